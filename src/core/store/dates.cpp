@@ -1,0 +1,176 @@
+#include "core/store/dates.h"
+
+#include <memory>
+#include <unicode/calendar.h>
+#include <unicode/gregocal.h>
+#include <unicode/timezone.h>
+
+namespace {
+
+// A fresh calendar in the current default zone for every computation: the zone may change while
+// the program runs, and a shared calendar would not be safe across threads.
+std::unique_ptr<icu::Calendar> calendarAt(const QDateTime &date)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::Calendar> cal(
+        new icu::GregorianCalendar(icu::TimeZone::createDefault(), icu::Locale::getRoot(), status));
+    if (U_FAILURE(status))
+        return nullptr;
+    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+    if (date.isValid()) {
+        cal->setTime(static_cast<UDate>(date.toMSecsSinceEpoch()), status);
+        if (U_FAILURE(status))
+            return nullptr;
+    }
+    return cal;
+}
+
+QDateTime timeOf(const icu::Calendar &cal, const QDateTime &fallback)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const UDate millis = cal.getTime(status);
+    if (U_FAILURE(status))
+        return fallback;
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(millis), Qt::UTC);
+}
+
+void clearTimeOfDay(icu::Calendar &cal)
+{
+    cal.set(UCAL_HOUR_OF_DAY, 0);
+    cal.set(UCAL_MINUTE, 0);
+    cal.set(UCAL_SECOND, 0);
+    cal.set(UCAL_MILLISECOND, 0);
+}
+
+UCalendarDateFields fieldOf(Dates::Unit unit)
+{
+    switch (unit) {
+    case Dates::Unit::Day:
+        return UCAL_DATE;
+    case Dates::Unit::Week:
+        return UCAL_WEEK_OF_YEAR;
+    case Dates::Unit::Month:
+        return UCAL_MONTH;
+    case Dates::Unit::Year:
+        return UCAL_YEAR;
+    }
+    return UCAL_DATE;
+}
+
+} // namespace
+
+namespace Dates {
+
+Components components(const QDateTime &date)
+{
+    auto cal = calendarAt(date);
+    if (!cal || !date.isValid())
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    Components c;
+    c.year = cal->get(UCAL_YEAR, status);
+    c.month = cal->get(UCAL_MONTH, status) + 1;
+    c.day = cal->get(UCAL_DATE, status);
+    c.hour = cal->get(UCAL_HOUR_OF_DAY, status);
+    c.minute = cal->get(UCAL_MINUTE, status);
+    c.second = cal->get(UCAL_SECOND, status);
+    c.weekday = cal->get(UCAL_DAY_OF_WEEK, status);
+    return U_SUCCESS(status) ? c : Components{};
+}
+
+QDateTime make(int year, int month, int day, int hour, int minute, int second)
+{
+    auto cal = calendarAt(QDateTime());
+    if (!cal)
+        return {};
+    cal->clear();
+    cal->set(year, month - 1, day, hour, minute, second);
+    return timeOf(*cal, QDateTime());
+}
+
+QDateTime startOfDay(const QDateTime &date)
+{
+    auto cal = calendarAt(date);
+    if (!cal || !date.isValid())
+        return date;
+    clearTimeOfDay(*cal);
+    return timeOf(*cal, date);
+}
+
+QDateTime adding(const QDateTime &date, Unit unit, int n)
+{
+    auto cal = calendarAt(date);
+    if (!cal || !date.isValid())
+        return date;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->add(fieldOf(unit), n, status);
+    return U_SUCCESS(status) ? timeOf(*cal, date) : date;
+}
+
+QDateTime addingDays(const QDateTime &date, int n)
+{
+    return adding(date, Unit::Day, n);
+}
+
+QDateTime addingMonths(const QDateTime &date, int n)
+{
+    return adding(date, Unit::Month, n);
+}
+
+QDateTime at(const QDateTime &date, int hour, int minute)
+{
+    auto cal = calendarAt(date);
+    if (!cal || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return date;
+    cal->set(UCAL_HOUR_OF_DAY, hour);
+    cal->set(UCAL_MINUTE, minute);
+    cal->set(UCAL_SECOND, 0);
+    cal->set(UCAL_MILLISECOND, 0);
+    return timeOf(*cal, date);
+}
+
+QDateTime startOfMonth(const QDateTime &date)
+{
+    auto cal = calendarAt(date);
+    if (!cal || !date.isValid())
+        return startOfDay(date);
+    cal->set(UCAL_DATE, 1);
+    clearTimeOfDay(*cal);
+    return timeOf(*cal, startOfDay(date));
+}
+
+QDateTime startOfWeek(const QDateTime &date, int firstWeekday)
+{
+    if (!date.isValid())
+        return date;
+    const int back = (weekday(date) - firstWeekday + 7) % 7;
+    return addingDays(startOfDay(date), -back);
+}
+
+int weekday(const QDateTime &date)
+{
+    return components(date).weekday;
+}
+
+bool isSameDay(const QDateTime &a, const QDateTime &b)
+{
+    if (!a.isValid() || !b.isValid())
+        return false;
+    const Components ca = components(a);
+    const Components cb = components(b);
+    return ca.year == cb.year && ca.month == cb.month && ca.day == cb.day;
+}
+
+int daysBetween(const QDateTime &from, const QDateTime &to)
+{
+    auto cal = calendarAt(startOfDay(from));
+    if (!cal || !from.isValid() || !to.isValid())
+        return 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const int days
+        = cal->fieldDifference(static_cast<UDate>(startOfDay(to).toMSecsSinceEpoch()), UCAL_DATE, status);
+    return U_SUCCESS(status) ? days : 0;
+}
+
+} // namespace Dates

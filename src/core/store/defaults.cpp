@@ -1,0 +1,204 @@
+#include "core/store/defaults.h"
+
+#include <QDir>
+#include <QIODevice>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool readJson(QIODevice &device, QSettings::SettingsMap &map)
+{
+    const QByteArray bytes = device.readAll();
+    if (bytes.trimmed().isEmpty())
+        return true;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    const QJsonObject object = doc.object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        map.insert(it.key(), it.value().toVariant());
+    return true;
+}
+
+bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
+{
+    const QJsonObject object = QJsonObject::fromVariantMap(map);
+    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+}
+
+QSettings::Format jsonFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(u"json"_s, readJson, writeJson);
+    return format;
+}
+
+bool isInteger(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    case QMetaType::Double: {
+        // JSON does not tell 3 from 3.0; a whole number read back as a double still counts.
+        const double d = v.toDouble();
+        return d == static_cast<double>(static_cast<qint64>(d));
+    }
+    default:
+        return false;
+    }
+}
+
+// Launch arguments arrive as text; these are the readings a text can have.
+std::optional<bool> boolFromText(const QString &text)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == u"yes" || t == u"true" || t == u"1")
+        return true;
+    if (t == u"no" || t == u"false" || t == u"0")
+        return false;
+    return std::nullopt;
+}
+
+} // namespace
+
+Defaults::Defaults(const QString &path, const QStringList &arguments, QObject *parent)
+    : QObject(parent)
+    , m_arguments(argumentDomain(arguments))
+    , m_file(path, jsonFormat())
+{
+    m_file.setFallbacksEnabled(false);
+}
+
+Defaults::~Defaults()
+{
+    m_file.sync();
+}
+
+QString Defaults::standardPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+        + u"/Brindlewick/Brindlewick.json"_s;
+}
+
+QVariantMap Defaults::argumentDomain(const QStringList &arguments)
+{
+    QVariantMap domain;
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        const QString &word = arguments.at(i);
+        if (word.size() < 2 || word.at(0) != u'-' || !word.at(1).isLetter())
+            continue;
+        domain.insert(word.mid(1), arguments.at(i + 1));
+        ++i;
+    }
+    return domain;
+}
+
+bool Defaults::contains(const QString &key) const
+{
+    return m_arguments.contains(key) || m_file.contains(key);
+}
+
+QVariant Defaults::value(const QString &key) const
+{
+    const auto it = m_arguments.constFind(key);
+    if (it != m_arguments.constEnd())
+        return *it;
+    return m_file.value(key);
+}
+
+std::optional<bool> Defaults::boolValue(const QString &key) const
+{
+    if (m_arguments.contains(key))
+        return boolFromText(m_arguments.value(key).toString());
+    const QVariant v = m_file.value(key);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return std::nullopt;
+}
+
+std::optional<qint64> Defaults::integerValue(const QString &key) const
+{
+    if (m_arguments.contains(key)) {
+        bool ok = false;
+        const qint64 n = m_arguments.value(key).toString().trimmed().toLongLong(&ok);
+        return ok ? std::optional<qint64>(n) : std::nullopt;
+    }
+    const QVariant v = m_file.value(key);
+    if (isInteger(v))
+        return v.toLongLong();
+    return std::nullopt;
+}
+
+std::optional<double> Defaults::doubleValue(const QString &key) const
+{
+    if (m_arguments.contains(key)) {
+        bool ok = false;
+        const double d = m_arguments.value(key).toString().trimmed().toDouble(&ok);
+        return ok ? std::optional<double>(d) : std::nullopt;
+    }
+    const QVariant v = m_file.value(key);
+    if (v.typeId() == QMetaType::Double || isInteger(v))
+        return v.toDouble();
+    return std::nullopt;
+}
+
+std::optional<QString> Defaults::stringValue(const QString &key) const
+{
+    const QVariant v = value(key);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return std::nullopt;
+}
+
+std::optional<QVariantList> Defaults::listValue(const QString &key) const
+{
+    const QVariant v = m_arguments.contains(key) ? QVariant() : m_file.value(key);
+    if (v.typeId() == QMetaType::QVariantList || v.typeId() == QMetaType::QStringList)
+        return v.toList();
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> Defaults::mapValue(const QString &key) const
+{
+    const QVariant v = m_arguments.contains(key) ? QVariant() : m_file.value(key);
+    if (v.typeId() == QMetaType::QVariantMap)
+        return v.toMap();
+    return std::nullopt;
+}
+
+QStringList Defaults::stringList(const QString &key) const
+{
+    QStringList out;
+    for (const QVariant &item : listValue(key).value_or(QVariantList()))
+        if (item.typeId() == QMetaType::QString)
+            out.append(item.toString());
+    return out;
+}
+
+void Defaults::setValue(const QString &key, const QVariant &value)
+{
+    if (m_file.contains(key) && m_file.value(key) == value)
+        return;
+    m_file.setValue(key, value);
+    Q_EMIT changed(key);
+}
+
+void Defaults::remove(const QString &key)
+{
+    if (!m_file.contains(key))
+        return;
+    m_file.remove(key);
+    Q_EMIT changed(key);
+}
+
+void Defaults::sync()
+{
+    m_file.sync();
+}

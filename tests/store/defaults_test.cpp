@@ -1,0 +1,103 @@
+#include "core/store/defaults.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class DefaultsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(u"Brindlewick.json"_s); }
+    void writeFile(const QByteArray &json)
+    {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(json);
+    }
+};
+
+} // namespace
+
+TEST_F(DefaultsTest, TypesSurviveAReopen)
+{
+    {
+        Defaults d(path());
+        d.setValue(u"flag"_s, true);
+        d.setValue(u"count"_s, 25);
+        d.setValue(u"ratio"_s, 1.5);
+        d.setValue(u"name"_s, u"모노"_s);
+        d.setValue(u"list"_s, QVariantList{1, u"a"_s});
+        d.setValue(u"map"_s, QVariantMap{{u"k"_s, 2}});
+    }
+    Defaults d(path());
+    EXPECT_EQ(d.boolValue(u"flag"_s), true);
+    EXPECT_EQ(d.integerValue(u"count"_s), 25);
+    EXPECT_EQ(d.doubleValue(u"ratio"_s), 1.5);
+    EXPECT_EQ(d.stringValue(u"name"_s), u"모노"_s);
+    EXPECT_EQ(d.listValue(u"list"_s)->size(), 2);
+    EXPECT_EQ(d.mapValue(u"map"_s)->value(u"k"_s).toInt(), 2);
+}
+
+TEST_F(DefaultsTest, AbsentAndWrongTypeReadAsDefaultAndStayStored)
+{
+    writeFile(R"({"focusMinutes": "soon", "appearance": 3, "ratio": 2})");
+    Defaults d(path());
+    EXPECT_FALSE(d.contains(u"missing"_s));
+    EXPECT_EQ(d.integer(u"missing"_s, 7), 7);
+    EXPECT_TRUE(d.contains(u"focusMinutes"_s));
+    EXPECT_EQ(d.integerValue(u"focusMinutes"_s), std::nullopt);
+    EXPECT_EQ(d.integer(u"focusMinutes"_s, 25), 25);
+    EXPECT_EQ(d.string(u"appearance"_s, u"system"_s), u"system"_s);
+    EXPECT_EQ(d.real(u"ratio"_s, 0), 2.0);
+    EXPECT_EQ(d.boolValue(u"ratio"_s), std::nullopt);
+    d.sync();
+    Defaults again(path());
+    EXPECT_EQ(again.value(u"focusMinutes"_s).toString(), u"soon"_s);
+}
+
+TEST_F(DefaultsTest, ArgumentDomainIsReadFirstAndNeverWritten)
+{
+    writeFile(R"({"BWTab": "notes", "BWDemo": false})");
+    const QStringList args = {u"--logic-selftest"_s, u"-BWDemo"_s, u"YES"_s, u"-BWTab"_s, u"tasks"_s,
+        u"-BWCount"_s, u"12"_s, u"-BWOff"_s, u"0"_s, u"-BWLone"_s};
+    {
+        Defaults d(path(), args);
+        EXPECT_EQ(d.boolValue(u"BWDemo"_s), true);
+        EXPECT_EQ(d.string(u"BWTab"_s), u"tasks"_s);
+        EXPECT_EQ(d.integerValue(u"BWCount"_s), 12);
+        EXPECT_EQ(d.boolValue(u"BWOff"_s), false);
+        EXPECT_FALSE(d.contains(u"BWLone"_s));
+        EXPECT_FALSE(d.contains(u"-logic-selftest"_s));
+        d.setValue(u"other"_s, 1);
+    }
+    Defaults plain(path());
+    EXPECT_EQ(plain.string(u"BWTab"_s), u"notes"_s);
+    EXPECT_EQ(plain.boolValue(u"BWDemo"_s), false);
+    EXPECT_FALSE(plain.contains(u"BWCount"_s));
+}
+
+TEST_F(DefaultsTest, ChangedFiresOnlyOnARealChange)
+{
+    Defaults d(path());
+    QSignalSpy spy(&d, &Defaults::changed);
+    d.setValue(u"accentChoice"_s, u"blue"_s);
+    d.setValue(u"accentChoice"_s, u"blue"_s);
+    d.remove(u"accentChoice"_s);
+    d.remove(u"accentChoice"_s);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.at(0).at(0).toString(), u"accentChoice"_s);
+}
+
+TEST_F(DefaultsTest, UnreadableFileReadsAsEmpty)
+{
+    writeFile("{ not json");
+    Defaults d(path());
+    EXPECT_FALSE(d.contains(u"anything"_s));
+    EXPECT_TRUE(d.boolean(u"anything"_s, true));
+}
