@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Files of the user's data: folders only the user may enter, files only the user may read, every
+// write complete or not at all.
+namespace PrivateFiles {
+
+// Creates the folder and its missing parents; the folder itself gets mode 0700. Refuses (false)
+// when the path, or a folder on the way that this call created, is a symbolic link.
+bool makePrivateDirectory(const QString &path);
+// Writes the bytes to a temporary file beside `path` and renames it into place (mode 0600). An
+// existing file is only replaced once the new one is complete. Refuses a symbolic link at `path`.
+bool writeAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace PrivateFiles
