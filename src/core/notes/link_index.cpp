@@ -1,0 +1,95 @@
+#include "core/notes/link_index.h"
+
+#include "core/notes/note_text.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &tasks)
+{
+    m_uids.reserve(notes.size());
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const NoteEntry &note = notes[i];
+        m_uids.append(note.uid);
+        if (!note.title.isEmpty())
+            m_notesByTitle[NoteText::matchKey(note.title)].append(i);
+        // links() returns each lowercase form once, so a note is listed once per key.
+        for (const QString &link : NoteText::links(note.content))
+            m_linkers[NoteText::matchKey(link)].append(i);
+    }
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const TaskEntry &task = tasks[i];
+        // An untitled task would sit under the empty key, which no link can name.
+        if (task.isProject || task.title.isEmpty())
+            continue;
+        const QString key = NoteText::matchKey(task.title);
+        if (!m_tasksByTitle.contains(key))
+            m_tasksByTitle.insert(key, i);
+    }
+}
+
+std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
+{
+    const auto found = m_notesByTitle.constFind(NoteText::matchKey(NoteText::trimmed(linkText)));
+    if (found == m_notesByTitle.cend())
+        return std::nullopt;
+    return found->first();
+}
+
+std::optional<qsizetype> LinkIndex::taskNamed(QStringView linkText) const
+{
+    const QStringView title = NoteText::trimmed(linkText);
+    if (title.isEmpty())
+        return std::nullopt;
+    const auto found = m_tasksByTitle.constFind(NoteText::matchKey(title));
+    if (found == m_tasksByTitle.cend())
+        return std::nullopt;
+    return *found;
+}
+
+QList<qsizetype> LinkIndex::linkedNotes(const NoteEntry &note) const
+{
+    QList<qsizetype> result;
+    for (const QString &link : NoteText::links(note.content)) {
+        const std::optional<qsizetype> target = noteNamed(link);
+        if (target && m_uids[*target] != note.uid && !result.contains(*target))
+            result.append(*target);
+    }
+    return result;
+}
+
+QList<qsizetype> LinkIndex::linkedTasks(QStringView content) const
+{
+    QList<qsizetype> result;
+    for (const QString &link : NoteText::links(content)) {
+        const std::optional<qsizetype> target = taskNamed(link);
+        if (target && !result.contains(*target))
+            result.append(*target);
+    }
+    return result;
+}
+
+QList<qsizetype> LinkIndex::backlinks(const NoteEntry &note) const
+{
+    QList<qsizetype> result;
+    if (note.title.isEmpty())
+        return result;
+    for (const qsizetype i : m_linkers.value(NoteText::matchKey(note.title))) {
+        if (m_uids[i] != note.uid)
+            result.append(i);
+    }
+    return result;
+}
+
+QList<qsizetype> LinkIndex::notesLinkedTo(const TaskEntry &task) const
+{
+    QList<qsizetype> result;
+    for (const QString &link : NoteText::links(task.note))
+        result += m_notesByTitle.value(NoteText::matchKey(link));
+    if (!task.title.isEmpty())
+        result += m_linkers.value(NoteText::matchKey(task.title));
+    std::sort(result.begin(), result.end());
+    result.erase(std::unique(result.begin(), result.end()), result.end());
+    return result;
+}

@@ -1,0 +1,176 @@
+#include "core/notes/note_text.h"
+
+#include "core/notes/note_lines.h"
+#include "core/notes/text_pattern.h"
+
+#include <QSet>
+
+#include <unicode/uchar.h>
+
+using namespace Qt::StringLiterals;
+
+namespace NoteText {
+namespace {
+
+const TextPattern &tagPattern()
+{
+    static const TextPattern pattern(uR"((?:^|[\s(])#([\p{L}\p{N}_\-\/]+))");
+    return pattern;
+}
+
+const TextPattern &linkPattern()
+{
+    static const TextPattern pattern(uR"(\[\[([^\[\]\n]+)\]\])");
+    return pattern;
+}
+
+const TextPattern &headingPattern()
+{
+    static const TextPattern pattern(uR"((#{1,3})\s+(.+))");
+    return pattern;
+}
+
+const TextPattern &checklistPattern()
+{
+    static const TextPattern pattern(uR"(\s*[-*]\s+\[([ xX])\]\s*(.*))");
+    return pattern;
+}
+
+const TextPattern &boxPattern()
+{
+    static const TextPattern pattern(uR"(\[[ xX]\])");
+    return pattern;
+}
+
+// Digits of any script, fractions, Roman and Han numerals: everything with a numeric type.
+bool isAllNumbers(QStringView text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) == U_NT_NONE)
+            return false;
+    }
+    return true;
+}
+
+// Appends `candidate` unless a text of the same lowercase form is already there.
+void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView candidate)
+{
+    QString key = matchKey(candidate);
+    if (seen.contains(key))
+        return;
+    seen.insert(std::move(key));
+    list.append(candidate.toString());
+}
+
+} // namespace
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+QStringView trimmed(QStringView text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && isBlank(text[from]))
+        ++from;
+    while (to > from && isBlank(text[to - 1]))
+        --to;
+    return text.sliced(from, to - from);
+}
+
+QString matchKey(QStringView text)
+{
+    return text.toString().normalized(QString::NormalizationForm_C).toLower();
+}
+
+QStringList tags(QStringView text)
+{
+    QStringList result;
+    QSet<QString> seen;
+    for (const QStringView line : NoteLines::split(text)) {
+        for (const TextPattern::Match &m : tagPattern().findAll(line)) {
+            const QStringView tag = m.captured(line, 1);
+            if (!isAllNumbers(tag))
+                appendFirstWritten(result, seen, tag);
+        }
+    }
+    return result;
+}
+
+QStringList links(QStringView text)
+{
+    QStringList result;
+    QSet<QString> seen;
+    for (const TextPattern::Match &m : linkPattern().findAll(text)) {
+        const QStringView link = trimmed(m.captured(text, 1));
+        if (!link.isEmpty())
+            appendFirstWritten(result, seen, link);
+    }
+    return result;
+}
+
+QList<Heading> headings(QStringView text)
+{
+    QList<Heading> result;
+    const QList<QStringView> lines = NoteLines::split(text);
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (const auto m = headingPattern().matchWhole(lines[n])) {
+            result.append({int(m->end(1) - m->start(1)), trimmed(m->captured(lines[n], 2)).toString(), n});
+        }
+    }
+    return result;
+}
+
+QList<ChecklistItem> checklist(QStringView text)
+{
+    QList<ChecklistItem> result;
+    const QList<QStringView> lines = NoteLines::split(text);
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        if (const auto m = checklistPattern().matchWhole(lines[n]))
+            result.append({n, m->captured(lines[n], 1) != u" ", m->captured(lines[n], 2).toString()});
+    }
+    return result;
+}
+
+std::optional<QString> linkedTitle(QStringView checklistText)
+{
+    const QStringView item = trimmed(checklistText);
+    if (const auto m = linkPattern().matchWhole(item))
+        return m->captured(item, 1).toString();
+    return std::nullopt;
+}
+
+QString settingChecklist(QStringView text, qsizetype line, bool done)
+{
+    const QList<QStringView> lines = NoteLines::split(text);
+    if (line < 0 || line >= lines.size())
+        return text.toString();
+    const auto box = boxPattern().findFirst(lines[line]);
+    if (!box)
+        return text.toString();
+    // Lines are views into `text`, so the box's offset in the whole text is known directly.
+    const qsizetype at = (lines[line].data() - text.data()) + box->start();
+    QString result = text.toString();
+    result.replace(at, 3, done ? u"[x]"_s : u"[ ]"_s);
+    return result;
+}
+
+QString excerpt(QStringView text)
+{
+    static const TextPattern headingMarks(uR"(^#{1,6}\s+)");
+    static const TextPattern listMarker(uR"(^[-*]\s+(\[[ xX]\]\s*)?)");
+    static const TextPattern emphasisMarks(uR"(\*\*|__|`)");
+    for (const QStringView line : NoteLines::split(text)) {
+        if (line.isEmpty())
+            continue;
+        const QString plain =
+            emphasisMarks.removingAll(listMarker.removingAll(headingMarks.removingAll(trimmed(line))));
+        if (!plain.isEmpty())
+            return plain;
+    }
+    return QString();
+}
+
+} // namespace NoteText

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <optional>
+
+// The note conventions read out of markdown text: tags, wiki links, headings, checklist items, the
+// task link of a checklist item and the one-line excerpt, plus setting one checklist box. All pure and
+// total; positions are line numbers of NoteLines.
+namespace NoteText {
+
+struct Heading
+{
+    int level = 1; // number of "#" marks, 1 to 3
+    QString title;
+    qsizetype line = 0;
+    bool operator==(const Heading &) const = default;
+};
+
+struct ChecklistItem
+{
+    qsizetype line = 0;
+    bool done = false;
+    QString text; // what follows the box; never starts with white space
+    bool operator==(const ChecklistItem &) const = default;
+};
+
+// True for the blanks of note text: the Unicode space separators (Zs) and the tab, never a line break.
+bool isBlank(QChar c);
+// The text with blanks removed from both ends.
+QStringView trimmed(QStringView text);
+// The form under which titles, tags and link texts compare: NFC, then Unicode default lowercase.
+QString matchKey(QStringView text);
+
+// Tags in order of first appearance, each as first written; one per lowercase form.
+QStringList tags(QStringView text);
+// Trimmed wiki-link texts in order of first appearance; one per lowercase form.
+QStringList links(QStringView text);
+QList<Heading> headings(QStringView text);
+QList<ChecklistItem> checklist(QStringView text);
+// The title when the checklist text is exactly one wiki link (as written, untrimmed), else none.
+std::optional<QString> linkedTitle(QStringView checklistText);
+// The text with the first box of `line` set or cleared; unchanged for a line that is not there.
+QString settingChecklist(QStringView text, qsizetype line, bool done);
+// The one-line preview of a note body, "" when there is none.
+QString excerpt(QStringView text);
+
+} // namespace NoteText

@@ -1,0 +1,109 @@
+#include "core/notes/text_pattern.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <limits>
+#include <unicode/regex.h>
+
+struct TextPattern::Engine
+{
+    std::unique_ptr<icu::RegexPattern> pattern;
+};
+
+TextPattern::TextPattern(QStringView pattern)
+    : m_engine(std::make_unique<Engine>())
+{
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::UnicodeString source(pattern.utf16(), int32_t(pattern.size()));
+    m_engine->pattern.reset(icu::RegexPattern::compile(source, 0, status));
+    // The patterns are fixed texts of this program; a bad one is a programming error.
+    Q_ASSERT_X(U_SUCCESS(status), "TextPattern", "invalid pattern");
+    if (U_FAILURE(status))
+        m_engine->pattern.reset();
+}
+
+TextPattern::~TextPattern() = default;
+
+QStringView TextPattern::Match::captured(QStringView text, int group) const
+{
+    if (!has(group))
+        return {};
+    return text.sliced(start(group), end(group) - start(group));
+}
+
+std::optional<TextPattern::Match> TextPattern::matchWhole(QStringView text) const
+{
+    const QList<Match> found = run(text, Mode::Whole, false);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+std::optional<TextPattern::Match> TextPattern::matchStart(QStringView text) const
+{
+    const QList<Match> found = run(text, Mode::Start, false);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+std::optional<TextPattern::Match> TextPattern::findFirst(QStringView text) const
+{
+    const QList<Match> found = run(text, Mode::Find, false);
+    return found.isEmpty() ? std::nullopt : std::optional(found.first());
+}
+
+QList<TextPattern::Match> TextPattern::findAll(QStringView text) const
+{
+    return run(text, Mode::Find, true);
+}
+
+QString TextPattern::removingAll(QStringView text) const
+{
+    QString result;
+    qsizetype from = 0;
+    for (const Match &m : findAll(text)) {
+        result += text.sliced(from, m.start() - from);
+        from = m.end();
+    }
+    result += text.sliced(from);
+    return result;
+}
+
+QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all) const
+{
+    QList<Match> found;
+    if (!m_engine->pattern || text.size() > std::numeric_limits<int32_t>::max())
+        return found;
+    // The input aliases the caller's text; it lives as long as this call.
+    const icu::UnicodeString input(false, text.utf16(), int32_t(text.size()));
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> matcher(m_engine->pattern->matcher(input, status));
+    if (U_FAILURE(status))
+        return found;
+    const int groups = matcher->groupCount();
+    for (;;) {
+        bool matched = false;
+        switch (mode) {
+        case Mode::Whole:
+            matched = matcher->matches(status);
+            break;
+        case Mode::Start:
+            matched = matcher->lookingAt(status);
+            break;
+        case Mode::Find:
+            matched = matcher->find(status);
+            break;
+        }
+        if (U_FAILURE(status) || !matched)
+            break;
+        Match m;
+        for (int g = 0; g <= groups; ++g) {
+            m.starts.append(matcher->start(g, status));
+            m.ends.append(matcher->end(g, status));
+        }
+        if (U_FAILURE(status))
+            break;
+        found.append(std::move(m));
+        if (!all)
+            break;
+    }
+    return found;
+}

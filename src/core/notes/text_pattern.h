@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+#include <memory>
+#include <optional>
+
+// A regular expression with ICU's semantics over UTF-16 (code points, "\s" as ICU defines it, "."
+// stopping at line breaks, "^" at the start of the searched text). Compiled once and then only read,
+// so one pattern may be shared between threads. A text the engine cannot finish on (it runs out of
+// its backtracking limits) simply does not match.
+class TextPattern
+{
+public:
+    // One match: the span of the whole match (group 0) and of each capture group, as UTF-16 offsets
+    // into the searched text; a group that took no part has start -1.
+    struct Match
+    {
+        QList<qsizetype> starts;
+        QList<qsizetype> ends;
+
+        qsizetype start(int group = 0) const { return starts.value(group, -1); }
+        qsizetype end(int group = 0) const { return ends.value(group, -1); }
+        bool has(int group) const { return start(group) >= 0; }
+        // The text of a group, empty when it took no part.
+        QStringView captured(QStringView text, int group) const;
+    };
+
+    explicit TextPattern(QStringView pattern);
+    ~TextPattern();
+    TextPattern(const TextPattern &) = delete;
+    TextPattern &operator=(const TextPattern &) = delete;
+
+    // The pattern matches the text as a whole.
+    std::optional<Match> matchWhole(QStringView text) const;
+    // The pattern matches a prefix of the text.
+    std::optional<Match> matchStart(QStringView text) const;
+    // The first match anywhere in the text.
+    std::optional<Match> findFirst(QStringView text) const;
+    // Every non-overlapping match, left to right, each search resuming where the last match ended.
+    QList<Match> findAll(QStringView text) const;
+    // The text with every match removed.
+    QString removingAll(QStringView text) const;
+
+private:
+    enum class Mode { Whole, Start, Find };
+    QList<Match> run(QStringView text, Mode mode, bool all) const;
+
+    struct Engine; // the compiled ICU pattern
+    std::unique_ptr<Engine> m_engine;
+};
