@@ -1,0 +1,19 @@
+#include "core/store/note.h"
+
+using namespace Qt::StringLiterals;
+
+Note::Note(const QString &title, const QString &content, const QDateTime &date)
+    : m_uid(QUuid::createUuid())
+    , m_title(title)
+    , m_content(content)
+    , m_date(date)
+    , m_createdAt(QDateTime::currentDateTimeUtc())
+    , m_updatedAt(QDateTime::currentDateTimeUtc())
+{ }
+
+QString Note::exportText() const
+{
+    if (m_title.isEmpty())
+        return m_content;
+    return u"# "_s + m_title + u"\n\n"_s + m_content;
+}

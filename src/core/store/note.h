@@ -1,0 +1,88 @@
+#pragma once
+
+#include "core/store/persistent_model.h"
+#include "core/store/touchable.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QUuid>
+#include <optional>
+
+// A note: title, markdown body, the day it belongs to, flags, handwriting and background pages.
+// Setters give true and mark the record changed only on a real change; they never touch
+// `updatedAt` (the screens stamp it through Touchable::edit).
+class Note : public PersistentModel, public Touchable
+{
+public:
+    // The stored properties in schema order.
+    enum class Property {
+        uid,
+        title,
+        content,
+        date,
+        isPinned,
+        drawingData,
+        isDaily,
+        createdAt,
+        updatedAt,
+        pagesData,
+    };
+
+    // A new note, not yet in any context, with a random uid and creation and update time now.
+    Note(const QString &title, const QString &content,
+        const QDateTime &date = QDateTime::currentDateTimeUtc());
+    explicit Note(Restore) { }
+
+    QUuid uid() const { return m_uid; }
+    bool setUid(const QUuid &uid) { return assign(m_uid, uid, Property::uid); }
+    QString title() const { return m_title; }
+    bool setTitle(const QString &title) { return assign(m_title, title, Property::title); }
+    QString content() const { return m_content; }
+    bool setContent(const QString &content) { return assign(m_content, content, Property::content); }
+    // The day the note belongs to; a daily note carries the start of its day.
+    QDateTime date() const { return m_date; }
+    bool setDate(const QDateTime &date) { return assign(m_date, date, Property::date); }
+    bool isPinned() const { return m_isPinned; }
+    bool setIsPinned(bool pinned) { return assign(m_isPinned, pinned, Property::isPinned); }
+    // Our own ink serialisation of the note's handwriting.
+    std::optional<QByteArray> drawingData() const { return m_drawingData; }
+    bool setDrawingData(const std::optional<QByteArray> &data)
+    {
+        return assign(m_drawingData, data, Property::drawingData);
+    }
+    bool isDaily() const { return m_isDaily; }
+    bool setIsDaily(bool daily) { return assign(m_isDaily, daily, Property::isDaily); }
+    QDateTime createdAt() const { return m_createdAt; }
+    bool setCreatedAt(const QDateTime &date) { return assign(m_createdAt, date, Property::createdAt); }
+    QDateTime updatedAt() const override { return m_updatedAt; }
+    bool setUpdatedAt(const QDateTime &date) override
+    {
+        return assign(m_updatedAt, date, Property::updatedAt);
+    }
+    // UTF-8 JSON text of the note's background pages.
+    std::optional<QByteArray> pagesData() const { return m_pagesData; }
+    bool setPagesData(const std::optional<QByteArray> &data)
+    {
+        return assign(m_pagesData, data, Property::pagesData);
+    }
+
+    // The note as one markdown document: "# title", an empty line and the content; the content
+    // alone when the title is empty (a title of spaces counts as a title).
+    QString exportText() const;
+    // Present and at least one byte long.
+    bool hasDrawing() const { return m_drawingData && !m_drawingData->isEmpty(); }
+    bool hasPages() const { return m_pagesData && !m_pagesData->isEmpty(); }
+
+private:
+    QUuid m_uid;
+    QString m_title;
+    QString m_content;
+    QDateTime m_date;
+    bool m_isPinned = false;
+    std::optional<QByteArray> m_drawingData;
+    bool m_isDaily = false;
+    QDateTime m_createdAt;
+    QDateTime m_updatedAt;
+    std::optional<QByteArray> m_pagesData;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QtGlobal>
+
+class ModelContext;
+
+// What every stored record shares: its row in the store, the context that owns it, and which of
+// its stored properties changed since the last save. Records are plain objects; a context owns
+// them once they are inserted or fetched, and their identity within a store is the object itself
+// (one live object per stored row).
+class PersistentModel
+{
+public:
+    // Tag of the constructors through which the store materialises a stored row: they leave every
+    // property at its default without drawing a random id or reading the clock.
+    struct Restore
+    {
+        explicit Restore() = default;
+    };
+
+    PersistentModel(const PersistentModel &) = delete;
+    PersistentModel &operator=(const PersistentModel &) = delete;
+    virtual ~PersistentModel() = default;
+
+    // The owning context; nullptr before the record is inserted.
+    ModelContext *modelContext() const { return m_context; }
+    // The record's row id in its store; 0 before it is inserted.
+    qint64 persistentID() const { return m_rowID; }
+    bool hasChanges() const { return m_changedProperties != 0; }
+    bool isDeleted() const { return m_deleted; }
+
+protected:
+    PersistentModel() = default;
+
+    // Sets a stored property; true (and the property marked changed) only on a real change.
+    template <class T, class Property> bool assign(T &field, const T &value, Property property)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        markChanged(static_cast<int>(property));
+        return true;
+    }
+    void markChanged(int property);
+
+private:
+    friend class ModelContext;
+
+    ModelContext *m_context = nullptr;
+    qint64 m_rowID = 0;
+    quint32 m_changedProperties = 0; // bit n: stored property n in schema order
+    bool m_stored = false; // the row exists in the store file
+    bool m_deleted = false;
+};

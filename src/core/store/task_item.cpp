@@ -1,0 +1,119 @@
+#include "core/store/task_item.h"
+
+#include "core/store/dates.h"
+#include "core/store/json_list.h"
+#include "core/store/uuid_text.h"
+
+using namespace Qt::StringLiterals;
+
+TaskItem::TaskItem(const QString &title, const QDateTime &dueDate, TaskPriority priority, bool isProject,
+    const QDateTime &now)
+    : m_uid(QUuid::createUuid())
+    , m_title(title)
+    , m_dueDate(dueDate)
+    , m_priorityRaw(TaskCodes::code(priority))
+    , m_isProject(isProject)
+    , m_sortOrder(static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0)
+    , m_createdAt(now)
+    , m_updatedAt(now)
+{ }
+
+TaskItem::TaskItem(Restore) { }
+
+TaskItem::~TaskItem()
+{
+    detachFromProject();
+    for (TaskItem *child : std::as_const(m_projectTasks))
+        child->m_project = nullptr;
+}
+
+void TaskItem::detachFromProject()
+{
+    if (m_project)
+        m_project->m_projectTasks.removeOne(this);
+    m_project = nullptr;
+}
+
+bool TaskItem::setProject(TaskItem *project)
+{
+    if (project == m_project || project == this)
+        return false;
+    detachFromProject();
+    m_project = project;
+    if (project)
+        project->m_projectTasks.append(this);
+    markChanged(static_cast<int>(Property::project));
+    return true;
+}
+
+TaskPriority TaskItem::priority() const
+{
+    return TaskCodes::priority(m_priorityRaw).value_or(TaskPriority::none);
+}
+
+TaskStatus TaskItem::status() const
+{
+    return TaskCodes::status(m_statusRaw).value_or(TaskStatus::open);
+}
+
+bool TaskItem::setStatus(TaskStatus status, const QDateTime &now)
+{
+    const bool codeChanged = setStatusRaw(TaskCodes::code(status));
+    const bool dateChanged = setCompletedAt(status == TaskStatus::done ? now : QDateTime());
+    return codeChanged || dateChanged;
+}
+
+RepeatType TaskItem::repeatType() const
+{
+    return TaskCodes::repeatType(m_repeatRaw).value_or(RepeatType::none);
+}
+
+QList<StudySlot> TaskItem::studySlots() const
+{
+    return JsonList::decode<StudySlot>(m_studySlotsJSON, &StudySlot::fromJson);
+}
+
+bool TaskItem::setStudySlots(const QList<StudySlot> &slots)
+{
+    return setStudySlotsJSON(JsonList::encode(slots, &StudySlot::toJson));
+}
+
+QString TaskItem::notificationID() const
+{
+    return u"task-"_s + UuidText::format(m_uid);
+}
+
+std::optional<DateInterval> TaskItem::timeBlock() const
+{
+    if (!m_hasDueTime || m_blockMinutes < 1 || !m_dueDate.isValid())
+        return std::nullopt;
+    return DateInterval{m_dueDate, qint64(m_blockMinutes) * 60};
+}
+
+bool TaskItem::isOverdue(const QDateTime &now) const
+{
+    return status() != TaskStatus::done && m_dueDate.isValid() && m_dueDate < Dates::startOfDay(now);
+}
+
+bool TaskItem::isRepeating() const
+{
+    return m_repeatRaw >= 1 && m_repeatRaw <= 6 && m_dueDate.isValid() && !m_isProject;
+}
+
+TaskItem::Progress TaskItem::subtaskProgress() const
+{
+    if (!modelContext() || isDeleted())
+        return {};
+    Progress progress{0, static_cast<int>(m_subtasks.size())};
+    for (const Subtask &step : m_subtasks)
+        progress.done += step.done ? 1 : 0;
+    return progress;
+}
+
+TaskItem::Progress TaskItem::projectProgress() const
+{
+    Progress progress{0, static_cast<int>(m_projectTasks.size())};
+    for (const TaskItem *child : m_projectTasks)
+        progress.done += child->statusRaw() == TaskCodes::code(TaskStatus::done) ? 1 : 0;
+    return progress;
+}
