@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The token-level readers of the quick-add grammar: cutting a line into tokens, repairing glued
+// words, and reading single time, date, week-ordinal and reminder lead-time phrases. All of them
+// are pure, reentrant and callable from any thread; an unrecognised token gives no value.
+namespace QuickAddTokens {
+
+struct ClockTime
+{
+    int hour = 0;
+    int minute = 0;
+    bool operator==(const ClockTime &) const = default;
+};
+
+struct WeekOrdinal
+{
+    int ordinal = 0; // 1 ... 5, or −1 for the last week
+    int weekday = 0; // 1 = Sunday ... 7 = Saturday
+    int used = 0; // tokens the phrase covers, from the index on
+    bool operator==(const WeekOrdinal &) const = default;
+};
+
+struct LeadTime
+{
+    int minutes = 0;
+    int used = 0; // tokens the phrase covers, from the index on
+    bool operator==(const LeadTime &) const = default;
+};
+
+// Splits the line (NFC-normalised first) at every white-space character and strips trailing
+// ".,?!。~" from tokens that do not begin with "!"; tokens left empty are dropped.
+QStringList tokenize(const QString &line);
+
+// Joins week words split over two tokens ("다음 주" → 다음주) and splits a time glued to the
+// following word ("저녁7시회의" → 저녁7시, 회의).
+QStringList splitGlued(const QStringList &tokens);
+
+// "9:30", "14시", "3시반", "10시30분". The hour comes back as written (3 stays 3).
+std::optional<ClockTime> parseTime(const QString &token);
+
+// Removes one trailing 에는, 까지 or 에 when what remains is a day, weekday, date or time word;
+// every other token comes back unchanged.
+QString stripParticle(const QString &token);
+
+// The start of the day month/day in the year of `reference` (a day past the month's end carries
+// into the next month), moved to next year when earlier than `reference`. Invalid when the month
+// or day is out of range.
+QDateTime makeDate(int month, int day, const QDateTime &reference);
+
+// A phrase such as 첫째 주 화요일 or 마지막주 금요일에 starting at `index` (which must be valid).
+std::optional<WeekOrdinal> weekOrdinal(const QStringList &tokens, int index);
+
+// Minutes for a count (decimal digits with an optional sign, or a count word) and a unit
+// (분, 시간, 일). No value for a count below 1, an unknown unit, or minutes beyond the int range.
+std::optional<int> minutesFor(const QString &count, const QString &unit);
+
+// True when tokens[index] exists and is 전, 전에 or 전에는.
+bool isBefore(const QStringList &tokens, int index);
+
+// A reminder lead time such as 1시간 전에, 하루전, 30분 전 starting at `index` (which must be valid).
+std::optional<LeadTime> remindOffset(const QStringList &tokens, int index);
+
+} // namespace QuickAddTokens

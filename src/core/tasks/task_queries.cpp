@@ -1,0 +1,93 @@
+#include "core/tasks/task_queries.h"
+
+#include <QDateTime>
+#include <algorithm>
+
+#include "core/store/dates.h"
+#include "core/store/task_item.h"
+
+namespace {
+
+bool isDone(const TaskItem *task)
+{
+    return task->statusRaw() == static_cast<int>(TaskStatus::done);
+}
+
+struct Bounds
+{
+    QDateTime today;
+    QDateTime tomorrow;
+    QDateTime inAWeek;
+};
+
+bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, const Bounds &bounds)
+{
+    const QDateTime due = task->dueDate();
+    switch (filter.kind) {
+    case TaskFilter::Kind::inbox:
+        return task->project() == nullptr && !isDone(task);
+    case TaskFilter::Kind::today:
+        return !isDone(task) && due.isValid() && due < bounds.tomorrow;
+    case TaskFilter::Kind::dueSoon:
+        return !isDone(task) && due.isValid() && due >= bounds.today && due < bounds.inAWeek;
+    case TaskFilter::Kind::overdue:
+        return !isDone(task) && due.isValid() && due < bounds.today;
+    case TaskFilter::Kind::all:
+        return showCompleted || !isDone(task);
+    case TaskFilter::Kind::completed:
+        return isDone(task);
+    case TaskFilter::Kind::project:
+        return task->project() != nullptr && task->project()->uid() == filter.projectID
+            && (showCompleted || !isDone(task));
+    }
+    return false;
+}
+
+} // namespace
+
+namespace TaskQueries {
+
+QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+                         const QString &search)
+{
+    Bounds bounds;
+    bounds.today = Dates::startOfDay(QDateTime::currentDateTime());
+    bounds.tomorrow = Dates::addingDays(bounds.today, 1);
+    bounds.inAWeek = Dates::addingDays(bounds.today, 7);
+
+    QList<TaskItem *> result;
+    for (TaskItem *task : tasks) {
+        if (task->isProject() || !admits(filter, task, showCompleted, bounds))
+            continue;
+        if (!search.isEmpty() && !task->title().contains(search, Qt::CaseInsensitive)
+            && !task->note().contains(search, Qt::CaseInsensitive))
+            continue;
+        result.append(task);
+    }
+    if (filter.kind == TaskFilter::Kind::completed) {
+        // A task without a completion time counts as completed in the distant past.
+        std::stable_sort(result.begin(), result.end(), [](const TaskItem *a, const TaskItem *b) {
+            const QDateTime x = a->completedAt(), y = b->completedAt();
+            return x.isValid() && (!y.isValid() || x > y);
+        });
+    } else {
+        std::stable_sort(result.begin(), result.end(), ordered);
+    }
+    return result;
+}
+
+bool ordered(const TaskItem *a, const TaskItem *b)
+{
+    if (isDone(a) != isDone(b))
+        return !isDone(a);
+    if (a->priorityRaw() != b->priorityRaw())
+        return a->priorityRaw() > b->priorityRaw();
+    const QDateTime x = a->dueDate(), y = b->dueDate();
+    if (x.isValid() != y.isValid())
+        return x.isValid();
+    if (x.isValid() && x != y)
+        return x < y;
+    return a->sortOrder() < b->sortOrder();
+}
+
+} // namespace TaskQueries
