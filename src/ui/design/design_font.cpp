@@ -1,0 +1,46 @@
+#include "ui/design/design_font.h"
+
+#include "ui/design/type_scale.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace DesignFont {
+
+namespace {
+
+QFont make(const QStringList &families, double pixelSize, QFont::Weight weight)
+{
+    QFont font;
+    font.setFamilies(families);
+    font.setStyleHint(families == monoFamilies() ? QFont::Monospace : QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(std::lround(pixelSize)));
+    font.setWeight(weight);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return font;
+}
+
+} // namespace
+
+QStringList bodyFamilies()
+{
+    return {u"NanumSquare_ac"_s, u"NanumSquare"_s, u"NanumGothic"_s};
+}
+
+QStringList monoFamilies()
+{
+    return {u"NanumGothicCoding"_s, u"NanumGothic"_s};
+}
+
+QFont body(double designSize, QFont::Weight weight)
+{
+    return make(bodyFamilies(), TypeScale::body(designSize), weight);
+}
+
+QFont mono(double designSize, QFont::Weight weight)
+{
+    return make(monoFamilies(), TypeScale::mono(designSize), weight);
+}
+
+} // namespace DesignFont

@@ -1,0 +1,75 @@
+#include "ui/design/mono_button_style.h"
+
+#include "ui/design/design_font.h"
+#include "ui/design/focus_ring.h"
+#include "ui/design/squircle.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+QFont MonoButtonStyle::font() const
+{
+    if (mono)
+        return DesignFont::mono(11);
+    return DesignFont::body(12, filled ? QFont::DemiBold : QFont::Medium);
+}
+
+QMargins MonoButtonStyle::inset() const
+{
+    return compact ? QMargins(8, 3, 8, 3) : QMargins(14, 6, 14, 6);
+}
+
+QSize MonoButtonStyle::sizeFor(const QString &title) const
+{
+    const QFontMetrics fm(font());
+    return QSize(fm.horizontalAdvance(title), fm.height()).grownBy(inset());
+}
+
+std::pair<QFont, QString> MonoButtonStyle::fitted(const QString &title, int width) const
+{
+    QFont f = font();
+    const int full = QFontMetrics(f).horizontalAdvance(title);
+    if (full > width && full > 0) {
+        const qreal scale = std::max(minimumScale, qreal(width) / full);
+        f.setPixelSize(std::max(1, static_cast<int>(std::floor(f.pixelSize() * scale))));
+    }
+    return {f, QFontMetrics(f).elidedText(title, Qt::ElideRight, width)};
+}
+
+void MonoButtonStyle::paint(
+    QPainter &painter, const QRect &rect, const QString &title, State state, const Theme &theme) const
+{
+    painter.save();
+    if (!state.enabled)
+        painter.setOpacity(0.35);
+    else if (filled && state.pressed)
+        painter.setOpacity(0.85);
+    else if (filled && state.hovered)
+        painter.setOpacity(0.92);
+
+    if (filled)
+        Squircle::fill(painter, rect, cornerRadius, theme.text);
+    else if (state.enabled && state.pressed)
+        Squircle::fill(painter, rect, cornerRadius, theme.sel);
+    else if (state.enabled && state.hovered)
+        Squircle::fill(painter, rect, cornerRadius, theme.hover);
+    if (!filled)
+        Squircle::strokeInside(painter, rect, cornerRadius, theme.line);
+
+    const QRect textArea = rect.marginsRemoved(inset());
+    const auto [f, shown] = fitted(title, textArea.width());
+    painter.setFont(f);
+    painter.setPen(filled ? theme.bg : theme.text);
+    // Centred on the whole plate so a cut title stays balanced.
+    painter.drawText(
+        QRect(textArea.left(), rect.top(), textArea.width(), rect.height()), Qt::AlignCenter, shown);
+    painter.restore();
+
+    if (state.focusRing) {
+        painter.save();
+        FocusRing::paint(painter, rect, cornerRadius, theme);
+        painter.restore();
+    }
+}
