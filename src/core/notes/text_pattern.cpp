@@ -11,6 +11,12 @@ struct TextPattern::Engine
     std::unique_ptr<icu::RegexPattern> pattern;
 };
 
+namespace {
+
+constexpr int32_t backtrackLimit = 512 * 1024 * 1024;
+
+} // namespace
+
 TextPattern::TextPattern(QStringView pattern)
     : m_engine(std::make_unique<Engine>())
 {
@@ -78,6 +84,9 @@ QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all
     std::unique_ptr<icu::RegexMatcher> matcher(m_engine->pattern->matcher(input, status));
     if (U_FAILURE(status))
         return found;
+    // ICU keeps one backtracking frame per repetition of a loop such as "\s*"; its default 8 MB
+    // would fail a long run of spaces, so allow what a very long line needs, within a bound.
+    matcher->setStackLimit(backtrackLimit, status);
     const int groups = matcher->groupCount();
     for (;;) {
         bool matched = false;

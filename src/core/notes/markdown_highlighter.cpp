@@ -1,0 +1,64 @@
+#include "core/notes/markdown_highlighter.h"
+
+#include <QTextDocument>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString keyOf(const MarkdownStyle::Attributes &a)
+{
+    return QString::number(a.font.size) + u'/' + QString::number(int(a.font.semibold)) + u'/'
+        + QString::number(int(a.font.mono)) + u'/' + QString::number(int(a.foreground)) + u'/'
+        + (a.background ? QString::number(int(*a.background)) : u"-"_s) + u'/' + QString::number(int(a.strike))
+        + u'/' + QString::number(int(a.oblique));
+}
+
+} // namespace
+
+MarkdownHighlighter::MarkdownHighlighter(const MarkdownStyle &style, QTextDocument *document)
+    : QSyntaxHighlighter(document)
+    , m_style(style)
+{
+}
+
+void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
+{
+    if (style.signature() == m_style.signature() && style.palette() == m_style.palette())
+        return;
+    m_style = style;
+    m_formats.clear();
+    rehighlight();
+}
+
+void MarkdownHighlighter::highlightBlock(const QString &text)
+{
+    const MarkdownStyle::LineStyle line = m_style.styleLine(text, previousBlockState());
+    for (const MarkdownStyle::Span &span : line.spans)
+        setFormat(int(span.start), int(span.length), format(span.attributes));
+    setCurrentBlockState(line.endState);
+}
+
+QTextCharFormat MarkdownHighlighter::format(const MarkdownStyle::Attributes &attributes)
+{
+    const QString key = keyOf(attributes);
+    const auto it = m_formats.constFind(key);
+    if (it != m_formats.cend())
+        return *it;
+    QTextCharFormat f;
+    // Only what differs from the base look is set; the rest comes from the document's default font
+    // and the view's text colour, which the editor takes from the same style.
+    const MarkdownStyle::Attributes base = m_style.baseAttributes();
+    if (attributes.font != base.font)
+        f.setFont(m_style.font(attributes.font), QTextCharFormat::FontPropertiesSpecifiedOnly);
+    if (attributes.foreground != base.foreground)
+        f.setForeground(m_style.color(attributes.foreground));
+    if (attributes.background)
+        f.setBackground(m_style.color(*attributes.background));
+    if (attributes.strike)
+        f.setFontStrikeOut(true);
+    if (attributes.oblique)
+        f.setFontItalic(true);
+    m_formats.insert(key, f);
+    return f;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QHash>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include "core/notes/markdown_style.h"
+
+class QTextDocument;
+
+// Applies a MarkdownStyle to a document as display formats, never as stored text formats. Each line
+// is styled from its own text and the fence state of the line above, so an edit restyles the lines
+// it touches and Qt stops at the first line whose state comes out unchanged.
+class MarkdownHighlighter : public QSyntaxHighlighter
+{
+    Q_OBJECT
+
+public:
+    MarkdownHighlighter(const MarkdownStyle &style, QTextDocument *document = nullptr);
+
+    const MarkdownStyle &style() const { return m_style; }
+    // Restyles the whole document when the look changed.
+    void setStyle(const MarkdownStyle &style);
+
+protected:
+    void highlightBlock(const QString &text) override;
+
+private:
+    QTextCharFormat format(const MarkdownStyle::Attributes &attributes);
+
+    MarkdownStyle m_style;
+    QHash<QString, QTextCharFormat> m_formats; // by the attributes' key; rebuilt with the style
+};

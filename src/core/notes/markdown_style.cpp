@@ -1,0 +1,347 @@
+#include "core/notes/markdown_style.h"
+
+#include <cmath>
+
+#include "core/notes/table_format.h"
+#include "core/notes/text_pattern.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Attributes = MarkdownStyle::Attributes;
+using Color = MarkdownStyle::Color;
+using FontSpec = MarkdownStyle::FontSpec;
+
+// What one rule adds to the characters it covers; a later rule wins where it sets the same thing.
+struct Patch
+{
+    std::optional<FontSpec> font;
+    std::optional<Color> foreground;
+    std::optional<Color> background;
+    bool strike = false;
+    bool oblique = false;
+};
+
+Patch foreground(Color c)
+{
+    return {.foreground = c};
+}
+
+// The look of every unit of one line, as indexes into a small table of distinct looks, so that a
+// rule costs one step per unit it covers however many rules overlap.
+class LinePaint
+{
+public:
+    LinePaint(qsizetype length, const Attributes &base)
+        : m_looks{base}
+        , m_ids(length, 0)
+    {
+    }
+
+    void add(qsizetype from, qsizetype length, const Patch &patch)
+    {
+        int lastOld = -1;
+        int lastNew = 0;
+        const qsizetype to = std::min(from + length, m_ids.size());
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
+            if (m_ids[i] != lastOld) {
+                lastOld = m_ids[i];
+                lastNew = intern(merged(m_looks[lastOld], patch));
+            }
+            m_ids[i] = lastNew;
+        }
+    }
+
+    // Runs of equal look other than the base, left to right.
+    QList<MarkdownStyle::Span> spans() const
+    {
+        QList<MarkdownStyle::Span> result;
+        qsizetype i = 0;
+        while (i < m_ids.size()) {
+            qsizetype j = i + 1;
+            while (j < m_ids.size() && m_ids[j] == m_ids[i])
+                ++j;
+            if (m_ids[i] != 0)
+                result.append({i, j - i, m_looks[m_ids[i]]});
+            i = j;
+        }
+        return result;
+    }
+
+private:
+    static Attributes merged(Attributes look, const Patch &patch)
+    {
+        if (patch.font)
+            look.font = *patch.font;
+        if (patch.foreground)
+            look.foreground = *patch.foreground;
+        if (patch.background)
+            look.background = patch.background;
+        look.strike = look.strike || patch.strike;
+        look.oblique = look.oblique || patch.oblique;
+        return look;
+    }
+
+    int intern(const Attributes &look)
+    {
+        const qsizetype at = m_looks.indexOf(look);
+        if (at >= 0)
+            return int(at);
+        m_looks.append(look);
+        return int(m_looks.size() - 1);
+    }
+
+    QList<Attributes> m_looks; // [0] is the base look
+    QList<int> m_ids;
+};
+
+const TextPattern &headingPattern()
+{
+    static const TextPattern p(uR"((#{1,3})\s+)");
+    return p;
+}
+
+const TextPattern &checklistPattern()
+{
+    static const TextPattern p(uR"(\s*[-*]\s+\[([ xX])\]\s?)");
+    return p;
+}
+
+const TextPattern &listPattern()
+{
+    static const TextPattern p(uR"(\s*([-*+]|\d+[.)])\s+)");
+    return p;
+}
+
+const TextPattern &quotePattern()
+{
+    static const TextPattern p(uR"(>\s?)");
+    return p;
+}
+
+const TextPattern &linkPattern()
+{
+    static const TextPattern p(uR"(\[\[[^\[\]\n]+\]\])");
+    return p;
+}
+
+const TextPattern &tagPattern()
+{
+    static const TextPattern p(uR"((?:^|[\s(])(#[\p{L}\p{N}_\-\/]+))");
+    return p;
+}
+
+const TextPattern &boldPattern()
+{
+    static const TextPattern p(uR"(\*\*[^*\n]+\*\*)");
+    return p;
+}
+
+const TextPattern &italicPattern()
+{
+    static const TextPattern p(uR"((^|[^*\w])([*_])([^*_\s][^*_\n]*?)\2(?=[^*\w]|$))");
+    return p;
+}
+
+const TextPattern &strikePattern()
+{
+    static const TextPattern p(uR"(~~[^~\n]+~~)");
+    return p;
+}
+
+const TextPattern &highlightPattern()
+{
+    static const TextPattern p(uR"(==[^=\n]+==)");
+    return p;
+}
+
+const TextPattern &codePattern()
+{
+    static const TextPattern p(uR"(`[^`\n]+`)");
+    return p;
+}
+
+// "---", "***", "___" and any mix of the three, at least three long once spaces and tabs are trimmed.
+bool isRuleLine(QStringView line)
+{
+    qsizetype from = 0;
+    qsizetype to = line.size();
+    while (from < to && (line[from] == u' ' || line[from] == u'\t'))
+        ++from;
+    while (to > from && (line[to - 1] == u' ' || line[to - 1] == u'\t'))
+        --to;
+    if (to - from < 3)
+        return false;
+    for (qsizetype i = from; i < to; ++i) {
+        if (line[i] != u'-' && line[i] != u'*' && line[i] != u'_')
+            return false;
+    }
+    return true;
+}
+
+// The first unit that is not a space or tab could start a list item or a checklist box.
+bool mayBeListItem(QStringView line)
+{
+    for (const QChar c : line) {
+        if (c.isSpace())
+            continue;
+        return c == u'-' || c == u'*' || c == u'+' || c.isDigit();
+    }
+    return false;
+}
+
+// Marks of width `marker` at both ends of a span fade; the inside gets `inner`.
+void paintPaired(LinePaint &paint, const TextPattern &pattern, QStringView line, qsizetype marker,
+                 const Patch &inner)
+{
+    for (const TextPattern::Match &m : pattern.findAll(line)) {
+        const qsizetype p = m.start();
+        const qsizetype n = m.end() - m.start();
+        if (n < 2 * marker + 1)
+            continue;
+        paint.add(p + marker, n - 2 * marker, inner);
+        paint.add(p, marker, foreground(Color::Faded));
+        paint.add(p + n - marker, marker, foreground(Color::Faded));
+    }
+}
+
+} // namespace
+
+MarkdownStyle::MarkdownStyle(const Palette &palette, const NoteFontSettings &fonts)
+    : m_palette(palette)
+    , m_fonts(fonts)
+{
+}
+
+QFont MarkdownStyle::font(double size, bool semibold) const
+{
+    return m_fonts.platformFont(size, semibold);
+}
+
+QFont MarkdownStyle::font(const FontSpec &spec) const
+{
+    if (spec.mono)
+        return NoteFontSettings{.choice = NoteFontChoice::mono}.platformFont(spec.size, spec.semibold);
+    return font(spec.size, spec.semibold);
+}
+
+QColor MarkdownStyle::color(Color role) const
+{
+    switch (role) {
+    case Color::Text:
+        return m_palette.text;
+    case Color::Muted:
+        return m_palette.muted;
+    case Color::Faded: {
+        QColor faded = m_palette.muted;
+        faded.setAlphaF(0.45f);
+        return faded;
+    }
+    case Color::Accent:
+        return m_palette.accent;
+    case Color::AccentSoft:
+        return m_palette.accentSoft;
+    case Color::CodeBackground:
+        return m_palette.selection;
+    }
+    return m_palette.text;
+}
+
+MarkdownStyle::Attributes MarkdownStyle::baseAttributes() const
+{
+    return {.font = {.size = baseSize()}};
+}
+
+QString MarkdownStyle::signature() const
+{
+    return m_palette.text.name(QColor::HexArgb) + u'|' + m_palette.accent.name(QColor::HexArgb) + u'|'
+        + QString::number(int(m_fonts.choice)) + u'|' + QString::number(baseSize()) + u'|'
+        + QString::number(spacing());
+}
+
+MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previousState) const
+{
+    const bool inFence = previousState == insideFence;
+    const double b = baseSize();
+    const Patch mono{.font = FontSpec{.size = b - 2, .mono = true}};
+    LinePaint paint(line.size(), baseAttributes());
+    const auto whole = [&](const Patch &patch) { paint.add(0, line.size(), patch); };
+
+    if (line.startsWith(u"```")) {
+        whole({.font = mono.font, .foreground = Color::Faded});
+        return {paint.spans(), inFence ? outsideFence : insideFence};
+    }
+    if (inFence) {
+        whole({.font = mono.font, .background = Color::CodeBackground});
+        return {paint.spans(), insideFence};
+    }
+    if (TableFormat::isTableLine(line)) {
+        whole(mono);
+        if (TableFormat::isSeparator(line)) {
+            whole(foreground(Color::Faded));
+        } else {
+            for (qsizetype i = 0; i < line.size(); ++i) {
+                if (line[i] == u'|' && (i == 0 || line[i - 1] != u'\\'))
+                    paint.add(i, 1, foreground(Color::Faded));
+            }
+        }
+        return {paint.spans(), outsideFence};
+    }
+    if (isRuleLine(line)) {
+        whole(foreground(Color::Faded));
+        return {paint.spans(), outsideFence};
+    }
+
+    // The block kind: at most one applies.
+    if (line.startsWith(u'#')) {
+        if (const auto m = headingPattern().matchStart(line)) {
+            const qsizetype marks = m->end(1) - m->start(1);
+            const double size = marks == 1 ? std::round(b * 1.47) : marks == 2 ? std::round(b * 1.13) : b;
+            whole({.font = FontSpec{.size = size, .semibold = true}});
+            paint.add(0, m->end(), foreground(Color::Faded));
+        }
+    } else if (line.startsWith(u'>')) {
+        const auto m = quotePattern().matchStart(line);
+        whole(foreground(Color::Muted));
+        paint.add(0, m ? m->end() : 1, foreground(Color::Faded));
+    } else if (mayBeListItem(line)) {
+        if (const auto m = checklistPattern().matchStart(line)) {
+            paint.add(0, m->end(), foreground(Color::Faded));
+            if (m->captured(line, 1) != u" ")
+                paint.add(m->end(), line.size() - m->end(), {.foreground = Color::Muted, .strike = true});
+        } else if (const auto m = listPattern().matchStart(line)) {
+            paint.add(0, m->end(), foreground(Color::Muted));
+        }
+    }
+
+    // Inline rules, in this order; each looks for its marker first, which most lines lack.
+    if (line.contains(u"[[")) {
+        for (const TextPattern::Match &m : linkPattern().findAll(line))
+            paint.add(m.start(), m.end() - m.start(), foreground(Color::Accent));
+    }
+    if (line.contains(u'#')) {
+        for (const TextPattern::Match &m : tagPattern().findAll(line))
+            paint.add(m.start(1), m.end(1) - m.start(1), foreground(Color::Accent));
+    }
+    if (line.contains(u"**"))
+        paintPaired(paint, boldPattern(), line, 2, {.font = FontSpec{.size = b, .semibold = true}});
+    if (line.contains(u'*') || line.contains(u'_')) {
+        for (const TextPattern::Match &m : italicPattern().findAll(line)) {
+            const qsizetype p = m.start(2);
+            const qsizetype n = m.end() - p;
+            if (n < 3)
+                continue;
+            paint.add(p + 1, n - 2, {.oblique = true});
+            paint.add(p, 1, foreground(Color::Faded));
+            paint.add(p + n - 1, 1, foreground(Color::Faded));
+        }
+    }
+    if (line.contains(u"~~"))
+        paintPaired(paint, strikePattern(), line, 2, {.foreground = Color::Muted, .strike = true});
+    if (line.contains(u"=="))
+        paintPaired(paint, highlightPattern(), line, 2, {.background = Color::AccentSoft});
+    if (line.contains(u'`'))
+        paintPaired(paint, codePattern(), line, 1, {.font = mono.font, .background = Color::CodeBackground});
+    return {paint.spans(), outsideFence};
+}

@@ -1,0 +1,204 @@
+#include "core/notes/note_text.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using NoteText::ChecklistItem;
+using NoteText::Heading;
+
+namespace {
+
+const QString sample = u"# 펀드 권유자\n일정 : 개인금융부 미팅 후 정리 #개인금융부 #회의\n## 체크\n"
+                       u"- [ ] [[주담대 심사 체크리스트]]\n- [x] 투자권유대행인 등록 요건 확인\n## 참고\n"
+                       u"[[개인금융부 미팅]] ↗ 이슈 #1"_s;
+
+} // namespace
+
+TEST(NoteText, ReadsTheSampleNote)
+{
+    EXPECT_EQ(NoteText::tags(sample), (QStringList{u"개인금융부"_s, u"회의"_s}));
+    EXPECT_EQ(NoteText::links(sample), (QStringList{u"주담대 심사 체크리스트"_s, u"개인금융부 미팅"_s}));
+    EXPECT_EQ(NoteText::headings(sample),
+              (QList<Heading>{{1, u"펀드 권유자"_s, 0}, {2, u"체크"_s, 2}, {2, u"참고"_s, 5}}));
+    const QList<ChecklistItem> items = NoteText::checklist(sample);
+    ASSERT_EQ(items, (QList<ChecklistItem>{{3, false, u"[[주담대 심사 체크리스트]]"_s},
+                                           {4, true, u"투자권유대행인 등록 요건 확인"_s}}));
+    EXPECT_EQ(NoteText::linkedTitle(items[0].text), u"주담대 심사 체크리스트"_s);
+
+    const QString ticked = NoteText::settingChecklist(sample, 3, true);
+    EXPECT_EQ(ticked, QString(sample).replace(u"- [ ] [["_s, u"- [x] [["_s));
+    EXPECT_TRUE(NoteText::checklist(ticked).first().done);
+}
+
+TEST(NoteText, Tags)
+{
+    const struct
+    {
+        QString text;
+        QStringList tags;
+    } cases[] = {
+        {u"#Tag #tag #TAG"_s, {u"Tag"_s}},
+        {u"x#tag ##tag"_s, {}},
+        {u"(#tag)"_s, {u"tag"_s}},
+        {u"#2024 #１２ #一二 #½"_s, {}},
+        {u"#2024-05 #1차 #a/b #snake_case"_s, {u"2024-05"_s, u"1차"_s, u"a/b"_s, u"snake_case"_s}},
+        {u"## 체크 #할일"_s, {u"할일"_s}},
+        {u"#a#b\t#c\n#d"_s, {u"a"_s, u"c"_s, u"d"_s}},
+        {u"```\n#코드\n```"_s, {u"코드"_s}},
+        {u"#\u00c9t\u00e9 #\u00e9t\u00e9"_s, {u"\u00c9t\u00e9"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NoteText::tags(c.text), c.tags);
+    }
+}
+
+TEST(NoteText, Links)
+{
+    const struct
+    {
+        QString text;
+        QStringList links;
+    } cases[] = {
+        {u"[[ 회의 ]]"_s, {u"회의"_s}},
+        {u"[[ ]] [[\u3000]]"_s, {}},
+        {u"[[a]b]]"_s, {}},
+        {u"[[[a]]"_s, {u"a"_s}},
+        {u"[[Weekly]] [[weekly]] [[ WEEKLY ]]"_s, {u"Weekly"_s}},
+        {u"[[a\nb]] [[c]]"_s, {u"c"_s}},
+        {u"[[열림 [[닫힘]] ]]"_s, {u"닫힘"_s}},
+        {u"[[Caf\u00e9]] [[CAFE\u0301]]"_s, {u"Caf\u00e9"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NoteText::links(c.text), c.links);
+    }
+}
+
+TEST(NoteText, Headings)
+{
+    const struct
+    {
+        QString line;
+        std::optional<Heading> heading;
+    } cases[] = {
+        {u"#### 제목"_s, std::nullopt},
+        {u" # 제목"_s, std::nullopt},
+        {u"#제목"_s, std::nullopt},
+        {u"#"_s, std::nullopt},
+        {u"#\t제목"_s, Heading{1, u"제목"_s, 0}},
+        {u"#  "_s, Heading{1, u""_s, 0}},
+        {u"# a # b"_s, Heading{1, u"a # b"_s, 0}},
+        {u"### 셋 "_s, Heading{3, u"셋"_s, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QList<Heading> found = NoteText::headings(c.line);
+        EXPECT_EQ(found.isEmpty() ? std::nullopt : std::optional(found.first()), c.heading);
+    }
+}
+
+TEST(NoteText, ChecklistItems)
+{
+    const struct
+    {
+        QString line;
+        std::optional<ChecklistItem> item;
+    } cases[] = {
+        {u"* [X] a"_s, ChecklistItem{0, true, u"a"_s}},
+        {u"  - [ ] a"_s, ChecklistItem{0, false, u"a"_s}},
+        {u"- [ ]a"_s, ChecklistItem{0, false, u"a"_s}},
+        {u"- [ ]"_s, ChecklistItem{0, false, u""_s}},
+        {u"- [ ] a  "_s, ChecklistItem{0, false, u"a  "_s}},
+        {u"-[ ] a"_s, std::nullopt},
+        {u"+ [ ] a"_s, std::nullopt},
+        {u"- [] a"_s, std::nullopt},
+        {u"1. [ ] a"_s, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const QList<ChecklistItem> found = NoteText::checklist(c.line);
+        EXPECT_EQ(found.isEmpty() ? std::nullopt : std::optional(found.first()), c.item);
+    }
+}
+
+TEST(NoteText, LinkedTitleOfChecklistText)
+{
+    const struct
+    {
+        QString text;
+        std::optional<QString> title;
+    } cases[] = {
+        {u"[[ 회의 ]]"_s, u" 회의 "_s},
+        {u"  [[Plan]] "_s, u"Plan"_s},
+        {u"[[회의]] 준비"_s, std::nullopt},
+        {u"[[a]] [[b]]"_s, std::nullopt},
+        {u"메모"_s, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NoteText::linkedTitle(c.text), c.title);
+    }
+}
+
+TEST(NoteText, SettingChecklist)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        qsizetype line;
+        bool done;
+        QString result;
+    } cases[] = {
+        {"before the first line", u"- [ ] a"_s, -1, true, u"- [ ] a"_s},
+        {"past the last line", u"- [ ] a"_s, 1, true, u"- [ ] a"_s},
+        {"capital X written canonical", u"- [X] a\n- [X] b"_s, 0, true, u"- [x] a\n- [X] b"_s},
+        {"cleared", u"x\n- [x] b\n"_s, 1, false, u"x\n- [ ] b\n"_s},
+        {"no box", u"그냥 글"_s, 0, false, u"그냥 글"_s},
+        {"first box of the line", u"[ ] 과 [ ]"_s, 0, true, u"[x] 과 [ ]"_s},
+        {"last line after a final break", u"a\n"_s, 1, true, u"a\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NoteText::settingChecklist(c.text, c.line, c.done), c.result);
+    }
+}
+
+TEST(NoteText, Excerpt)
+{
+    const struct
+    {
+        QString text;
+        QString excerpt;
+    } cases[] = {
+        {u"## 체크\n- [ ] 항목"_s, u"체크"_s},
+        {u"\n\n- [ ] \n**굵게** 메모"_s, u"굵게 메모"_s},
+        {u"\n  \n\t\n"_s, u""_s},
+        {u"  * [x] `코드` __밑줄__"_s, u"코드 밑줄"_s},
+        {u"+ 더하기 *기울임* ~~취소~~"_s, u"+ 더하기 *기울임* ~~취소~~"_s},
+        {u"> 인용"_s, u"> 인용"_s},
+        {u"####### 일곱"_s, u"####### 일곱"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NoteText::excerpt(c.text), c.excerpt);
+    }
+}
+
+TEST(NoteText, BadInputGivesAResult)
+{
+    QString lone = u"#태그 [[링크]] - [ ] "_s;
+    lone.append(QChar(0xD800));
+    lone.append(u" #뒤 [[끝]]"_s);
+    EXPECT_EQ(NoteText::tags(lone), (QStringList{u"태그"_s, u"뒤"_s}));
+    EXPECT_EQ(NoteText::links(lone), (QStringList{u"링크"_s, u"끝"_s}));
+
+    const QString longLine = u"[["_s + QString(1 << 20, u'a') + u" #끝"_s;
+    EXPECT_EQ(NoteText::tags(longLine), QStringList{u"끝"_s});
+    EXPECT_TRUE(NoteText::links(longLine).isEmpty());
+    const QString spaces = QString(1 << 20, u' ') + u"- [ ] x"_s;
+    EXPECT_EQ(NoteText::checklist(spaces).size(), 1);
+    EXPECT_EQ(NoteText::excerpt(u"# "_s + QString(1 << 20, u'#')).size(), 1 << 20);
+    EXPECT_EQ(NoteText::headings(u"# "_s + QString(1 << 20, u'x')).size(), 1);
+}
