@@ -7,23 +7,27 @@
 
 namespace {
 
-// A fresh calendar in the current default zone for every computation: the zone may change while
-// the program runs, and a shared calendar would not be safe across threads.
-std::unique_ptr<icu::Calendar> calendarAt(const QDateTime &date)
+// One calendar per thread, in the default zone, reused by every helper: making an ICU calendar
+// costs far more than the arithmetic the helpers do with it. Helpers never nest their uses.
+icu::Calendar *calendarAt(const QDateTime &date)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Calendar> cal(
-        new icu::GregorianCalendar(icu::TimeZone::createDefault(), icu::Locale::getRoot(), status));
-    if (U_FAILURE(status))
-        return nullptr;
-    cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-    cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-    if (date.isValid()) {
-        cal->setTime(static_cast<UDate>(date.toMSecsSinceEpoch()), status);
+    thread_local std::unique_ptr<icu::Calendar> calendar = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> cal(
+            new icu::GregorianCalendar(icu::TimeZone::createDefault(), icu::Locale::getRoot(), status));
         if (U_FAILURE(status))
-            return nullptr;
-    }
-    return cal;
+            return std::unique_ptr<icu::Calendar>();
+        cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+        cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        return cal;
+    }();
+    if (!calendar)
+        return nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    calendar->clear();
+    if (date.isValid())
+        calendar->setTime(static_cast<UDate>(date.toMSecsSinceEpoch()), status);
+    return U_SUCCESS(status) ? calendar.get() : nullptr;
 }
 
 QDateTime timeOf(const icu::Calendar &cal, const QDateTime &fallback)
@@ -64,7 +68,7 @@ namespace Dates {
 
 Components components(const QDateTime &date)
 {
-    auto cal = calendarAt(date);
+    icu::Calendar *cal = calendarAt(date);
     if (!cal || !date.isValid())
         return {};
     UErrorCode status = U_ZERO_ERROR;
@@ -81,17 +85,16 @@ Components components(const QDateTime &date)
 
 QDateTime make(int year, int month, int day, int hour, int minute, int second)
 {
-    auto cal = calendarAt(QDateTime());
+    icu::Calendar *cal = calendarAt(QDateTime());
     if (!cal)
         return {};
-    cal->clear();
     cal->set(year, month - 1, day, hour, minute, second);
     return timeOf(*cal, QDateTime());
 }
 
 QDateTime startOfDay(const QDateTime &date)
 {
-    auto cal = calendarAt(date);
+    icu::Calendar *cal = calendarAt(date);
     if (!cal || !date.isValid())
         return date;
     clearTimeOfDay(*cal);
@@ -100,7 +103,7 @@ QDateTime startOfDay(const QDateTime &date)
 
 QDateTime adding(const QDateTime &date, Unit unit, int n)
 {
-    auto cal = calendarAt(date);
+    icu::Calendar *cal = calendarAt(date);
     if (!cal || !date.isValid())
         return date;
     UErrorCode status = U_ZERO_ERROR;
@@ -120,7 +123,7 @@ QDateTime addingMonths(const QDateTime &date, int n)
 
 QDateTime at(const QDateTime &date, int hour, int minute)
 {
-    auto cal = calendarAt(date);
+    icu::Calendar *cal = calendarAt(date);
     if (!cal || !date.isValid() || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return date;
     cal->set(UCAL_HOUR_OF_DAY, hour);
@@ -132,12 +135,13 @@ QDateTime at(const QDateTime &date, int hour, int minute)
 
 QDateTime startOfMonth(const QDateTime &date)
 {
-    auto cal = calendarAt(date);
+    icu::Calendar *cal = calendarAt(date);
     if (!cal || !date.isValid())
         return startOfDay(date);
     cal->set(UCAL_DATE, 1);
     clearTimeOfDay(*cal);
-    return timeOf(*cal, startOfDay(date));
+    const QDateTime start = timeOf(*cal, QDateTime());
+    return start.isValid() ? start : startOfDay(date);
 }
 
 QDateTime startOfWeek(const QDateTime &date, int firstWeekday)
@@ -164,12 +168,14 @@ bool isSameDay(const QDateTime &a, const QDateTime &b)
 
 int daysBetween(const QDateTime &from, const QDateTime &to)
 {
-    auto cal = calendarAt(startOfDay(from));
-    if (!cal || !from.isValid() || !to.isValid())
+    if (!from.isValid() || !to.isValid())
+        return 0;
+    const QDateTime target = startOfDay(to);
+    icu::Calendar *cal = calendarAt(startOfDay(from));
+    if (!cal)
         return 0;
     UErrorCode status = U_ZERO_ERROR;
-    const int days
-        = cal->fieldDifference(static_cast<UDate>(startOfDay(to).toMSecsSinceEpoch()), UCAL_DATE, status);
+    const int days = cal->fieldDifference(static_cast<UDate>(target.toMSecsSinceEpoch()), UCAL_DATE, status);
     return U_SUCCESS(status) ? days : 0;
 }
 

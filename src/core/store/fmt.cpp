@@ -88,8 +88,6 @@ QString format(Form form, const QDateTime &date)
     const std::lock_guard guard(f.lock);
     if (!f.forms[form])
         return {};
-    // The zone is the user's current one, read at each call.
-    f.forms[form]->adoptTimeZone(icu::TimeZone::createDefault());
     icu::UnicodeString out;
     f.forms[form]->format(static_cast<UDate>(date.toMSecsSinceEpoch()), out);
     return QString(reinterpret_cast<const QChar *>(out.getBuffer()), out.length());
