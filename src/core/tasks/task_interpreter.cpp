@@ -20,27 +20,22 @@ QString twoDigitClock(int hour, int minute)
     return QString::fromLatin1(text);
 }
 
+// The repeat rule as words the parser reads back: "매일", "3일마다", "매년", "매월 첫째주 화요일".
 QString repeatWords(const QuickAddResult &result, const QDateTime &now)
 {
-    const int interval = result.repeatInterval;
     switch (result.repeatType) {
     case RepeatType::none:
         return {};
-    case RepeatType::daily:
-        return interval > 1 ? QString::number(interval) + u"일마다"_s : u"매일"_s;
-    case RepeatType::weekly:
-        return interval > 1 ? QString::number(interval) + u"주마다"_s : u"매주"_s;
-    case RepeatType::monthly:
-        return interval > 1 ? QString::number(interval) + u"개월마다"_s : u"매월"_s;
     case RepeatType::yearly:
-        return u"매년"_s;
+        return u"매년"_s; // the parser has no words for a longer step
     case RepeatType::monthlyWeekday:
     case RepeatType::monthlyLastWeekday:
-        // "매월 첫째 주 화요일" → "매월 첫째주 화요일", so the parser reads the ordinal again.
-        return Repeat::describe(result.repeatType, interval, result.dueDate(now))
+        // "매월 첫째 주 화요일" → "매월 첫째주 화요일", so the ordinal and 주 stand together.
+        return Repeat::describe(result.repeatType, result.repeatInterval, result.dueDate(now))
             .replace(u" 주 "_s, u"주 "_s);
+    default:
+        return Repeat::describe(result.repeatType, result.repeatInterval, result.dueDate(now));
     }
-    return {};
 }
 
 QString reminderWords(int minutes)

@@ -1,10 +1,10 @@
 #include "core/tasks/task_queries.h"
 
-#include <QDateTime>
-#include <algorithm>
-
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
+
+#include <QDateTime>
+#include <algorithm>
 
 namespace {
 
@@ -47,8 +47,8 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
 
 namespace TaskQueries {
 
-QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
-                         const QString &search)
+QList<TaskItem *> filter(
+    const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted, const QString &search)
 {
     Bounds bounds;
     bounds.today = Dates::startOfDay(QDateTime::currentDateTime());
