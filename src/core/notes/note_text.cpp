@@ -42,16 +42,6 @@ const TextPattern &boxPattern()
     return pattern;
 }
 
-// Digits of any script, fractions, Roman and Han numerals: everything with a numeric type.
-bool isAllNumbers(QStringView text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) == U_NT_NONE)
-            return false;
-    }
-    return true;
-}
-
 // Appends `candidate` unless a text of the same lowercase form is already there.
 void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView candidate)
 {
@@ -63,6 +53,15 @@ void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView cand
 }
 
 } // namespace
+
+bool isAllNumbers(QStringView text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) == U_NT_NONE)
+            return false;
+    }
+    return true;
+}
 
 bool isBlank(QChar c)
 {

@@ -32,6 +32,9 @@ struct ChecklistItem
 bool isBlank(QChar c);
 // The text with blanks removed from both ends.
 QStringView trimmed(QStringView text);
+// True when every character has a Unicode numeric type (digits of any script, fractions, Roman and
+// Han numerals): such a "#" word is no tag.
+bool isAllNumbers(QStringView text);
 // The form under which titles, tags and link texts compare: NFC, then Unicode default lowercase.
 QString matchKey(QStringView text);
 

@@ -7,6 +7,7 @@ using namespace std::chrono_literals;
 PositionSaver::PositionSaver()
 {
     m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(400ms);
     QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
         if (m_work)

@@ -1,0 +1,82 @@
+#include "core/notes/link_index.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using NoteEntry = LinkIndex::NoteEntry;
+using TaskEntry = LinkIndex::TaskEntry;
+
+namespace {
+
+NoteEntry note(const QString &title, const QString &content = {})
+{
+    return {QUuid::createUuid(), title, content};
+}
+
+} // namespace
+
+TEST(LinkIndex, ResolvesLinksByTitleIgnoringCase)
+{
+    const QList<NoteEntry> notes = {note(u"회의"_s), note(u"회의"_s), note(u"Weekly"_s), note(u" 공백"_s),
+                                    note(u""_s), note(u"Caf\u00e9"_s)};
+    const LinkIndex index(notes, {});
+    const struct
+    {
+        QString link;
+        std::optional<qsizetype> note;
+    } cases[] = {
+        {u"회의"_s, 0},          {u"weekly"_s, 2},   {u"WEEKLY"_s, 2}, {u" Weekly "_s, 2},
+        {u"공백"_s, std::nullopt}, {u" 공백"_s, std::nullopt}, {u""_s, std::nullopt},
+        {u"CAFE\u0301"_s, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.link.toStdString());
+        EXPECT_EQ(index.noteNamed(c.link), c.note);
+    }
+}
+
+TEST(LinkIndex, LinkedNotesAndTasks)
+{
+    const NoteEntry self = note(u"일지"_s, u"[[일지]] [[계획]] [[장보기]] [[PLAN]] [[계획]] [[없음]] [[]]"_s);
+    const QList<NoteEntry> notes = {note(u"계획"_s), self, note(u"plan"_s)};
+    const QList<TaskEntry> tasks = {{u"장보기"_s, {}, true}, {u"장보기"_s, {}, false}, {u"계획"_s, {}, false},
+                                    {u""_s, {}, false}};
+    const LinkIndex index(notes, tasks);
+    EXPECT_EQ(index.linkedNotes(self), (QList<qsizetype>{0, 2}));
+    EXPECT_EQ(index.linkedTasks(self.content), (QList<qsizetype>{2, 1}));
+    EXPECT_EQ(index.taskNamed(u"[[ ]]"_s), std::nullopt);
+    EXPECT_EQ(index.taskNamed(u" "_s), std::nullopt);
+}
+
+TEST(LinkIndex, Backlinks)
+{
+    const NoteEntry target = note(u"회의"_s, u"[[회의]] 자기 자신"_s);
+    const NoteEntry untitled = note(u""_s, u"[[회의]]"_s);
+    const QList<NoteEntry> notes = {note(u"a"_s, u"[[ 회의 ]] [[회의]]"_s), target, note(u"b"_s, u"[[회의록]]"_s),
+                                    untitled, note(u"c"_s, u"```\n[[회의]]\n```"_s)};
+    const LinkIndex index(notes, {});
+    EXPECT_EQ(index.backlinks(target), (QList<qsizetype>{0, 3, 4}));
+    EXPECT_TRUE(index.backlinks(untitled).isEmpty());
+    EXPECT_TRUE(index.backlinks(note(u"아무도"_s)).isEmpty());
+}
+
+TEST(LinkIndex, NotesTiedToATask)
+{
+    const QList<NoteEntry> notes = {note(u"자료"_s), note(u"회의록"_s, u"[[보고서]]"_s), note(u"자료"_s),
+                                    note(u"보고서"_s, u"[[보고서]]"_s), note(u"기타"_s, u"[[다른 일]]"_s)};
+    const LinkIndex index(notes, {});
+    const struct
+    {
+        const char *name;
+        TaskEntry task;
+        QList<qsizetype> notes;
+    } cases[] = {
+        {"linked both ways, once each", {u"보고서"_s, u"[[자료]] [[보고서]]"_s}, {0, 1, 2, 3}},
+        {"untitled task keeps its own links", {u""_s, u"[[회의록]]"_s}, {1}},
+        {"nothing tied", {u"새 일"_s, u""_s}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(index.notesLinkedTo(c.task), c.notes);
+    }
+}
