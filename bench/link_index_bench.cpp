@@ -1,0 +1,90 @@
+#include "core/notes/link_index.h"
+
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int noteCount = 10'000;
+constexpr int noteLength = 2'000; // UTF-16 units, about 2 KB of Korean text
+
+// A realistic note store: meeting notes and journals whose bodies carry tags, checklists and a few
+// wiki links to other notes' titles, some differing in letter case or padded with spaces.
+QList<LinkIndex::NoteEntry> makeNotes()
+{
+    static const QStringList words = {u"회의"_s,   u"정리"_s, u"일정"_s, u"보고서"_s, u"검토"_s, u"Weekly"_s,
+                                      u"마감"_s,   u"준비"_s, u"자료"_s, u"확인"_s,   u"#업무"_s, u"#개인"_s,
+                                      u"- [ ] "_s, u"**중요**"_s};
+    QRandomGenerator random(42);
+    QList<LinkIndex::NoteEntry> notes;
+    notes.reserve(noteCount);
+    for (int i = 0; i < noteCount; ++i) {
+        QString content = u"# 메모 %1\n"_s.arg(i);
+        while (content.size() < noteLength) {
+            if (random.bounded(12) == 0) {
+                const int target = random.bounded(noteCount);
+                content += random.bounded(2) ? u"[[메모 %1]] "_s.arg(target) : u"[[ 메모 %1 ]] "_s.arg(target);
+            } else {
+                content += words[random.bounded(words.size())] + (random.bounded(8) ? u' ' : u'\n');
+            }
+        }
+        notes.append({QUuid::createUuid(), u"메모 %1"_s.arg(i), content});
+    }
+    return notes;
+}
+
+const QList<LinkIndex::NoteEntry> &notes()
+{
+    static const QList<LinkIndex::NoteEntry> generated = makeNotes();
+    return generated;
+}
+
+// The index is built once per change of the notes.
+void BM_LinkIndexBuild(benchmark::State &state)
+{
+    notes(); // generated outside the timing
+    qsizetype backlinksOfFirst = 0;
+    for (auto _ : state) {
+        const LinkIndex index(notes(), {});
+        backlinksOfFirst = index.backlinks(notes().first()).size();
+        benchmark::DoNotOptimize(backlinksOfFirst);
+    }
+    state.counters["notes_indexed"] = double(notes().size());
+    state.counters["backlinks_of_first"] = double(backlinksOfFirst);
+}
+BENCHMARK(BM_LinkIndexBuild)->Unit(benchmark::kMillisecond);
+
+// A backlink query against one build (target: the query at most 1/100 of the build).
+void BM_LinkIndexBacklinks(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto buildStart = Clock::now();
+    const LinkIndex index(notes(), {});
+    const Clock::duration buildTime = Clock::now() - buildStart;
+
+    Clock::duration queryTime{};
+    qint64 queries = 0;
+    qint64 found = 0;
+    int next = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QList<qsizetype> backlinks = index.backlinks(notes()[next]);
+        queryTime += Clock::now() - t0;
+        found += backlinks.size();
+        ++queries;
+        next = (next + 7919) % noteCount;
+        benchmark::DoNotOptimize(backlinks);
+    }
+    state.counters["notes_indexed"] = double(notes().size());
+    state.counters["backlinks_found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
+    state.counters["build_ms"] = std::chrono::duration<double, std::milli>(buildTime).count();
+    state.counters["query_to_build"] = double(queryTime.count()) / double(queries) / double(buildTime.count());
+}
+BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
