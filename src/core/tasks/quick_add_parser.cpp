@@ -88,19 +88,20 @@ private:
             return 1;
         }
         const QString s = stripParticle(t);
-        if (priority(t.toLower()))
+        if (t.startsWith(u'!') && priority(t.toLower()))
             return 1;
         if (project(s) || repeatWord(s))
             return 1;
-        if (const int used = repeatInterval(s, i))
+        const bool numeric = hasDigit(s);
+        if (const int used = numeric ? repeatInterval(s, i) : 0)
             return used;
         if (const int used = nthWeekday(i))
             return used;
-        if (relativeDay(s) || weekday(s) || monthSlashDay(s))
+        if (relativeDay(s) || weekday(s) || (numeric && monthSlashDay(s)))
             return 1;
-        if (monthWordAndDay(s, i))
+        if (numeric && monthWordAndDay(s, i))
             return 2;
-        if (gluedMonthDay(s))
+        if (numeric && gluedMonthDay(s))
             return 1;
         if (const int used = timeOfDay(s, i))
             return used;

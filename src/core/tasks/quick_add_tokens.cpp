@@ -41,6 +41,11 @@ const QString &dayBeforeWithParticle()
 
 namespace QuickAddTokens {
 
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 QStringList tokenize(const QString &line)
 {
     const QString text = line.normalized(QString::NormalizationForm_C);
@@ -104,6 +109,10 @@ QStringList splitGlued(const QStringList &tokens)
         if (t == u"이번주"_s || t == u"이번주에"_s)
             continue;
 
+        if (!hasDigit(t)) {
+            out.append(t);
+            continue;
+        }
         const QRegularExpressionMatch time = gluedTime.match(t);
         if (time.hasMatch()) {
             const QString rest = time.captured(2);
@@ -131,6 +140,8 @@ std::optional<ClockTime> parseTime(const QString &token)
 {
     static const QRegularExpression colon = whole(u"(\\d{1,2}):(\\d{2})"_s);
     static const QRegularExpression korean = whole(u"(\\d{1,2})시(반|(\\d{1,2})분)?"_s);
+    if (!hasDigit(token))
+        return std::nullopt;
 
     const QRegularExpressionMatch c = colon.match(token);
     if (c.hasMatch()) {
@@ -165,6 +176,8 @@ QString stripParticle(const QString &token)
             return base;
         if (QuickAddVocabulary::weekdayNumber(base) != 0)
             return base;
+        if (!hasDigit(base))
+            continue; // no date or time word without a digit
         if (dateWord.match(base).hasMatch())
             return base;
         const bool marked = base.startsWith(u"오전"_s) || base.startsWith(u"오후"_s);
@@ -258,7 +271,9 @@ std::optional<LeadTime> remindOffset(const QStringList &tokens, int index)
         return LeadTime{0, 1};
     if (t == u"전날"_s || t == dayBeforeWithParticle())
         return LeadTime{1440, 1};
-    if (const QRegularExpressionMatch m = gluedBefore.match(t); m.hasMatch()) {
+    if (const QRegularExpressionMatch m
+        = t.contains(u'전') ? gluedBefore.match(t) : QRegularExpressionMatch();
+        m.hasMatch()) {
         if (const auto minutes = minutesFor(m.captured(1), m.captured(2)))
             return LeadTime{*minutes, 1};
     }
@@ -266,7 +281,9 @@ std::optional<LeadTime> remindOffset(const QStringList &tokens, int index)
         return LeadTime{1440, 1};
     if (t == u"하루"_s && isBefore(tokens, index + 1))
         return LeadTime{1440, 2};
-    if (const QRegularExpressionMatch m = amount.match(t); m.hasMatch() && isBefore(tokens, index + 1)) {
+    if (const QRegularExpressionMatch m
+        = isBefore(tokens, index + 1) ? amount.match(t) : QRegularExpressionMatch();
+        m.hasMatch()) {
         if (const auto minutes = minutesFor(m.captured(1), m.captured(2)))
             return LeadTime{*minutes, 2};
     }

@@ -32,6 +32,10 @@ struct LeadTime
     bool operator==(const LeadTime &) const = default;
 };
 
+// Whether the text holds an ASCII digit: every numeric pattern of the grammar needs one, so
+// the readers skip their patterns for plain words.
+bool hasDigit(const QString &text);
+
 // Splits the line (NFC-normalised first) at every white-space character and strips trailing
 // ".,?!。~" from tokens that do not begin with "!"; tokens left empty are dropped.
 QStringList tokenize(const QString &line);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <array>
 #include <QtGlobal>
+#include <array>
 #include <optional>
 
 // The orders the task list offers. The codes are stored in the "taskSort" setting.
