@@ -1,12 +1,12 @@
 #include "core/notes/markdown_editor_controller.h"
 
-#include <QTextBoundaryFinder>
-#include <QTextCursor>
-#include <QTextDocument>
-
 #include "core/notes/note_lines.h"
 #include "core/notes/table_format.h"
 #include "core/notes/text_pattern.h"
+
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 
 using namespace Qt::StringLiterals;
 using MarkdownEdit::Range;
@@ -36,10 +36,10 @@ qsizetype graphemeCount(const QString &text)
 
 QList<MarkdownEditorController::FormatAction> MarkdownEditorController::formatActions()
 {
-    return {FormatAction::heading, FormatAction::bold,     FormatAction::italic, FormatAction::strike,
-            FormatAction::highlight, FormatAction::check,  FormatAction::bullet, FormatAction::numbered,
-            FormatAction::quote,   FormatAction::code,     FormatAction::table,  FormatAction::link,
-            FormatAction::indent,  FormatAction::outdent};
+    return {FormatAction::heading, FormatAction::bold, FormatAction::italic, FormatAction::strike,
+        FormatAction::highlight, FormatAction::check, FormatAction::bullet, FormatAction::numbered,
+        FormatAction::quote, FormatAction::code, FormatAction::table, FormatAction::link,
+        FormatAction::indent, FormatAction::outdent};
 }
 
 QString MarkdownEditorController::symbol(FormatAction action)
@@ -138,7 +138,8 @@ Result MarkdownEditorController::apply(FormatAction action, const QString &text,
         return MarkdownEdit::code(text, selection);
     case FormatAction::table:
         // Two rows of two empty cells, the caret just inside the first header cell.
-        return MarkdownEdit::insertBlock(text, selection, TableFormat::render({{u""_s, u""_s}, {u""_s, u""_s}}), 2);
+        return MarkdownEdit::insertBlock(
+            text, selection, TableFormat::render({{u""_s, u""_s}, {u""_s, u""_s}}), 2);
     case FormatAction::link:
         return MarkdownEdit::link(text, selection);
     case FormatAction::indent:
@@ -158,8 +159,7 @@ QString MarkdownEditorController::textOf(const QTextDocument &document)
 
 MarkdownEditorController::MarkdownEditorController(QObject *parent)
     : QObject(parent)
-{
-}
+{ }
 
 void MarkdownEditorController::setTextView(TextView *view)
 {

@@ -1,12 +1,11 @@
 #pragma once
 
+#include "core/notes/markdown_edit.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
-
 #include <optional>
-
-#include "core/notes/markdown_edit.h"
 
 class QTextDocument;
 
@@ -57,7 +56,8 @@ public:
     // The Korean name shown with the icon.
     static QString label(FormatAction action);
     // The action's edit of `text` and `selection`, without touching any view.
-    static MarkdownEdit::Result apply(FormatAction action, const QString &text, MarkdownEdit::Range selection);
+    static MarkdownEdit::Result apply(
+        FormatAction action, const QString &text, MarkdownEdit::Range selection);
 
     // The plain text of a document, blocks joined by "\n", every other character as it stands.
     static QString textOf(const QTextDocument &document);

@@ -10,8 +10,8 @@ QString keyOf(const MarkdownStyle::Attributes &a)
 {
     return QString::number(a.font.size) + u'/' + QString::number(int(a.font.semibold)) + u'/'
         + QString::number(int(a.font.mono)) + u'/' + QString::number(int(a.foreground)) + u'/'
-        + (a.background ? QString::number(int(*a.background)) : u"-"_s) + u'/' + QString::number(int(a.strike))
-        + u'/' + QString::number(int(a.oblique));
+        + (a.background ? QString::number(int(*a.background)) : u"-"_s) + u'/'
+        + QString::number(int(a.strike)) + u'/' + QString::number(int(a.oblique));
 }
 
 } // namespace
@@ -19,8 +19,7 @@ QString keyOf(const MarkdownStyle::Attributes &a)
 MarkdownHighlighter::MarkdownHighlighter(const MarkdownStyle &style, QTextDocument *document)
     : QSyntaxHighlighter(document)
     , m_style(style)
-{
-}
+{ }
 
 void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
 {

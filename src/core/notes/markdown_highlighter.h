@@ -1,10 +1,10 @@
 #pragma once
 
+#include "core/notes/markdown_style.h"
+
 #include <QHash>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
-
-#include "core/notes/markdown_style.h"
 
 class QTextDocument;
 

@@ -1,9 +1,9 @@
 #include "core/notes/markdown_style.h"
 
-#include <cmath>
-
 #include "core/notes/table_format.h"
 #include "core/notes/text_pattern.h"
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -21,11 +21,42 @@ struct Patch
     std::optional<Color> background;
     bool strike = false;
     bool oblique = false;
+
+    Patch withFont(FontSpec f) const
+    {
+        Patch p = *this;
+        p.font = f;
+        return p;
+    }
+    Patch withForeground(Color c) const
+    {
+        Patch p = *this;
+        p.foreground = c;
+        return p;
+    }
+    Patch withBackground(Color c) const
+    {
+        Patch p = *this;
+        p.background = c;
+        return p;
+    }
+    Patch struck() const
+    {
+        Patch p = *this;
+        p.strike = true;
+        return p;
+    }
+    Patch slanted() const
+    {
+        Patch p = *this;
+        p.oblique = true;
+        return p;
+    }
 };
 
 Patch foreground(Color c)
 {
-    return {.foreground = c};
+    return Patch().withForeground(c);
 }
 
 // The look of every unit of one line, as indexes into a small table of distinct looks, so that a
@@ -36,8 +67,7 @@ public:
     LinePaint(qsizetype length, const Attributes &base)
         : m_looks{base}
         , m_ids(length, 0)
-    {
-    }
+    { }
 
     void add(qsizetype from, qsizetype length, const Patch &patch)
     {
@@ -192,8 +222,8 @@ bool mayBeListItem(QStringView line)
 }
 
 // Marks of width `marker` at both ends of a span fade; the inside gets `inner`.
-void paintPaired(LinePaint &paint, const TextPattern &pattern, QStringView line, qsizetype marker,
-                 const Patch &inner)
+void paintPaired(
+    LinePaint &paint, const TextPattern &pattern, QStringView line, qsizetype marker, const Patch &inner)
 {
     for (const TextPattern::Match &m : pattern.findAll(line)) {
         const qsizetype p = m.start();
@@ -211,8 +241,7 @@ void paintPaired(LinePaint &paint, const TextPattern &pattern, QStringView line,
 MarkdownStyle::MarkdownStyle(const Palette &palette, const NoteFontSettings &fonts)
     : m_palette(palette)
     , m_fonts(fonts)
-{
-}
+{ }
 
 QFont MarkdownStyle::font(double size, bool semibold) const
 {
@@ -222,7 +251,7 @@ QFont MarkdownStyle::font(double size, bool semibold) const
 QFont MarkdownStyle::font(const FontSpec &spec) const
 {
     if (spec.mono)
-        return NoteFontSettings{.choice = NoteFontChoice::mono}.platformFont(spec.size, spec.semibold);
+        return NoteFontSettings{NoteFontChoice::mono, 1, 1}.platformFont(spec.size, spec.semibold);
     return font(spec.size, spec.semibold);
 }
 
@@ -250,7 +279,9 @@ QColor MarkdownStyle::color(Color role) const
 
 MarkdownStyle::Attributes MarkdownStyle::baseAttributes() const
 {
-    return {.font = {.size = baseSize()}};
+    Attributes base;
+    base.font.size = baseSize();
+    return base;
 }
 
 QString MarkdownStyle::signature() const
@@ -264,16 +295,17 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
 {
     const bool inFence = previousState == insideFence;
     const double b = baseSize();
-    const Patch mono{.font = FontSpec{.size = b - 2, .mono = true}};
+    const FontSpec monoFont{b - 2, false, true};
+    const Patch mono = Patch().withFont(monoFont);
     LinePaint paint(line.size(), baseAttributes());
     const auto whole = [&](const Patch &patch) { paint.add(0, line.size(), patch); };
 
     if (line.startsWith(u"```")) {
-        whole({.font = mono.font, .foreground = Color::Faded});
+        whole(mono.withForeground(Color::Faded));
         return {paint.spans(), inFence ? outsideFence : insideFence};
     }
     if (inFence) {
-        whole({.font = mono.font, .background = Color::CodeBackground});
+        whole(mono.withBackground(Color::CodeBackground));
         return {paint.spans(), insideFence};
     }
     if (TableFormat::isTableLine(line)) {
@@ -298,7 +330,7 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
         if (const auto m = headingPattern().matchStart(line)) {
             const qsizetype marks = m->end(1) - m->start(1);
             const double size = marks == 1 ? std::round(b * 1.47) : marks == 2 ? std::round(b * 1.13) : b;
-            whole({.font = FontSpec{.size = size, .semibold = true}});
+            whole(Patch().withFont({size, true, false}));
             paint.add(0, m->end(), foreground(Color::Faded));
         }
     } else if (line.startsWith(u'>')) {
@@ -309,7 +341,7 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
         if (const auto m = checklistPattern().matchStart(line)) {
             paint.add(0, m->end(), foreground(Color::Faded));
             if (m->captured(line, 1) != u" ")
-                paint.add(m->end(), line.size() - m->end(), {.foreground = Color::Muted, .strike = true});
+                paint.add(m->end(), line.size() - m->end(), foreground(Color::Muted).struck());
         } else if (const auto m = listPattern().matchStart(line)) {
             paint.add(0, m->end(), foreground(Color::Muted));
         }
@@ -325,23 +357,23 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
             paint.add(m.start(1), m.end(1) - m.start(1), foreground(Color::Accent));
     }
     if (line.contains(u"**"))
-        paintPaired(paint, boldPattern(), line, 2, {.font = FontSpec{.size = b, .semibold = true}});
+        paintPaired(paint, boldPattern(), line, 2, Patch().withFont({b, true, false}));
     if (line.contains(u'*') || line.contains(u'_')) {
         for (const TextPattern::Match &m : italicPattern().findAll(line)) {
             const qsizetype p = m.start(2);
             const qsizetype n = m.end() - p;
             if (n < 3)
                 continue;
-            paint.add(p + 1, n - 2, {.oblique = true});
+            paint.add(p + 1, n - 2, Patch().slanted());
             paint.add(p, 1, foreground(Color::Faded));
             paint.add(p + n - 1, 1, foreground(Color::Faded));
         }
     }
     if (line.contains(u"~~"))
-        paintPaired(paint, strikePattern(), line, 2, {.foreground = Color::Muted, .strike = true});
+        paintPaired(paint, strikePattern(), line, 2, foreground(Color::Muted).struck());
     if (line.contains(u"=="))
-        paintPaired(paint, highlightPattern(), line, 2, {.background = Color::AccentSoft});
+        paintPaired(paint, highlightPattern(), line, 2, Patch().withBackground(Color::AccentSoft));
     if (line.contains(u'`'))
-        paintPaired(paint, codePattern(), line, 1, {.font = mono.font, .background = Color::CodeBackground});
+        paintPaired(paint, codePattern(), line, 1, mono.withBackground(Color::CodeBackground));
     return {paint.spans(), outsideFence};
 }

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "core/notes/note_font_settings.h"
+
 #include <QColor>
 #include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringView>
-
 #include <optional>
-
-#include "core/notes/note_font_settings.h"
 
 // How raw markdown looks while it is edited: headings grow, bold turns semibold, links and tags take
 // the accent, and the markers stay visible but faded. It never changes a character. A plain value

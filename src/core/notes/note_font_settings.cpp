@@ -1,11 +1,11 @@
 #include "core/notes/note_font_settings.h"
 
+#include "core/notes/note_fonts.h"
+#include "core/store/defaults.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-#include "core/notes/note_fonts.h"
-#include "core/store/defaults.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ enum class NoteFontChoice { system = 0, myeongjo = 1, pen = 2, mono = 3 };
 struct NoteFontSettings
 {
     NoteFontChoice choice = NoteFontChoice::system;
-    int sizeIndex = 1;    // as stored; meant to lie in 0..4
+    int sizeIndex = 1; // as stored; meant to lie in 0..4
     int spacingIndex = 1; // as stored; meant to lie in 0..2
 
     // Indexes compare as stored, so 5 and 4 differ although they draw alike.

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <QString>
-
-#include <optional>
-
 #include "core/notes/note_font_settings.h"
+
+#include <QString>
+#include <optional>
 
 // The installed faces behind the note fonts. The Myeongjo and pen choices use Debian's Nanum families
 // through fontconfig; the system and monospaced choices use our interface and coding faces. The
