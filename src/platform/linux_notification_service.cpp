@@ -1,0 +1,195 @@
+#include "platform/linux_notification_service.h"
+
+#include "core/store/private_files.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString notificationsService = u"org.freedesktop.Notifications"_s;
+const QString notificationsPath = u"/org/freedesktop/Notifications"_s;
+const QString notificationsInterface = u"org.freedesktop.Notifications"_s;
+const QString requestsKey = u"requests"_s;
+// Far more than any real list of reminders; a larger file is not ours to trust.
+constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
+
+QDBusMessage notificationsCall(const QString &method)
+{
+    return QDBusMessage::createMethodCall(
+        notificationsService, notificationsPath, notificationsInterface, method);
+}
+
+} // namespace
+
+LinuxNotificationService::LinuxNotificationService(Defaults *defaults, const QString &folder, QObject *parent)
+    : NotificationService(defaults, parent)
+    , m_folder(folder)
+{
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        fireDue();
+        arm();
+    });
+    m_saveDelay.setSingleShot(true);
+    m_saveDelay.setInterval(0);
+    connect(&m_saveDelay, &QTimer::timeout, this, &LinuxNotificationService::save);
+    load();
+}
+
+LinuxNotificationService::~LinuxNotificationService()
+{
+    if (m_saveDelay.isActive())
+        save();
+}
+
+QString LinuxNotificationService::filePath() const
+{
+    return QDir(m_folder).filePath(QString::fromLatin1(fileName));
+}
+
+void LinuxNotificationService::start()
+{
+    m_started = true;
+    fireDue();
+    arm();
+}
+
+void LinuxNotificationService::add(const NotificationRequest &request)
+{
+    m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier == request.identifier; });
+    m_pending.append(request);
+    changed();
+}
+
+void LinuxNotificationService::removePending(const QStringList &identifiers)
+{
+    if (m_pending.removeIf([&](const NotificationRequest &r) { return identifiers.contains(r.identifier); })
+        > 0)
+        changed();
+}
+
+void LinuxNotificationService::load()
+{
+    QFile file(filePath());
+    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
+        return;
+    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(requestsKey).toArray();
+    for (const QJsonValue &value : list) {
+        if (auto request = NotificationRequest::fromJson(value.toObject())) {
+            m_pending.removeIf(
+                [&](const NotificationRequest &r) { return r.identifier == request->identifier; });
+            m_pending.append(*request);
+        }
+    }
+}
+
+void LinuxNotificationService::changed()
+{
+    m_saveDelay.start();
+    arm();
+}
+
+void LinuxNotificationService::save()
+{
+    m_saveDelay.stop();
+    QJsonArray list;
+    for (const NotificationRequest &request : std::as_const(m_pending))
+        list.append(request.toJson());
+    if (!PrivateFiles::makePrivateDirectory(m_folder))
+        return;
+    // A failed write keeps the older file; the requests stay pending in memory all the same.
+    PrivateFiles::writeAtomically(
+        filePath(), QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Compact));
+}
+
+void LinuxNotificationService::arm()
+{
+    if (!m_started || m_pending.isEmpty()) {
+        m_timer.stop();
+        return;
+    }
+    const auto next = std::min_element(m_pending.cbegin(), m_pending.cend(),
+        [](const auto &a, const auto &b) { return a.fireDate < b.fireDate; });
+    const qint64 wait = std::clamp<qint64>(now().msecsTo(next->fireDate), 0, recheckMsecs);
+    m_timer.start(static_cast<int>(wait));
+}
+
+void LinuxNotificationService::fireDue()
+{
+    const QDateTime current = now();
+    QList<NotificationRequest> due;
+    m_pending.removeIf([&](const NotificationRequest &r) {
+        if (r.fireDate > current)
+            return false;
+        due.append(r);
+        return true;
+    });
+    if (due.isEmpty())
+        return;
+    m_saveDelay.start();
+    std::stable_sort(
+        due.begin(), due.end(), [](const auto &a, const auto &b) { return a.fireDate < b.fireDate; });
+    for (const NotificationRequest &request : std::as_const(due)) {
+        if (request.fireDate.secsTo(current) < maxLatenessSecs)
+            deliver(request);
+    }
+}
+
+void LinuxNotificationService::deliver(const NotificationRequest &request)
+{
+    if (m_bodyMarkup) {
+        notify(request, *m_bodyMarkup);
+        return;
+    }
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(notificationsCall(u"GetCapabilities"_s)), this);
+    connect(
+        watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *call) {
+            const QDBusPendingReply<QStringList> reply = *call;
+            if (!reply.isError())
+                m_bodyMarkup = reply.value().contains(u"body-markup"_s);
+            // Unknown: escape, so a title like "<b>" can never turn into markup.
+            notify(request, m_bodyMarkup.value_or(true));
+            call->deleteLater();
+        });
+}
+
+void LinuxNotificationService::notify(const NotificationRequest &request, bool bodyMarkup)
+{
+    QVariantMap hints;
+    const QString sound = soundPath(request.sound);
+    if (sound.isEmpty()) {
+        hints.insert(u"sound-name"_s, u"message-new-instant"_s);
+    } else {
+        hints.insert(u"suppress-sound"_s, true);
+        m_sound.setSource(QUrl::fromLocalFile(sound));
+        m_sound.play();
+    }
+    // A server that renders markup gets the body escaped; one that does not shows it as written.
+    const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;
+    QDBusMessage call = notificationsCall(u"Notify"_s);
+    call << u"Brindlewick"_s << uint(0) << QString() << request.title << body << QStringList() << hints
+         << int(-1);
+    QDBusConnection::sessionBus().asyncCall(call);
+}
+
+QString LinuxNotificationService::soundPath(const QString &sound) const
+{
+    // Only a bare file name inside our own sounds folder.
+    if (sound.isEmpty() || sound.contains(u'/') || sound == u"." || sound == u"..")
+        return {};
+    const QString path = QDir(m_folder).filePath(u"sounds/"_s + sound);
+    return QFileInfo(path).isFile() ? path : QString();
+}
