@@ -1,5 +1,8 @@
 #include "core/notes/link_index.h"
 
+#include "core/store/note.h"
+#include "core/store/task_item.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -79,4 +82,18 @@ TEST(LinkIndex, NotesTiedToATask)
         SCOPED_TRACE(c.name);
         EXPECT_EQ(index.notesLinkedTo(c.task), c.notes);
     }
+}
+
+TEST(LinkIndex, OverLiveRecords)
+{
+    Note plan(u"계획"_s, u"[[장보기]] [[일지]]"_s);
+    Note journal(u"일지"_s, u"[[계획]]"_s);
+    TaskItem project(u"장보기"_s, QDateTime(), TaskPriority::none, true);
+    TaskItem errand(u"장보기"_s, QDateTime(), TaskPriority::none, false);
+    errand.setNote(u"[[일지]]"_s);
+    const LinkIndex index(QList<Note *>{&plan, &journal}, QList<TaskItem *>{&project, &errand});
+    EXPECT_EQ(index.linkedNotes(LinkIndex::entry(plan)), QList<qsizetype>{1});
+    EXPECT_EQ(index.linkedTasks(plan.content()), QList<qsizetype>{1});
+    EXPECT_EQ(index.backlinks(LinkIndex::entry(plan)), QList<qsizetype>{1});
+    EXPECT_EQ(index.notesLinkedTo(LinkIndex::entry(errand)), (QList<qsizetype>{0, 1}));
 }

@@ -70,3 +70,12 @@ TEST(NoteOrder, GroupsPartsInPlaceOfTheFirst)
         EXPECT_EQ(NoteOrder::groupingParts(c.titles, [](const QString &t) { return t; }), c.ordered);
     }
 }
+
+TEST(NoteOrder, GroupsNotes)
+{
+    Note third(u"시험 (3/3)"_s, u""_s);
+    Note diary(u"일기"_s, u""_s);
+    Note first(u"시험 (1/3)"_s, u""_s);
+    Note second(u"시험 (2/3)"_s, u""_s);
+    EXPECT_EQ(NoteOrder::grouped({&third, &diary, &first, &second}), (QList<Note *>{&first, &second, &third, &diary}));
+}

@@ -1,10 +1,41 @@
 #include "core/notes/link_index.h"
 
 #include "core/notes/note_text.h"
+#include "core/store/note.h"
+#include "core/store/task_item.h"
 
 #include <QSet>
 
 #include <algorithm>
+
+namespace {
+
+template<typename Entry, typename Model>
+QList<Entry> entriesOf(const QList<Model *> &models)
+{
+    QList<Entry> entries;
+    entries.reserve(models.size());
+    for (const Model *model : models)
+        entries.append(LinkIndex::entry(*model));
+    return entries;
+}
+
+} // namespace
+
+LinkIndex::NoteEntry LinkIndex::entry(const Note &note)
+{
+    return {note.uid(), note.title(), note.content()};
+}
+
+LinkIndex::TaskEntry LinkIndex::entry(const TaskItem &task)
+{
+    return {task.title(), task.note(), task.isProject()};
+}
+
+LinkIndex::LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks)
+    : LinkIndex(entriesOf<NoteEntry>(notes), entriesOf<TaskEntry>(tasks))
+{
+}
 
 LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &tasks)
 {

@@ -7,6 +7,9 @@
 
 #include <optional>
 
+class Note;
+class TaskItem;
+
 // Resolves wiki links between notes and tasks by title, ignoring letter case (NoteText::matchKey).
 // Built once from the current notes and tasks, then only read: besides the titles it keeps which
 // titles every note links to, so backlink queries are lookups, not a parse of every note. Results are
@@ -27,10 +30,15 @@ public:
         bool isProject = false;
     };
 
+    static NoteEntry entry(const Note &note);
+    static TaskEntry entry(const TaskItem &task);
+
     LinkIndex() = default;
     // Notes with an empty title and projects are never link targets; of several notes (or tasks)
     // with the same title the first one is.
     LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &tasks);
+    // Over live records; results are positions in these lists.
+    LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks);
 
     // The note (task) that a link text names; the text is trimmed first, as links are read.
     std::optional<qsizetype> noteNamed(QStringView linkText) const;

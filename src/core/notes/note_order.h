@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/note.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,12 @@ QList<T> groupingParts(const QList<T> &items, TitleOf titleOf)
     for (const qsizetype i : groupingOrder(titles))
         result.append(items[i]);
     return result;
+}
+
+// Notes reordered by their titles, as every list of notes shows them.
+inline QList<Note *> grouped(const QList<Note *> &notes)
+{
+    return groupingParts(notes, &Note::title);
 }
 
 } // namespace NoteOrder
