@@ -7,18 +7,12 @@
 
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace QuickAddTokens;
 
 namespace {
-
-QRegularExpression whole(const QString &pattern)
-{
-    QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
-    re.optimize();
-    return re;
-}
 
 // User-perceived characters, so a syllable or an emoji counts once.
 qsizetype characterCount(const QString &text)
@@ -111,8 +105,8 @@ private:
 
     bool priority(const QString &lower)
     {
-        static const QRegularExpression digit = whole(u"!p?([1-3])"_s);
-        static const QRegularExpression marks = whole(u"!{1,3}"_s);
+        static const QRegularExpression digit = wholeTokenPattern(u"!p?([1-3])"_s);
+        static const QRegularExpression marks = wholeTokenPattern(u"!{1,3}"_s);
         if (const QRegularExpressionMatch m = digit.match(lower); m.hasMatch()) {
             m_result.priority = priorityByDigit(m.captured(1).front());
             return true;
@@ -170,7 +164,8 @@ private:
     // 2주마다, 매3일, 3주에 한 번.
     int repeatInterval(const QString &s, int i)
     {
-        static const QRegularExpression interval = whole(u"매?(\\d{1,2})(일|주|개월|달)(?:마다|에)?"_s);
+        static const QRegularExpression interval
+            = wholeTokenPattern(u"매?(\\d{1,2})(일|주|개월|달)(?:마다|에)?"_s);
         const QRegularExpressionMatch m = interval.match(s);
         if (!m.hasMatch())
             return 0;
@@ -271,15 +266,15 @@ private:
 
     bool monthSlashDay(const QString &s)
     {
-        static const QRegularExpression slash = whole(u"(\\d{1,2})[/.](\\d{1,2})"_s);
+        static const QRegularExpression slash = wholeTokenPattern(u"(\\d{1,2})[/.](\\d{1,2})"_s);
         const QRegularExpressionMatch m = slash.match(s);
         return m.hasMatch() && setDate(m.captured(1), m.captured(2));
     }
 
     bool monthWordAndDay(const QString &s, int i)
     {
-        static const QRegularExpression month = whole(u"(\\d{1,2})월"_s);
-        static const QRegularExpression day = whole(u"(\\d{1,2})일(에|까지|에는)?"_s);
+        static const QRegularExpression month = wholeTokenPattern(u"(\\d{1,2})월"_s);
+        static const QRegularExpression day = wholeTokenPattern(u"(\\d{1,2})일(에|까지|에는)?"_s);
         const QRegularExpressionMatch m = month.match(s);
         if (!m.hasMatch() || i + 1 >= m_tokens.size())
             return false;
@@ -289,7 +284,7 @@ private:
 
     bool gluedMonthDay(const QString &s)
     {
-        static const QRegularExpression glued = whole(u"(\\d{1,2})월(\\d{1,2})일"_s);
+        static const QRegularExpression glued = wholeTokenPattern(u"(\\d{1,2})월(\\d{1,2})일"_s);
         const QRegularExpressionMatch m = glued.match(s);
         return m.hasMatch() && setDate(m.captured(1), m.captured(2));
     }
@@ -297,7 +292,7 @@ private:
     // A clock time, with a part-of-day word before it (alone or glued) and minutes after it.
     int timeOfDay(const QString &s, int i)
     {
-        static const QRegularExpression minutes = whole(u"(\\d{1,2})분(에|까지)?"_s);
+        static const QRegularExpression minutes = wholeTokenPattern(u"(\\d{1,2})분(에|까지)?"_s);
 
         QString timeWord = s;
         std::optional<bool> afternoon;

@@ -4,20 +4,12 @@
 #include "core/tasks/quick_add_vocabulary.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <limits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Patterns must cover the whole token. Compiled at construction, so the shared constants are
-// only ever read afterwards, from any thread.
-QRegularExpression whole(const QString &pattern)
-{
-    QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
-    re.optimize();
-    return re;
-}
 
 const QString &dayPartAlternatives()
 {
@@ -30,16 +22,16 @@ bool isTrailingPunctuation(QChar c)
     return c == u'.' || c == u',' || c == u'?' || c == u'!' || c == u'。' || c == u'~';
 }
 
-// The second form of "전날" that a lead time accepts.
-const QString &dayBeforeWithParticle()
-{
-    static const QString word = u"전날"_s + u"에"_s;
-    return word;
-}
-
 } // namespace
 
 namespace QuickAddTokens {
+
+QRegularExpression wholeTokenPattern(const QString &pattern)
+{
+    QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+    re.optimize();
+    return re;
+}
 
 bool hasDigit(const QString &text)
 {
@@ -76,9 +68,9 @@ QStringList tokenize(const QString &line)
 QStringList splitGlued(const QStringList &tokens)
 {
     static const QRegularExpression gluedTime
-        = whole(u"("_s + dayPartAlternatives() + u"?\\d{1,2}시(?:\\d{1,2}분|반)?)(.+)"_s);
-    static const QRegularExpression gluedMinutes = whole(u"(\\d{1,2}분)(.+)"_s);
-    static const QRegularExpression hourToken = whole(dayPartAlternatives() + u"?\\d{1,2}시"_s);
+        = wholeTokenPattern(u"("_s + dayPartAlternatives() + u"?\\d{1,2}시(?:\\d{1,2}분|반)?)(.+)"_s);
+    static const QRegularExpression gluedMinutes = wholeTokenPattern(u"(\\d{1,2}분)(.+)"_s);
+    static const QRegularExpression hourToken = wholeTokenPattern(dayPartAlternatives() + u"?\\d{1,2}시"_s);
 
     const QStringList &particles = QuickAddVocabulary::gluedParticles();
     QStringList out;
@@ -138,8 +130,8 @@ QStringList splitGlued(const QStringList &tokens)
 
 std::optional<ClockTime> parseTime(const QString &token)
 {
-    static const QRegularExpression colon = whole(u"(\\d{1,2}):(\\d{2})"_s);
-    static const QRegularExpression korean = whole(u"(\\d{1,2})시(반|(\\d{1,2})분)?"_s);
+    static const QRegularExpression colon = wholeTokenPattern(u"(\\d{1,2}):(\\d{2})"_s);
+    static const QRegularExpression korean = wholeTokenPattern(u"(\\d{1,2})시(반|(\\d{1,2})분)?"_s);
     if (!hasDigit(token))
         return std::nullopt;
 
@@ -166,7 +158,7 @@ std::optional<ClockTime> parseTime(const QString &token)
 QString stripParticle(const QString &token)
 {
     static const QRegularExpression dateWord
-        = whole(u"(\\d{1,2})[/.](\\d{1,2})|(\\d{1,2})월(\\d{1,2})일|(\\d{1,2})월"_s);
+        = wholeTokenPattern(u"(\\d{1,2})[/.](\\d{1,2})|(\\d{1,2})월(\\d{1,2})일|(\\d{1,2})월"_s);
 
     for (const QString &particle : QuickAddVocabulary::particles()) {
         if (!token.endsWith(particle) || token.size() <= particle.size())
@@ -222,7 +214,7 @@ std::optional<WeekOrdinal> weekOrdinal(const QStringList &tokens, int index)
 
 std::optional<int> minutesFor(const QString &count, const QString &unit)
 {
-    static const QRegularExpression integer = whole(u"[+-]?\\d+"_s);
+    static const QRegularExpression integer = wholeTokenPattern(u"[+-]?\\d+"_s);
 
     qint64 n = 0;
     bool ok = false;
@@ -263,13 +255,14 @@ bool isBefore(const QStringList &tokens, int index)
 std::optional<LeadTime> remindOffset(const QStringList &tokens, int index)
 {
     static const QString counts = u"(\\d+|한|두|세|네|다섯|여섯|열|십오|이십|삼십|사십|오십)"_s;
-    static const QRegularExpression gluedBefore = whole(counts + u"\\s?(분|시간|일)전(에|에는)?"_s);
-    static const QRegularExpression amount = whole(counts + u"(분|시간|일)"_s);
+    static const QRegularExpression gluedBefore
+        = wholeTokenPattern(counts + u"\\s?(분|시간|일)전(에|에는)?"_s);
+    static const QRegularExpression amount = wholeTokenPattern(counts + u"(분|시간|일)"_s);
 
     const QString &t = tokens.at(index);
     if (QuickAddVocabulary::onTimeWords().contains(t))
         return LeadTime{0, 1};
-    if (t == u"전날"_s || t == dayBeforeWithParticle())
+    if (t == u"전날"_s || t == u"전날에"_s)
         return LeadTime{1440, 1};
     if (const QRegularExpressionMatch m
         = t.contains(u'전') ? gluedBefore.match(t) : QRegularExpressionMatch();

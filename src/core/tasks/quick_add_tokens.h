@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -31,6 +32,10 @@ struct LeadTime
     int used = 0; // tokens the phrase covers, from the index on
     bool operator==(const LeadTime &) const = default;
 };
+
+// A grammar pattern that must match a whole token, compiled at once so that the shared constants
+// built from it are only ever read afterwards, from any thread.
+QRegularExpression wholeTokenPattern(const QString &pattern);
 
 // Whether the text holds an ASCII digit: every numeric pattern of the grammar needs one, so
 // the readers skip their patterns for plain words.
