@@ -1,0 +1,140 @@
+#pragma once
+
+#include "core/store/diet_log.h"
+#include "core/store/diet_profile.h"
+#include "core/store/note.h"
+#include "core/store/pomodoro_session.h"
+#include "core/store/task_item.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+struct sqlite3;
+
+// The object store of one store file: every record of the five models, loaded at open, with one
+// live object per stored row. The context owns its records; deleted ones stay alive (flagged) until
+// the context goes, so no holder is left with a dangling pointer. Main thread only.
+class ModelContext : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Opens the SQLite store at `path`, creating it when missing, bringing an older layout up to
+    // date and loading every record. On failure gives nullptr and the reason in `error`; a store
+    // that cannot be read, or was written by a newer program, is left exactly as it was.
+    static std::unique_ptr<ModelContext> open(const QString &path, QString *error);
+    ~ModelContext() override;
+
+    QString path() const { return m_path; }
+
+    // Takes ownership of a new record (it must not belong to a context yet) and gives it back.
+    // It is written at the next save.
+    template <class Model> Model *insert(std::unique_ptr<Model> record);
+    // Deletes the record at the next save. Deleting a project deletes its tasks as well.
+    void remove(PersistentModel *record);
+
+    // The records of one model that are not deleted, in the order they were stored.
+    template <class Model> QList<Model *> fetch() const;
+    template <class Model, class Predicate> QList<Model *> fetch(Predicate matches) const;
+
+    // Inserted, changed or deleted records wait to be saved.
+    bool hasChanges() const { return m_hasChanges; }
+    // Writes every inserted, changed and deleted record in one transaction, only the properties
+    // that changed. All or nothing: on failure the store keeps its last saved state, the records
+    // keep their pending changes, and `error` gets the reason. Emits didSave after a write.
+    bool save(QString *error = nullptr);
+
+Q_SIGNALS:
+    // A stored property of a record in this context really changed.
+    void modelChanged(PersistentModel *record);
+    void didSave();
+
+private:
+    friend class PersistentModel;
+    template <class Model> using Records = std::vector<std::unique_ptr<Model>>;
+    template <class Model> static constexpr std::size_t indexOf()
+    {
+        if constexpr (std::is_same_v<Model, TaskItem>)
+            return 0;
+        else if constexpr (std::is_same_v<Model, Note>)
+            return 1;
+        else if constexpr (std::is_same_v<Model, PomodoroSession>)
+            return 2;
+        else if constexpr (std::is_same_v<Model, DietProfile>)
+            return 3;
+        else {
+            static_assert(std::is_same_v<Model, DietLog>, "not a stored model");
+            return 4;
+        }
+    }
+
+    ModelContext(sqlite3 *db, const QString &path);
+    bool loadAll(QString *error);
+    template <class Model> bool load(QString *error);
+    bool linkProjects(QString *error);
+    template <class Model> bool write(std::vector<PersistentModel *> &written, QString *error);
+    template <class Model> Records<Model> &records();
+    template <class Model> const Records<Model> &records() const;
+    void adopt(PersistentModel *record, std::size_t table);
+    void recordChanged(PersistentModel *record);
+    void removeTask(TaskItem *task);
+
+    sqlite3 *m_db;
+    QString m_path;
+    bool m_hasChanges = false;
+    std::array<qint64, 5> m_lastRowID{};
+    Records<TaskItem> m_tasks;
+    Records<Note> m_notes;
+    Records<PomodoroSession> m_sessions;
+    Records<DietProfile> m_profiles;
+    Records<DietLog> m_logs;
+};
+
+template <class Model> ModelContext::Records<Model> &ModelContext::records()
+{
+    return const_cast<Records<Model> &>(std::as_const(*this).records<Model>());
+}
+
+template <class Model> const ModelContext::Records<Model> &ModelContext::records() const
+{
+    if constexpr (indexOf<Model>() == 0)
+        return m_tasks;
+    else if constexpr (indexOf<Model>() == 1)
+        return m_notes;
+    else if constexpr (indexOf<Model>() == 2)
+        return m_sessions;
+    else if constexpr (indexOf<Model>() == 3)
+        return m_profiles;
+    else
+        return m_logs;
+}
+
+template <class Model> Model *ModelContext::insert(std::unique_ptr<Model> record)
+{
+    Model *raw = record.get();
+    if (!raw || raw->modelContext())
+        return raw;
+    records<Model>().push_back(std::move(record));
+    adopt(raw, indexOf<Model>());
+    return raw;
+}
+
+template <class Model> QList<Model *> ModelContext::fetch() const
+{
+    return fetch<Model>([](const Model &) { return true; });
+}
+
+template <class Model, class Predicate> QList<Model *> ModelContext::fetch(Predicate matches) const
+{
+    QList<Model *> list;
+    for (const std::unique_ptr<Model> &record : records<Model>()) {
+        if (!record->isDeleted() && matches(std::as_const(*record)))
+            list.append(record.get());
+    }
+    return list;
+}

@@ -1,0 +1,375 @@
+#include "core/store/store_schema.h"
+
+#include "core/store/json_list.h"
+#include "core/store/uuid_text.h"
+
+#include <QJsonArray>
+#include <array>
+#include <limits>
+#include <sqlite3.h>
+
+namespace {
+
+// Column codecs: how a property's value is bound and read back. `read` gets the property's
+// current (default) value and gives it back when the stored value has the wrong type.
+
+struct Text
+{
+    static void bind(SqliteStatement &s, int i, const QString &v) { s.bindText(i, v); }
+    static QString read(const SqliteStatement &s, int c, const QString &fallback)
+    {
+        return s.columnType(c) == SQLITE_TEXT ? s.columnText(c) : fallback;
+    }
+};
+
+struct Integer
+{
+    static void bind(SqliteStatement &s, int i, int v) { s.bindInteger(i, v); }
+    static int read(const SqliteStatement &s, int c, int fallback)
+    {
+        if (s.columnType(c) != SQLITE_INTEGER)
+            return fallback;
+        const qint64 v = s.columnInteger(c);
+        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback : int(v);
+    }
+};
+
+struct Real
+{
+    static void bind(SqliteStatement &s, int i, double v) { s.bindReal(i, v); }
+    static double read(const SqliteStatement &s, int c, double fallback)
+    {
+        const int type = s.columnType(c);
+        return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? s.columnReal(c) : fallback;
+    }
+};
+
+struct Boolean
+{
+    static void bind(SqliteStatement &s, int i, bool v) { s.bindInteger(i, v ? 1 : 0); }
+    static bool read(const SqliteStatement &s, int c, bool fallback)
+    {
+        return s.columnType(c) == SQLITE_INTEGER ? s.columnInteger(c) != 0 : fallback;
+    }
+};
+
+// Instants as whole milliseconds since 1970, NULL for none.
+struct OptionalDate
+{
+    static void bind(SqliteStatement &s, int i, const QDateTime &v)
+    {
+        if (v.isValid())
+            s.bindInteger(i, v.toMSecsSinceEpoch());
+        else
+            s.bindNull(i);
+    }
+    static QDateTime read(const SqliteStatement &s, int c, const QDateTime &fallback)
+    {
+        switch (s.columnType(c)) {
+        case SQLITE_INTEGER:
+            return QDateTime::fromMSecsSinceEpoch(s.columnInteger(c), Qt::UTC);
+        case SQLITE_NULL:
+            return {};
+        default:
+            return fallback;
+        }
+    }
+};
+
+// A date every record has; its default is the time the record is materialised.
+struct Date
+{
+    static void bind(SqliteStatement &s, int i, const QDateTime &v) { OptionalDate::bind(s, i, v); }
+    static QDateTime read(const SqliteStatement &s, int c, const QDateTime &)
+    {
+        return s.columnType(c) == SQLITE_INTEGER ? QDateTime::fromMSecsSinceEpoch(s.columnInteger(c), Qt::UTC)
+                                                 : QDateTime::currentDateTimeUtc();
+    }
+};
+
+struct Uuid
+{
+    static void bind(SqliteStatement &s, int i, const QUuid &v) { s.bindText(i, UuidText::format(v)); }
+    static QUuid read(const SqliteStatement &s, int c, const QUuid &)
+    {
+        std::optional<QUuid> uuid;
+        if (s.columnType(c) == SQLITE_TEXT)
+            uuid = UuidText::parse(s.columnText(c));
+        return uuid.value_or(QUuid::createUuid());
+    }
+};
+
+struct OptionalBytes
+{
+    static void bind(SqliteStatement &s, int i, const std::optional<QByteArray> &v)
+    {
+        if (v)
+            s.bindBlob(i, *v);
+        else
+            s.bindNull(i);
+    }
+    static std::optional<QByteArray> read(
+        const SqliteStatement &s, int c, const std::optional<QByteArray> &fallback)
+    {
+        switch (s.columnType(c)) {
+        case SQLITE_BLOB:
+            return s.columnBlob(c);
+        case SQLITE_NULL:
+            return std::nullopt;
+        default:
+            return fallback;
+        }
+    }
+};
+
+struct Subtasks
+{
+    static void bind(SqliteStatement &s, int i, const QList<Subtask> &v)
+    {
+        s.bindText(i, JsonList::encode(v, &Subtask::toJson));
+    }
+    static QList<Subtask> read(const SqliteStatement &s, int c, const QList<Subtask> &fallback)
+    {
+        return s.columnType(c) == SQLITE_TEXT ? JsonList::decode<Subtask>(s.columnText(c), &Subtask::fromJson)
+                                              : fallback;
+    }
+};
+
+// Lists of plain values as a JSON array ("[]" when empty, so that an empty list and an unreadable
+// text stay apart).
+struct StringList
+{
+    static void bind(SqliteStatement &s, int i, const QStringList &v)
+    {
+        s.bindText(i, QString::fromUtf8(JsonList::compact(QJsonArray::fromStringList(v))));
+    }
+    static QStringList read(const SqliteStatement &s, int c, const QStringList &fallback)
+    {
+        const std::optional<QJsonArray> array
+            = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
+        if (!array)
+            return fallback;
+        QStringList list;
+        for (const QJsonValue &value : *array) {
+            if (!value.isString())
+                return fallback;
+            list.append(value.toString());
+        }
+        return list;
+    }
+};
+
+struct IntegerList
+{
+    static void bind(SqliteStatement &s, int i, const QList<int> &v)
+    {
+        QJsonArray array;
+        for (int n : v)
+            array.append(n);
+        s.bindText(i, QString::fromUtf8(JsonList::compact(array)));
+    }
+    static QList<int> read(const SqliteStatement &s, int c, const QList<int> &fallback)
+    {
+        const std::optional<QJsonArray> array
+            = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
+        if (!array)
+            return fallback;
+        QList<int> list;
+        for (const QJsonValue &value : *array) {
+            const std::optional<int> n = JsonList::wholeNumber(value);
+            if (!n)
+                return fallback;
+            list.append(*n);
+        }
+        return list;
+    }
+};
+
+template <class Getter> struct GetterOf;
+template <class Model, class Value> struct GetterOf<Value (Model::*)() const>
+{
+    using ModelType = Model;
+};
+
+template <class Codec, auto Get, auto Set> constexpr auto column(const char *name)
+{
+    using Model = typename GetterOf<decltype(Get)>::ModelType;
+    return StoreSchema::Column<Model>{
+        name,
+        [](const Model &m, SqliteStatement &s, int i) { Codec::bind(s, i, (m.*Get)()); },
+        [](Model &m, const SqliteStatement &s, int c) { (m.*Set)(Codec::read(s, c, (m.*Get)())); },
+    };
+}
+
+using T = TaskItem;
+const std::array taskColumns{
+    column<Uuid, &T::uid, &T::setUid>("uid"),
+    column<Text, &T::title, &T::setTitle>("title"),
+    column<Text, &T::note, &T::setNote>("note"),
+    column<OptionalDate, &T::dueDate, &T::setDueDate>("dueDate"),
+    column<Integer, &T::priorityRaw, &T::setPriorityRaw>("priorityRaw"),
+    column<Integer, &T::statusRaw, &T::setStatusRaw>("statusRaw"),
+    column<Boolean, &T::isProject, &T::setIsProject>("isProject"),
+    column<Integer, &T::repeatRaw, &T::setRepeatRaw>("repeatRaw"),
+    column<Integer, &T::repeatInterval, &T::setRepeatInterval>("repeatInterval"),
+    column<OptionalDate, &T::alertDate, &T::setAlertDate>("alertDate"),
+    column<Real, &T::sortOrder, &T::setSortOrder>("sortOrder"),
+    column<Date, &T::createdAt, &T::setCreatedAt>("createdAt"),
+    column<Date, &T::updatedAt, &T::setUpdatedAt>("updatedAt"),
+    column<OptionalDate, &T::completedAt, &T::setCompletedAt>("completedAt"),
+    column<Subtasks, &T::subtasks, &T::setSubtasks>("subtasks"),
+    column<Boolean, &T::hasDueTime, &T::setHasDueTime>("hasDueTime"),
+    column<Integer, &T::blockMinutes, &T::setBlockMinutes>("blockMinutes"),
+    column<Text, &T::colorHex, &T::setColorHex>("colorHex"),
+    column<Text, &T::studySlotsJSON, &T::setStudySlotsJSON>("studySlotsJSON"),
+    column<Integer, &T::progressDone, &T::setProgressDone>("progressDone"),
+    column<Integer, &T::progressTotal, &T::setProgressTotal>("progressTotal"),
+    column<Text, &T::progressUnit, &T::setProgressUnit>("progressUnit"),
+    column<StringList, &T::noteIDs, &T::setNoteIDs>("noteIDs"),
+    // The project's row id; the context links the objects once every task is loaded.
+    StoreSchema::Column<T>{"project",
+        [](const T &m, SqliteStatement &s, int i) {
+            if (m.project() && m.project()->persistentID() > 0)
+                s.bindInteger(i, m.project()->persistentID());
+            else
+                s.bindNull(i);
+        },
+        nullptr},
+};
+static_assert(taskColumns.size() == std::size_t(TaskItem::Property::project) + 1);
+
+using N = Note;
+const std::array noteColumns{
+    column<Uuid, &N::uid, &N::setUid>("uid"),
+    column<Text, &N::title, &N::setTitle>("title"),
+    column<Text, &N::content, &N::setContent>("content"),
+    column<Date, &N::date, &N::setDate>("date"),
+    column<Boolean, &N::isPinned, &N::setIsPinned>("isPinned"),
+    column<OptionalBytes, &N::drawingData, &N::setDrawingData>("drawingData"),
+    column<Boolean, &N::isDaily, &N::setIsDaily>("isDaily"),
+    column<Date, &N::createdAt, &N::setCreatedAt>("createdAt"),
+    column<Date, &N::updatedAt, &N::setUpdatedAt>("updatedAt"),
+    column<OptionalBytes, &N::pagesData, &N::setPagesData>("pagesData"),
+};
+static_assert(noteColumns.size() == std::size_t(Note::Property::pagesData) + 1);
+
+using P = PomodoroSession;
+const std::array sessionColumns{
+    column<Uuid, &P::uid, &P::setUid>("uid"),
+    column<Text, &P::title, &P::setTitle>("title"),
+    column<Date, &P::startDate, &P::setStartDate>("startDate"),
+    column<Date, &P::endDate, &P::setEndDate>("endDate"),
+    column<Integer, &P::focusSeconds, &P::setFocusSeconds>("focusSeconds"),
+    column<Boolean, &P::completed, &P::setCompleted>("completed"),
+    column<Text, &P::taskID, &P::setTaskID>("taskID"),
+    column<Date, &P::updatedAt, &P::setUpdatedAt>("updatedAt"),
+};
+static_assert(sessionColumns.size() == std::size_t(PomodoroSession::Property::updatedAt) + 1);
+
+using D = DietProfile;
+const std::array profileColumns{
+    column<Uuid, &D::uid, &D::setUid>("uid"),
+    column<Integer, &D::sexRaw, &D::setSexRaw>("sexRaw"),
+    column<Integer, &D::birthYear, &D::setBirthYear>("birthYear"),
+    column<Real, &D::heightCm, &D::setHeightCm>("heightCm"),
+    column<Real, &D::startWeight, &D::setStartWeight>("startWeight"),
+    column<Real, &D::goalWeight, &D::setGoalWeight>("goalWeight"),
+    column<Date, &D::startDate, &D::setStartDate>("startDate"),
+    column<Date, &D::endDate, &D::setEndDate>("endDate"),
+    column<Integer, &D::activityRaw, &D::setActivityRaw>("activityRaw"),
+    column<IntegerList, &D::workoutDays, &D::setWorkoutDays>("workoutDays"),
+    column<Integer, &D::workoutStart, &D::setWorkoutStart>("workoutStart"),
+    column<Integer, &D::workoutRaw, &D::setWorkoutRaw>("workoutRaw"),
+    column<Integer, &D::intensityRaw, &D::setIntensityRaw>("intensityRaw"),
+    column<Text, &D::dayWorkoutsJSON, &D::setDayWorkoutsJSON>("dayWorkoutsJSON"),
+    column<Boolean, &D::makesTasks, &D::setMakesTasks>("makesTasks"),
+    column<Date, &D::createdAt, &D::setCreatedAt>("createdAt"),
+    column<Date, &D::updatedAt, &D::setUpdatedAt>("updatedAt"),
+};
+static_assert(profileColumns.size() == std::size_t(DietProfile::Property::updatedAt) + 1);
+
+using L = DietLog;
+const std::array logColumns{
+    column<Uuid, &L::uid, &L::setUid>("uid"),
+    column<Integer, &L::kindRaw, &L::setKindRaw>("kindRaw"),
+    column<Date, &L::date, &L::setDate>("date"),
+    column<Real, &L::weight, &L::setWeight>("weight"),
+    column<Integer, &L::kcal, &L::setKcal>("kcal"),
+    column<Text, &L::title, &L::setTitle>("title"),
+    column<Text, &L::itemsJSON, &L::setItemsJSON>("itemsJSON"),
+    column<Integer, &L::mealRaw, &L::setMealRaw>("mealRaw"),
+    column<Integer, &L::carbsG, &L::setCarbsG>("carbsG"),
+    column<Integer, &L::proteinG, &L::setProteinG>("proteinG"),
+    column<Integer, &L::fatG, &L::setFatG>("fatG"),
+    column<Text, &L::source, &L::setSource>("source"),
+    column<Text, &L::comment, &L::setComment>("comment"),
+    column<OptionalBytes, &L::photo, &L::setPhoto>("photo"),
+    column<Text, &L::photoID, &L::setPhotoID>("photoID"),
+    column<Date, &L::createdAt, &L::setCreatedAt>("createdAt"),
+    column<Date, &L::updatedAt, &L::setUpdatedAt>("updatedAt"),
+};
+static_assert(logColumns.size() == std::size_t(DietLog::Property::updatedAt) + 1);
+
+// Layout 1: the five tables. Column types only document the content; readers check each value.
+constexpr const char *migrationSteps[] = {
+    "CREATE TABLE TaskItem (id INTEGER PRIMARY KEY, uid TEXT, title TEXT, note TEXT, dueDate INTEGER, "
+    "priorityRaw INTEGER, statusRaw INTEGER, isProject INTEGER, repeatRaw INTEGER, repeatInterval INTEGER, "
+    "alertDate INTEGER, sortOrder REAL, createdAt INTEGER, updatedAt INTEGER, completedAt INTEGER, "
+    "subtasks TEXT, hasDueTime INTEGER, blockMinutes INTEGER, colorHex TEXT, studySlotsJSON TEXT, "
+    "progressDone INTEGER, progressTotal INTEGER, progressUnit TEXT, noteIDs TEXT, project INTEGER);"
+    "CREATE TABLE Note (id INTEGER PRIMARY KEY, uid TEXT, title TEXT, content TEXT, date INTEGER, "
+    "isPinned INTEGER, drawingData BLOB, isDaily INTEGER, createdAt INTEGER, updatedAt INTEGER, "
+    "pagesData BLOB);"
+    "CREATE TABLE PomodoroSession (id INTEGER PRIMARY KEY, uid TEXT, title TEXT, startDate INTEGER, "
+    "endDate INTEGER, focusSeconds INTEGER, completed INTEGER, taskID TEXT, updatedAt INTEGER);"
+    "CREATE TABLE DietProfile (id INTEGER PRIMARY KEY, uid TEXT, sexRaw INTEGER, birthYear INTEGER, "
+    "heightCm REAL, startWeight REAL, goalWeight REAL, startDate INTEGER, endDate INTEGER, "
+    "activityRaw INTEGER, workoutDays TEXT, workoutStart INTEGER, workoutRaw INTEGER, intensityRaw INTEGER, "
+    "dayWorkoutsJSON TEXT, makesTasks INTEGER, createdAt INTEGER, updatedAt INTEGER);"
+    "CREATE TABLE DietLog (id INTEGER PRIMARY KEY, uid TEXT, kindRaw INTEGER, date INTEGER, weight REAL, "
+    "kcal INTEGER, title TEXT, itemsJSON TEXT, mealRaw INTEGER, carbsG INTEGER, proteinG INTEGER, "
+    "fatG INTEGER, source TEXT, comment TEXT, photo BLOB, photoID TEXT, createdAt INTEGER, "
+    "updatedAt INTEGER);",
+};
+static_assert(std::size(migrationSteps) == StoreSchema::version);
+
+} // namespace
+
+namespace StoreSchema {
+
+std::span<const char *const> migrations()
+{
+    return migrationSteps;
+}
+
+const Table<TaskItem> &taskItems()
+{
+    static const Table<TaskItem> table{"TaskItem", taskColumns};
+    return table;
+}
+
+const Table<Note> &notes()
+{
+    static const Table<Note> table{"Note", noteColumns};
+    return table;
+}
+
+const Table<PomodoroSession> &pomodoroSessions()
+{
+    static const Table<PomodoroSession> table{"PomodoroSession", sessionColumns};
+    return table;
+}
+
+const Table<DietProfile> &dietProfiles()
+{
+    static const Table<DietProfile> table{"DietProfile", profileColumns};
+    return table;
+}
+
+const Table<DietLog> &dietLogs()
+{
+    static const Table<DietLog> table{"DietLog", logColumns};
+    return table;
+}
+
+} // namespace StoreSchema

@@ -1,0 +1,390 @@
+#include "core/store/model_context.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QDateTime at(qint64 ms)
+{
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+}
+
+class ModelContextTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<ModelContext> open()
+    {
+        QString error;
+        std::unique_ptr<ModelContext> context = ModelContext::open(path(), &error);
+        EXPECT_TRUE(context) << error.toStdString();
+        return context;
+    }
+    QString path() const { return m_dir.filePath(u"Test.store"_s); }
+
+    // Runs SQL on the file through a connection of its own, as another program would.
+    void rawExecute(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        char *message = nullptr;
+        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+        sqlite3_free(message);
+        sqlite3_close(db);
+    }
+    QString rawText(const char *sql)
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open(path().toUtf8().constData(), &db);
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        QString text;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return text;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ModelContextTest, NewStoreIsEmpty)
+{
+    auto context = open();
+    EXPECT_TRUE(context->fetch<TaskItem>().isEmpty());
+    EXPECT_TRUE(context->fetch<Note>().isEmpty());
+    EXPECT_TRUE(context->fetch<PomodoroSession>().isEmpty());
+    EXPECT_TRUE(context->fetch<DietProfile>().isEmpty());
+    EXPECT_TRUE(context->fetch<DietLog>().isEmpty());
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_EQ(rawText("PRAGMA journal_mode"), u"wal"_s);
+}
+
+TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
+{
+    const QByteArray drawing("\x00\x01\xffink", 6);
+    const QUuid noteUid = QUuid::createUuid();
+    {
+        auto context = open();
+        TaskItem *project = context->insert(
+            std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true));
+        project->setColorHex(u"#FF8800"_s);
+        auto owned = std::make_unique<TaskItem>(
+            u"출시 일정 회의"_s, at(1'780'000'000'123), TaskPriority::high, false);
+        TaskItem *task = owned.get();
+        task->setNote(u"메모\n둘째 줄"_s);
+        task->setStatus(TaskStatus::done, at(1'780'000'100'000));
+        task->setRepeatRaw(5);
+        task->setRepeatInterval(3);
+        task->setAlertDate(at(1'779'999'000'000));
+        task->setSortOrder(12.75);
+        task->setCreatedAt(at(1'770'000'000'001));
+        task->setUpdatedAt(at(1'770'000'000'002));
+        task->setSubtasks({{QUuid::createUuid(), u"하나"_s, true}, {QUuid::createUuid(), u"둘"_s, false}});
+        task->setHasDueTime(true);
+        task->setBlockMinutes(90);
+        task->setStudySlots({{{2, 4}, 480, 50, u"2026-03-02"_s}});
+        task->setProgressDone(3);
+        task->setProgressTotal(10);
+        task->setProgressUnit(u"장"_s);
+        task->setNoteIDs({noteUid.toString(QUuid::WithoutBraces).toUpper()});
+        task->setProject(project);
+        context->insert(std::move(owned));
+
+        Note *note = context->insert(std::make_unique<Note>(u"회의"_s, u"# 본문"_s, at(1'780'000'000'000)));
+        note->setUid(noteUid);
+        note->setIsPinned(true);
+        note->setIsDaily(true);
+        note->setDrawingData(drawing);
+        note->setPagesData(QByteArray());
+        note->setCreatedAt(at(5));
+        note->setUpdatedAt(at(6));
+        context->insert(std::make_unique<Note>(u""_s, u""_s));
+
+        PomodoroSession *session = context->insert(std::make_unique<PomodoroSession>(u"집중"_s, at(1000),
+            at(1'501'000), 1500, true, task->uid().toString(QUuid::WithoutBraces).toUpper()));
+        session->setUpdatedAt(at(7));
+
+        DietProfile *profile = context->insert(std::make_unique<DietProfile>());
+        profile->setSexRaw(1);
+        profile->setBirthYear(1985);
+        profile->setHeightCm(181.5);
+        profile->setStartWeight(92.25);
+        profile->setGoalWeight(80);
+        profile->setStartDate(at(100));
+        profile->setEndDate(at(200));
+        profile->setActivityRaw(9);
+        profile->setWorkoutDays({7, 2, 2});
+        profile->setWorkoutStart(390);
+        profile->setWorkoutRaw(11);
+        profile->setIntensityRaw(2);
+        profile->setDayWorkoutsJSON(uR"({"2":3})"_s);
+        profile->setMakesTasks(false);
+        profile->setCreatedAt(at(300));
+        profile->setUpdatedAt(at(400));
+
+        DietLog *log = context->insert(std::make_unique<DietLog>(DietLog::Kind::meal, at(9000)));
+        log->setWeight(71.5);
+        log->setKcal(650);
+        log->setTitle(u"점심"_s);
+        log->setItems({{QUuid::createUuid(), u"밥"_s, u"1공기"_s, 300}});
+        log->setMealRaw(1);
+        log->setCarbsG(80);
+        log->setProteinG(25);
+        log->setFatG(12);
+        log->setSource(u"ai"_s);
+        log->setComment(u"괜찮아요"_s);
+        log->setPhoto(QByteArray("\xff\xd8jpeg", 6));
+        log->setPhotoID(QString(64, u'a'));
+        ASSERT_TRUE(context->save());
+    }
+
+    auto context = open();
+    const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+    ASSERT_EQ(tasks.size(), 2);
+    TaskItem *project = tasks[0];
+    TaskItem *task = tasks[1];
+    EXPECT_EQ(project->title(), u"프로젝트"_s);
+    EXPECT_TRUE(project->isProject());
+    EXPECT_EQ(project->colorHex(), u"#FF8800"_s);
+    EXPECT_EQ(project->projectTasks(), QList<TaskItem *>{task});
+    EXPECT_EQ(task->project(), project);
+    EXPECT_EQ(task->title(), u"출시 일정 회의"_s);
+    EXPECT_EQ(task->note(), u"메모\n둘째 줄"_s);
+    EXPECT_EQ(task->dueDate(), at(1'780'000'000'123));
+    EXPECT_EQ(task->priority(), TaskPriority::high);
+    EXPECT_EQ(task->status(), TaskStatus::done);
+    EXPECT_EQ(task->completedAt(), at(1'780'000'100'000));
+    EXPECT_EQ(task->repeatRaw(), 5);
+    EXPECT_EQ(task->repeatInterval(), 3);
+    EXPECT_EQ(task->alertDate(), at(1'779'999'000'000));
+    EXPECT_DOUBLE_EQ(task->sortOrder(), 12.75);
+    EXPECT_EQ(task->createdAt(), at(1'770'000'000'001));
+    EXPECT_EQ(task->updatedAt(), at(1'770'000'000'002));
+    ASSERT_EQ(task->subtasks().size(), 2);
+    EXPECT_EQ(task->subtasks()[0].title, u"하나"_s);
+    EXPECT_TRUE(task->subtasks()[0].done);
+    EXPECT_TRUE(task->hasDueTime());
+    EXPECT_EQ(task->blockMinutes(), 90);
+    EXPECT_EQ(task->studySlots(), (QList<StudySlot>{{{2, 4}, 480, 50, u"2026-03-02"_s}}));
+    EXPECT_EQ(task->progressDone(), 3);
+    EXPECT_EQ(task->progressTotal(), 10);
+    EXPECT_EQ(task->progressUnit(), u"장"_s);
+    EXPECT_EQ(task->noteIDs(), QStringList{noteUid.toString(QUuid::WithoutBraces).toUpper()});
+    EXPECT_FALSE(task->alertDate().isNull());
+    EXPECT_FALSE(project->dueDate().isValid());
+    EXPECT_FALSE(project->hasChanges());
+
+    const QList<Note *> notes = context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0]->uid(), noteUid);
+    EXPECT_EQ(notes[0]->content(), u"# 본문"_s);
+    EXPECT_EQ(notes[0]->date(), at(1'780'000'000'000));
+    EXPECT_TRUE(notes[0]->isPinned());
+    EXPECT_TRUE(notes[0]->isDaily());
+    EXPECT_EQ(notes[0]->drawingData(), drawing);
+    ASSERT_TRUE(notes[0]->pagesData().has_value()) << "present but empty stays present";
+    EXPECT_TRUE(notes[0]->pagesData()->isEmpty());
+    EXPECT_EQ(notes[0]->createdAt(), at(5));
+    EXPECT_EQ(notes[0]->updatedAt(), at(6));
+    EXPECT_EQ(notes[1]->drawingData(), std::nullopt);
+    EXPECT_EQ(notes[1]->pagesData(), std::nullopt);
+
+    const QList<PomodoroSession *> sessions = context->fetch<PomodoroSession>();
+    ASSERT_EQ(sessions.size(), 1);
+    EXPECT_EQ(sessions[0]->title(), u"집중"_s);
+    EXPECT_EQ(sessions[0]->startDate(), at(1000));
+    EXPECT_EQ(sessions[0]->endDate(), at(1'501'000));
+    EXPECT_EQ(sessions[0]->focusSeconds(), 1500);
+    EXPECT_TRUE(sessions[0]->completed());
+    EXPECT_EQ(QUuid(sessions[0]->taskID()), task->uid());
+    EXPECT_EQ(sessions[0]->updatedAt(), at(7));
+
+    const QList<DietProfile *> profiles = context->fetch<DietProfile>();
+    ASSERT_EQ(profiles.size(), 1);
+    const DietProfile *profile = profiles[0];
+    EXPECT_EQ(profile->sexRaw(), 1);
+    EXPECT_EQ(profile->birthYear(), 1985);
+    EXPECT_DOUBLE_EQ(profile->heightCm(), 181.5);
+    EXPECT_DOUBLE_EQ(profile->startWeight(), 92.25);
+    EXPECT_DOUBLE_EQ(profile->goalWeight(), 80);
+    EXPECT_EQ(profile->startDate(), at(100));
+    EXPECT_EQ(profile->endDate(), at(200));
+    EXPECT_EQ(profile->activityRaw(), 9);
+    EXPECT_EQ(profile->workoutDays(), (QList<int>{7, 2, 2}));
+    EXPECT_EQ(profile->workoutStart(), 390);
+    EXPECT_EQ(profile->workoutRaw(), 11);
+    EXPECT_EQ(profile->intensityRaw(), 2);
+    EXPECT_EQ(profile->dayWorkoutsJSON(), uR"({"2":3})"_s);
+    EXPECT_FALSE(profile->makesTasks());
+    EXPECT_EQ(profile->createdAt(), at(300));
+    EXPECT_EQ(profile->updatedAt(), at(400));
+
+    const QList<DietLog *> logs = context->fetch<DietLog>();
+    ASSERT_EQ(logs.size(), 1);
+    const DietLog *log = logs[0];
+    EXPECT_EQ(log->kind(), DietLog::Kind::meal);
+    EXPECT_EQ(log->date(), at(9000));
+    EXPECT_DOUBLE_EQ(log->weight(), 71.5);
+    EXPECT_EQ(log->kcal(), 650);
+    EXPECT_EQ(log->title(), u"점심"_s);
+    EXPECT_EQ(log->itemsJSON(), uR"([{"amount":"1공기","kcal":300,"name":"밥"}])"_s);
+    EXPECT_EQ(log->mealRaw(), 1);
+    EXPECT_EQ(log->carbsG(), 80);
+    EXPECT_EQ(log->proteinG(), 25);
+    EXPECT_EQ(log->fatG(), 12);
+    EXPECT_EQ(log->source(), u"ai"_s);
+    EXPECT_EQ(log->comment(), u"괜찮아요"_s);
+    EXPECT_EQ(log->photo(), QByteArray("\xff\xd8jpeg", 6));
+    EXPECT_EQ(log->photoID(), QString(64, u'a'));
+}
+
+TEST_F(ModelContextTest, OneLiveObjectPerRecord)
+{
+    auto context = open();
+    TaskItem *task
+        = context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+    EXPECT_EQ(context->fetch<TaskItem>(), QList<TaskItem *>{task});
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(context->fetch<TaskItem>(), QList<TaskItem *>{task});
+    EXPECT_EQ(
+        context->fetch<TaskItem>([](const TaskItem &t) { return t.title() == u"b"_s; }), QList<TaskItem *>{});
+    EXPECT_EQ(task->modelContext(), context.get());
+
+    task->setSubtasks({{QUuid::createUuid(), u"1"_s, true}, {QUuid::createUuid(), u"2"_s, false},
+        {QUuid::createUuid(), u"3"_s, false}});
+    EXPECT_EQ(task->subtaskProgress(), (TaskItem::Progress{1, 3}));
+}
+
+TEST_F(ModelContextTest, DeletingAProjectDeletesItsTasks)
+{
+    {
+        auto context = open();
+        TaskItem *project
+            = context->insert(std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true));
+        for (const QString &title : {u"1"_s, u"2"_s, u"3"_s}) {
+            TaskItem *task
+                = context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+            task->setProject(project);
+        }
+        context->insert(std::make_unique<TaskItem>(u"밖"_s, QDateTime(), TaskPriority::none, false));
+        ASSERT_TRUE(context->save());
+
+        TaskItem *child = project->projectTasks().first();
+        context->remove(child);
+        EXPECT_FALSE(project->isDeleted()) << "deleting a task leaves its project";
+        EXPECT_EQ(project->projectTasks().size(), 2);
+        context->remove(project);
+        EXPECT_EQ(context->fetch<TaskItem>().size(), 1);
+        EXPECT_TRUE(child->isDeleted());
+        EXPECT_EQ(child->subtaskProgress(), (TaskItem::Progress{0, 0}));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0]->title(), u"밖"_s);
+}
+
+TEST_F(ModelContextTest, SaveWritesOnlyWhatChanged)
+{
+    {
+        auto context = open();
+        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<TaskItem>(u"b"_s, QDateTime(), TaskPriority::none, false));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    // Another writer changes both rows behind the context's back.
+    rawExecute("UPDATE TaskItem SET note = 'outside'");
+    TaskItem *a = context->fetch<TaskItem>()[0];
+    EXPECT_TRUE(a->setTitle(u"a2"_s));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rawText("SELECT title || '/' || note FROM TaskItem WHERE id = 1"), u"a2/outside"_s);
+    EXPECT_EQ(rawText("SELECT title || '/' || note FROM TaskItem WHERE id = 2"), u"b/outside"_s);
+}
+
+TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
+{
+    {
+        auto context = open();
+        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<DietProfile>());
+        ASSERT_TRUE(context->save());
+    }
+    rawExecute("UPDATE TaskItem SET title = x'00ff', priorityRaw = 'high', subtasks = '[{\"id\":1}]', "
+               "dueDate = 'tomorrow', repeatInterval = 2.5, project = 'P';"
+               "UPDATE DietProfile SET workoutDays = 'Mon', heightCm = 'tall'");
+    {
+        auto context = open();
+        TaskItem *task = context->fetch<TaskItem>()[0];
+        EXPECT_EQ(task->title(), QString());
+        EXPECT_EQ(task->priorityRaw(), 0);
+        EXPECT_TRUE(task->subtasks().isEmpty());
+        EXPECT_FALSE(task->dueDate().isValid());
+        EXPECT_EQ(task->repeatInterval(), 1);
+        EXPECT_EQ(task->project(), nullptr);
+        EXPECT_FALSE(task->hasChanges());
+        const DietProfile *profile = context->fetch<DietProfile>()[0];
+        EXPECT_EQ(profile->workoutDays(), (QList<int>{2, 4, 6, 7}));
+        EXPECT_DOUBLE_EQ(profile->heightCm(), 170);
+        task->setNote(u"편집"_s);
+        ASSERT_TRUE(context->save());
+    }
+    EXPECT_EQ(rawText("SELECT priorityRaw || '|' || subtasks || '|' || dueDate || '|' || note FROM TaskItem"),
+        uR"(high|[{"id":1}]|tomorrow|편집)"_s);
+    EXPECT_EQ(rawText("SELECT workoutDays FROM DietProfile"), u"Mon"_s);
+}
+
+TEST_F(ModelContextTest, SignalsChangesAndSaves)
+{
+    auto context = open();
+    QSignalSpy changed(context.get(), &ModelContext::modelChanged);
+    QSignalSpy saved(context.get(), &ModelContext::didSave);
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s));
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(saved.count(), 1);
+
+    EXPECT_FALSE(note->setTitle(u"a"_s));
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_FALSE(context->hasChanges());
+    EXPECT_TRUE(context->save());
+    EXPECT_EQ(saved.count(), 1) << "nothing to write, nothing to tell";
+
+    EXPECT_TRUE(note->setTitle(u"b"_s));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().value<PersistentModel *>(), note);
+    EXPECT_TRUE(context->hasChanges());
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(saved.count(), 2);
+    EXPECT_FALSE(note->hasChanges());
+}
+
+TEST_F(ModelContextTest, FailedSaveKeepsThePendingChanges)
+{
+    auto context = open();
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s));
+    ASSERT_TRUE(context->save());
+    note->setTitle(u"b"_s);
+
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    QString error;
+    EXPECT_FALSE(context->save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(note->hasChanges());
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    ASSERT_TRUE(context->save(&error)) << error.toStdString();
+    context.reset();
+    EXPECT_EQ(open()->fetch<Note>()[0]->title(), u"b"_s);
+}
