@@ -15,9 +15,8 @@ constexpr int noteLength = 2'000; // UTF-16 units, about 2 KB of Korean text
 // wiki links to other notes' titles, some differing in letter case or padded with spaces.
 QList<LinkIndex::NoteEntry> makeNotes()
 {
-    static const QStringList words = {u"회의"_s,   u"정리"_s, u"일정"_s, u"보고서"_s, u"검토"_s, u"Weekly"_s,
-                                      u"마감"_s,   u"준비"_s, u"자료"_s, u"확인"_s,   u"#업무"_s, u"#개인"_s,
-                                      u"- [ ] "_s, u"**중요**"_s};
+    static const QStringList words = {u"회의"_s, u"정리"_s, u"일정"_s, u"보고서"_s, u"검토"_s, u"Weekly"_s,
+        u"마감"_s, u"준비"_s, u"자료"_s, u"확인"_s, u"#업무"_s, u"#개인"_s, u"- [ ] "_s, u"**중요**"_s};
     QRandomGenerator random(42);
     QList<LinkIndex::NoteEntry> notes;
     notes.reserve(noteCount);
@@ -26,7 +25,8 @@ QList<LinkIndex::NoteEntry> makeNotes()
         while (content.size() < noteLength) {
             if (random.bounded(12) == 0) {
                 const int target = random.bounded(noteCount);
-                content += random.bounded(2) ? u"[[메모 %1]] "_s.arg(target) : u"[[ 메모 %1 ]] "_s.arg(target);
+                content
+                    += random.bounded(2) ? u"[[메모 %1]] "_s.arg(target) : u"[[ 메모 %1 ]] "_s.arg(target);
             } else {
                 content += words[random.bounded(words.size())] + (random.bounded(8) ? u' ' : u'\n');
             }
@@ -81,7 +81,8 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
     state.counters["notes_indexed"] = double(notes().size());
     state.counters["backlinks_found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
     state.counters["build_ms"] = std::chrono::duration<double, std::milli>(buildTime).count();
-    state.counters["query_to_build"] = double(queryTime.count()) / double(queries) / double(buildTime.count());
+    state.counters["query_to_build"]
+        = double(queryTime.count()) / double(queries) / double(buildTime.count());
 }
 BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
 

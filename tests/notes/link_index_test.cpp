@@ -1,5 +1,4 @@
 #include "core/notes/link_index.h"
-
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 
@@ -21,15 +20,20 @@ NoteEntry note(const QString &title, const QString &content = {})
 TEST(LinkIndex, ResolvesLinksByTitleIgnoringCase)
 {
     const QList<NoteEntry> notes = {note(u"회의"_s), note(u"회의"_s), note(u"Weekly"_s), note(u" 공백"_s),
-                                    note(u""_s), note(u"Caf\u00e9"_s)};
+        note(u""_s), note(u"Caf\u00e9"_s)};
     const LinkIndex index(notes, {});
     const struct
     {
         QString link;
         std::optional<qsizetype> note;
     } cases[] = {
-        {u"회의"_s, 0},          {u"weekly"_s, 2},   {u"WEEKLY"_s, 2}, {u" Weekly "_s, 2},
-        {u"공백"_s, std::nullopt}, {u" 공백"_s, std::nullopt}, {u""_s, std::nullopt},
+        {u"회의"_s, 0},
+        {u"weekly"_s, 2},
+        {u"WEEKLY"_s, 2},
+        {u" Weekly "_s, 2},
+        {u"공백"_s, std::nullopt},
+        {u" 공백"_s, std::nullopt},
+        {u""_s, std::nullopt},
         {u"CAFE\u0301"_s, 5},
     };
     for (const auto &c : cases) {
@@ -42,8 +46,8 @@ TEST(LinkIndex, LinkedNotesAndTasks)
 {
     const NoteEntry self = note(u"일지"_s, u"[[일지]] [[계획]] [[장보기]] [[PLAN]] [[계획]] [[없음]] [[]]"_s);
     const QList<NoteEntry> notes = {note(u"계획"_s), self, note(u"plan"_s)};
-    const QList<TaskEntry> tasks = {{u"장보기"_s, {}, true}, {u"장보기"_s, {}, false}, {u"계획"_s, {}, false},
-                                    {u""_s, {}, false}};
+    const QList<TaskEntry> tasks
+        = {{u"장보기"_s, {}, true}, {u"장보기"_s, {}, false}, {u"계획"_s, {}, false}, {u""_s, {}, false}};
     const LinkIndex index(notes, tasks);
     EXPECT_EQ(index.linkedNotes(self), (QList<qsizetype>{0, 2}));
     EXPECT_EQ(index.linkedTasks(self.content), (QList<qsizetype>{2, 1}));
@@ -55,8 +59,8 @@ TEST(LinkIndex, Backlinks)
 {
     const NoteEntry target = note(u"회의"_s, u"[[회의]] 자기 자신"_s);
     const NoteEntry untitled = note(u""_s, u"[[회의]]"_s);
-    const QList<NoteEntry> notes = {note(u"a"_s, u"[[ 회의 ]] [[회의]]"_s), target, note(u"b"_s, u"[[회의록]]"_s),
-                                    untitled, note(u"c"_s, u"```\n[[회의]]\n```"_s)};
+    const QList<NoteEntry> notes = {note(u"a"_s, u"[[ 회의 ]] [[회의]]"_s), target,
+        note(u"b"_s, u"[[회의록]]"_s), untitled, note(u"c"_s, u"```\n[[회의]]\n```"_s)};
     const LinkIndex index(notes, {});
     EXPECT_EQ(index.backlinks(target), (QList<qsizetype>{0, 3, 4}));
     EXPECT_TRUE(index.backlinks(untitled).isEmpty());
@@ -66,7 +70,7 @@ TEST(LinkIndex, Backlinks)
 TEST(LinkIndex, NotesTiedToATask)
 {
     const QList<NoteEntry> notes = {note(u"자료"_s), note(u"회의록"_s, u"[[보고서]]"_s), note(u"자료"_s),
-                                    note(u"보고서"_s, u"[[보고서]]"_s), note(u"기타"_s, u"[[다른 일]]"_s)};
+        note(u"보고서"_s, u"[[보고서]]"_s), note(u"기타"_s, u"[[다른 일]]"_s)};
     const LinkIndex index(notes, {});
     const struct
     {

@@ -1,8 +1,7 @@
 #include "core/notes/markdown_edit.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 using MarkdownEdit::LineKind;
@@ -26,7 +25,7 @@ struct Case
     Result result;
 };
 
-template<std::size_t N>
+template <std::size_t N>
 void check(const Case (&cases)[N], const std::function<Result(const QString &, Range)> &edit)
 {
     for (const Case &c : cases) {
@@ -73,13 +72,16 @@ TEST(MarkdownEdit, ToggleLine)
         {"single line selection stays in the text", u"- [ ] a"_s, {0, 7}, {u"a"_s, {0, 1}}},
         {"selection ending after a break takes no next line", u"a\nb"_s, {0, 2}, {u"- [ ] a\nb"_s, {6, 2}}},
     };
-    check(checklist, [](const QString &t, Range s) { return MarkdownEdit::toggleLine(t, s, LineKind::Checklist); });
+    check(checklist,
+        [](const QString &t, Range s) { return MarkdownEdit::toggleLine(t, s, LineKind::Checklist); });
 
     const Case numbered[] = {
-        {"replaces bullets, keeps indentation, numbers on", u"- 사과\n  - 배"_s, {0, 9}, {u"1. 사과\n  2. 배"_s, {0, 12}}},
+        {"replaces bullets, keeps indentation, numbers on", u"- 사과\n  - 배"_s, {0, 9},
+            {u"1. 사과\n  2. 배"_s, {0, 12}}},
         {"removes numbers of either form", u"1. a\n2) b"_s, {0, 9}, {u"a\nb"_s, {0, 3}}},
     };
-    check(numbered, [](const QString &t, Range s) { return MarkdownEdit::toggleLine(t, s, LineKind::Numbered); });
+    check(numbered,
+        [](const QString &t, Range s) { return MarkdownEdit::toggleLine(t, s, LineKind::Numbered); });
 
     const Case bullet[] = {
         {"checklist and plain line become bullets", u"- [ ] a\nb"_s, {0, 9}, {u"- a\n- b"_s, {0, 7}}},
@@ -150,7 +152,8 @@ TEST(MarkdownEdit, ReturnKey)
         {"checklist continues unticked", u"- [x] 우유"_s, {8, 0}, Result{u"- [x] 우유\n- [ ] "_s, {15, 0}}},
         {"number counts on", u"1. 우유"_s, {5, 0}, Result{u"1. 우유\n2. "_s, {9, 0}}},
         {"parenthesis kept", u"9) a"_s, {4, 0}, Result{u"9) a\n10) "_s, {9, 0}}},
-        {"indented bullet, text right of the caret moves", u"  * 사과배"_s, {6, 0}, Result{u"  * 사과\n  * 배"_s, {11, 0}}},
+        {"indented bullet, text right of the caret moves", u"  * 사과배"_s, {6, 0},
+            Result{u"  * 사과\n  * 배"_s, {11, 0}}},
         {"quote continues", u"> 말"_s, {3, 0}, Result{u"> 말\n> "_s, {6, 0}}},
         {"empty item ends the list", u"앞\n- "_s, {4, 0}, Result{u"앞\n"_s, {2, 0}}},
         {"blank content ends the list", u"- [ ] \u3000"_s, {7, 0}, Result{u""_s, {0, 0}}},
@@ -158,14 +161,14 @@ TEST(MarkdownEdit, ReturnKey)
         {"a selection is not handled", u"- 사과"_s, {2, 2}, std::nullopt},
         {"caret before the marker", u"- 사과"_s, {0, 0}, std::nullopt},
         {"new table row below the caret line", u"| a | b |\n| - | - |\n| 1 | 2 |"_s, {25, 0},
-         Result{u"| a | b |\n| - | - |\n| 1 | 2 |\n|   |   |"_s, {32, 0}}},
+            Result{u"| a | b |\n| - | - |\n| 1 | 2 |\n|   |   |"_s, {32, 0}}},
         {"table row from the header, line not split", u"| a | b | c |\n| - | - | - |"_s, {2, 0},
-         Result{u"| a | b | c |\n|   |   |   |\n| - | - | - |"_s, {16, 0}}},
+            Result{u"| a | b | c |\n|   |   |   |\n| - | - | - |"_s, {16, 0}}},
         {"separator line is no row", u"| - | - |"_s, {9, 0}, std::nullopt},
         {"overflowing number keeps its marker", u"99999999999999999999. a"_s, {23, 0},
-         Result{u"99999999999999999999. a\n99999999999999999999. "_s, {46, 0}}},
+            Result{u"99999999999999999999. a\n99999999999999999999. "_s, {46, 0}}},
         {"largest number keeps its marker", u"9223372036854775807. a"_s, {22, 0},
-         Result{u"9223372036854775807. a\n9223372036854775807. "_s, {44, 0}}},
+            Result{u"9223372036854775807. a\n9223372036854775807. "_s, {44, 0}}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,7 +194,8 @@ TEST(MarkdownEdit, InsertBlock)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MarkdownEdit::insertBlock(c.text, c.selection, u"| a |\n| - |"_s, c.cursorOffset), c.result);
+        EXPECT_EQ(
+            MarkdownEdit::insertBlock(c.text, c.selection, u"| a |\n| - |"_s, c.cursorOffset), c.result);
     }
 }
 
@@ -211,5 +215,6 @@ TEST(MarkdownEdit, BadInputGivesAResult)
     EXPECT_EQ(MarkdownEdit::newline(lone, {3, 0})->text, lone + u"\n- "_s);
     const QString longLine = QString(1 << 20, u' ') + u"- x"_s;
     EXPECT_EQ(MarkdownEdit::newline(longLine, {longLine.size(), 0})->selection.location, longLine.size() * 2);
-    EXPECT_EQ(MarkdownEdit::toggleLine(longLine, {0, 0}, LineKind::Checklist).text.size(), longLine.size() + 4);
+    EXPECT_EQ(
+        MarkdownEdit::toggleLine(longLine, {0, 0}, LineKind::Checklist).text.size(), longLine.size() + 4);
 }

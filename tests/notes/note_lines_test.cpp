@@ -46,7 +46,12 @@ TEST(NoteLines, CountsAndBoundsAgreeWithSplit)
         qsizetype offset;
         qsizetype line, start, end;
     } cases[] = {
-        {-5, 0, 0, 7}, {3, 0, 0, 7}, {7, 0, 0, 7}, {8, 1, 8, 8}, {9, 2, 9, 13}, {99, 2, 9, 13},
+        {-5, 0, 0, 7},
+        {3, 0, 0, 7},
+        {7, 0, 0, 7},
+        {8, 1, 8, 8},
+        {9, 2, 9, 13},
+        {99, 2, 9, 13},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.offset);

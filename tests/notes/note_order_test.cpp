@@ -33,7 +33,7 @@ TEST(NoteOrder, PartOfATitle)
         {u"메모 (+/3)"_s, std::nullopt},
         {u"메모 (1/99999999999999999999)"_s, std::nullopt},
         {u"메모 (9223372036854775806/9223372036854775807)"_s,
-         TitlePart{u"메모"_s, 9223372036854775806LL, 9223372036854775807LL}},
+            TitlePart{u"메모"_s, 9223372036854775806LL, 9223372036854775807LL}},
         {u")"_s, std::nullopt},
         {u""_s, std::nullopt},
     };
@@ -52,16 +52,19 @@ TEST(NoteOrder, GroupsPartsInPlaceOfTheFirst)
         QStringList ordered;
     } cases[] = {
         {"sets gather at their first member",
-         {u"시험 (3/3)"_s, u"일기"_s, u"시험 (1/3)"_s, u"독서 (2/2)"_s, u"시험 (2/3)"_s, u"독서 (1/2)"_s, u"메모 (1/1)"_s},
-         {u"시험 (1/3)"_s, u"시험 (2/3)"_s, u"시험 (3/3)"_s, u"일기"_s, u"독서 (1/2)"_s, u"독서 (2/2)"_s, u"메모 (1/1)"_s}},
+            {u"시험 (3/3)"_s, u"일기"_s, u"시험 (1/3)"_s, u"독서 (2/2)"_s, u"시험 (2/3)"_s, u"독서 (1/2)"_s,
+                u"메모 (1/1)"_s},
+            {u"시험 (1/3)"_s, u"시험 (2/3)"_s, u"시험 (3/3)"_s, u"일기"_s, u"독서 (1/2)"_s, u"독서 (2/2)"_s,
+                u"메모 (1/1)"_s}},
         {"space before the parenthesis does not matter", {u"x"_s, u"과학(2/3)"_s, u"과학 (1/3)"_s},
-         {u"x"_s, u"과학 (1/3)"_s, u"과학(2/3)"_s}},
+            {u"x"_s, u"과학 (1/3)"_s, u"과학(2/3)"_s}},
         {"totals differ", {u"수학 (2/3)"_s, u"수학 (1/4)"_s}, {u"수학 (2/3)"_s, u"수학 (1/4)"_s}},
         {"bases compare exactly", {u"Math (2/2)"_s, u"math (1/2)"_s}, {u"Math (2/2)"_s, u"math (1/2)"_s}},
         {"bases compare after NFC", {u"Cafe\u0301 (2/2)"_s, u"Caf\u00e9 (1/2)"_s},
-         {u"Caf\u00e9 (1/2)"_s, u"Cafe\u0301 (2/2)"_s}},
-        {"equal indexes keep input order", {u"수학 (2/2)"_s, u"수학 (1/2) "_s, u"수학 (1/2)"_s, u"x"_s, u"수학 (1/2)"_s},
-         {u"수학 (1/2)"_s, u"수학 (1/2)"_s, u"수학 (2/2)"_s, u"수학 (1/2) "_s, u"x"_s}},
+            {u"Caf\u00e9 (1/2)"_s, u"Cafe\u0301 (2/2)"_s}},
+        {"equal indexes keep input order",
+            {u"수학 (2/2)"_s, u"수학 (1/2) "_s, u"수학 (1/2)"_s, u"x"_s, u"수학 (1/2)"_s},
+            {u"수학 (1/2)"_s, u"수학 (1/2)"_s, u"수학 (2/2)"_s, u"수학 (1/2) "_s, u"x"_s}},
         {"single member stays", {u"b"_s, u"a (2/3)"_s, u"c"_s}, {u"b"_s, u"a (2/3)"_s, u"c"_s}},
         {"empty list", {}, {}},
     };
@@ -77,5 +80,6 @@ TEST(NoteOrder, GroupsNotes)
     Note diary(u"일기"_s, u""_s);
     Note first(u"시험 (1/3)"_s, u""_s);
     Note second(u"시험 (2/3)"_s, u""_s);
-    EXPECT_EQ(NoteOrder::grouped({&third, &diary, &first, &second}), (QList<Note *>{&first, &second, &third, &diary}));
+    EXPECT_EQ(NoteOrder::grouped({&third, &diary, &first, &second}),
+        (QList<Note *>{&first, &second, &third, &diary}));
 }

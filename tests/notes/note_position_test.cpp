@@ -1,5 +1,4 @@
 #include "core/notes/note_position.h"
-
 #include "core/store/defaults.h"
 
 #include <QTemporaryDir>
@@ -13,7 +12,10 @@ protected:
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
 
-    QVariantMap stored() const { return defaults.value(QString::fromUtf16(NotePosition::settingsKey)).toMap(); }
+    QVariantMap stored() const
+    {
+        return defaults.value(QString::fromUtf16(NotePosition::settingsKey)).toMap();
+    }
 };
 
 TEST_F(NotePositionTest, SavesAndLoads)
@@ -32,7 +34,8 @@ TEST_F(NotePositionTest, SavesAndLoads)
 TEST_F(NotePositionTest, SameListIsNotWrittenAgain)
 {
     // Stored as a whole number: a rewrite would store it as a double.
-    defaults.setValue(QString::fromUtf16(NotePosition::settingsKey), QVariantMap{{u"text.A"_s, QVariantList{120}}});
+    defaults.setValue(
+        QString::fromUtf16(NotePosition::settingsKey), QVariantMap{{u"text.A"_s, QVariantList{120}}});
     NotePosition::save(defaults, u"text.A"_s, {120.0});
     EXPECT_EQ(stored().value(u"text.A"_s).toList().first().typeId(), QMetaType::Int);
     NotePosition::save(defaults, u"text.A"_s, {121.0});

@@ -19,10 +19,11 @@ TEST(NoteText, ReadsTheSampleNote)
     EXPECT_EQ(NoteText::tags(sample), (QStringList{u"개인금융부"_s, u"회의"_s}));
     EXPECT_EQ(NoteText::links(sample), (QStringList{u"주담대 심사 체크리스트"_s, u"개인금융부 미팅"_s}));
     EXPECT_EQ(NoteText::headings(sample),
-              (QList<Heading>{{1, u"펀드 권유자"_s, 0}, {2, u"체크"_s, 2}, {2, u"참고"_s, 5}}));
+        (QList<Heading>{{1, u"펀드 권유자"_s, 0}, {2, u"체크"_s, 2}, {2, u"참고"_s, 5}}));
     const QList<ChecklistItem> items = NoteText::checklist(sample);
-    ASSERT_EQ(items, (QList<ChecklistItem>{{3, false, u"[[주담대 심사 체크리스트]]"_s},
-                                           {4, true, u"투자권유대행인 등록 요건 확인"_s}}));
+    ASSERT_EQ(items,
+        (QList<ChecklistItem>{
+            {3, false, u"[[주담대 심사 체크리스트]]"_s}, {4, true, u"투자권유대행인 등록 요건 확인"_s}}));
     EXPECT_EQ(NoteText::linkedTitle(items[0].text), u"주담대 심사 체크리스트"_s);
 
     const QString ticked = NoteText::settingChecklist(sample, 3, true);

@@ -13,11 +13,11 @@ const QString rendered = u"| 이름      | 금액  | 메모          |\n"
                          u"| --------- | ----- | ------------- |\n"
                          u"| 커피      | 4500  |               |\n"
                          u"| 점심 식사 | 12000 | 회사 앞\\|식당 |"_s;
-const Rows renderedRows = {{u"이름"_s, u"금액"_s, u"메모"_s},
-                           {u"커피"_s, u"4500"_s, u""_s},
-                           {u"점심 식사"_s, u"12000"_s, u"회사 앞|식당"_s}};
+const Rows renderedRows = {{u"이름"_s, u"금액"_s, u"메모"_s}, {u"커피"_s, u"4500"_s, u""_s},
+    {u"점심 식사"_s, u"12000"_s, u"회사 앞|식당"_s}};
 // "앞 글", an empty line, the table, an empty line, a fenced table, then a table of one row.
-const QString note = u"앞 글\n\n"_s + rendered + u"\n\n```\n| 코드 | 안 |\n| -- | -- |\n```\n| a | b |\n| - | - |"_s;
+const QString note
+    = u"앞 글\n\n"_s + rendered + u"\n\n```\n| 코드 | 안 |\n| -- | -- |\n```\n| a | b |\n| - | - |"_s;
 
 QList<QStringView> linesOf(const QString &text)
 {
@@ -33,9 +33,15 @@ TEST(TableFormat, TableAndSeparatorLines)
         QString line;
         bool table, separator;
     } cases[] = {
-        {u"| a |"_s, true, false},   {u"  |a|\t"_s, true, false}, {u"||"_s, true, false},
-        {u"|"_s, false, false},      {u"| a"_s, false, false},    {u"| - | :-: |"_s, true, true},
-        {u"| : | : |"_s, true, false}, {u"|-|x|"_s, true, false}, {u"\u3000| --- |"_s, true, true},
+        {u"| a |"_s, true, false},
+        {u"  |a|\t"_s, true, false},
+        {u"||"_s, true, false},
+        {u"|"_s, false, false},
+        {u"| a"_s, false, false},
+        {u"| - | :-: |"_s, true, true},
+        {u"| : | : |"_s, true, false},
+        {u"|-|x|"_s, true, false},
+        {u"\u3000| --- |"_s, true, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
@@ -96,7 +102,7 @@ TEST(TableFormat, RenderAlignsByDisplayWidth)
         {"one row is a header only", {{u"a"_s, u"bcde"_s}}, u"| a   | bcde |\n| --- | ---- |"_s},
         {"line feeds become spaces", {{u"a\nb"_s}, {u"|"_s}}, u"| a b |\n| --- |\n| \\|  |"_s},
         {"emoji and combining marks", {{u"😀"_s, u"e\u0301"_s}, {u"x"_s, u"y"_s}},
-         u"| 😀  | e\u0301   |\n| --- | --- |\n| x   | y   |"_s},
+            u"| 😀  | e\u0301   |\n| --- | --- |\n| x   | y   |"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -177,9 +183,15 @@ TEST(TableFormat, DisplayWidth)
         QString text;
         qsizetype width;
     } cases[] = {
-        {u"한글ab"_s, 6},         {u"漢字"_s, 4},      {u"ＡＢ"_s, 4},
-        {u"😀"_s, 2},            {u"e\u0301"_s, 1},   {u"a\u200Bb"_s, 2},
-        {u"\u2764\uFE0F"_s, 1},  {u"ᄀ"_s, 2},         {u""_s, 0},
+        {u"한글ab"_s, 6},
+        {u"漢字"_s, 4},
+        {u"ＡＢ"_s, 4},
+        {u"😀"_s, 2},
+        {u"e\u0301"_s, 1},
+        {u"a\u200Bb"_s, 2},
+        {u"\u2764\uFE0F"_s, 1},
+        {u"ᄀ"_s, 2},
+        {u""_s, 0},
         {QString(QChar(0xD83D)), 1},
     };
     for (const auto &c : cases) {

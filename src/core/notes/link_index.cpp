@@ -5,13 +5,11 @@
 #include "core/store/task_item.h"
 
 #include <QSet>
-
 #include <algorithm>
 
 namespace {
 
-template<typename Entry, typename Model>
-QList<Entry> entriesOf(const QList<Model *> &models)
+template <typename Entry, typename Model> QList<Entry> entriesOf(const QList<Model *> &models)
 {
     QList<Entry> entries;
     entries.reserve(models.size());
@@ -34,8 +32,7 @@ LinkIndex::TaskEntry LinkIndex::entry(const TaskItem &task)
 
 LinkIndex::LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks)
     : LinkIndex(entriesOf<NoteEntry>(notes), entriesOf<TaskEntry>(tasks))
-{
-}
+{ }
 
 LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &tasks)
 {

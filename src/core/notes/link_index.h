@@ -4,7 +4,6 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
-
 #include <optional>
 
 class Note;
@@ -56,6 +55,6 @@ public:
 private:
     QList<QUuid> m_uids;
     QHash<QString, QList<qsizetype>> m_notesByTitle; // title key -> every note of that title
-    QHash<QString, qsizetype> m_tasksByTitle;        // title key -> first ordinary task
-    QHash<QString, QList<qsizetype>> m_linkers;      // link key -> the notes whose content has it
+    QHash<QString, qsizetype> m_tasksByTitle; // title key -> first ordinary task
+    QHash<QString, QList<qsizetype>> m_linkers; // link key -> the notes whose content has it
 };

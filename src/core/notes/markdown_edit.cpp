@@ -7,7 +7,6 @@
 
 #include <QStringBuilder>
 #include <QStringList>
-
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -28,7 +27,8 @@ Range clamped(const QString &text, Range selection)
 Range fullLineRange(const QString &text, Range selection)
 {
     const qsizetype start = NoteLines::lineStart(text, selection.location);
-    const qsizetype last = selection.length > 0 ? selection.location + selection.length - 1 : selection.location;
+    const qsizetype last
+        = selection.length > 0 ? selection.location + selection.length - 1 : selection.location;
     qsizetype end = NoteLines::lineEnd(text, last);
     if (NoteLines::isBreak(text, end))
         ++end;
@@ -37,7 +37,8 @@ Range fullLineRange(const QString &text, Range selection)
 
 // Rewrites every selected line with `rewrite` and selects the result: all lines of a block of
 // several, or the same spot of a single line.
-Result rewriteLines(const QString &text, Range selection, const std::function<QStringList(const QStringList &)> &rewrite)
+Result rewriteLines(
+    const QString &text, Range selection, const std::function<QStringList(const QStringList &)> &rewrite)
 {
     const Range s = clamped(text, selection);
     Range r = fullLineRange(text, s);
@@ -50,8 +51,8 @@ Result rewriteLines(const QString &text, Range selection, const std::function<QS
     const QString result = text.first(r.location) + block + text.sliced(r.location + r.length);
     if (lines.size() > 1)
         return {result, {r.location, block.size()}};
-    const qsizetype location =
-        std::clamp<qsizetype>(s.location + (block.size() - r.length), r.location, r.location + block.size());
+    const qsizetype location = std::clamp<qsizetype>(
+        s.location + (block.size() - r.length), r.location, r.location + block.size());
     return {result, {location, std::min(s.length, result.size() - location)}};
 }
 
@@ -127,7 +128,8 @@ Result toggleLine(const QString &text, Range selection, LineKind kind)
     // Indentation, then any list prefix the line already has.
     static const TextPattern prefixPattern(uR"(^(\s*)(- \[[ xX]\] |[-*+] |[0-9]+[.)] |> )?)");
     return rewriteLines(text, selection, [kind](const QStringList &lines) {
-        const bool remove = std::all_of(lines.begin(), lines.end(), [kind](const QString &l) { return has(kind, l); });
+        const bool remove
+            = std::all_of(lines.begin(), lines.end(), [kind](const QString &l) { return has(kind, l); });
         QStringList result;
         for (qsizetype i = 0; i < lines.size(); ++i) {
             const QString &line = lines[i];
@@ -159,8 +161,8 @@ Result toggleLine(const QString &text, Range selection, LineKind kind)
 
 Result cycleHeading(const QString &text, Range selection)
 {
-    const TextPattern heading(uR"(^(#{1,6}) )");
-    return rewriteLines(text, selection, [&heading](const QStringList &lines) {
+    static const TextPattern heading(uR"(^(#{1,6}) )");
+    return rewriteLines(text, selection, [](const QStringList &lines) {
         QStringList result;
         for (const QString &line : lines) {
             const auto m = heading.matchStart(line);
@@ -204,7 +206,7 @@ Result link(const QString &text, Range selection)
     if (s.length == 0)
         return replaced(text, s, u"[["_s, {s.location + 2, 0});
     return replaced(text, s, u"[["_s % QStringView(text).sliced(s.location, s.length) % u"]]"_s,
-                    {s.location + 2, s.length});
+        {s.location + 2, s.length});
 }
 
 Result indent(const QString &text, Range selection, bool outdent)
@@ -241,7 +243,7 @@ std::optional<Result> newline(const QString &text, Range selection)
         return replaced(text, {end, 0}, u'\n' + row, {end + 3, 0});
     }
 
-    const TextPattern listItem(uR"(^(\s*)(- \[[ xX]\] |[-*+] |([0-9]+)([.)]) |> ))");
+    static const TextPattern listItem(uR"(^(\s*)(- \[[ xX]\] |[-*+] |([0-9]+)([.)]) |> ))");
     const QStringView before = QStringView(text).sliced(start, c - start);
     const auto m = listItem.matchStart(before);
     if (!m)
@@ -260,15 +262,16 @@ std::optional<Result> newline(const QString &text, Range selection)
     return replaced(text, {c, 0}, inserted, {c + inserted.size(), 0});
 }
 
-Result insertBlock(const QString &text, Range selection, const QString &block, std::optional<qsizetype> cursorOffset)
+Result insertBlock(
+    const QString &text, Range selection, const QString &block, std::optional<qsizetype> cursorOffset)
 {
     const Range s = clamped(text, selection);
     const QStringView before = QStringView(text).first(s.location);
     const QStringView after = QStringView(text).sliced(s.location + s.length);
     const QString lead = before.isEmpty() || before.endsWith(u"\n\n") ? QString()
-        : before.endsWith(u'\n')                                    ? u"\n"_s
-                                                                    : u"\n\n"_s;
-    const QString trail = after.startsWith(u"\n\n")               ? QString()
+        : before.endsWith(u'\n')                                      ? u"\n"_s
+                                                                      : u"\n\n"_s;
+    const QString trail = after.startsWith(u"\n\n")  ? QString()
         : after.startsWith(u'\n') || after.isEmpty() ? u"\n"_s
                                                      : u"\n\n"_s;
     const qsizetype inBlock = std::clamp<qsizetype>(cursorOffset.value_or(block.size()), 0, block.size());

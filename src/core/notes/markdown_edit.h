@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <optional>
 
 // The editor's format commands and its Return key as pure functions over the whole note text and
@@ -44,7 +43,7 @@ std::optional<Result> newline(const QString &text, Range selection);
 // The block as a paragraph of its own in place of the selection; the caret `cursorOffset` units into
 // the block, or after it.
 Result insertBlock(const QString &text, Range selection, const QString &block,
-                   std::optional<qsizetype> cursorOffset = std::nullopt);
+    std::optional<qsizetype> cursorOffset = std::nullopt);
 // The 0-based line of `offset`, as TableFormat::tableIndex counts it.
 qsizetype lineIndex(qsizetype offset, const QString &text);
 

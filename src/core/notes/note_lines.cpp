@@ -6,7 +6,8 @@ namespace NoteLines {
 
 bool isBreak(QStringView text, qsizetype index)
 {
-    return index >= 0 && index < text.size() && text[index] == u'\n' && (index == 0 || text[index - 1] != u'\r');
+    return index >= 0 && index < text.size() && text[index] == u'\n'
+        && (index == 0 || text[index - 1] != u'\r');
 }
 
 QList<QStringView> split(QStringView text)

@@ -3,7 +3,6 @@
 #include "core/notes/note_text.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <limits>
 
@@ -47,7 +46,8 @@ std::optional<TitlePart> part(QStringView title)
     const qsizetype open = title.lastIndexOf(u'(');
     if (open < 0)
         return std::nullopt;
-    QList<QStringView> pieces = title.sliced(open + 1, title.size() - open - 2).split(u'/', Qt::SkipEmptyParts);
+    QList<QStringView> pieces
+        = title.sliced(open + 1, title.size() - open - 2).split(u'/', Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
     const std::optional<qint64> index = readInteger(pieces[0]);
@@ -95,7 +95,7 @@ QList<qsizetype> groupingOrder(const QStringList &titles)
         } else if (!group.placed) {
             // The whole set takes the place of its first member; later members are already placed.
             std::stable_sort(group.members.begin(), group.members.end(),
-                             [](const Member &a, const Member &b) { return a.index < b.index; });
+                [](const Member &a, const Member &b) { return a.index < b.index; });
             for (const Member &m : std::as_const(group.members))
                 order.append(m.position);
             group.placed = true;

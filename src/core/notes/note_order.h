@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 #include <optional>
 
@@ -30,8 +29,7 @@ std::optional<TitlePart> part(QStringView title);
 QList<qsizetype> groupingOrder(const QStringList &titles);
 
 // `items` reordered by groupingOrder of their titles; `titleOf` gives an item's title.
-template<typename T, typename TitleOf>
-QList<T> groupingParts(const QList<T> &items, TitleOf titleOf)
+template <typename T, typename TitleOf> QList<T> groupingParts(const QList<T> &items, TitleOf titleOf)
 {
     QStringList titles;
     titles.reserve(items.size());

@@ -4,7 +4,6 @@
 #include "core/notes/text_pattern.h"
 
 #include <QSet>
-
 #include <unicode/uchar.h>
 
 using namespace Qt::StringLiterals;
@@ -164,8 +163,8 @@ QString excerpt(QStringView text)
     for (const QStringView line : NoteLines::split(text)) {
         if (line.isEmpty())
             continue;
-        const QString plain =
-            emphasisMarks.removingAll(listMarker.removingAll(headingMarks.removingAll(trimmed(line))));
+        const QString plain
+            = emphasisMarks.removingAll(listMarker.removingAll(headingMarks.removingAll(trimmed(line))));
         if (!plain.isEmpty())
             return plain;
     }

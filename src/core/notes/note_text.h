@@ -4,7 +4,6 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
-
 #include <optional>
 
 // The note conventions read out of markdown text: tags, wiki links, headings, checklist items, the

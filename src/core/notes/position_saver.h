@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QTimer>
-
 #include <functional>
 
 // Holds back the position saves that scrolling produces until it pauses: of a burst of schedules less

@@ -36,8 +36,8 @@ bool isSeparator(QStringView line)
     const QStringView t = NoteText::trimmed(line);
     if (!isTableLine(t) || !t.contains(u'-'))
         return false;
-    return std::all_of(t.begin(), t.end(),
-                       [](QChar c) { return c == u'|' || c == u'-' || c == u':' || c == u' '; });
+    return std::all_of(
+        t.begin(), t.end(), [](QChar c) { return c == u'|' || c == u'-' || c == u':' || c == u' '; });
 }
 
 QStringList cells(QStringView line)

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <optional>
 
 // The one definition of pipe tables inside note text: which lines are table lines, how a row splits

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <QtGlobal>
-
 #include <limits>
 #include <unicode/regex.h>
 
