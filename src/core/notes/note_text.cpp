@@ -17,24 +17,6 @@ const TextPattern &tagPattern()
     return pattern;
 }
 
-const TextPattern &linkPattern()
-{
-    static const TextPattern pattern(uR"(\[\[([^\[\]\n]+)\]\])");
-    return pattern;
-}
-
-const TextPattern &headingPattern()
-{
-    static const TextPattern pattern(uR"((#{1,3})\s+(.+))");
-    return pattern;
-}
-
-const TextPattern &checklistPattern()
-{
-    static const TextPattern pattern(uR"(\s*[-*]\s+\[([ xX])\]\s*(.*))");
-    return pattern;
-}
-
 const TextPattern &boxPattern()
 {
     static const TextPattern pattern(uR"(\[[ xX]\])");
@@ -52,6 +34,24 @@ void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView cand
 }
 
 } // namespace
+
+const TextPattern &linkPattern()
+{
+    static const TextPattern pattern(uR"(\[\[([^\[\]\n]+)\]\])");
+    return pattern;
+}
+
+const TextPattern &headingPattern()
+{
+    static const TextPattern pattern(uR"((#{1,3})\s+(.+))");
+    return pattern;
+}
+
+const TextPattern &checklistPattern()
+{
+    static const TextPattern pattern(uR"(\s*[-*]\s+\[([ xX])\]\s*(.*))");
+    return pattern;
+}
 
 bool isAllNumbers(QStringView text)
 {

@@ -6,6 +6,8 @@
 #include <QStringView>
 #include <optional>
 
+class TextPattern;
+
 // The note conventions read out of markdown text: tags, wiki links, headings, checklist items, the
 // task link of a checklist item and the one-line excerpt, plus setting one checklist box. All pure and
 // total; positions are line numbers of NoteLines.
@@ -36,6 +38,13 @@ QStringView trimmed(QStringView text);
 bool isAllNumbers(QStringView text);
 // The form under which titles, tags and link texts compare: NFC, then Unicode default lowercase.
 QString matchKey(QStringView text);
+
+// The convention patterns, compiled once, for readers that need match positions: a wiki link (group
+// 1 the link text), a whole heading line (group 1 the marks, 2 the title) and a whole checklist line
+// (group 1 the mark, 2 the item text).
+const TextPattern &linkPattern();
+const TextPattern &headingPattern();
+const TextPattern &checklistPattern();
 
 // Tags in order of first appearance, each as first written; one per lowercase form.
 QStringList tags(QStringView text);
