@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
 
 namespace PrivateFiles {
 
@@ -17,6 +20,16 @@ bool makePrivateDirectory(const QString &path)
         return false;
     return QFile::setPermissions(
         path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+QString scratchDirectory(const QString &name)
+{
+    const QString base
+        = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Brindlewick"_s;
+    const QString path = base + u'/' + name;
+    if (!makePrivateDirectory(base) || !makePrivateDirectory(path))
+        return {};
+    return path;
 }
 
 bool writeAtomically(const QString &path, const QByteArray &bytes)

@@ -10,6 +10,9 @@ namespace PrivateFiles {
 // Creates the folder and its missing parents; the folder itself gets mode 0700. Refuses (false)
 // when the path, or a folder on the way that this call created, is a symbolic link.
 bool makePrivateDirectory(const QString &path);
+// "$XDG_CACHE_HOME/Brindlewick/<name>", private to the user, for throw-away stores and reports
+// (never the shared temporary folder). Created on each call; empty when it cannot be made.
+QString scratchDirectory(const QString &name);
 // Writes the bytes to a temporary file beside `path` and renames it into place (mode 0600). An
 // existing file is only replaced once the new one is complete. Refuses a symbolic link at `path`.
 bool writeAtomically(const QString &path, const QByteArray &bytes);

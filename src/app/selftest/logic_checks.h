@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/selftest/logic_self_test.h"
+
+// The groups of the logic self-check, each a fixed table of inputs and expected results.
+namespace LogicChecks {
+
+void quickAdd(LogicSelfTest::Run &run);
+void noteText(LogicSelfTest::Run &run);
+void spokenCapture(LogicSelfTest::Run &run);
+void titleOrder(LogicSelfTest::Run &run);
+void repeatRules(LogicSelfTest::Run &run);
+void tables(LogicSelfTest::Run &run);
+void markdownEditing(LogicSelfTest::Run &run);
+
+} // namespace LogicChecks

@@ -1,0 +1,44 @@
+#include "app/selftest/logic_self_test.h"
+
+#include "app/selftest/logic_checks.h"
+#include "core/store/dates.h"
+#include "core/store/private_files.h"
+
+using namespace Qt::StringLiterals;
+
+namespace LogicSelfTest {
+
+QList<Group> standardGroups()
+{
+    // The fixed order of the run. Speech restart detection goes after noteText, spoken sentences
+    // and the diet plan after spokenCapture, sample data after titleOrder, and export, shapes and
+    // ink after markdownEditing, as those parts of the program arrive.
+    return {
+        LogicChecks::quickAdd,
+        LogicChecks::noteText,
+        LogicChecks::spokenCapture,
+        LogicChecks::titleOrder,
+        LogicChecks::repeatRules,
+        LogicChecks::tables,
+        LogicChecks::markdownEditing,
+    };
+}
+
+int run(QTextStream &out, const QList<Group> &groups)
+{
+    CheckReporter reporter(out);
+    const QDateTime now = Dates::make(2026, 10, 16, 10);
+    Run state{reporter, now, Dates::startOfDay(now), {u"개인금융부"_s, u"Brindlewick 둘러보기"_s},
+        PrivateFiles::scratchDirectory(u"selftest"_s)};
+    for (const Group &group : groups)
+        group(state);
+
+    if (reporter.failures() == 0)
+        out << u"모든 로직 점검 통과"_s << '\n';
+    else
+        out << u"실패 "_s << reporter.failures() << u"건"_s << '\n';
+    out.flush();
+    return reporter.failures() == 0 ? 0 : 1;
+}
+
+} // namespace LogicSelfTest

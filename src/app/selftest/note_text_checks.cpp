@@ -1,0 +1,63 @@
+#include "app/selftest/logic_checks.h"
+#include "core/notes/note_order.h"
+#include "core/notes/note_text.h"
+
+using namespace Qt::StringLiterals;
+
+namespace LogicChecks {
+
+void noteText(LogicSelfTest::Run &run)
+{
+    const QString text = QStringList{
+        u"# 펀드 권유자"_s,
+        u"일정 : 개인금융부 미팅 후 정리 #개인금융부 #회의"_s,
+        u"## 체크"_s,
+        u"- [ ] [[주담대 심사 체크리스트]]"_s,
+        u"- [x] 투자권유대행인 등록 요건 확인"_s,
+        u"## 참고"_s,
+        u"[[개인금융부 미팅]] ↗ 이슈 #1"_s,
+    }.join(u'\n');
+
+    const QStringList tags = NoteText::tags(text);
+    run.check(
+        tags == QStringList{u"개인금융부"_s, u"회의"_s}, u"태그 (헤딩·#숫자 제외): "_s + Printed::of(tags));
+    run.check(
+        NoteText::links(text) == QStringList{u"주담대 심사 체크리스트"_s, u"개인금융부 미팅"_s}, u"링크"_s);
+
+    QStringList headingTitles;
+    for (const NoteText::Heading &h : NoteText::headings(text))
+        headingTitles << h.title;
+    run.check(headingTitles == QStringList{u"펀드 권유자"_s, u"체크"_s, u"참고"_s}, u"개요"_s);
+
+    const QList<NoteText::ChecklistItem> items = NoteText::checklist(text);
+    run.check(items.size() == 2 && items.at(1).done, u"체크리스트"_s);
+    run.check(!items.isEmpty() && NoteText::linkedTitle(items.first().text) == u"주담대 심사 체크리스트"_s,
+        u"체크 항목 = 할 일 링크"_s);
+    bool ticked = false;
+    if (!items.isEmpty()) {
+        const QList<NoteText::ChecklistItem> after
+            = NoteText::checklist(NoteText::settingChecklist(text, items.first().line, true));
+        ticked = !after.isEmpty() && after.first().done;
+    }
+    run.check(ticked, u"체크 토글"_s);
+    run.check(NoteText::excerpt(u"## 체크\n- [ ] 항목"_s) == u"체크", u"발췌"_s);
+}
+
+void titleOrder(LogicSelfTest::Run &run)
+{
+    const QStringList titles = {u"기출 (3/3)"_s, u"회의록"_s, u"기출 (1/3)"_s, u"영어 (2/2)"_s,
+        u"기출 (2/3)"_s, u"영어 (1/2)"_s, u"메모 (1/1)"_s};
+    const QStringList ordered = NoteOrder::groupingParts(titles, [](const QString &t) { return t; });
+    run.check(ordered
+            == QStringList{u"기출 (1/3)"_s, u"기출 (2/3)"_s, u"기출 (3/3)"_s, u"회의록"_s, u"영어 (1/2)"_s,
+                u"영어 (2/2)"_s, u"메모 (1/1)"_s},
+        u"PDF 조각 순서: "_s + Printed::of(ordered));
+
+    const auto math = NoteOrder::part(u"수학 (12/30)"_s);
+    const auto glued = NoteOrder::part(u"수학(2/3)"_s);
+    run.check(
+        math && math->index == 12 && glued && glued->base == u"수학" && !NoteOrder::part(u"비율 (3/2)"_s),
+        u"조각 이름 해석"_s);
+}
+
+} // namespace LogicChecks

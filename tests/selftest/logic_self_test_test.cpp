@@ -1,0 +1,67 @@
+#include "app/selftest/logic_self_test.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList runLines(const QList<LogicSelfTest::Group> &groups, int *status)
+{
+    QString output;
+    QTextStream out(&output);
+    *status = LogicSelfTest::run(out, groups);
+    return output.split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+TEST(LogicSelfTest, EveryStandardCheckHolds)
+{
+    int status = -1;
+    const QStringList lines = runLines(LogicSelfTest::standardGroups(), &status);
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.startsWith(u"✖"_s)) << line.toStdString();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.last(), u"모든 로직 점검 통과"_s);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LogicSelfTest, ABrokenCheckShowsItsValueAndFailsTheRun)
+{
+    const LogicSelfTest::Group broken = [](LogicSelfTest::Run &run) {
+        const QString produced = u"회의 준비"_s; // what a faulty reader gave instead of "회의"
+        run.check(true, u"앞의 점검"_s);
+        run.check(produced == u"회의", u"제목: "_s + produced);
+        run.check(true, u"뒤의 점검"_s);
+    };
+    int status = -1;
+    const QStringList lines = runLines({broken}, &status);
+    EXPECT_EQ(
+        lines, (QStringList{u"✔ 앞의 점검"_s, u"✖ 제목: 회의 준비"_s, u"✔ 뒤의 점검"_s, u"실패 1건"_s}));
+    EXPECT_EQ(status, 1);
+}
+
+TEST(LogicSelfTest, ReferenceTimeIsFridayTenInTheMorning)
+{
+    LogicSelfTest::Group inspect = [](LogicSelfTest::Run &run) {
+        run.check(
+            run.now.toLocalTime().toString(u"yyyy-MM-dd HH:mm ddd"_s) == u"2026-10-16 10:00 Fri"_s, u"now"_s);
+        run.check(run.today.toLocalTime().toString(u"HH:mm"_s) == u"00:00"_s, u"today"_s);
+        run.check(run.projects == QStringList{u"개인금융부"_s, u"Brindlewick 둘러보기"_s}, u"projects"_s);
+        run.check(!run.scratchDirectory.isEmpty(), u"scratch"_s);
+    };
+    int status = -1;
+    runLines({inspect}, &status);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LogicSelfTest, PrintedForms)
+{
+    EXPECT_EQ(Printed::of(QStringList{u"a"_s, u"b"_s}), u"[\"a\", \"b\"]"_s);
+    EXPECT_EQ(Printed::of(std::optional<int>(60)), u"Optional(60)"_s);
+    EXPECT_EQ(Printed::of(std::optional<int>()), u"nil"_s);
+    EXPECT_EQ(Printed::ofOptional(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)),
+        u"Optional(1970-01-01 00:00:00 +0000)"_s);
+    EXPECT_EQ(Printed::ofOptional(QDateTime()), u"nil"_s);
+}
