@@ -125,6 +125,7 @@ TEST(QuickAddParser, ReadsLines)
 
         // Days: today's weekday means next week; a week word moves the weekday into that week.
         {u"금요일", Expect().on(day(2026, 10, 23)).r},
+        {u"금 회의", Expect().title(u"금 회의").r},
         {u"월요일", Expect().on(day(2026, 10, 19)).r},
         {u"다음주 수요일", Expect().on(day(2026, 10, 21)).r},
         {u"다다음주 수요일", Expect().on(day(2026, 10, 28)).r},

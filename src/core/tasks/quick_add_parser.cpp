@@ -91,11 +91,13 @@ private:
             return used;
         if (const int used = nthWeekday(i))
             return used;
-        if (relativeDay(s) || weekday(s) || (numeric && monthSlashDay(s)))
+        static const QRegularExpression slashDate = wholeTokenPattern(u"(\\d{1,2})[/.](\\d{1,2})"_s);
+        static const QRegularExpression gluedDate = wholeTokenPattern(u"(\\d{1,2})월(\\d{1,2})일"_s);
+        if (relativeDay(s) || weekday(s) || (numeric && oneTokenDate(slashDate, s)))
             return 1;
         if (numeric && monthWordAndDay(s, i))
             return 2;
-        if (numeric && gluedMonthDay(s))
+        if (numeric && oneTokenDate(gluedDate, s))
             return 1;
         if (const int used = timeOfDay(s, i))
             return used;
@@ -264,10 +266,10 @@ private:
         return true;
     }
 
-    bool monthSlashDay(const QString &s)
+    // A one-token date whose pattern captures the month and the day: "10/20", "10월20일".
+    bool oneTokenDate(const QRegularExpression &pattern, const QString &s)
     {
-        static const QRegularExpression slash = wholeTokenPattern(u"(\\d{1,2})[/.](\\d{1,2})"_s);
-        const QRegularExpressionMatch m = slash.match(s);
+        const QRegularExpressionMatch m = pattern.match(s);
         return m.hasMatch() && setDate(m.captured(1), m.captured(2));
     }
 
@@ -280,13 +282,6 @@ private:
             return false;
         const QRegularExpressionMatch d = day.match(m_tokens.at(i + 1));
         return d.hasMatch() && setDate(m.captured(1), d.captured(1));
-    }
-
-    bool gluedMonthDay(const QString &s)
-    {
-        static const QRegularExpression glued = wholeTokenPattern(u"(\\d{1,2})월(\\d{1,2})일"_s);
-        const QRegularExpressionMatch m = glued.match(s);
-        return m.hasMatch() && setDate(m.captured(1), m.captured(2));
     }
 
     // A clock time, with a part-of-day word before it (alone or glued) and minutes after it.

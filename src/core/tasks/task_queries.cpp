@@ -3,7 +3,6 @@
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 
-#include <QDateTime>
 #include <algorithm>
 
 namespace {
@@ -27,6 +26,7 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
     case TaskFilter::Kind::inbox:
         return task->project() == nullptr && !isDone(task);
     case TaskFilter::Kind::today:
+        // Tasks overdue from earlier days are in today too.
         return !isDone(task) && due.isValid() && due < bounds.tomorrow;
     case TaskFilter::Kind::dueSoon:
         return !isDone(task) && due.isValid() && due >= bounds.today && due < bounds.inAWeek;
@@ -38,31 +38,33 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
         return isDone(task);
     case TaskFilter::Kind::project:
         return task->project() != nullptr && task->project()->uid() == filter.projectID
-            && (showCompleted || !isDone(task));
+               && (showCompleted || !isDone(task));
     }
     return false;
+}
+
+bool matches(const TaskItem *task, const QString &search)
+{
+    return search.isEmpty() || task->title().contains(search, Qt::CaseInsensitive)
+           || task->note().contains(search, Qt::CaseInsensitive);
 }
 
 } // namespace
 
 namespace TaskQueries {
 
-QList<TaskItem *> filter(
-    const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted, const QString &search)
+QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+                         const QString &search, const QDateTime &now)
 {
     Bounds bounds;
-    bounds.today = Dates::startOfDay(QDateTime::currentDateTime());
+    bounds.today = Dates::startOfDay(now);
     bounds.tomorrow = Dates::addingDays(bounds.today, 1);
     bounds.inAWeek = Dates::addingDays(bounds.today, 7);
 
     QList<TaskItem *> result;
     for (TaskItem *task : tasks) {
-        if (task->isProject() || !admits(filter, task, showCompleted, bounds))
-            continue;
-        if (!search.isEmpty() && !task->title().contains(search, Qt::CaseInsensitive)
-            && !task->note().contains(search, Qt::CaseInsensitive))
-            continue;
-        result.append(task);
+        if (!task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, search))
+            result.append(task);
     }
     if (filter.kind == TaskFilter::Kind::completed) {
         // A task without a completion time counts as completed in the distant past.
@@ -73,6 +75,26 @@ QList<TaskItem *> filter(
     } else {
         std::stable_sort(result.begin(), result.end(), ordered);
     }
+    return result;
+}
+
+QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
+                        bool includeCompleted, const QDateTime &now)
+{
+    const QDateTime today = Dates::startOfDay(now);
+    QList<TaskItem *> result;
+    for (TaskItem *task : tasks) {
+        const QDateTime due = task->dueDate();
+        if (task->isProject() || !due.isValid())
+            continue;
+        if (Dates::isSameDay(due, day)) {
+            if (includeCompleted || !isDone(task))
+                result.append(task);
+        } else if (includeOverdue && !isDone(task) && due < today) {
+            result.append(task);
+        }
+    }
+    std::stable_sort(result.begin(), result.end(), ordered);
     return result;
 }
 
@@ -88,6 +110,31 @@ bool ordered(const TaskItem *a, const TaskItem *b)
     if (x.isValid() && x != y)
         return x < y;
     return a->sortOrder() < b->sortOrder();
+}
+
+QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort)
+{
+    QList<TaskItem *> result = tasks;
+    switch (sort) {
+    case TaskSort::priority:
+        std::stable_sort(result.begin(), result.end(), ordered);
+        break;
+    case TaskSort::due:
+        std::stable_sort(result.begin(), result.end(), [](const TaskItem *a, const TaskItem *b) {
+            const QDateTime x = a->dueDate(), y = b->dueDate();
+            if (x.isValid() != y.isValid())
+                return x.isValid();
+            if (x.isValid() && x != y)
+                return x < y;
+            return ordered(a, b);
+        });
+        break;
+    case TaskSort::created:
+        std::stable_sort(result.begin(), result.end(),
+                         [](const TaskItem *a, const TaskItem *b) { return a->createdAt() > b->createdAt(); });
+        break;
+    }
+    return result;
 }
 
 } // namespace TaskQueries

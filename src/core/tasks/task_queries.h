@@ -1,24 +1,38 @@
 #pragma once
 
 #include "core/tasks/task_filter.h"
+#include "core/tasks/task_sort.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 
 class TaskItem;
 
 // Choosing and ordering the tasks of a list. Pure: no function changes a task; results hold the
-// same objects.
+// same objects, and every sort is stable. A task is done only for statusRaw 2. `now` is the
+// moment "today" is taken from.
 namespace TaskQueries {
 
 // The tasks that `filter` shows, projects never among them, searched (title, else note, contains
-// `search` case-insensitively; empty = no search) and ordered: completed by completion time, newest
-// first; every other list by `ordered`. `showCompleted` matters only for `all` and `project`.
-QList<TaskItem *> filter(
-    const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted, const QString &search);
+// `search` case-insensitively; empty = no search; not trimmed) and ordered: completed by
+// completion time, newest first, without one last; every other list by `ordered`.
+// `showCompleted` matters only for `all` and `project`.
+QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+                         const QString &search, const QDateTime &now = QDateTime::currentDateTime());
+
+// The tasks due on the calendar day of `day` (done ones only with includeCompleted), and with
+// includeOverdue the open tasks due before the start of the real today; no projects, no undated
+// tasks; ordered by `ordered`. A repeating task is listed on its stored due day only.
+QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
+                        bool includeCompleted, const QDateTime &now = QDateTime::currentDateTime());
 
 // The default task order: open before done, higher priority first, dated before undated and
 // earlier due first, then smaller sortOrder. False for two tasks equal in all of these.
 bool ordered(const TaskItem *a, const TaskItem *b);
+
+// A sorted copy: `priority` by `ordered`; `due` dated first by due date, then by `ordered`
+// (status is no primary key); `created` newest first. Projects stay in.
+QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort);
 
 } // namespace TaskQueries

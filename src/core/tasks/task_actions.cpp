@@ -1,0 +1,71 @@
+#include "core/tasks/task_actions.h"
+
+#include "core/notes/note_text.h"
+#include "core/store/model_context.h"
+#include "core/store/repeat_rules.h"
+#include "core/store/task_item.h"
+#include "core/tasks/task_reminders.h"
+
+using namespace Qt::StringLiterals;
+
+namespace TaskActions {
+
+void toggleComplete(TaskItem &task, TaskReminders &reminders, const QDateTime &now)
+{
+    const std::optional<RepeatType> rule = TaskCodes::repeatType(task.repeatRaw());
+    if (task.status() == TaskStatus::done) {
+        task.setStatus(TaskStatus::open, now);
+    } else if (!rule || *rule == RepeatType::none || !task.dueDate().isValid()) {
+        task.setStatus(TaskStatus::done, now);
+    } else {
+        // A repeating task is never done: it moves to its next occurrence, one step per tick.
+        task.setDueDate(Repeat::next(*rule, task.dueDate(), task.repeatInterval()));
+        if (task.alertDate().isValid())
+            task.setAlertDate(Repeat::next(*rule, task.alertDate(), task.repeatInterval()));
+        QList<Subtask> subtasks = task.subtasks();
+        for (Subtask &subtask : subtasks)
+            subtask.done = false;
+        task.setSubtasks(subtasks);
+        task.setStatus(TaskStatus::open, now);
+    }
+    task.setUpdatedAt(now);
+    reminders.sync(task);
+    syncLinkedChecklists(task, now);
+}
+
+void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
+{
+    ModelContext *context = task.modelContext();
+    if (!context || task.title().isEmpty())
+        return;
+    const bool done = task.status() == TaskStatus::done;
+    const QString key = NoteText::matchKey(task.title());
+    const QString needle = (u"[["_s + task.title() + u"]]"_s).normalized(QString::NormalizationForm_C);
+    for (Note *note : context->fetch<Note>()) {
+        // Most notes do not mention the task: one search, no parsing, no write.
+        if (!note->content().normalized(QString::NormalizationForm_C).contains(needle, Qt::CaseInsensitive))
+            continue;
+        QString text = note->content();
+        for (const NoteText::ChecklistItem &item : NoteText::checklist(text)) {
+            if (item.done == done)
+                continue;
+            const std::optional<QString> linked = NoteText::linkedTitle(item.text);
+            // Setting a box never changes the number of lines, so the item lines stay valid.
+            if (linked && NoteText::matchKey(*linked) == key)
+                text = NoteText::settingChecklist(text, item.line, done);
+        }
+        if (note->setContent(text))
+            note->setUpdatedAt(now);
+    }
+}
+
+void deleteTask(TaskItem &task, ModelContext &context, TaskReminders &reminders)
+{
+    for (const TaskItem *child : task.projectTasks())
+        reminders.cancel(child->notificationID());
+    reminders.cancel(task.notificationID());
+    context.remove(&task);
+    context.save();
+}
+
+} // namespace TaskActions

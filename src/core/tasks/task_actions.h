@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+
+class ModelContext;
+class TaskItem;
+class TaskReminders;
+
+// The edits of a task that several screens share: ticking it, keeping the checklist items of notes
+// that link it in step, and deleting it. Main thread, on the records of the store's context.
+namespace TaskActions {
+
+// Done -> open. Open or in progress -> done, except a task with a repeat rule and a due date,
+// which instead moves one occurrence ahead (due date, and a set alert from its own value), gets
+// all subtasks unticked and stays open. Stamps updatedAt, re-syncs the task's reminders and its
+// linked checklist items. Does not save.
+void toggleComplete(TaskItem &task, TaskReminders &reminders, const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// Sets the box of every checklist item that is exactly a wiki link to the task's title (compared
+// in lower case), in every note of the task's context, to the task's done state; a note that
+// changes gets updatedAt `now`. Nothing for a task in no context or with an empty title. Does not
+// save.
+void syncLinkedChecklists(const TaskItem &task, const QDateTime &now = QDateTime::currentDateTimeUtc());
+
+// Cancels the reminders of the project's tasks and of the task itself, deletes it (a project
+// with its tasks) and saves the context; a failed save is dropped. Notes linking it stay as they are.
+void deleteTask(TaskItem &task, ModelContext &context, TaskReminders &reminders);
+
+} // namespace TaskActions
