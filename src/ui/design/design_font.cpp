@@ -2,6 +2,7 @@
 
 #include "ui/design/type_scale.h"
 
+#include <QFontMetricsF>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,16 @@ QStringList bodyFamilies()
 QStringList monoFamilies()
 {
     return {u"NanumGothicCoding"_s, u"NanumGothic"_s};
+}
+
+int textWidth(const QFont &font, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+}
+
+int lineHeight(const QFont &font)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(font).height()));
 }
 
 QFont body(double designSize, QFont::Weight weight)

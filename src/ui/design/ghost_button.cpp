@@ -36,8 +36,8 @@ QFont GhostButton::font(bool mono)
 
 QSize GhostButton::sizeHint() const
 {
-    const QFontMetrics fm(font(m_mono));
-    return {fm.horizontalAdvance(text()) + 2 * ringMargin, fm.height()};
+    const QFont f = font(m_mono);
+    return {DesignFont::textWidth(f, text()) + 2 * ringMargin, DesignFont::lineHeight(f)};
 }
 
 QSize GhostButton::minimumSizeHint() const

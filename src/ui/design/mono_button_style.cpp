@@ -23,18 +23,20 @@ QMargins MonoButtonStyle::inset() const
 
 QSize MonoButtonStyle::sizeFor(const QString &title) const
 {
-    const QFontMetrics fm(font());
-    return QSize(fm.horizontalAdvance(title), fm.height()).grownBy(inset());
+    const QFont f = font();
+    return QSize(DesignFont::textWidth(f, title), DesignFont::lineHeight(f)).grownBy(inset());
 }
 
 std::pair<QFont, QString> MonoButtonStyle::fitted(const QString &title, int width) const
 {
     QFont f = font();
-    const int full = QFontMetrics(f).horizontalAdvance(title);
+    const int full = DesignFont::textWidth(f, title);
     if (full > width && full > 0) {
         const qreal scale = std::max(minimumScale, qreal(width) / full);
         f.setPixelSize(std::max(1, static_cast<int>(std::floor(f.pixelSize() * scale))));
     }
+    if (DesignFont::textWidth(f, title) <= width)
+        return {f, title};
     return {f, QFontMetrics(f).elidedText(title, Qt::ElideRight, width)};
 }
 

@@ -72,13 +72,14 @@ QFont MonoSegmented::titleFont(bool selected) const
 QList<QRect> MonoSegmented::segmentRects() const
 {
     // Widths allow for either weight, so picking a segment never shifts its neighbours.
-    const QFontMetrics regular(titleFont(false));
-    const QFontMetrics medium(titleFont(true));
-    const int h = std::max(regular.height(), medium.height()) + 2 * insetY;
+    const QFont regular = titleFont(false);
+    const QFont medium = titleFont(true);
+    const int h = std::max(DesignFont::lineHeight(regular), DesignFont::lineHeight(medium)) + 2 * insetY;
     QList<QRect> rects;
     int x = 0;
     for (const Item &item : m_items) {
-        const int w = std::max(regular.horizontalAdvance(item.title), medium.horizontalAdvance(item.title))
+        const int w
+            = std::max(DesignFont::textWidth(regular, item.title), DesignFont::textWidth(medium, item.title))
             + 2 * insetX;
         rects.append(QRect(x, 0, w, h));
         x += w + 1; // the separator
@@ -90,7 +91,7 @@ QSize MonoSegmented::sizeHint() const
 {
     const QList<QRect> rects = segmentRects();
     if (rects.isEmpty())
-        return {0, QFontMetrics(titleFont(false)).height() + 2 * insetY};
+        return {0, DesignFont::lineHeight(titleFont(false)) + 2 * insetY};
     return {rects.last().right() + 1, rects.last().height()};
 }
 

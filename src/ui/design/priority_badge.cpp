@@ -59,8 +59,8 @@ QSize PriorityBadge::sizeFor(TaskPriority priority)
 {
     if (priority == TaskPriority::none)
         return {0, 0};
-    const QFontMetrics fm(badgeFont());
-    return {fm.horizontalAdvance(text(priority)) + 2 * insetX, fm.height() + 2 * insetY};
+    const QFont f = badgeFont();
+    return {DesignFont::textWidth(f, text(priority)) + 2 * insetX, DesignFont::lineHeight(f) + 2 * insetY};
 }
 
 void PriorityBadge::paint(QPainter &painter, const QPoint &topLeft, TaskPriority priority, const Theme &theme)

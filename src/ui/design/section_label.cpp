@@ -36,8 +36,8 @@ QFont SectionLabel::font()
 
 QSize SectionLabel::sizeHint() const
 {
-    const QFontMetrics fm(font());
-    return {fm.horizontalAdvance(m_text.toUpper()), fm.height()};
+    const QMargins m = contentsMargins();
+    return QSize(DesignFont::textWidth(font(), m_text.toUpper()), DesignFont::lineHeight(font())).grownBy(m);
 }
 
 QSize SectionLabel::minimumSizeHint() const
@@ -50,6 +50,10 @@ void SectionLabel::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setFont(font());
     p.setPen(m_color.value_or(ThemeScope::of(this).muted));
-    const QString shown = p.fontMetrics().elidedText(m_text.toUpper(), Qt::ElideRight, width());
-    p.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shown);
+    const QRect area = contentsRect();
+    const QString upper = m_text.toUpper();
+    const QString shown = DesignFont::textWidth(font(), upper) <= area.width()
+        ? upper
+        : p.fontMetrics().elidedText(upper, Qt::ElideRight, area.width());
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, shown);
 }
