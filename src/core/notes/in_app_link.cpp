@@ -54,7 +54,8 @@ QString encodeName(QStringView name)
             continue;
         }
         // A whole surrogate pair is one character; a lone surrogate encodes as U+FFFD, as UTF-8 must.
-        const qsizetype width = (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) ? 2 : 1;
+        const qsizetype width
+            = (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) ? 2 : 1;
         for (const char byte : name.sliced(i, width).toUtf8()) {
             const auto b = static_cast<unsigned char>(byte);
             result += u'%';
@@ -120,7 +121,8 @@ Tap read(QStringView url)
     const QStringView urlScheme = colon > 0 ? url.first(colon) : QStringView();
     bool validScheme = !urlScheme.isEmpty() && urlScheme[0].isLetter() && urlScheme[0].unicode() < 0x80;
     for (const QChar c : urlScheme)
-        validScheme = validScheme && c.unicode() < 0x80 && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.');
+        validScheme = validScheme && c.unicode() < 0x80
+            && (c.isLetterOrNumber() || c == u'+' || c == u'-' || c == u'.');
     if (!validScheme)
         return {};
     if (urlScheme != scheme) {

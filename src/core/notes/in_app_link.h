@@ -12,10 +12,10 @@ namespace InAppLink {
 struct Tap
 {
     enum class Kind {
-        none,     // nothing happens: an unknown in-app host, or a scheme that is never opened
-        link,     // the note or task of a title, or a new note of that title
-        tag,      // the notes list filtered by a tag (without "#")
-        audio,    // the voice memo of a bare file name
+        none, // nothing happens: an unknown in-app host, or a scheme that is never opened
+        link, // the note or task of a title, or a new note of that title
+        tag, // the notes list filtered by a tag (without "#")
+        audio, // the voice memo of a bare file name
         external, // an http, https or mailto address handed to the desktop
     };
     Kind kind = Kind::none;

@@ -1,0 +1,107 @@
+#include "core/notes/preview_inline.h"
+
+#include "core/notes/in_app_link.h"
+#include "core/notes/inline_markdown.h"
+#include "core/notes/note_text.h"
+#include "core/notes/text_pattern.h"
+
+using namespace Qt::StringLiterals;
+
+namespace PreviewInline {
+namespace {
+
+const TextPattern &wikiLinkPattern()
+{
+    static const TextPattern pattern(uR"(\[\[([^\[\]\n]+)\]\])");
+    return pattern;
+}
+
+// The character before the "#" is captured, since it is written out again.
+const TextPattern &tagPattern()
+{
+    static const TextPattern pattern(uR"((^|[\s(])#([\p{L}\p{N}_\-\/]+))");
+    return pattern;
+}
+
+const TextPattern &highlightPattern()
+{
+    static const TextPattern pattern(u"==([^=\\n]+)==");
+    return pattern;
+}
+
+// Every match of `pattern` replaced by what `replace` makes of it.
+template <class Replace> QString replacingAll(const TextPattern &pattern, QStringView text, Replace replace)
+{
+    QString result;
+    qsizetype from = 0;
+    for (const TextPattern::Match &m : pattern.findAll(text)) {
+        result += text.sliced(from, m.start() - from);
+        result += replace(m);
+        from = m.end();
+    }
+    result += text.sliced(from);
+    return result;
+}
+
+} // namespace
+
+QString rewritten(QStringView line)
+{
+    const QString linked = replacingAll(wikiLinkPattern(), line, [line](const TextPattern::Match &m) {
+        const QStringView title = m.captured(line, 1);
+        return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + InAppLink::linkURL(title) + u')';
+    });
+    const QString tagged = replacingAll(tagPattern(), linked, [&linked](const TextPattern::Match &m) {
+        const QStringView tag = m.captured(linked, 2);
+        if (NoteText::isAllNumbers(tag))
+            return m.captured(linked, 0).toString();
+        return m.captured(linked, 1).toString() + u"[#"_s + tag.toString() + u"]("_s + InAppLink::tagURL(tag)
+            + u')';
+    });
+    return replacingAll(highlightPattern(), tagged, [&tagged](const TextPattern::Match &m) {
+        return QChar(highlightStart) + m.captured(tagged, 1).toString() + QChar(highlightEnd);
+    });
+}
+
+StyledText styled(QStringView line)
+{
+    const StyledText read = InlineMarkdown::read(rewritten(line));
+
+    // One style per character, so markers can be found and removed across runs.
+    QString chars;
+    QList<qsizetype> styleOf;
+    for (qsizetype r = 0; r < read.size(); ++r) {
+        chars += read[r].text;
+        styleOf.insert(styleOf.size(), read[r].text.size(), r);
+    }
+    QList<bool> highlighted(chars.size(), false);
+    for (;;) {
+        const qsizetype start = chars.indexOf(QChar(highlightStart));
+        if (start < 0)
+            break;
+        const qsizetype end = chars.indexOf(QChar(highlightEnd), start + 1);
+        if (end < 0)
+            break;
+        for (qsizetype k = start + 1; k < end; ++k)
+            highlighted[k] = true;
+        for (const qsizetype k : {end, start}) {
+            chars.remove(k, 1);
+            styleOf.remove(k);
+            highlighted.remove(k);
+        }
+    }
+
+    StyledText result;
+    for (qsizetype k = 0; k < chars.size(); ++k) {
+        StyledRun run = read[styleOf[k]];
+        run.text = chars[k];
+        run.highlight = highlighted[k];
+        if (!result.isEmpty() && result.back().sameStyle(run))
+            result.back().text += run.text;
+        else
+            result.append(run);
+    }
+    return result;
+}
+
+} // namespace PreviewInline

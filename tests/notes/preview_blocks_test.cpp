@@ -1,0 +1,152 @@
+#include "core/notes/preview_blocks.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+using PreviewBlocks::Block;
+using Kind = Block::Kind;
+
+void PrintTo(const Block &b, std::ostream *os)
+{
+    *os << "{kind " << int(b.kind) << ", text '" << b.text.toStdString() << "', level " << b.level
+        << ", line " << b.line << ", done " << b.done << ", indent " << b.indent << ", number '"
+        << b.number.toStdString() << "', table " << b.table << ", rows " << b.rows.size() << "}";
+}
+
+namespace {
+
+Block blank()
+{
+    return {};
+}
+
+Block heading(int level, const QString &title)
+{
+    Block b;
+    b.kind = Kind::heading;
+    b.level = level;
+    b.text = title;
+    return b;
+}
+
+Block check(qsizetype line, bool done, const QString &text, const QString &source)
+{
+    Block b;
+    b.kind = Kind::check;
+    b.line = line;
+    b.done = done;
+    b.text = text;
+    b.source = source;
+    return b;
+}
+
+Block bullet(const QString &text, int indent)
+{
+    Block b;
+    b.kind = Kind::bullet;
+    b.text = text;
+    b.indent = indent;
+    return b;
+}
+
+Block numbered(const QString &number, const QString &text)
+{
+    Block b;
+    b.kind = Kind::numbered;
+    b.number = number;
+    b.text = text;
+    return b;
+}
+
+Block withText(Kind kind, const QString &text)
+{
+    Block b;
+    b.kind = kind;
+    b.text = text;
+    return b;
+}
+
+Block table(qsizetype index, const TableFormat::Rows &rows)
+{
+    Block b;
+    b.kind = Kind::table;
+    b.table = index;
+    b.rows = rows;
+    return b;
+}
+
+} // namespace
+
+TEST(PreviewBlocks, ReadsEachLineKind)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+        QList<Block> blocks;
+    } cases[] = {
+        {"empty note", u""_s, {blank()}},
+        {"blank run", u"a\n\n  \n\t\nb"_s,
+            {withText(Kind::paragraph, u"a"_s), blank(), withText(Kind::paragraph, u"b"_s)}},
+        {"leading blank", u"\na"_s, {blank(), withText(Kind::paragraph, u"a"_s)}},
+        {"headings", u"# 하나\n## Title ##\n### 셋"_s,
+            {heading(1, u"하나"_s), heading(2, u"Title ##"_s), heading(3, u"셋"_s)}},
+        {"no headings", u"#### Title\n#Title\n  # Title"_s,
+            {withText(Kind::paragraph, u"#### Title"_s), withText(Kind::paragraph, u"#Title"_s),
+                withText(Kind::paragraph, u"  # Title"_s)}},
+        {"checks", u"- [x]done\n- [ ]\n* [X] 큰 X\n-[ ] x"_s,
+            {check(0, true, u"done"_s, u"- [x]done"_s), check(1, false, u""_s, u"- [ ]"_s),
+                check(2, true, u"큰 X"_s, u"* [X] 큰 X"_s), withText(Kind::paragraph, u"-[ ] x"_s)}},
+        {"bullets", u"- a\n    - item\n   - item\n\t\t* tab\n+ item"_s,
+            {bullet(u"a"_s, 0), bullet(u"item"_s, 2), bullet(u"item"_s, 1), bullet(u"tab"_s, 1),
+                withText(Kind::paragraph, u"+ item"_s)}},
+        {"numbered", u"1) item\n  3. item\n12. 열둘"_s,
+            {withText(Kind::paragraph, u"1) item"_s), numbered(u"3."_s, u"item"_s),
+                numbered(u"12."_s, u"열둘"_s)}},
+        {"quotes", u">quote\n> quote\n>  quote\n>\n  > quote"_s,
+            {withText(Kind::quote, u"quote"_s), withText(Kind::quote, u"quote"_s),
+                withText(Kind::quote, u" quote"_s), withText(Kind::quote, u""_s),
+                withText(Kind::paragraph, u"  > quote"_s)}},
+        {"paragraph keeps its spaces", u"  앞 공백"_s, {withText(Kind::paragraph, u"  앞 공백"_s)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PreviewBlocks::read(c.content), c.blocks);
+    }
+}
+
+TEST(PreviewBlocks, ReadsFencedCode)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+        QList<Block> blocks;
+    } cases[] = {
+        {"language dropped", u"```sql\nselect 1;\n  from t\n```\n끝"_s,
+            {withText(Kind::code, u"select 1;\n  from t"_s), withText(Kind::paragraph, u"끝"_s)}},
+        {"unclosed fence runs to the end", u"```\n| a | b |\n|---|---|\n\n- x"_s,
+            {withText(Kind::code, u"| a | b |\n|---|---|\n\n- x"_s)}},
+        {"empty fences", u"```\n```"_s, {withText(Kind::code, u""_s)}},
+        {"fence as last line", u"a\n```"_s, {withText(Kind::paragraph, u"a"_s), withText(Kind::code, u""_s)}},
+        // The table reader sees an indented fence, so these table-looking lines are no table.
+        {"indented fence", u"  ```\n| a | b |\n  ```"_s,
+            {withText(Kind::paragraph, u"  ```"_s), withText(Kind::paragraph, u"| a | b |"_s),
+                withText(Kind::paragraph, u"  ```"_s)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PreviewBlocks::read(c.content), c.blocks);
+    }
+}
+
+TEST(PreviewBlocks, TablesTakeOneBlockAtTheirFirstLine)
+{
+    const QString content
+        = u"```\n| x | y |\n```\n| 항목 | 값 |\n|---|---|\n| a | 1 |\n| b | 2 |\n- [ ] 마지막"_s;
+    EXPECT_EQ(PreviewBlocks::read(content),
+        (QList<Block>{withText(Kind::code, u"| x | y |"_s),
+            table(0, {{u"항목"_s, u"값"_s}, {u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}),
+            check(7, false, u"마지막"_s, u"- [ ] 마지막"_s)}));
+}
