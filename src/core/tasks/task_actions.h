@@ -14,7 +14,8 @@ namespace TaskActions {
 // which instead moves one occurrence ahead (due date, and a set alert from its own value), gets
 // all subtasks unticked and stays open. Stamps updatedAt, re-syncs the task's reminders and its
 // linked checklist items. Does not save.
-void toggleComplete(TaskItem &task, TaskReminders &reminders, const QDateTime &now = QDateTime::currentDateTimeUtc());
+void toggleComplete(
+    TaskItem &task, TaskReminders &reminders, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // Sets the box of every checklist item that is exactly a wiki link to the task's title (compared
 // in lower case), in every note of the task's context, to the task's done state; a note that

@@ -38,7 +38,7 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
         return isDone(task);
     case TaskFilter::Kind::project:
         return task->project() != nullptr && task->project()->uid() == filter.projectID
-               && (showCompleted || !isDone(task));
+            && (showCompleted || !isDone(task));
     }
     return false;
 }
@@ -46,7 +46,7 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
 bool matches(const TaskItem *task, const QString &search)
 {
     return search.isEmpty() || task->title().contains(search, Qt::CaseInsensitive)
-           || task->note().contains(search, Qt::CaseInsensitive);
+        || task->note().contains(search, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -54,7 +54,7 @@ bool matches(const TaskItem *task, const QString &search)
 namespace TaskQueries {
 
 QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
-                         const QString &search, const QDateTime &now)
+    const QString &search, const QDateTime &now)
 {
     Bounds bounds;
     bounds.today = Dates::startOfDay(now);
@@ -79,7 +79,7 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
 }
 
 QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
-                        bool includeCompleted, const QDateTime &now)
+    bool includeCompleted, const QDateTime &now)
 {
     const QDateTime today = Dates::startOfDay(now);
     QList<TaskItem *> result;
@@ -131,7 +131,7 @@ QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort)
         break;
     case TaskSort::created:
         std::stable_sort(result.begin(), result.end(),
-                         [](const TaskItem *a, const TaskItem *b) { return a->createdAt() > b->createdAt(); });
+            [](const TaskItem *a, const TaskItem *b) { return a->createdAt() > b->createdAt(); });
         break;
     }
     return result;

@@ -1,0 +1,225 @@
+#include "core/store/dates.h"
+#include "core/store/task_item.h"
+#include "core/tasks/task_queries.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "Now" is Wednesday 5 March 2025, 14:00 in Seoul.
+QDateTime day(int d, int hour = 0, int minute = 0, int second = 0)
+{
+    return Dates::make(2025, 3, d, hour, minute, second);
+}
+
+class TaskQueriesTest : public ::testing::Test
+{
+protected:
+    const QDateTime now = day(5, 14, 0);
+
+    TaskItem *make(const QString &title, const QDateTime &due = {}, int statusRaw = 0, int priorityRaw = 0,
+        double sortOrder = 0)
+    {
+        auto task = std::make_unique<TaskItem>(title, due, TaskPriority::none, false, now);
+        task->setStatusRaw(statusRaw);
+        task->setPriorityRaw(priorityRaw);
+        task->setSortOrder(sortOrder);
+        m_tasks.push_back(std::move(task));
+        return m_tasks.back().get();
+    }
+    TaskItem *project(const QString &title)
+    {
+        TaskItem *p = make(title);
+        p->setIsProject(true);
+        return p;
+    }
+    QStringList titles(const QList<TaskItem *> &tasks) const
+    {
+        QStringList list;
+        for (const TaskItem *t : tasks)
+            list.append(t->title());
+        return list;
+    }
+
+    std::vector<std::unique_ptr<TaskItem>> m_tasks;
+};
+
+TEST_F(TaskQueriesTest, FiltersAdmitTasksAtTheirExactBoundaries)
+{
+    const TaskFilter all = TaskFilter::all();
+    const struct
+    {
+        const char *name;
+        TaskFilter filter;
+        bool showCompleted;
+        QDateTime due;
+        int statusRaw;
+        bool shown;
+    } cases[] = {
+        {"today: due three days ago", TaskFilter::today(), false, day(2, 9, 0), 0, true},
+        {"today: today 23:59", TaskFilter::today(), false, day(5, 23, 59), 0, true},
+        {"today: tomorrow 00:00", TaskFilter::today(), false, day(6), 0, false},
+        {"today: done today", TaskFilter::today(), true, day(5, 9, 0), 2, false},
+        {"today: no due date", TaskFilter::today(), false, {}, 0, false},
+        {"today: in progress", TaskFilter::today(), false, day(5, 9, 0), 1, true},
+        {"dueSoon: start of today", TaskFilter::dueSoon(), false, day(5), 0, true},
+        {"dueSoon: sixth day 23:59", TaskFilter::dueSoon(), false, day(11, 23, 59), 0, true},
+        {"dueSoon: seventh day 00:00", TaskFilter::dueSoon(), false, day(12), 0, false},
+        {"dueSoon: yesterday", TaskFilter::dueSoon(), false, day(4, 23, 59), 0, false},
+        {"overdue: start of today", TaskFilter::overdue(), false, day(5), 0, false},
+        {"overdue: one second earlier", TaskFilter::overdue(), false, day(4, 23, 59, 59), 0, true},
+        {"overdue: done", TaskFilter::overdue(), false, day(1), 2, false},
+        {"inbox: open without project", TaskFilter::inbox(), false, {}, 0, true},
+        {"inbox: in progress", TaskFilter::inbox(), false, {}, 1, true},
+        {"inbox: done, even with showCompleted", TaskFilter::inbox(), true, {}, 2, false},
+        {"all: done hidden", all, false, {}, 2, false},
+        {"all: done shown", all, true, {}, 2, true},
+        {"all: out-of-range status is not done", all, false, {}, 7, true},
+        {"all: in progress", all, false, {}, 1, true},
+        {"completed: done without showCompleted", TaskFilter::completed(), false, {}, 2, true},
+        {"completed: in progress", TaskFilter::completed(), true, {}, 1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskItem *t = make(u"t"_s, c.due, c.statusRaw);
+        EXPECT_EQ(TaskQueries::filter({t}, c.filter, c.showCompleted, {}, now).size(), c.shown ? 1 : 0);
+    }
+}
+
+TEST_F(TaskQueriesTest, ProjectsAreNeverListedAndProjectFilterMatchesItsUid)
+{
+    TaskItem *home = project(u"집"_s);
+    TaskItem *work = project(u"회사"_s);
+    TaskItem *sweep = make(u"청소"_s, day(5, 9, 0));
+    sweep->setProject(home);
+    TaskItem *filed = make(u"보고"_s, day(5, 9, 0), 2);
+    filed->setProject(home);
+    TaskItem *call = make(u"전화"_s, day(5, 10, 0));
+    call->setProject(work);
+    TaskItem *loose = make(u"우편"_s, day(5, 11, 0));
+    const QList<TaskItem *> list{home, work, sweep, filed, call, loose};
+
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::project(home->uid()), false, {}, now)),
+        QStringList{u"청소"_s});
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::project(home->uid()), true, {}, now)),
+        (QStringList{u"청소"_s, u"보고"_s}));
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::inbox(), false, {}, now)), QStringList{u"우편"_s});
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::all(), true, {}, now)),
+        (QStringList{u"청소"_s, u"전화"_s, u"우편"_s, u"보고"_s}));
+    home->setStatusRaw(2);
+    EXPECT_EQ(
+        titles(TaskQueries::filter(list, TaskFilter::completed(), false, {}, now)), QStringList{u"보고"_s});
+    EXPECT_TRUE(TaskQueries::tasks(day(5), {home, work}, true, true, now).isEmpty());
+    for (TaskFilter f : {TaskFilter::inbox(), TaskFilter::today(), TaskFilter::completed()})
+        EXPECT_TRUE(TaskQueries::filter({}, f, true, u"x"_s, now).isEmpty());
+}
+
+TEST_F(TaskQueriesTest, CompletedListsTheLatestFirstAndUndatedCompletionsLast)
+{
+    TaskItem *none1 = make(u"none1"_s, {}, 2);
+    none1->setCompletedAt({});
+    TaskItem *early = make(u"early"_s, {}, 2);
+    early->setCompletedAt(day(1, 9, 0));
+    TaskItem *none2 = make(u"none2"_s, {}, 2);
+    none2->setCompletedAt({});
+    TaskItem *late = make(u"late"_s, {}, 2);
+    late->setCompletedAt(day(4, 9, 0));
+    EXPECT_EQ(
+        titles(TaskQueries::filter({none1, early, none2, late}, TaskFilter::completed(), false, {}, now)),
+        (QStringList{u"late"_s, u"early"_s, u"none1"_s, u"none2"_s}));
+}
+
+TEST_F(TaskQueriesTest, SearchLooksAtTitleThenNoteAfterTheFilter)
+{
+    TaskItem *title = make(u"buy milk"_s);
+    TaskItem *note = make(u"shop"_s);
+    note->setNote(u"Get Milk and eggs"_s);
+    TaskItem *other = make(u"call mom"_s);
+    TaskItem *doneMilk = make(u"milk done"_s, {}, 2);
+    const QList<TaskItem *> list{title, note, other, doneMilk};
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::all(), false, u"MILK"_s, now)),
+        (QStringList{u"buy milk"_s, u"shop"_s}));
+    EXPECT_EQ(TaskQueries::filter(list, TaskFilter::all(), false, {}, now).size(), 3);
+    // A blank search is a search, not "no search".
+    EXPECT_EQ(titles(TaskQueries::filter({other, make(u"word"_s)}, TaskFilter::all(), false, u" "_s, now)),
+        QStringList{u"call mom"_s});
+}
+
+TEST_F(TaskQueriesTest, TasksOnADayAddOverdueFromTheRealToday)
+{
+    TaskItem *earlier = make(u"earlier"_s, day(2, 9, 0));
+    TaskItem *todayOpen = make(u"todayOpen"_s, day(5, 18, 0));
+    TaskItem *todayDone = make(u"todayDone"_s, day(5, 8, 0), 2);
+    TaskItem *tomorrow = make(u"tomorrow"_s, day(6, 9, 0));
+    TaskItem *undated = make(u"undated"_s);
+    const QList<TaskItem *> list{earlier, todayOpen, todayDone, tomorrow, undated};
+
+    EXPECT_EQ(titles(TaskQueries::tasks(day(6, 12, 0), list, true, false, now)),
+        (QStringList{u"earlier"_s, u"tomorrow"_s}));
+    EXPECT_EQ(titles(TaskQueries::tasks(day(5), list, true, false, now)),
+        (QStringList{u"earlier"_s, u"todayOpen"_s}));
+    EXPECT_EQ(titles(TaskQueries::tasks(day(5), list, false, true, now)),
+        (QStringList{u"todayOpen"_s, u"todayDone"_s}));
+}
+
+TEST_F(TaskQueriesTest, DefaultOrderDecidesByStatusPriorityDueThenManualOrder)
+{
+    const struct
+    {
+        const char *name;
+        TaskItem *a;
+        TaskItem *b;
+        bool aFirst;
+        bool bFirst;
+    } cases[] = {
+        {"open low before done high", make(u"a"_s, {}, 0, 1), make(u"b"_s, {}, 2, 3), true, false},
+        {"higher priority first", make(u"a"_s, day(9), 0, 2), make(u"b"_s, day(1), 0, 3), false, true},
+        {"dated before undated", make(u"a"_s, {}, 0, 1), make(u"b"_s, day(9), 0, 1), false, true},
+        {"earlier due first", make(u"a"_s, day(3)), make(u"b"_s, day(4)), true, false},
+        {"then sortOrder", make(u"a"_s, day(3), 0, 0, 5), make(u"b"_s, day(3), 0, 0, 2), false, true},
+        {"in progress is not done", make(u"a"_s, {}, 1), make(u"b"_s, {}, 2), true, false},
+        {"all equal", make(u"a"_s, day(3), 0, 0, 1), make(u"b"_s, day(3), 0, 0, 1), false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TaskQueries::ordered(c.a, c.b), c.aFirst);
+        EXPECT_EQ(TaskQueries::ordered(c.b, c.a), c.bFirst);
+    }
+}
+
+TEST_F(TaskQueriesTest, SortOrders)
+{
+    TaskItem *undatedHigh = make(u"undatedHigh"_s, {}, 0, 3);
+    TaskItem *laterOpen = make(u"laterOpen"_s, day(8, 9, 0));
+    TaskItem *sameDone = make(u"sameDone"_s, day(6, 9, 0), 2);
+    TaskItem *sameOpen = make(u"sameOpen"_s, day(6, 9, 0));
+    TaskItem *earlyDone = make(u"earlyDone"_s, day(3, 9, 0), 2, 0);
+    undatedHigh->setCreatedAt(day(1));
+    laterOpen->setCreatedAt(day(4));
+    sameDone->setCreatedAt(day(2));
+    sameOpen->setCreatedAt(day(2));
+    earlyDone->setCreatedAt(day(3));
+    const QList<TaskItem *> list{undatedHigh, laterOpen, sameDone, sameOpen, earlyDone};
+
+    const struct
+    {
+        TaskSort sort;
+        QStringList order;
+    } cases[] = {
+        {TaskSort::priority,
+            {u"undatedHigh"_s, u"sameOpen"_s, u"laterOpen"_s, u"earlyDone"_s, u"sameDone"_s}},
+        {TaskSort::due, {u"earlyDone"_s, u"sameOpen"_s, u"sameDone"_s, u"laterOpen"_s, u"undatedHigh"_s}},
+        {TaskSort::created, {u"laterOpen"_s, u"earlyDone"_s, u"sameDone"_s, u"sameOpen"_s, u"undatedHigh"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sort));
+        EXPECT_EQ(titles(TaskQueries::sort(list, c.sort)), c.order);
+    }
+    EXPECT_EQ(titles(list).first(), u"undatedHigh"_s);
+}
+
+} // namespace
