@@ -1,3 +1,4 @@
+#include "ui/design/color_mix.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/ghost_button.h"
@@ -58,6 +59,7 @@ struct Gallery
     RowBackground *selectedRow = nullptr;
     RowBackground *hoveredRow = nullptr;
     QLineEdit *field = nullptr;
+    Dot *accentDot = nullptr;
     QWidget *screen = nullptr;
     OverlayPanel *panel = nullptr;
 
@@ -158,15 +160,16 @@ struct Gallery
         section(u"표시"_s,
             rowOf({new PriorityBadge(TaskPriority::high), new PriorityBadge(TaskPriority::medium),
                       new PriorityBadge(TaskPriority::low), new PriorityBadge(TaskPriority::none),
-                      new Dot(theme.accent, 8), new Dot(QColor(0x2F6FDE), 8), new Dot(theme.danger, 8),
-                      new GhostButton(u"모두 보기"_s), new GhostButton(u"ctrl+n"_s, true)},
+                      accentDot = new Dot(theme.accent, 8), new Dot(QColor(0x7B4FD6), 8),
+                      new Dot(theme.danger, 8), new GhostButton(u"모두 보기"_s),
+                      new GhostButton(u"ctrl+n"_s, true)},
                 10));
 
         field = new QLineEdit;
         field->setPlaceholderText(u"검색하거나 명령 입력"_s);
         field->setFixedWidth(260);
         MonoFieldStyle::apply(field);
-        auto *filled = new QLineEdit(u"내일 14시 출시 일정 회의 #개인금융부 !p1"_s);
+        auto *filled = new QLineEdit(u"내일 14시 회의 #개인 !p1"_s);
         filled->setFixedWidth(300);
         MonoFieldStyle::apply(filled, true);
         section(u"Fields"_s, rowOf({field, filled}, 12));
@@ -217,6 +220,10 @@ struct Gallery
         window.show();
         panel->show();
         panel->raise();
+        // Keyboard focus on one button shows the accent focus ring.
+        QApplication::setActiveWindow(&window);
+        window.setAttribute(Qt::WA_KeyboardFocusChange);
+        cancelButton->setFocus(Qt::TabFocusReason);
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QApplication::sendEvent(hoveredRow, &enter);
         QApplication::processEvents();
@@ -259,8 +266,38 @@ TEST(MonoControlsRender, EveryControlInLightAndDarkAndTwoAccents)
         const QImage image = g.render();
         ASSERT_TRUE(image.save(folder + u"/controls-"_s + QString::fromLatin1(c.name) + u".png"_s));
 
+        const auto at = [&](const QWidget *w, QPoint p) { return image.pixel(in(w, &g.window, p)); };
         EXPECT_EQ(image.pixel(2, 2), rgb(theme.bg));
-        EXPECT_EQ(image.pixel(in(g.rule, &g.window, {100, 0})), rgb(theme.line));
-        EXPECT_EQ(image.pixel(in(g.addButton, &g.window, {3, g.addButton->height() / 2})), rgb(theme.text));
+        EXPECT_EQ(g.header->height(), 48 + 1);
+        EXPECT_EQ(at(g.header, {100, 48}), rgb(theme.line));
+        EXPECT_EQ(at(g.rule, {100, 0}), rgb(theme.line));
+
+        EXPECT_EQ(at(g.addButton, {3, g.addButton->height() / 2}), rgb(theme.text));
+        EXPECT_EQ(at(g.cancelButton, {g.cancelButton->width() / 2, 0}), rgb(theme.accent)); // focus ring
+        EXPECT_EQ(at(g.pressedButton, {3, g.pressedButton->height() / 2}), rgb(theme.sel));
+        EXPECT_EQ(at(g.pressedButton, {g.pressedButton->width() / 2, 0}), rgb(theme.line));
+        EXPECT_EQ(g.narrowButton->width(), 120);
+
+        EXPECT_EQ(g.toggleOn->size(), QSize(34, 20));
+        EXPECT_EQ(at(g.toggleOn, {6, 10}), rgb(theme.text));
+        EXPECT_EQ(at(g.toggleOff, {28, 10}), rgb(theme.line));
+        EXPECT_EQ(g.emptyBox->size(), QSize(16, 16));
+        EXPECT_EQ(at(g.tickedBox, {3, 3}), rgb(theme.muted));
+        EXPECT_EQ(at(g.emptyBox, {3, 3}), rgb(theme.bg));
+
+        const QRect selected = g.viewPicker->segmentRects().at(0);
+        EXPECT_EQ(at(g.viewPicker, {selected.left() + 3, selected.center().y()}), rgb(theme.text));
+        const QRect p1 = g.priorityPicker->segmentRects().at(3);
+        EXPECT_EQ(at(g.priorityPicker, {p1.left() + 3, p1.center().y()}), rgb(theme.danger));
+        EXPECT_EQ(at(g.accentDot, {4, 4}), rgb(theme.accent));
+
+        EXPECT_EQ(at(g.selectedRow, {300, 2}), rgb(theme.sel));
+        EXPECT_EQ(at(g.hoveredRow, {300, 2}), rgb(theme.hover));
+        EXPECT_EQ(at(g.field, {130, 0}), rgb(theme.line));
+
+        EXPECT_EQ(g.panel->content()->width(), 240);
+        const QColor dimmed = ColorMix::mix(theme.bg, Qt::black, theme.isDark ? 0.4 : 0.08);
+        EXPECT_NEAR(qRed(at(g.screen, {20, 20})), dimmed.red(), 1);
+        EXPECT_EQ(at(g.panel->content(), {120, 10}), rgb(theme.bg));
     }
 }
