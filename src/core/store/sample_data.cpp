@@ -1,8 +1,55 @@
 #include "core/store/sample_data.h"
 
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+
 #include <QCryptographicHash>
+#include <optional>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+struct SampleTask
+{
+    int titleIndex;
+    std::optional<int> dueInDays;
+    TaskPriority priority;
+    bool inProject;
+};
+
+// Tasks 1 to 5; the daily "물 마시기" is made apart.
+const SampleTask sampleTasks[] = {
+    {0, 0, TaskPriority::high, true},
+    {1, 0, TaskPriority::medium, true},
+    {2, 1, TaskPriority::low, true},
+    {3, 3, TaskPriority::none, true},
+    {4, std::nullopt, TaskPriority::none, false},
+};
+
+bool sameTitle(const QString &a, const QString &b)
+{
+    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+// The copy to keep: the first one carrying the fixed id, else the most recently updated one (the
+// earlier one on a tie).
+template <class Model> Model *keeper(const QList<Model *> &copies, const QUuid &fixedID)
+{
+    for (Model *copy : copies) {
+        if (copy->uid() == fixedID)
+            return copy;
+    }
+    Model *choice = copies.first();
+    for (Model *copy : copies) {
+        if (copy->updatedAt() > choice->updatedAt())
+            choice = copy;
+    }
+    return choice;
+}
+
+} // namespace
 
 namespace SampleData {
 
@@ -17,6 +64,131 @@ QUuid nameBasedID(const QString &text)
 QUuid fixedID(const QString &name)
 {
     return nameBasedID(u"brindlewick.sample."_s + name);
+}
+
+const QStringList &taskTitles()
+{
+    static const QStringList titles{
+        u"⌘K로 검색과 명령 열어 보기"_s,
+        u"할 일에 하위 작업 추가하기"_s,
+        u"뽀모도로로 25분 집중해 보기"_s,
+        u"일간·주간·월간 보기 전환"_s,
+        u"받은 할 일 — 마감일 없는 메모성 할 일"_s,
+        u"물 마시기"_s,
+    };
+    return titles;
+}
+
+QString welcomeNoteText()
+{
+    return u"일정은 시스템 캘린더(iCloud·Google·Outlook)와 동기화되고, 할 일·노트·집중 기록은 계정으로 "
+           u"동기화됩니다.\n"
+           u"\n"
+           u"## 써 볼 것\n"
+           u"- [ ] [[⌘K로 검색과 명령 열어 보기]]\n"
+           u"- [ ] 노트에서 `[[`를 입력해 다른 노트나 할 일 연결하기\n"
+           u"- [x] #시작하기 태그 달기\n"
+           u"\n"
+           u"## 단축키\n"
+           u"⌘1–4 탭 전환 · ⌘K 명령 · ⌘N 새 할 일 · ⇧⌘N 새 노트"_s;
+}
+
+void insertIfNeeded(ModelContext &context, Defaults &defaults)
+{
+    if (defaults.boolean(didInsertKey, false))
+        return;
+    defaults.setValue(didInsertKey, true);
+    defaults.sync();
+
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+
+    auto *project
+        = context.insert(std::make_unique<TaskItem>(projectTitle, QDateTime(), TaskPriority::none, true));
+    project->setUid(fixedID(projectTitle));
+
+    for (const SampleTask &row : sampleTasks) {
+        const QString &title = taskTitles().at(row.titleIndex);
+        const QDateTime due = row.dueInDays ? Dates::addingDays(today, *row.dueInDays) : QDateTime();
+        auto *task = context.insert(std::make_unique<TaskItem>(title, due, row.priority, false));
+        task->setUid(fixedID(title));
+        if (row.inProject)
+            task->setProject(project);
+        if (title.startsWith(u"할 일에 하위"_s)) {
+            Subtask pick;
+            pick.title = u"할 일 선택"_s;
+            Subtask write;
+            write.title = u"오른쪽 인스펙터에서 하위 작업 입력"_s;
+            task->setSubtasks({pick, write});
+        }
+    }
+
+    const QString water = taskTitles().at(5);
+    auto *daily = context.insert(std::make_unique<TaskItem>(water, today, TaskPriority::none, false));
+    daily->setRepeatRaw(static_cast<int>(RepeatType::daily));
+    daily->setUid(fixedID(water));
+
+    auto *note = context.insert(std::make_unique<Note>(welcomeNoteTitle, welcomeNoteText(), today));
+    note->setUid(fixedID(welcomeNoteTitle));
+
+    context.save();
+}
+
+bool removeDuplicates(
+    ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders)
+{
+    bool changed = false;
+
+    // Tour project. A copy that still holds tasks is only emptied here; the next run deletes it.
+    const QList<TaskItem *> projects = context.fetch<TaskItem>(
+        [](const TaskItem &task) { return task.isProject() && sameTitle(task.title(), projectTitle); });
+    if (projects.size() >= 2) {
+        TaskItem *kept = keeper(projects, fixedID(projectTitle));
+        for (TaskItem *copy : projects) {
+            if (copy == kept)
+                continue;
+            if (copy->projectTasks().isEmpty()) {
+                context.remove(copy);
+            } else {
+                const QList<TaskItem *> children = copy->projectTasks();
+                for (TaskItem *child : children) {
+                    child->setProject(kept);
+                    child->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                }
+            }
+            changed = true;
+        }
+    }
+
+    for (const QString &title : taskTitles()) {
+        const QList<TaskItem *> copies = context.fetch<TaskItem>(
+            [&title](const TaskItem &task) { return !task.isProject() && sameTitle(task.title(), title); });
+        if (copies.size() < 2)
+            continue;
+        TaskItem *kept = keeper(copies, fixedID(title));
+        for (TaskItem *copy : copies) {
+            if (copy == kept)
+                continue;
+            if (cancelReminders)
+                cancelReminders(copy->notificationID());
+            context.remove(copy);
+            changed = true;
+        }
+    }
+
+    const QList<Note *> notes
+        = context.fetch<Note>([](const Note &note) { return sameTitle(note.title(), welcomeNoteTitle); });
+    if (notes.size() >= 2) {
+        Note *kept = keeper(notes, fixedID(welcomeNoteTitle));
+        for (Note *copy : notes) {
+            if (copy != kept)
+                context.remove(copy);
+        }
+        changed = true;
+    }
+
+    if (changed)
+        context.save();
+    return changed;
 }
 
 } // namespace SampleData

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
+#include <functional>
+
+class Defaults;
+class ModelContext;
 
 // The first-launch sample set and the ids derived from names.
 namespace SampleData {
@@ -14,5 +19,27 @@ QUuid nameBasedID(const QString &text);
 
 // The id of a sample record: nameBasedID of "brindlewick.sample." followed by its name.
 QUuid fixedID(const QString &name);
+
+// Set once the sample set was inserted on this installation.
+inline const QString didInsertKey = QStringLiteral("didInsertSampleData");
+
+inline const QString projectTitle = QStringLiteral("Brindlewick 둘러보기");
+inline const QString welcomeNoteTitle = QStringLiteral("Brindlewick에 오신 것을 환영합니다");
+// The six sample task titles in order.
+const QStringList &taskTitles();
+// The welcome note's markdown text.
+QString welcomeNoteText();
+
+// Inserts the tour project, the six sample tasks and the welcome note once per installation and
+// saves; the flag is written before anything is inserted, so an interrupted insertion is not
+// retried. A failed save is left to the next save of the context.
+void insertIfNeeded(ModelContext &context, Defaults &defaults);
+
+// Keeps one copy of each sample record (matched by title), moves the tasks of a dropped tour
+// project to the kept one, deletes the other copies and saves. `cancelReminders` gets the
+// notification id of every sample task copy before it is deleted. True when anything was moved or
+// deleted.
+bool removeDuplicates(
+    ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders = {});
 
 } // namespace SampleData

@@ -1,0 +1,79 @@
+#include "app/entry.h"
+
+#include "app/brindlewick_app.h"
+#include "app/self_check_runs.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct SwitchRow
+{
+    Entry::Run run;
+    const char16_t *name;
+    const char16_t *defaultParameter;
+};
+
+// Searched in this order; "--logic-selftest" only when none of the others occurs.
+constexpr std::array switchTable{
+    SwitchRow{Entry::Run::syncSelfTest, u"--sync-selftest", u"http://127.0.0.1:8787"},
+    SwitchRow{Entry::Run::aiSelfTest, u"--ai-selftest", u"/tmp/ai-selftest.txt"},
+    SwitchRow{Entry::Run::voiceSelfTest, u"--voice-selftest", u"/tmp/voice-selftest.txt"},
+    SwitchRow{Entry::Run::notifSelfTest, u"--notif-selftest", u"/tmp/notif-selftest.txt"},
+    SwitchRow{Entry::Run::speechSelfTest, u"--speech-selftest", u"/tmp/speech-selftest.txt"},
+    SwitchRow{Entry::Run::logicSelfTest, u"--logic-selftest", u""},
+};
+
+} // namespace
+
+namespace Entry {
+
+QString switchOf(Run run)
+{
+    for (const SwitchRow &row : switchTable) {
+        if (row.run == run)
+            return QString::fromUtf16(row.name);
+    }
+    return {};
+}
+
+Selection select(const QStringList &arguments)
+{
+    for (const SwitchRow &row : switchTable) {
+        const qsizetype at = arguments.indexOf(QString::fromUtf16(row.name));
+        if (at < 0)
+            continue;
+        Selection selection{row.run, QString::fromUtf16(row.defaultParameter), std::nullopt};
+        if (row.run == Run::logicSelfTest)
+            return selection;
+        if (at + 1 < arguments.size())
+            selection.parameter = arguments.at(at + 1);
+        if (row.run == Run::speechSelfTest && at + 2 < arguments.size())
+            selection.sample = arguments.at(at + 2);
+        return selection;
+    }
+    return {};
+}
+
+int main(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    const Selection selection = select(arguments);
+    if (selection.run == Run::app)
+        return BrindlewickApp::main(argc, argv);
+
+    // A self-check needs no display: a core application drives its event loop, and the job starts
+    // once that loop runs.
+    QCoreApplication app(argc, argv);
+    QTimer::singleShot(0, &app,
+        [selection] { SelfCheckRuns::start(selection, [](int status) { QCoreApplication::exit(status); }); });
+    return app.exec();
+}
+
+} // namespace Entry

@@ -1,0 +1,7 @@
+#include "core/calendar/task_drop_registry.h"
+
+TaskDropRegistry &TaskDropRegistry::shared()
+{
+    static TaskDropRegistry registry;
+    return registry;
+}

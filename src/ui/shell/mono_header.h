@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ui/shell/layout_class.h"
+
+#include <QWidget>
+
+class AppState;
+class QAbstractButton;
+class QHBoxLayout;
+class SyncEngine;
+
+// The bar across the top of the main window: the tab switch, the entry to the command palette,
+// today's date and, while signed out, the sign-in link. Compact (two icon buttons) in the phone
+// class. Holds no state of its own.
+class MonoHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int height = 44;
+    // Room left at the start of the bar, where the window's own buttons would sit.
+    static constexpr int windowButtonsStrip = 64;
+
+    MonoHeader(AppState *appState, SyncEngine *sync, LayoutClass layout, QWidget *parent = nullptr);
+
+    LayoutClass layoutClass() const { return m_layout; }
+    void setLayoutClass(LayoutClass layout);
+
+    // Parts the tests and the root view look at; null while not shown in this class.
+    QAbstractButton *tabButton(int index) const;
+    QAbstractButton *searchPill() const { return m_pill; }
+    QWidget *dateLabel() const { return m_date; }
+    QAbstractButton *signInLink() const { return m_signIn; }
+
+Q_SIGNALS:
+    // The sign-in link asks for the settings window.
+    void settingsWindowRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+
+    AppState *m_appState;
+    SyncEngine *m_sync;
+    LayoutClass m_layout;
+    QHBoxLayout *m_row;
+    QList<QAbstractButton *> m_tabs;
+    QAbstractButton *m_pill = nullptr;
+    QWidget *m_date = nullptr;
+    QAbstractButton *m_signIn = nullptr;
+};

@@ -1,0 +1,192 @@
+#include "ui/shell/mono_root_view.h"
+
+#include "core/calendar/calendar_service.h"
+#include "core/diet/diet.h"
+#include "core/study/study.h"
+#include "core/sync/sync_engine.h"
+#include "ui/design/hairline.h"
+#include "ui/design/theme_provider.h"
+#include "ui/design/theme_scope.h"
+#include "ui/shell/app_state.h"
+#include "ui/shell/calendar_screen.h"
+#include "ui/shell/diet_screen.h"
+#include "ui/shell/event_editor_view.h"
+#include "ui/shell/focus_screen.h"
+#include "ui/shell/mono_header.h"
+#include "ui/shell/notes_screen.h"
+#include "ui/shell/settings_screen.h"
+#include "ui/shell/tasks_screen.h"
+
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_stack(new QVBoxLayout(this))
+    , m_header(new MonoHeader(environment.appState, environment.sync, m_layout, this))
+    , m_applicationState(QGuiApplication::applicationState())
+{
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(0);
+    m_stack->addWidget(m_header);
+    m_stack->addWidget(new Hairline(Qt::Horizontal, this));
+
+    connect(m_header, &MonoHeader::settingsWindowRequested, this, &MonoRootView::settingsWindowRequested);
+    connect(environment.appState, &AppState::tabChanged, this, &MonoRootView::showTab);
+    connect(environment.appState, &AppState::sheetChanged, this, &MonoRootView::presentSheet);
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    connect(application, &QGuiApplication::applicationStateChanged, this,
+        &MonoRootView::onApplicationStateChanged);
+
+    m_ensureTimer.setInterval(ensureIntervalMs);
+    m_ensureTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_ensureTimer, &QTimer::timeout, this, &MonoRootView::ensureDailyTasks);
+
+    showTab(environment.appState->tab());
+}
+
+MonoRootView::~MonoRootView()
+{
+    delete m_sheet;
+}
+
+void MonoRootView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const LayoutClass layout = LayoutClasses::forWidth(event->size().width());
+    if (layout == m_layout)
+        return;
+    m_layout = layout;
+    m_header->setLayoutClass(layout);
+    Q_EMIT layoutClassChanged(layout);
+}
+
+void MonoRootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || m_ensureTimer.isActive())
+        return;
+    ensureDailyTasks();
+    m_ensureTimer.start();
+}
+
+void MonoRootView::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_ensureTimer.stop();
+}
+
+void MonoRootView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemeScope::of(this).bg);
+}
+
+void MonoRootView::showTab(MainTab tab)
+{
+    // A screen that is not shown keeps no state: every switch builds the new one afresh.
+    delete m_screen;
+    switch (tab) {
+    case MainTab::calendar:
+        m_screen = new CalendarScreen(m_environment, this);
+        break;
+    case MainTab::tasks:
+        m_screen = new TasksScreen(m_environment, this);
+        break;
+    case MainTab::notes:
+        m_screen = new NotesScreen(m_environment, this);
+        break;
+    case MainTab::focus:
+        m_screen = new FocusScreen(m_environment, this);
+        break;
+    case MainTab::diet:
+        m_screen = new DietScreen(m_environment, this);
+        break;
+    }
+    m_stack->addWidget(m_screen, 1);
+}
+
+void MonoRootView::presentSheet()
+{
+    const std::optional<SheetKind> &sheet = m_environment.appState->sheet();
+    const QString id = sheet ? sheet->id() : QString();
+    if (m_sheet && id == m_sheetID)
+        return;
+    if (m_sheet) {
+        // Closing the old sheet must not clear the state that asks for the new one.
+        QDialog *old = m_sheet;
+        m_sheet = nullptr;
+        old->disconnect(this);
+        old->close();
+        old->deleteLater();
+    }
+    m_sheetID = id;
+    if (!sheet)
+        return;
+
+    auto *dialog = new QDialog(window());
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto *layout = new QVBoxLayout(dialog);
+    layout->setContentsMargins(0, 0, 0, 0);
+    QWidget *content = nullptr;
+    if (const auto *event = std::get_if<SheetKind::NewEvent>(&sheet->value)) {
+        auto *editor
+            = new EventEditorView(m_environment, QString(), event->start, event->end, event->allDay, dialog);
+        connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
+        dialog->setWindowTitle(u"새 일정"_s);
+        content = editor;
+    } else if (const auto *edit = std::get_if<SheetKind::EditEvent>(&sheet->value)) {
+        auto *editor = new EventEditorView(
+            m_environment, edit->eventIdentifier, edit->start, QDateTime(), false, dialog);
+        connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
+        dialog->setWindowTitle(u"일정 편집"_s);
+        content = editor;
+    } else {
+        auto *settings = new SettingsScreen(m_environment, true, dialog);
+        connect(settings, &SettingsScreen::closeRequested, dialog, &QDialog::reject);
+        dialog->setWindowTitle(u"설정"_s);
+        dialog->setFixedSize(SettingsScreen::size);
+        content = settings;
+    }
+    layout->addWidget(content);
+    // However the sheet closes, the state forgets it.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_sheet != dialog)
+            return;
+        m_sheet = nullptr;
+        m_sheetID.clear();
+        m_environment.appState->setSheet(std::nullopt);
+    });
+    if (m_environment.themes)
+        m_environment.themes->install(dialog);
+    m_sheet = dialog;
+    dialog->open();
+}
+
+void MonoRootView::ensureDailyTasks()
+{
+    if (m_environment.context) {
+        Study::ensureTodayTasks(*m_environment.context, QDateTime::currentDateTime());
+        Diet::ensureTodayTask(*m_environment.context, QDateTime::currentDateTime());
+    }
+    Q_EMIT dailyTasksEnsured();
+}
+
+void MonoRootView::onApplicationStateChanged(Qt::ApplicationState state)
+{
+    const Qt::ApplicationState before = m_applicationState;
+    m_applicationState = state;
+    if (state != Qt::ApplicationActive || before == Qt::ApplicationActive || !isVisible())
+        return;
+    ensureDailyTasks();
+    m_environment.calendar->refreshStatus();
+    m_environment.sync->scheduleSync(0);
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "ui/shell/layout_class.h"
+#include "ui/shell/main_tab.h"
+#include "ui/shell/shell_environment.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+class QVBoxLayout;
+class MonoHeader;
+
+// The content of the main window: the header, a hairline and the screen of the current tab, the
+// sheet that AppState asks for, and, while shown, the daily generated tasks kept up to date once a
+// minute and whenever the program comes to the front.
+class MonoRootView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ensureIntervalMs = 60'000;
+
+    explicit MonoRootView(const ShellEnvironment &environment, QWidget *parent = nullptr);
+    ~MonoRootView() override;
+
+    LayoutClass layoutClass() const { return m_layout; }
+    MonoHeader *header() const { return m_header; }
+    // The screen of the current tab.
+    QWidget *screen() const { return m_screen; }
+    // The sheet on show; null without one.
+    QDialog *sheetDialog() const { return m_sheet; }
+
+Q_SIGNALS:
+    void layoutClassChanged(LayoutClass layout);
+    // The header's sign-in link asks for the settings window.
+    void settingsWindowRequested();
+    // One pass of the daily-task upkeep has run.
+    void dailyTasksEnsured();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void showTab(MainTab tab);
+    void presentSheet();
+    void ensureDailyTasks();
+    void onApplicationStateChanged(Qt::ApplicationState state);
+
+    ShellEnvironment m_environment;
+    LayoutClass m_layout = LayoutClass::wide;
+    QVBoxLayout *m_stack;
+    MonoHeader *m_header;
+    QWidget *m_screen = nullptr; // child; replaced on every tab switch
+    QPointer<QDialog> m_sheet; // the sheet window, parented to our window
+    QString m_sheetID;
+    QTimer m_ensureTimer;
+    Qt::ApplicationState m_applicationState;
+};

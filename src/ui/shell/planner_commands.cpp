@@ -1,0 +1,74 @@
+#include "ui/shell/planner_commands.h"
+
+#include "core/store/dates.h"
+#include "ui/shell/app_state.h"
+#include "ui/shell/shortcuts.h"
+
+#include <QAction>
+#include <QMenu>
+
+using namespace Qt::StringLiterals;
+
+PlannerCommands::PlannerCommands(AppState *appState, ModelContext *context, QWidget *window)
+    : QObject(window)
+    , m_appState(appState)
+    , m_context(context)
+    , m_window(window)
+    , m_go(new QMenu(u"이동"_s, window))
+{
+    QAction *newTask = add(u"새 할 일"_s, Shortcuts::newTask());
+    connect(newTask, &QAction::triggered, this, [this] {
+        m_appState->setTab(MainTab::tasks);
+        m_appState->requestQuickAdd();
+    });
+    QAction *newNote = add(u"새 노트"_s, Shortcuts::newNote());
+    connect(newNote, &QAction::triggered, this, [this] { m_appState->newNote(*m_context); });
+    QAction *newEvent = add(u"새 일정"_s, Shortcuts::newEvent());
+    connect(newEvent, &QAction::triggered, this, [this] { m_appState->newEvent(); });
+    m_creation = {newTask, newNote, newEvent};
+
+    QAction *palette = add(u"검색 또는 명령…"_s, Shortcuts::palette());
+    connect(palette, &QAction::triggered, this,
+        [this] { m_appState->setShowPalette(!m_appState->showPalette()); });
+    m_go->addAction(palette);
+    m_go->addSeparator();
+    for (MainTab tab : MainTabs::all) {
+        QAction *action = add(MainTabs::label(tab), Shortcuts::tab(tab));
+        connect(action, &QAction::triggered, this, [this, tab] { m_appState->setTab(tab); });
+        m_go->addAction(action);
+    }
+    m_go->addSeparator();
+    QAction *today = add(u"오늘로 이동"_s, Shortcuts::today());
+    connect(today, &QAction::triggered, this, [this] {
+        m_appState->setSelectedDate(Dates::startOfDay(QDateTime::currentDateTime()));
+        showCalendar();
+    });
+    QAction *previous = add(u"이전"_s, Shortcuts::previous());
+    connect(previous, &QAction::triggered, this, [this] { m_appState->step(-1); });
+    QAction *next = add(u"다음"_s, Shortcuts::next());
+    connect(next, &QAction::triggered, this, [this] { m_appState->step(1); });
+    m_go->addActions({today, previous, next});
+    m_go->addSeparator();
+    for (CalendarMode mode : CalendarModes::all) {
+        QAction *action = add(u"캘린더 · "_s + CalendarModes::label(mode), {});
+        connect(action, &QAction::triggered, this, [this, mode] {
+            m_appState->setCalendarMode(mode);
+            showCalendar();
+        });
+        m_go->addAction(action);
+    }
+}
+
+QAction *PlannerCommands::add(const QString &title, const QKeySequence &shortcut)
+{
+    auto *action = new QAction(title, m_window);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    m_window->addAction(action);
+    return action;
+}
+
+void PlannerCommands::showCalendar()
+{
+    m_appState->setTab(MainTab::calendar);
+}

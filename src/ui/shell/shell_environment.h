@@ -1,0 +1,22 @@
+#pragma once
+
+class AppState;
+class CalendarService;
+class Defaults;
+class ModelContext;
+class PomodoroTimer;
+class SyncEngine;
+class ThemeProvider;
+
+// The shared objects every window and screen of the program reads. The app object owns all of
+// them for the life of the process; views only keep these pointers.
+struct ShellEnvironment
+{
+    AppState *appState = nullptr;
+    CalendarService *calendar = nullptr;
+    PomodoroTimer *pomodoro = nullptr;
+    SyncEngine *sync = nullptr;
+    ModelContext *context = nullptr;
+    Defaults *defaults = nullptr;
+    ThemeProvider *themes = nullptr;
+};

@@ -1,0 +1,33 @@
+#include "ui/shell/start_screen.h"
+
+using namespace Qt::StringLiterals;
+
+namespace StartScreens {
+
+std::optional<StartScreen> fromCode(qint64 code)
+{
+    if (code < 0 || code >= static_cast<qint64>(all.size()))
+        return std::nullopt;
+    return all[static_cast<std::size_t>(code)];
+}
+
+QString label(StartScreen screen)
+{
+    switch (screen) {
+    case StartScreen::todayTasks:
+        return u"오늘 (할 일)"_s;
+    case StartScreen::calendarDay:
+        return u"캘린더 · 일"_s;
+    case StartScreen::calendarMonth:
+        return u"캘린더 · 월"_s;
+    case StartScreen::notes:
+        return u"노트"_s;
+    case StartScreen::focus:
+        return u"집중"_s;
+    case StartScreen::diet:
+        return u"식단"_s;
+    }
+    return {};
+}
+
+} // namespace StartScreens
