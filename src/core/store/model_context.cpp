@@ -131,7 +131,7 @@ ModelContext::~ModelContext()
 
 bool ModelContext::loadAll(QString *error)
 {
-    return load<TaskItem>(error) && linkProjects(error) && load<Note>(error) && load<PomodoroSession>(error)
+    return load<TaskItem>(error) && load<Note>(error) && load<PomodoroSession>(error)
         && load<DietProfile>(error) && load<DietLog>(error);
 }
 
@@ -144,6 +144,7 @@ template <class Model> bool ModelContext::load(QString *error)
         return false;
     }
     Records<Model> loaded;
+    std::vector<std::pair<TaskItem *, qint64>> projectRows;
     int result;
     while ((result = select.step()) == SQLITE_ROW) {
         auto record = std::make_unique<Model>(PersistentModel::Restore());
@@ -151,6 +152,12 @@ template <class Model> bool ModelContext::load(QString *error)
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
             if (table.columns[i].read)
                 table.columns[i].read(*record, select, int(i) + 1);
+        }
+        if constexpr (std::is_same_v<Model, TaskItem>) {
+            // A project id of the wrong type reads as no project.
+            const int column = int(TaskItem::Property::project) + 1;
+            if (select.columnType(column) == SQLITE_INTEGER)
+                projectRows.emplace_back(record.get(), select.columnInteger(column));
         }
         record->m_changedProperties = 0;
         record->m_stored = true;
@@ -163,36 +170,24 @@ template <class Model> bool ModelContext::load(QString *error)
     }
     m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
     records<Model>() = std::move(loaded);
+    if constexpr (std::is_same_v<Model, TaskItem>)
+        linkProjects(projectRows);
     return true;
 }
 
-bool ModelContext::linkProjects(QString *error)
+void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>> &projectRows)
 {
-    SqliteStatement select(m_db, "SELECT id, project FROM TaskItem WHERE project IS NOT NULL ORDER BY id");
-    if (!select.isValid()) {
-        *error = lastError(m_db);
-        return false;
-    }
     QHash<qint64, TaskItem *> byRow;
     byRow.reserve(qsizetype(m_tasks.size()));
     for (const std::unique_ptr<TaskItem> &task : m_tasks)
         byRow.insert(task->m_rowID, task.get());
-    int result;
-    while ((result = select.step()) == SQLITE_ROW) {
-        TaskItem *task = byRow.value(select.columnInteger(0));
-        // A project id of the wrong type or of a row that is gone reads as no project.
-        TaskItem *project
-            = select.columnType(1) == SQLITE_INTEGER ? byRow.value(select.columnInteger(1)) : nullptr;
-        if (task && project) {
+    for (const auto &[task, projectRow] : projectRows) {
+        // The id of a row that is gone reads as no project.
+        if (TaskItem *project = byRow.value(projectRow)) {
             task->setProject(project);
             task->m_changedProperties = 0;
         }
     }
-    if (result != SQLITE_DONE) {
-        *error = lastError(m_db);
-        return false;
-    }
-    return true;
 }
 
 void ModelContext::adopt(PersistentModel *record, std::size_t table)

@@ -76,7 +76,7 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
-    bool linkProjects(QString *error);
+    void linkProjects(const std::vector<std::pair<TaskItem *, qint64>> &projectRows);
     template <class Model> bool write(std::vector<PersistentModel *> &written, QString *error);
     template <class Model> Records<Model> &records();
     template <class Model> const Records<Model> &records() const;

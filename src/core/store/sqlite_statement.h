@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 struct sqlite3;
@@ -37,6 +38,8 @@ public:
     qint64 columnInteger(int column) const;
     double columnReal(int column) const;
     QString columnText(int column) const;
+    // The UTF-8 bytes of a text column, valid until the next step or reset.
+    QByteArrayView columnUtf8(int column) const;
     QByteArray columnBlob(int column) const;
 
 private:

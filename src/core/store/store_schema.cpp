@@ -94,8 +94,8 @@ struct Uuid
     {
         std::optional<QUuid> uuid;
         if (s.columnType(c) == SQLITE_TEXT)
-            uuid = UuidText::parse(s.columnText(c));
-        return uuid.value_or(QUuid::createUuid());
+            uuid = UuidText::parse(QLatin1StringView(s.columnUtf8(c)));
+        return uuid ? *uuid : QUuid::createUuid();
     }
 };
 
@@ -145,6 +145,8 @@ struct StringList
     }
     static QStringList read(const SqliteStatement &s, int c, const QStringList &fallback)
     {
+        if (s.columnType(c) == SQLITE_TEXT && s.columnUtf8(c) == "[]")
+            return {};
         const std::optional<QJsonArray> array
             = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
         if (!array)
@@ -170,6 +172,8 @@ struct IntegerList
     }
     static QList<int> read(const SqliteStatement &s, int c, const QList<int> &fallback)
     {
+        if (s.columnType(c) == SQLITE_TEXT && s.columnUtf8(c) == "[]")
+            return {};
         const std::optional<QJsonArray> array
             = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
         if (!array)

@@ -7,7 +7,7 @@ QString format(const QUuid &uuid)
     return uuid.toString(QUuid::WithoutBraces).toUpper();
 }
 
-std::optional<QUuid> parse(const QString &text)
+std::optional<QUuid> parse(QAnyStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAnyStringView>
 #include <QString>
 #include <QUuid>
 #include <optional>
@@ -10,6 +11,6 @@ namespace UuidText {
 
 QString format(const QUuid &uuid);
 // Reads the 36-character form (either case); nothing for any other text.
-std::optional<QUuid> parse(const QString &text);
+std::optional<QUuid> parse(QAnyStringView text);
 
 } // namespace UuidText

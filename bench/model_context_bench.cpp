@@ -1,0 +1,192 @@
+#include "core/store/model_context.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int taskCount = 10'000;
+constexpr int noteCount = 10'000;
+
+// About 2 KB of UTF-8 markdown, Korean and ASCII mixed, different for every note.
+QString noteBody(int n)
+{
+    QString body = u"# 회의록 %1\n\n"_s.arg(n);
+    int line = 0;
+    while (body.toUtf8().size() < 2000)
+        body += u"- [ ] 항목 %1: 다음 주 출시 일정과 #개인금융부 예산을 [[검토]]합니다 (%2)\n"_s.arg(++line)
+                    .arg(n);
+    return body;
+}
+
+// A store of realistic size, made once per run through the store itself.
+const QString &generatedStore()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString file = dir.filePath(u"Bench.store"_s);
+        QString error;
+        auto context = ModelContext::open(file, &error);
+        const QDateTime base = QDateTime::fromSecsSinceEpoch(1'780'000'000, Qt::UTC);
+        QList<TaskItem *> projects;
+        for (int i = 0; i < taskCount; ++i) {
+            const bool isProject = i % 100 == 0;
+            auto task = std::make_unique<TaskItem>(u"할 일 %1 — 출시 준비"_s.arg(i),
+                base.addSecs(3600 * (i % 500)), TaskPriority(i % 4), isProject);
+            task->setNote(i % 3 == 0 ? u"메모가 있는 할 일입니다."_s : QString());
+            task->setHasDueTime(i % 2 == 0);
+            task->setBlockMinutes(i % 5 == 0 ? 60 : 0);
+            if (i % 4 == 0)
+                task->setSubtasks(
+                    {{QUuid::createUuid(), u"첫 단계"_s, true}, {QUuid::createUuid(), u"둘째"_s, false}});
+            if (!isProject && !projects.isEmpty())
+                task->setProject(projects.last());
+            TaskItem *inserted = context->insert(std::move(task));
+            if (isProject)
+                projects.append(inserted);
+        }
+        for (int i = 0; i < noteCount; ++i)
+            context->insert(
+                std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i), base.addSecs(86400 * (i % 365))));
+        if (!context->save(&error))
+            qFatal("cannot generate the store: %s", qPrintable(error));
+        return file;
+    }();
+    return path;
+}
+
+// What a bare sqlite3 loop does with the same rows: step through them and read every column.
+qint64 readRowsBare(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    qint64 rows = 0;
+    for (const char *sql : {"SELECT * FROM TaskItem ORDER BY id", "SELECT * FROM Note ORDER BY id"}) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        const int columns = sqlite3_column_count(statement);
+        qint64 bytes = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < columns; ++c) {
+                switch (sqlite3_column_type(statement, c)) {
+                case SQLITE_INTEGER:
+                    bytes += sqlite3_column_int64(statement, c);
+                    break;
+                case SQLITE_FLOAT:
+                    bytes += qint64(sqlite3_column_double(statement, c));
+                    break;
+                case SQLITE_TEXT:
+                    bytes += sqlite3_column_text(statement, c)[0] + sqlite3_column_bytes(statement, c);
+                    break;
+                case SQLITE_BLOB:
+                    bytes += sqlite3_column_bytes(statement, c);
+                    break;
+                }
+            }
+            ++rows;
+        }
+        benchmark::DoNotOptimize(bytes);
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// Opening the store and loading every task and note, against the bare loop (target: at most 3).
+void BM_OpenAndLoadStore(benchmark::State &state)
+{
+    const QString &path = generatedStore();
+    Clock::duration storeTime{}, bareTime{};
+    qint64 loaded = 0, bareRows = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        QString error;
+        std::unique_ptr<ModelContext> context = ModelContext::open(path, &error);
+        loaded = context->fetch<TaskItem>().size() + context->fetch<Note>().size();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        context.reset();
+        const auto t2 = Clock::now();
+        bareRows = readRowsBare(path);
+        const auto t3 = Clock::now();
+        state.ResumeTiming();
+        storeTime += t1 - t0;
+        bareTime += t3 - t2;
+    }
+    state.counters["records_loaded"] = double(loaded);
+    state.counters["bare_rows_read"] = double(bareRows);
+    state.counters["ratio_to_bare_sqlite"] = double(storeTime.count()) / double(bareTime.count());
+}
+BENCHMARK(BM_OpenAndLoadStore)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+qint64 pendingRecords(const ModelContext &context)
+{
+    const auto changed = [](const PersistentModel &record) { return record.hasChanges(); };
+    return context.fetch<TaskItem>(changed).size() + context.fetch<Note>(changed).size();
+}
+
+// Saving after one edited task, against saving after every record was edited (target: at most
+// 1/50).
+void BM_SaveOneEditInLargeStore(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Save.store"_s);
+    QFile::copy(generatedStore(), path);
+    QString error;
+    std::unique_ptr<ModelContext> context = ModelContext::open(path, &error);
+    const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+    const QList<Note *> notes = context->fetch<Note>();
+
+    // Saving everything: every task and every note edited once.
+    constexpr int allRounds = 3;
+    Clock::duration allTime{};
+    qint64 writtenAll = 0;
+    for (int round = 0; round < allRounds; ++round) {
+        for (TaskItem *task : tasks)
+            task->setSortOrder(task->sortOrder() + 1);
+        for (Note *note : notes)
+            note->setIsPinned(!note->isPinned());
+        writtenAll = pendingRecords(*context);
+        const auto t0 = Clock::now();
+        context->save();
+        allTime += Clock::now() - t0;
+    }
+
+    Clock::duration oneTime{};
+    qint64 writtenOne = 0, saves = 0;
+    TaskItem *edited = tasks[taskCount / 2];
+    for (auto _ : state) {
+        state.PauseTiming();
+        edited->setTitle(edited->title() == u"a"_s ? u"b"_s : u"a"_s);
+        writtenOne = pendingRecords(*context);
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        context->save();
+        oneTime += Clock::now() - t0;
+        ++saves;
+    }
+    state.counters["records_written_one_edit"] = double(writtenOne);
+    state.counters["records_written_all"] = double(writtenAll);
+    state.counters["ratio_one_to_all"]
+        = (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds);
+}
+BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
