@@ -13,18 +13,6 @@ namespace {
 
 using Kind = Block::Kind;
 
-const TextPattern &headingPattern()
-{
-    static const TextPattern pattern(uR"((#{1,3})\s+(.+))");
-    return pattern;
-}
-
-const TextPattern &checklistPattern()
-{
-    static const TextPattern pattern(uR"(\s*[-*]\s+\[([ xX])\]\s*(.*))");
-    return pattern;
-}
-
 const TextPattern &bulletPattern()
 {
     static const TextPattern pattern(uR"((\s*)[-*]\s+(.+))");
@@ -46,11 +34,11 @@ const TextPattern &quotePattern()
 Block lineBlock(QStringView line, qsizetype number)
 {
     Block block;
-    if (const auto m = headingPattern().matchWhole(line)) {
+    if (const auto m = NoteText::headingPattern().matchWhole(line)) {
         block.kind = Kind::heading;
         block.level = int(m->end(1) - m->start(1));
         block.text = m->captured(line, 2).toString();
-    } else if (const auto m = checklistPattern().matchWhole(line)) {
+    } else if (const auto m = NoteText::checklistPattern().matchWhole(line)) {
         block.kind = Kind::check;
         block.line = number;
         block.done = m->captured(line, 1) != u" ";

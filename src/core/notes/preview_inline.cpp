@@ -10,12 +10,6 @@ using namespace Qt::StringLiterals;
 namespace PreviewInline {
 namespace {
 
-const TextPattern &wikiLinkPattern()
-{
-    static const TextPattern pattern(uR"(\[\[([^\[\]\n]+)\]\])");
-    return pattern;
-}
-
 // The character before the "#" is captured, since it is written out again.
 const TextPattern &tagPattern()
 {
@@ -47,7 +41,7 @@ template <class Replace> QString replacingAll(const TextPattern &pattern, QStrin
 
 QString rewritten(QStringView line)
 {
-    const QString linked = replacingAll(wikiLinkPattern(), line, [line](const TextPattern::Match &m) {
+    const QString linked = replacingAll(NoteText::linkPattern(), line, [line](const TextPattern::Match &m) {
         const QStringView title = m.captured(line, 1);
         return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + InAppLink::linkURL(title) + u')';
     });
