@@ -2,78 +2,47 @@
 
 #include <gtest/gtest.h>
 
-TEST(TypeScale, BodyFollowsTheMapThenTheFactor)
+TEST(TypeScale, MapsSmallSizesByTableAndLargerOnesByFactor)
 {
     const struct
     {
         double design;
-        double size;
+        double body;
+        double mono;
     } cases[] = {
-        {8, 10},
-        {9, 11},
-        {10, 12},
-        {11, 14},
-        {12, 15},
-        {13, 17},
-        {14, 17},
-        {15, 18},
-        {16, 19},
-        {17, 20},
-        {18, 22},
-        {20, 24},
-        {22, 28},
-        {6, 8},
-        {7, 9},
-        {19, 24},
-        {21, 26},
-        {24, 30},
-        {26, 33},
-        {28, 35},
-        {29, 36},
-        {30, 38},
-        {36, 45},
-        {48, 60},
-        {64, 80},
-        {12.5, 16},
+        // Both tables.
+        {8, 10, 10},
+        {9, 11, 11},
+        {10, 12, 12},
+        {11, 14, 14},
+        {12, 15, 15},
+        {13, 17, 16},
+        {14, 17, 17},
+        {15, 18, 18},
+        // Body table only; mono by its factor of 1.4.
+        {16, 19, 22},
+        {17, 20, 24},
+        {18, 22, 25},
+        {20, 24, 28},
+        {22, 28, 31},
+        // Neither table: body × 1.25, mono × 1.4 below 30 and × 1.1 from 30, halves away from zero.
+        {6, 8, 8},
+        {7, 9, 10},
+        {19, 24, 27},
+        {21, 26, 29},
+        {24, 30, 34},
+        {26, 33, 36},
+        {28, 35, 39},
+        {29, 36, 41},
+        {30, 38, 33},
+        {36, 45, 40},
+        {48, 60, 53},
+        {64, 80, 70},
+        // A fractional size never matches a table key.
+        {12.5, 16, 18},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(TypeScale::body(c.design), c.size) << c.design;
-}
-
-TEST(TypeScale, MonoFollowsTheMapThenAFactorThatDropsAtThirty)
-{
-    const struct
-    {
-        double design;
-        double size;
-    } cases[] = {
-        {8, 10},
-        {9, 11},
-        {10, 12},
-        {11, 14},
-        {12, 15},
-        {13, 16},
-        {14, 17},
-        {15, 18},
-        {16, 22},
-        {17, 24},
-        {18, 25},
-        {20, 28},
-        {22, 31},
-        {6, 8},
-        {7, 10},
-        {19, 27},
-        {21, 29},
-        {24, 34},
-        {26, 36},
-        {28, 39},
-        {29, 41},
-        {30, 33},
-        {36, 40},
-        {48, 53},
-        {64, 70},
-        {12.5, 18},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(TypeScale::mono(c.design), c.size) << c.design;
+    for (const auto &c : cases) {
+        EXPECT_EQ(TypeScale::body(c.design), c.body) << c.design;
+        EXPECT_EQ(TypeScale::mono(c.design), c.mono) << c.design;
+    }
 }

@@ -1,5 +1,9 @@
 #include "ui/design/hex_color.h"
 
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
 namespace HexColor {
 
 namespace {
@@ -7,18 +11,6 @@ namespace {
 bool isTrimmed(QChar c)
 {
     return c == u'#' || c == u' ';
-}
-
-int hexDigit(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9')
-        return u - u'0';
-    if (u >= u'a' && u <= u'f')
-        return u - u'a' + 10;
-    if (u >= u'A' && u <= u'F')
-        return u - u'A' + 10;
-    return -1;
 }
 
 } // namespace
@@ -31,19 +23,15 @@ std::optional<QColor> parse(const QString &text)
         ++begin;
     while (end > begin && isTrimmed(text.at(end - 1)))
         --end;
-    const QStringView digits = QStringView(text).sliced(begin, end - begin);
+    const QString digits = text.sliced(begin, end - begin);
     if (digits.size() != 6)
         return std::nullopt;
 
-    // The sign is allowed by the number reader the stored texts were written for.
-    const qsizetype first = digits.front() == u'+' ? 1 : 0;
-    quint32 value = 0;
-    for (qsizetype i = first; i < digits.size(); ++i) {
-        const int digit = hexDigit(digits.at(i));
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<quint32>(digit);
-    }
+    // The sign is allowed by the number reader the stored texts were written for; "0x" is not.
+    static const QRegularExpression hexNumber(u"\\A\\+?[0-9A-Fa-f]+\\z"_s);
+    if (!hexNumber.match(digits).hasMatch())
+        return std::nullopt;
+    const uint value = digits.toUInt(nullptr, 16);
     return QColor::fromRgb((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
