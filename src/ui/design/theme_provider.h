@@ -14,6 +14,11 @@ class QWidget;
 // Computes the theme from the settings and the desktop's colour scheme, and keeps the windows it
 // was given themed: a change of "appearance", "accentChoice" or "surfaceTheme" (written by the
 // settings screen) or of the desktop's scheme re-themes and repaints them at once.
+//
+// The app makes one, over its Defaults and a PortalColorScheme, and installs every window, sheet
+// and popup it opens (the tray popup with Scheme::system). Views then read ThemeScope::of(this)
+// and never compute colours from the settings themselves. The application palette is left to
+// the desktop: without a portal it is how the desktop's scheme is read.
 class ThemeProvider : public QObject
 {
     Q_OBJECT
