@@ -1,12 +1,6 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "app/entry.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Brindlewick"));
-    window.resize(1200, 800);
-    window.show();
-    return app.exec();
+    return Entry::main(argc, argv);
 }

@@ -1,0 +1,162 @@
+#include "app/brindlewick_app.h"
+
+#include "app/app_delegate.h"
+#include "app/main_window.h"
+#include "app/settings_window.h"
+#include "app/single_instance.h"
+#include "core/calendar/calendar_service.h"
+#include "core/calendar/task_drop_registry.h"
+#include "core/focus/pomodoro_timer.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "core/store/persistence_controller.h"
+#include "core/store/sample_data.h"
+#include "core/sync/sync_engine.h"
+#include "core/voice/briefing_scheduler.h"
+#include "ui/design/portal_color_scheme.h"
+#include "ui/design/theme_provider.h"
+#include "ui/shell/app_state.h"
+#include "ui/shell/menu_bar_extra.h"
+#include "ui/shell/menu_bar_glyph.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QTranslator>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
+{
+    std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
+    app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), arguments.mid(1));
+    app->m_appDelegate = std::make_unique<AppDelegate>();
+    app->m_calendar = std::make_unique<CalendarService>();
+    // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
+    app->m_demo = app->m_defaults->boolean(demoKey, false);
+    if (!app->openStore(error))
+        return nullptr;
+    if (!app->m_demo) {
+        SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
+        SampleData::removeDuplicates(*app->m_context);
+    }
+    TaskDropRegistry::shared().setContext(app->m_context.get());
+    app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get());
+    const QString syncState = app->m_demo
+        ? app->m_demoFolder->filePath(u"sync.json"_s)
+        : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);
+    app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), syncState);
+    app->m_appState = std::make_unique<AppState>(*app->m_defaults);
+
+    app->m_systemScheme = std::make_unique<PortalColorScheme>();
+    app->m_themes = std::make_unique<ThemeProvider>(app->m_defaults.get(), app->m_systemScheme.get());
+    app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
+        app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get()};
+    app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
+    connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
+        &BrindlewickApp::showMainWindow);
+    return app;
+}
+
+BrindlewickApp::~BrindlewickApp()
+{
+    // Windows go before the objects they show.
+    m_menuBarExtra.reset();
+    m_settingsWindow.reset();
+    m_mainWindow.reset();
+}
+
+bool BrindlewickApp::openStore(QString *error)
+{
+    QString path;
+    if (m_demo) {
+        // A throw-away store that lives as long as this run.
+        m_demoFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(u"BrindlewickDemo-XXXXXX"_s));
+        path = m_demoFolder->filePath(u"Demo.store"_s);
+    } else {
+        path = QDir(PersistenceController::appSupportDirectory()).filePath(storeFileName);
+    }
+    QString reason;
+    m_context = ModelContext::open(path, &reason);
+    if (!m_context) {
+        *error = storeErrorPrefix + reason;
+        return false;
+    }
+    return true;
+}
+
+void BrindlewickApp::showMainWindow()
+{
+    if (!m_mainWindow) {
+        m_mainWindow = std::make_unique<MainWindow>(m_environment);
+        m_themes->install(m_mainWindow.get());
+        connect(m_mainWindow.get(), &MainWindow::shown, this, &BrindlewickApp::runStartTask);
+        connect(m_mainWindow.get(), &MainWindow::settingsWindowRequested, this,
+            &BrindlewickApp::showSettingsWindow);
+    }
+    if (m_mainWindow->isMinimized())
+        m_mainWindow->showNormal();
+    else
+        m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void BrindlewickApp::showSettingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<SettingsWindow>(m_environment);
+        m_themes->install(m_settingsWindow.get());
+        // Quitting works from the settings window too.
+        auto *quit = new QAction(m_settingsWindow.get());
+        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+        connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+        m_settingsWindow->addAction(quit);
+    }
+    m_settingsWindow->show();
+    m_settingsWindow->raise();
+    m_settingsWindow->activateWindow();
+}
+
+void BrindlewickApp::runStartTask()
+{
+    m_sync->startAutomaticSync();
+    if (m_demo)
+        return;
+    m_calendar->requestAccess();
+    // Notification permission is the desktop's own matter; the briefing starts either way and
+    // schedules nothing unless this is the installed program.
+    BriefingScheduler::shared().start(m_context.get(), m_calendar.get());
+}
+
+int BrindlewickApp::main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Brindlewick"_s);
+    QApplication::setOrganizationName(u"Brindlewick"_s);
+    QApplication::setDesktopFileName(u"brindlewick"_s);
+    QApplication::setWindowIcon(MenuBarGlyph::icon(Qt::black));
+
+    QTranslator qtTranslations;
+    if (qtTranslations.load(
+            QLocale(u"ko_KR"_s), u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTranslations);
+
+    SingleInstance instance(QDBusConnection::sessionBus());
+    if (!instance.claim())
+        return 0;
+
+    QString error;
+    std::unique_ptr<BrindlewickApp> app = create(QApplication::arguments(), &error);
+    if (!app) {
+        std::fputs((error + u'\n').toUtf8().constData(), stderr);
+        QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
+        return 1;
+    }
+    connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
+    app->showMainWindow();
+    app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get());
+    return application.exec();
+}

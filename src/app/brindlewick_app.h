@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/shell/shell_environment.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <memory>
+
+class AppDelegate;
+class AppState;
+class CalendarService;
+class Defaults;
+class MainWindow;
+class MenuBarExtra;
+class ModelContext;
+class PomodoroTimer;
+class SettingsWindow;
+class SyncEngine;
+class SystemColorScheme;
+class ThemeProvider;
+
+// The interactive program: it owns the settings, the store and the shared objects for the life of
+// the process and shows them in three windows (the main window, the settings window and the tray
+// window). Main thread only.
+class BrindlewickApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    static inline const QString demoKey = QStringLiteral("BWDemo");
+    static inline const QString storeFileName = QStringLiteral("Brindlewick.store");
+    static inline const QString storeErrorPrefix = QStringLiteral("데이터 저장소를 열 수 없습니다: ");
+
+    // Builds everything in start-up order from the launch arguments (program path first). Gives
+    // nullptr and the message to show when the store cannot be opened.
+    static std::unique_ptr<BrindlewickApp> create(const QStringList &arguments, QString *error);
+    ~BrindlewickApp() override;
+
+    // The application's own start: one instance per session, then the windows and the event loop.
+    static int main(int argc, char **argv);
+
+    bool isDemo() const { return m_demo; }
+    Defaults &defaults() const { return *m_defaults; }
+    ModelContext &context() const { return *m_context; }
+    AppState &appState() const { return *m_appState; }
+    const ShellEnvironment &environment() const { return m_environment; }
+    MainWindow *mainWindow() const { return m_mainWindow.get(); }
+
+    // Shows the main window, making it anew when it was closed, and brings it to the front.
+    void showMainWindow();
+    void showSettingsWindow();
+
+private:
+    BrindlewickApp() = default;
+    bool openStore(QString *error);
+    // Runs each time the main window comes on screen; every step tolerates running again.
+    void runStartTask();
+
+    std::unique_ptr<Defaults> m_defaults;
+    std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<CalendarService> m_calendar;
+    bool m_demo = false;
+    std::unique_ptr<QTemporaryDir> m_demoFolder;
+    std::unique_ptr<ModelContext> m_context;
+    std::unique_ptr<PomodoroTimer> m_pomodoro;
+    std::unique_ptr<SyncEngine> m_sync;
+    std::unique_ptr<AppState> m_appState;
+    std::unique_ptr<SystemColorScheme> m_systemScheme;
+    std::unique_ptr<ThemeProvider> m_themes;
+    ShellEnvironment m_environment;
+    std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+    std::unique_ptr<MenuBarExtra> m_menuBarExtra;
+};

@@ -1,0 +1,47 @@
+#include "app/main_window.h"
+
+#include "ui/shell/mono_root_view.h"
+#include "ui/shell/planner_commands.h"
+#include "ui/shell/shortcuts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QShowEvent>
+
+using namespace Qt::StringLiterals;
+
+MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
+    : QMainWindow(parent)
+    , m_root(new MonoRootView(environment, this))
+    , m_commands(new PlannerCommands(environment.appState, environment.context, this))
+{
+    setObjectName(u"main"_s);
+    setWindowTitle(u"Brindlewick"_s);
+    setMinimumSize(minimumSize);
+    resize(defaultSize);
+    setCentralWidget(m_root);
+    connect(m_root, &MonoRootView::settingsWindowRequested, this, &MainWindow::settingsWindowRequested);
+
+    QMenu *file = menuBar()->addMenu(u"파일"_s);
+    file->addActions(m_commands->creationActions());
+    file->addSeparator();
+    QAction *settings = file->addAction(u"설정…"_s);
+    settings->setShortcut(Shortcuts::settings());
+    settings->setMenuRole(QAction::PreferencesRole);
+    connect(settings, &QAction::triggered, this, &MainWindow::settingsWindowRequested);
+    file->addSeparator();
+    QAction *quit = file->addAction(u"종료"_s);
+    quit->setShortcut(Shortcuts::quit());
+    quit->setShortcutContext(Qt::ApplicationShortcut);
+    quit->setMenuRole(QAction::QuitRole);
+    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    menuBar()->addMenu(m_commands->goMenu());
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!event->spontaneous())
+        Q_EMIT shown();
+}

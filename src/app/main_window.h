@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ui/shell/shell_environment.h"
+
+#include <QMainWindow>
+
+class MonoRootView;
+class PlannerCommands;
+
+// The main window "Brindlewick": the root view under the window manager's own title bar, with the
+// file and go menus. Closing it only hides it.
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr QSize minimumSize{720, 540};
+    static constexpr QSize defaultSize{1280, 800};
+
+    explicit MainWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
+
+    MonoRootView *rootView() const { return m_root; }
+    PlannerCommands *commands() const { return m_commands; }
+
+Q_SIGNALS:
+    // The window came on screen (again).
+    void shown();
+    void settingsWindowRequested();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    MonoRootView *m_root;
+    PlannerCommands *m_commands;
+};
