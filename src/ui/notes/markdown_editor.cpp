@@ -1,0 +1,262 @@
+#include "ui/notes/markdown_editor.h"
+
+#include "core/notes/markdown_highlighter.h"
+#include "core/notes/note_position.h"
+#include "core/notes/table_format.h"
+#include "core/store/note.h"
+#include "core/store/touchable.h"
+#include "core/store/uuid_text.h"
+#include "ui/design/theme.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+MarkdownEditor::MarkdownEditor(
+    MarkdownEditorController *controller, Defaults *defaults, const MarkdownStyle &style, QWidget *parent)
+    : QTextEdit(parent)
+    , m_controller(controller)
+    , m_defaults(defaults)
+    , m_style(style)
+    , m_highlighter(new MarkdownHighlighter(style, document()))
+{
+    setAcceptRichText(false);
+    setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    document()->setDocumentMargin(4);
+    m_highlighter->setParent(this);
+    setMarkdownStyle(style);
+    applyLineHeight();
+    if (m_controller)
+        m_controller->setTextView(this);
+
+    connect(this, &QTextEdit::textChanged, this, &MarkdownEditor::onTextChanged);
+    connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownEditor::onCaretMoved);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownEditor::onScrolled);
+}
+
+MarkdownEditor::~MarkdownEditor()
+{
+    m_saver.flush();
+    if (m_controller && m_controller->textView() == this)
+        m_controller->setTextView(nullptr);
+}
+
+MarkdownStyle MarkdownEditor::styleFor(const Theme &theme, const NoteFontSettings &fonts)
+{
+    return MarkdownStyle({theme.text, theme.muted, theme.accent, theme.accentSoft, theme.sel}, fonts);
+}
+
+QString MarkdownEditor::savedPositionKey(const QString &positionKey)
+{
+    return u"text."_s + positionKey;
+}
+
+QString MarkdownEditor::text() const
+{
+    return MarkdownEditorController::textOf(*document());
+}
+
+void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QString> &positionKey)
+{
+    bool restoreDue = false;
+    if (m_key != positionKey) {
+        m_saver.flush();
+        m_key = positionKey;
+        restoreDue = true;
+    }
+    if (text != m_boundText) {
+        const MarkdownEdit::Range kept = editedSelection();
+        m_settingText = true;
+        // One edit outside the undo history, so the text is styled once and no step leads back to
+        // the last document; the new lines take the line height from the first.
+        document()->setUndoRedoEnabled(false);
+        QTextCursor all(document());
+        all.beginEditBlock();
+        all.select(QTextCursor::Document);
+        all.removeSelectedText();
+        all.setBlockFormat(lineFormat());
+        all.insertText(text);
+        all.endEditBlock();
+        document()->setUndoRedoEnabled(true);
+        m_settingText = false;
+        m_boundText = text;
+        const qsizetype length = this->text().size();
+        selectRange(kept.location + kept.length <= length ? kept : MarkdownEdit::Range{length, 0});
+    }
+    if (restoreDue)
+        restorePosition();
+}
+
+void MarkdownEditor::bindNote(Note *note)
+{
+    m_note = note;
+    if (note)
+        setDocumentText(note->content(), UuidText::format(note->uid()));
+    else
+        setDocumentText(QString(), std::nullopt);
+}
+
+void MarkdownEditor::setMarkdownStyle(const MarkdownStyle &style)
+{
+    const bool changed = style.signature() != m_style.signature() || !(style.palette() == m_style.palette());
+    m_style = style;
+    document()->setDefaultFont(style.font(style.baseSize(), false));
+    QPalette colors = palette();
+    colors.setColor(QPalette::Text, style.color(MarkdownStyle::Color::Text));
+    setPalette(colors);
+    if (changed)
+        applyLineHeight();
+    m_highlighter->setStyle(style);
+}
+
+QTextBlockFormat MarkdownEditor::lineFormat() const
+{
+    // The layout sets a line at a percentage of its font's natural height, so each line comes out
+    // at its own size times the line-spacing multiple: body text at B × spacing, headings taller.
+    const QFontMetricsF metrics(m_style.font(m_style.baseSize(), false));
+    QTextBlockFormat format;
+    format.setLineHeight(m_style.baseSize() * m_style.spacing() / std::max(1.0, metrics.height()) * 100,
+        QTextBlockFormat::ProportionalHeight);
+    return format;
+}
+
+void MarkdownEditor::applyLineHeight()
+{
+    const QTextBlockFormat format = lineFormat();
+    if (document()->begin().blockFormat().lineHeight() == format.lineHeight())
+        return;
+    // A display setting, not an edit: it must not become a step of the undo history.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(format);
+    document()->setUndoRedoEnabled(true);
+}
+
+QTextDocument *MarkdownEditor::editedDocument() const
+{
+    return document();
+}
+
+MarkdownEdit::Range MarkdownEditor::editedSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    return {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+}
+
+void MarkdownEditor::selectRange(MarkdownEdit::Range range)
+{
+    const qsizetype length = document()->characterCount() - 1;
+    const qsizetype from = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype to = std::clamp<qsizetype>(range.location + range.length, from, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(from));
+    cursor.setPosition(int(to), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+void MarkdownEditor::focusText()
+{
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MarkdownEditor::onTextChanged()
+{
+    if (m_settingText)
+        return;
+    const QString now = text();
+    if (now != m_boundText) {
+        m_boundText = now;
+        if (m_note)
+            Touchable::edit(*m_note, &Note::setContent, now);
+        Q_EMIT textEdited(now);
+    }
+    onCaretMoved();
+}
+
+void MarkdownEditor::onCaretMoved()
+{
+    if (!m_controller || m_settingText)
+        return;
+    const QString now = text();
+    const qsizetype caret = textCursor().position();
+    m_controller->updateQuery(now, caret);
+    m_controller->setTableAtCursor(TableFormat::tableIndex(caret, now));
+}
+
+void MarkdownEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier));
+    if (m_controller && plain) {
+        switch (event->key()) {
+        case Qt::Key_Escape:
+            if (m_controller->linkQuery()) {
+                m_controller->dismissLinkQuery();
+                return;
+            }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!m_controller->linkQuery() && m_controller->handleNewline())
+                return;
+            // A line break in note text is always a line feed, never a line separator.
+            textCursor().insertText(u"\n"_s);
+            ensureCursorVisible();
+            return;
+        case Qt::Key_Tab:
+            if (m_controller->handleTab(false))
+                return;
+            break;
+        case Qt::Key_Backtab:
+            if (m_controller->handleTab(true))
+                return;
+            break;
+        default:
+            break;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void MarkdownEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (m_controller && source->hasText() && m_controller->pasteTableIfPossible(source->text()))
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+void MarkdownEditor::onScrolled(int value)
+{
+    if (m_restoring || m_settingText || !m_key || !m_defaults)
+        return;
+    m_saver.schedule([defaults = m_defaults, key = savedPositionKey(*m_key), y = double(value)] {
+        NotePosition::save(*defaults, key, {y});
+    });
+}
+
+void MarkdownEditor::restorePosition()
+{
+    if (!m_key || !m_defaults)
+        return;
+    const QList<double> saved
+        = NotePosition::load(*m_defaults, savedPositionKey(*m_key)).value_or(QList<double>());
+    const double y = saved.isEmpty() ? 0 : saved.first();
+    m_restoring = true;
+    QTimer::singleShot(0, this, [this, y] {
+        // The whole text is laid out first, so that the scroll range is final.
+        document()->documentLayout()->documentSize();
+        QScrollBar *bar = verticalScrollBar();
+        bar->setValue(int(std::min<double>(bar->maximum(), std::max(0.0, y))));
+        m_restoring = false;
+    });
+}

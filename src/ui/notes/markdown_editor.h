@@ -1,0 +1,85 @@
+#pragma once
+
+#include "core/notes/markdown_editor_controller.h"
+#include "core/notes/markdown_style.h"
+#include "core/notes/position_saver.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTextBlockFormat>
+#include <QTextEdit>
+#include <optional>
+
+class Defaults;
+class MarkdownHighlighter;
+class Note;
+struct Theme;
+
+// The note editor: plain markdown text, styled live, bound to one text (a note's content). Every
+// change is written back at once and reported to the controller, which follows the caret for link
+// suggestions and tables; Return, Tab, Shift-Tab, Escape and tab-separated pastes go to the
+// controller. Per document (its position key) the vertical scroll offset is saved 0.4 s after
+// scrolling stops and restored when the document is shown again.
+class MarkdownEditor : public QTextEdit, public MarkdownEditorController::TextView
+{
+    Q_OBJECT
+
+public:
+    // The controller belongs to the host and the settings to the app; both must outlive the editor.
+    MarkdownEditor(MarkdownEditorController *controller, Defaults *defaults, const MarkdownStyle &style,
+        QWidget *parent = nullptr);
+    ~MarkdownEditor() override;
+
+    // The look of a theme in the note font settings.
+    static MarkdownStyle styleFor(const Theme &theme, const NoteFontSettings &fonts);
+
+    // Shows `text` unless it is what the editor already holds, keeping the selection where it still
+    // fits. A new `positionKey` first writes the last document's pending offset, then scrolls to the
+    // new document's saved one; with none, nothing is saved or restored.
+    void setDocumentText(const QString &text, const std::optional<QString> &positionKey);
+    // Shows the note's content under its identity and writes every change into it (stamping its
+    // update time); nullptr unbinds. The note must stay alive while it is bound.
+    void bindNote(Note *note);
+    // Restyles the whole text when the look changed.
+    void setMarkdownStyle(const MarkdownStyle &style);
+    const MarkdownStyle &markdownStyle() const { return m_style; }
+    // The text as the editor holds it.
+    QString text() const;
+
+    // MarkdownEditorController::TextView
+    QTextDocument *editedDocument() const override;
+    MarkdownEdit::Range editedSelection() const override;
+    void selectRange(MarkdownEdit::Range range) override;
+    void focusText() override;
+
+    // The key under which a document's offset is saved: "text." and the position key.
+    static QString savedPositionKey(const QString &positionKey);
+
+Q_SIGNALS:
+    // After every change of the text by the user or the controller, not for text set from outside.
+    void textEdited(const QString &text);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void insertFromMimeData(const QMimeData *source) override;
+
+private:
+    void onTextChanged();
+    void onCaretMoved();
+    void onScrolled(int value);
+    void restorePosition();
+    // The line height of the style; new lines take it from the line they split.
+    QTextBlockFormat lineFormat() const;
+    void applyLineHeight();
+
+    QPointer<MarkdownEditorController> m_controller;
+    Defaults *m_defaults;
+    MarkdownStyle m_style;
+    MarkdownHighlighter *m_highlighter; // child: deleted with us
+    PositionSaver m_saver;
+    std::optional<QString> m_key;
+    Note *m_note = nullptr;
+    QString m_boundText; // the text last set from outside or written back
+    bool m_settingText = false; // true while text from outside is put in
+    bool m_restoring = false; // true from a restore until its deferred scroll ran
+};

@@ -1,0 +1,127 @@
+#include "core/notes/markdown_highlighter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Counts the lines it styles, then styles them as usual.
+class CountingHighlighter : public MarkdownHighlighter
+{
+public:
+    using MarkdownHighlighter::MarkdownHighlighter;
+    int calls = 0;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        ++calls;
+        MarkdownHighlighter::highlightBlock(text);
+    }
+};
+
+MarkdownStyle style()
+{
+    return MarkdownStyle({Qt::black, Qt::gray, Qt::darkGreen, Qt::green, Qt::lightGray}, NoteFontSettings{});
+}
+
+QString longNote(int lines)
+{
+    QStringList text;
+    for (int i = 0; i < lines; ++i)
+        text << (i % 10 == 0 ? u"## 제목 %1"_s.arg(i) : u"- [ ] 항목 %1 #태그 **굵게**"_s.arg(i));
+    return text.join(u'\n');
+}
+
+struct Fixture
+{
+    QTextDocument document;
+    CountingHighlighter *highlighter;
+
+    explicit Fixture(const QString &text)
+    {
+        // Without a layout the document reports no changes, and nothing would be restyled.
+        document.documentLayout();
+        highlighter = new CountingHighlighter(style(), &document);
+        document.setPlainText(text);
+        highlighter->calls = 0;
+    }
+
+    void type(int position, const QString &text)
+    {
+        QTextCursor cursor(&document);
+        cursor.setPosition(position);
+        cursor.insertText(text);
+    }
+
+    QList<int> states() const
+    {
+        QList<int> result;
+        for (QTextBlock b = document.begin(); b.isValid(); b = b.next())
+            result << b.userState();
+        return result;
+    }
+};
+
+} // namespace
+
+TEST(MarkdownHighlighter, OneKeystrokeRestylesOnlyItsLine)
+{
+    Fixture f(longNote(2000));
+    const int middle = f.document.findBlockByNumber(1000).position() + 3;
+    f.type(middle, u"가"_s);
+    EXPECT_EQ(f.highlighter->calls, 1);
+    f.type(middle, u"\n"_s);
+    // The split line, the new one, and the line below, which Qt checks once because the new line
+    // started without a state.
+    EXPECT_EQ(f.highlighter->calls, 4);
+}
+
+TEST(MarkdownHighlighter, AFenceRestylesTheLinesItChanges)
+{
+    Fixture f(u"a\nb\nc\nd"_s);
+    f.type(f.document.findBlockByNumber(1).position(), u"```"_s);
+    // The fence now runs to the end: its own line and every line below change state.
+    EXPECT_EQ(f.highlighter->calls, 3);
+    EXPECT_EQ(f.states(), (QList<int>{0, 1, 1, 1}));
+
+    f.highlighter->calls = 0;
+    f.type(f.document.findBlockByNumber(3).position(), u"```"_s);
+    // Closing it changes only the closing line's state; the lines above stay as they are.
+    EXPECT_EQ(f.highlighter->calls, 1);
+    EXPECT_EQ(f.states(), (QList<int>{0, 1, 1, 0}));
+}
+
+TEST(MarkdownHighlighter, SetsDisplayFormatsOnly)
+{
+    Fixture f(u"# 제목\n본문 [[링크]]"_s);
+    const QTextBlock heading = f.document.firstBlock();
+    const QList<QTextLayout::FormatRange> formats = heading.layout()->formats();
+    ASSERT_EQ(formats.size(), 2);
+    EXPECT_EQ(formats[0].start, 0);
+    EXPECT_EQ(formats[0].length, 2);
+    EXPECT_EQ(formats[0].format.font().pixelSize(), 22);
+    EXPECT_EQ(formats[1].format.font().pixelSize(), 22);
+    EXPECT_EQ(formats[1].format.font().weight(), QFont::DemiBold);
+    const QList<QTextLayout::FormatRange> link = heading.next().layout()->formats();
+    ASSERT_EQ(link.size(), 1);
+    EXPECT_EQ(link[0].format.foreground().color(), QColor(Qt::darkGreen));
+    // The stored text formats are untouched: the styling lives in the layout only.
+    EXPECT_FALSE(QTextCursor(heading).charFormat().hasProperty(QTextFormat::FontPixelSize));
+}
+
+TEST(MarkdownHighlighter, ANewStyleRestylesEverything)
+{
+    Fixture f(longNote(50));
+    f.highlighter->setStyle(style());
+    EXPECT_EQ(f.highlighter->calls, 0); // the same look: nothing to do
+    f.highlighter->setStyle(
+        MarkdownStyle({Qt::black, Qt::gray, Qt::blue, Qt::green, Qt::lightGray}, NoteFontSettings{}));
+    EXPECT_EQ(f.highlighter->calls, 50);
+}
