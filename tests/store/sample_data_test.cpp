@@ -1,6 +1,10 @@
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/uuid_text.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -21,4 +25,228 @@ TEST(SampleData, FixedIDDerivesFromThePrefixedName)
         EXPECT_EQ(text[14], u'5') << text.toStdString();
         EXPECT_TRUE(QStringLiteral("89AB").contains(text[19])) << text.toStdString();
     }
+}
+
+namespace {
+
+class SampleSet : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_context = open();
+        ASSERT_TRUE(m_context);
+    }
+
+    std::unique_ptr<ModelContext> open()
+    {
+        QString error;
+        return ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
+    }
+
+    QList<TaskItem *> tasks() const
+    {
+        return m_context->fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); });
+    }
+    QList<TaskItem *> projects() const
+    {
+        return m_context->fetch<TaskItem>([](const TaskItem &t) { return t.isProject(); });
+    }
+
+    TaskItem *addTask(const QString &title, const QDateTime &updatedAt, bool project = false)
+    {
+        auto *task
+            = m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project));
+        task->setUpdatedAt(updatedAt);
+        return task;
+    }
+
+    QTemporaryDir m_dir;
+    Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    std::unique_ptr<ModelContext> m_context;
+};
+
+const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+
+} // namespace
+
+TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
+{
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    EXPECT_TRUE(m_defaults.boolean(SampleData::didInsertKey, false));
+    EXPECT_FALSE(m_context->hasChanges()) << "the insertion saves";
+
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    ASSERT_EQ(projects().size(), 1);
+    TaskItem *project = projects().first();
+    EXPECT_EQ(project->title(), u"Brindlewick 둘러보기"_s);
+    EXPECT_EQ(project->uid(), SampleData::fixedID(project->title()));
+
+    const struct
+    {
+        int dueInDays; // -1: no due date
+        TaskPriority priority;
+        bool inProject;
+        int repeat;
+    } expected[] = {
+        {0, TaskPriority::high, true, 0},
+        {0, TaskPriority::medium, true, 0},
+        {1, TaskPriority::low, true, 0},
+        {3, TaskPriority::none, true, 0},
+        {-1, TaskPriority::none, false, 0},
+        {0, TaskPriority::none, false, 1},
+    };
+    const QList<TaskItem *> all = tasks();
+    ASSERT_EQ(all.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const TaskItem *task = all[i];
+        EXPECT_EQ(task->title(), SampleData::taskTitles()[i]);
+        EXPECT_EQ(task->uid(), SampleData::fixedID(task->title()));
+        EXPECT_EQ(task->dueDate(),
+            expected[i].dueInDays < 0 ? QDateTime() : Dates::addingDays(today, expected[i].dueInDays));
+        EXPECT_FALSE(task->hasDueTime());
+        EXPECT_EQ(task->priority(), expected[i].priority);
+        EXPECT_EQ(task->project() == project, expected[i].inProject);
+        EXPECT_EQ(task->repeatRaw(), expected[i].repeat);
+    }
+    ASSERT_EQ(all[1]->subtasks().size(), 2);
+    EXPECT_EQ(all[1]->subtasks()[0].title, u"할 일 선택"_s);
+    EXPECT_EQ(all[1]->subtasks()[1].title, u"오른쪽 인스펙터에서 하위 작업 입력"_s);
+    EXPECT_FALSE(all[1]->subtasks()[0].done);
+    EXPECT_NE(all[1]->subtasks()[0].id, all[1]->subtasks()[1].id);
+
+    const QList<Note *> notes = m_context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->title(), u"Brindlewick에 오신 것을 환영합니다"_s);
+    EXPECT_EQ(notes[0]->uid(), SampleData::fixedID(notes[0]->title()));
+    EXPECT_EQ(notes[0]->date(), today);
+    EXPECT_EQ(notes[0]->content().toUtf8().size(), 406);
+    EXPECT_EQ(notes[0]->content().split(u'\n').size(), 9);
+    EXPECT_TRUE(notes[0]->content().endsWith(u"⇧⌘N 새 노트"_s));
+}
+
+TEST_F(SampleSet, ASecondStartAddsNothing)
+{
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    m_context.reset();
+    m_context = open();
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+    EXPECT_EQ(projects().size(), 1);
+    EXPECT_EQ(tasks().size(), 6);
+    EXPECT_EQ(m_context->fetch<Note>().size(), 1);
+}
+
+TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)
+{
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    m_defaults.remove(SampleData::didInsertKey);
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    ASSERT_EQ(tasks().size(), 12);
+
+    QStringList cancelled;
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
+    EXPECT_EQ(tasks().size(), 6);
+    EXPECT_EQ(m_context->fetch<Note>().size(), 1);
+    EXPECT_EQ(cancelled.size(), 6);
+    for (const QString &id : cancelled)
+        EXPECT_TRUE(id.startsWith(u"task-"_s));
+    // The second project was only emptied; the next run deletes it.
+    EXPECT_EQ(projects().size(), 2);
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_EQ(projects().size(), 1);
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+
+    m_context.reset();
+    m_context = open();
+    EXPECT_EQ(projects().size(), 1);
+    EXPECT_EQ(tasks().size(), 6);
+    for (TaskItem *task : tasks().mid(0, 4))
+        EXPECT_EQ(task->project(), projects().first());
+}
+
+TEST_F(SampleSet, ThreeCopiesWithRandomIDsKeepTheUsersTask)
+{
+    const QStringList &titles = SampleData::taskTitles();
+    QList<TaskItem *> copies;
+    for (int copy = 0; copy < 3; ++copy) {
+        TaskItem *project = addTask(u"Brindlewick 둘러보기"_s, t0, true);
+        copies.append(project);
+        for (int i = 0; i < 4; ++i)
+            addTask(titles[i], t0)->setProject(project);
+        addTask(titles[4], t0);
+        addTask(titles[5], t0);
+        m_context->insert(std::make_unique<Note>(u"Brindlewick에 오신 것을 환영합니다"_s, u""_s, t0))
+            ->setUpdatedAt(t0);
+    }
+    TaskItem *mine = addTask(u"내 할 일"_s, t0);
+    mine->setProject(copies[2]);
+    ASSERT_TRUE(m_context->save());
+
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    for (const QString &title : titles)
+        EXPECT_EQ(
+            m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; }).size(), 1);
+    EXPECT_EQ(m_context->fetch<Note>().size(), 1);
+    EXPECT_FALSE(mine->isDeleted());
+    EXPECT_EQ(projects().size(), 3);
+    EXPECT_EQ(mine->project(), copies[0]);
+
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_EQ(projects(), QList<TaskItem *>{copies[0]});
+    EXPECT_EQ(mine->project(), copies[0]);
+}
+
+TEST_F(SampleSet, ChoosesTheCopyToKeep)
+{
+    const QString title = SampleData::taskTitles()[5];
+    const struct
+    {
+        const char *name;
+        bool fixedFirst, fixedSecond;
+        int secondLater; // seconds by which the second copy is newer
+        int kept;
+    } cases[] = {
+        {"the fixed id wins over a later edit", true, false, 60, 0},
+        {"the fixed id wins as the second copy", false, true, -60, 1},
+        {"else the latest update", false, false, 60, 1},
+        {"equal times keep the first", false, false, 0, 0},
+        {"two fixed ids keep the first", true, true, 60, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (TaskItem *task : tasks())
+            m_context->remove(task);
+        TaskItem *first = addTask(title, t0);
+        TaskItem *second = addTask(title, t0.addSecs(c.secondLater));
+        if (c.fixedFirst)
+            first->setUid(SampleData::fixedID(title));
+        if (c.fixedSecond)
+            second->setUid(SampleData::fixedID(title));
+        QStringList cancelled;
+        EXPECT_TRUE(
+            SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
+        TaskItem *kept = c.kept == 0 ? first : second;
+        TaskItem *dropped = c.kept == 0 ? second : first;
+        EXPECT_FALSE(kept->isDeleted());
+        EXPECT_TRUE(dropped->isDeleted());
+        EXPECT_EQ(cancelled, QStringList{dropped->notificationID()});
+    }
+}
+
+TEST_F(SampleSet, MatchesTitlesOnlyAsWholeCanonicalTexts)
+{
+    const QString title = SampleData::taskTitles()[1];
+    addTask(title, t0);
+    addTask(title.normalized(QString::NormalizationForm_D), t0);
+    TaskItem *renamed = addTask(title + u" (내 것)"_s, t0);
+    TaskItem *plain = addTask(u"Brindlewick 둘러보기"_s, t0);
+    addTask(u"Brindlewick 둘러보기"_s, t0, true);
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_EQ(tasks().size(), 3);
+    EXPECT_FALSE(renamed->isDeleted());
+    EXPECT_FALSE(plain->isDeleted()) << "a plain task with the project's title is no copy";
+    EXPECT_EQ(projects().size(), 1);
 }
