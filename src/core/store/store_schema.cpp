@@ -346,34 +346,10 @@ std::span<const char *const> migrations()
     return migrationSteps;
 }
 
-const Table<TaskItem> &taskItems()
-{
-    static const Table<TaskItem> table{"TaskItem", taskColumns};
-    return table;
-}
-
-const Table<Note> &notes()
-{
-    static const Table<Note> table{"Note", noteColumns};
-    return table;
-}
-
-const Table<PomodoroSession> &pomodoroSessions()
-{
-    static const Table<PomodoroSession> table{"PomodoroSession", sessionColumns};
-    return table;
-}
-
-const Table<DietProfile> &dietProfiles()
-{
-    static const Table<DietProfile> table{"DietProfile", profileColumns};
-    return table;
-}
-
-const Table<DietLog> &dietLogs()
-{
-    static const Table<DietLog> table{"DietLog", logColumns};
-    return table;
-}
+const Table<TaskItem> taskItems{"TaskItem", taskColumns};
+const Table<Note> notes{"Note", noteColumns};
+const Table<PomodoroSession> pomodoroSessions{"PomodoroSession", sessionColumns};
+const Table<DietProfile> dietProfiles{"DietProfile", profileColumns};
+const Table<DietLog> dietLogs{"DietLog", logColumns};
 
 } // namespace StoreSchema

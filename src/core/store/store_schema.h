@@ -35,24 +35,24 @@ template <class Model> struct Table
     std::span<const Column<Model>> columns;
 };
 
-const Table<TaskItem> &taskItems();
-const Table<Note> &notes();
-const Table<PomodoroSession> &pomodoroSessions();
-const Table<DietProfile> &dietProfiles();
-const Table<DietLog> &dietLogs();
+extern const Table<TaskItem> taskItems;
+extern const Table<Note> notes;
+extern const Table<PomodoroSession> pomodoroSessions;
+extern const Table<DietProfile> dietProfiles;
+extern const Table<DietLog> dietLogs;
 
 template <class Model> const Table<Model> &table()
 {
     if constexpr (std::is_same_v<Model, TaskItem>)
-        return taskItems();
+        return taskItems;
     else if constexpr (std::is_same_v<Model, Note>)
-        return notes();
+        return notes;
     else if constexpr (std::is_same_v<Model, PomodoroSession>)
-        return pomodoroSessions();
+        return pomodoroSessions;
     else if constexpr (std::is_same_v<Model, DietProfile>)
-        return dietProfiles();
+        return dietProfiles;
     else
-        return dietLogs();
+        return dietLogs;
 }
 
 } // namespace StoreSchema
