@@ -18,8 +18,8 @@ MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
 {
     setObjectName(u"main"_s);
     setWindowTitle(u"Brindlewick"_s);
-    setMinimumSize(minimumSize);
-    resize(defaultSize);
+    setMinimumSize(minimumWindowSize);
+    resize(defaultWindowSize);
     setCentralWidget(m_root);
     connect(m_root, &MonoRootView::settingsWindowRequested, this, &MainWindow::settingsWindowRequested);
 

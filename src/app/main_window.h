@@ -14,8 +14,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
-    static constexpr QSize minimumSize{720, 540};
-    static constexpr QSize defaultSize{1280, 800};
+    static constexpr QSize minimumWindowSize{720, 540};
+    static constexpr QSize defaultWindowSize{1280, 800};
 
     explicit MainWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
 

@@ -14,5 +14,5 @@ SettingsWindow::SettingsWindow(const ShellEnvironment &environment, QWidget *par
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new SettingsScreen(environment, false, this));
-    setFixedSize(SettingsScreen::size);
+    setFixedSize(SettingsScreen::screenSize);
 }

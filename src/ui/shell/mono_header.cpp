@@ -266,7 +266,7 @@ MonoHeader::MonoHeader(AppState *appState, SyncEngine *sync, LayoutClass layout,
     , m_layout(layout)
     , m_row(new QHBoxLayout(this))
 {
-    setFixedHeight(height);
+    setFixedHeight(barHeight);
     m_row->setContentsMargins(14, 0, 14, 0);
     m_row->setSpacing(4);
     connect(m_sync, &SyncEngine::signedInChanged, this, &MonoHeader::rebuild);

@@ -17,7 +17,7 @@ class MonoHeader : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr int height = 44;
+    static constexpr int barHeight = 44;
     // Room left at the start of the bar, where the window's own buttons would sit.
     static constexpr int windowButtonsStrip = 64;
 

@@ -153,7 +153,7 @@ void MonoRootView::presentSheet()
         auto *settings = new SettingsScreen(m_environment, true, dialog);
         connect(settings, &SettingsScreen::closeRequested, dialog, &QDialog::reject);
         dialog->setWindowTitle(u"설정"_s);
-        dialog->setFixedSize(SettingsScreen::size);
+        dialog->setFixedSize(SettingsScreen::screenSize);
         content = settings;
     }
     layout->addWidget(content);

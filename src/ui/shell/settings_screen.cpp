@@ -13,7 +13,7 @@ using namespace Qt::StringLiterals;
 SettingsScreen::SettingsScreen(const ShellEnvironment &, bool showsClose, QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(size);
+    setFixedSize(screenSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 24);
     if (showsClose) {

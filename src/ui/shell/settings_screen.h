@@ -13,7 +13,7 @@ class SettingsScreen : public QWidget
     Q_OBJECT
 
 public:
-    static constexpr QSize size{880, 620};
+    static constexpr QSize screenSize{880, 620};
 
     explicit SettingsScreen(
         const ShellEnvironment &environment, bool showsClose = false, QWidget *parent = nullptr);

@@ -1,0 +1,138 @@
+#include "shell_fixture.h"
+#include "ui/shell/calendar_screen.h"
+#include "ui/shell/diet_screen.h"
+#include "ui/shell/event_editor_view.h"
+#include "ui/shell/focus_screen.h"
+#include "ui/shell/mono_header.h"
+#include "ui/shell/mono_root_view.h"
+#include "ui/shell/notes_screen.h"
+#include "ui/shell/settings_screen.h"
+#include "ui/shell/tasks_screen.h"
+
+#include <QAbstractButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+using MonoRootViewTest = ShellFixture;
+
+TEST_F(MonoRootViewTest, EachTabGetsAFreshScreen)
+{
+    MonoRootView root(m_environment);
+    EXPECT_TRUE(qobject_cast<TasksScreen *>(root.screen()));
+    const struct
+    {
+        MainTab tab;
+        const char *className;
+    } cases[] = {
+        {MainTab::calendar, "CalendarScreen"},
+        {MainTab::notes, "NotesScreen"},
+        {MainTab::focus, "FocusScreen"},
+        {MainTab::diet, "DietScreen"},
+        {MainTab::tasks, "TasksScreen"},
+    };
+    for (const auto &c : cases) {
+        QPointer<QWidget> before = root.screen();
+        m_state->setTab(c.tab);
+        EXPECT_STREQ(root.screen()->metaObject()->className(), c.className);
+        EXPECT_FALSE(before) << "the screen that is not shown keeps nothing";
+    }
+}
+
+TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
+{
+    MonoRootView root(m_environment);
+    root.show();
+    const struct
+    {
+        int width;
+        LayoutClass layout;
+        int pillWidth;
+        bool date;
+    } cases[] = {
+        {1200, LayoutClass::wide, 280, true},
+        {1000, LayoutClass::medium, 200, true},
+        {760, LayoutClass::narrow, 200, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        root.resize(c.width, 700);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(root.layoutClass(), c.layout);
+        EXPECT_EQ(LayoutClasses::of(root.screen()), c.layout);
+        ASSERT_TRUE(root.header()->searchPill());
+        EXPECT_EQ(root.header()->searchPill()->width(), c.pillWidth);
+        EXPECT_EQ(root.header()->dateLabel() != nullptr, c.date);
+        ASSERT_TRUE(root.header()->signInLink()) << "signed out, the bar ends with the sign-in link";
+        EXPECT_EQ(root.header()->signInLink()->text(), u"로그인"_s);
+        EXPECT_EQ(root.header()->height(), MonoHeader::barHeight);
+    }
+}
+
+TEST_F(MonoRootViewTest, HeaderButtonsWriteTheState)
+{
+    MonoRootView root(m_environment);
+    root.resize(1200, 700);
+    root.show();
+    QCoreApplication::processEvents();
+    QSignalSpy tabs(m_state.get(), &AppState::tabChanged);
+    QTest::mouseClick(root.header()->tabButton(0), Qt::LeftButton);
+    EXPECT_EQ(m_state->tab(), MainTab::calendar);
+    QTest::mouseClick(root.header()->tabButton(0), Qt::LeftButton);
+    EXPECT_EQ(tabs.count(), 1) << "clicking the tab shown changes nothing";
+    QTest::mouseClick(root.header()->searchPill(), Qt::LeftButton);
+    EXPECT_TRUE(m_state->showPalette());
+    QSignalSpy settings(&root, &MonoRootView::settingsWindowRequested);
+    QTest::mouseClick(root.header()->signInLink(), Qt::LeftButton);
+    EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(MonoRootViewTest, PresentsTheSettingsSheetAndForgetsItWhenClosed)
+{
+    QWidget window;
+    auto *root = new MonoRootView(m_environment, &window);
+    window.resize(1200, 800);
+    window.show();
+    m_state->setSheet(SheetKind::settings());
+    ASSERT_TRUE(root->sheetDialog());
+    auto *settings = root->sheetDialog()->findChild<SettingsScreen *>();
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings->size(), SettingsScreen::screenSize);
+    ASSERT_TRUE(settings->closeButton());
+    EXPECT_EQ(settings->closeButton()->text(), u"닫기"_s);
+    QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(m_state->sheet());
+    EXPECT_FALSE(root->sheetDialog());
+}
+
+TEST_F(MonoRootViewTest, ANewEventSheetWithoutAnEndGivesTheEditorNone)
+{
+    QWidget window;
+    auto *root = new MonoRootView(m_environment, &window);
+    window.show();
+    m_state->newEvent();
+    ASSERT_TRUE(root->sheetDialog());
+    auto *editor = root->sheetDialog()->findChild<EventEditorView *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->initialStart(), m_state->selectedDate());
+    EXPECT_FALSE(editor->initialEnd().isValid());
+    // A different sheet replaces it; clearing the state closes it.
+    m_state->setSheet(SheetKind::settings());
+    ASSERT_TRUE(root->sheetDialog());
+    EXPECT_TRUE(root->sheetDialog()->findChild<SettingsScreen *>());
+    m_state->setSheet(std::nullopt);
+    EXPECT_FALSE(root->sheetDialog());
+}
+
+TEST_F(MonoRootViewTest, KeepsTheDailyTasksWhileShown)
+{
+    MonoRootView root(m_environment);
+    QSignalSpy passes(&root, &MonoRootView::dailyTasksEnsured);
+    EXPECT_EQ(passes.count(), 0);
+    root.show();
+    EXPECT_EQ(passes.count(), 1) << "the first pass runs when the view comes on screen";
+    root.hide();
+    root.show();
+    EXPECT_EQ(passes.count(), 2) << "shown anew, the task starts anew";
+}

@@ -1,0 +1,122 @@
+#include "core/store/dates.h"
+#include "shell_fixture.h"
+#include "ui/shell/planner_commands.h"
+#include "ui/shell/shortcuts.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class PlannerCommandsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_commands = new PlannerCommands(m_state.get(), m_context.get(), &m_window);
+    }
+
+    QAction *action(const QString &title) const
+    {
+        for (QAction *a : m_window.actions()) {
+            if (a->text() == title)
+                return a;
+        }
+        ADD_FAILURE() << "no command " << title.toStdString();
+        return nullptr;
+    }
+
+    QWidget m_window;
+    PlannerCommands *m_commands = nullptr;
+};
+
+} // namespace
+
+TEST_F(PlannerCommandsTest, TheMenuHoldsItsItemsWithLinuxShortcuts)
+{
+    QStringList items;
+    for (QAction *a : m_commands->goMenu()->actions())
+        items.append(a->isSeparator() ? u"—"_s : a->text() + u' ' + Shortcuts::hint(a->shortcut()));
+    EXPECT_EQ(items,
+        (QStringList{u"검색 또는 명령… Ctrl+K"_s, u"—"_s, u"캘린더 Ctrl+1"_s, u"할 일 Ctrl+2"_s,
+            u"노트 Ctrl+3"_s, u"집중 Ctrl+4"_s, u"식단 Ctrl+5"_s, u"—"_s, u"오늘로 이동 Ctrl+Alt+T"_s,
+            u"이전 Ctrl+["_s, u"다음 Ctrl+]"_s, u"—"_s, u"캘린더 · 일 "_s, u"캘린더 · 주 "_s,
+            u"캘린더 · 월 "_s}));
+    QStringList creation;
+    for (QAction *a : m_commands->creationActions())
+        creation.append(a->text() + u' ' + Shortcuts::hint(a->shortcut()));
+    EXPECT_EQ(
+        creation, (QStringList{u"새 할 일 Ctrl+N"_s, u"새 노트 Ctrl+Shift+N"_s, u"새 일정 Ctrl+Shift+E"_s}));
+}
+
+TEST_F(PlannerCommandsTest, NewTaskSwitchesToTasksAndRaisesTheRequestOnce)
+{
+    m_state->setTab(MainTab::calendar);
+    action(u"새 할 일"_s)->trigger();
+    EXPECT_EQ(m_state->tab(), MainTab::tasks);
+    EXPECT_EQ(m_state->quickAddRequest(), 1);
+    QSignalSpy tabs(m_state.get(), &AppState::tabChanged);
+    action(u"새 할 일"_s)->trigger();
+    EXPECT_EQ(tabs.count(), 0);
+    EXPECT_EQ(m_state->quickAddRequest(), 2);
+}
+
+TEST_F(PlannerCommandsTest, PaletteTogglesAndTodayKeepsTheView)
+{
+    action(u"검색 또는 명령…"_s)->trigger();
+    EXPECT_TRUE(m_state->showPalette());
+    action(u"검색 또는 명령…"_s)->trigger();
+    EXPECT_FALSE(m_state->showPalette());
+
+    m_state->setTab(MainTab::notes);
+    m_state->setCalendarMode(CalendarMode::week);
+    m_state->setSelectedDate(Dates::make(2020, 1, 1));
+    action(u"오늘로 이동"_s)->trigger();
+    EXPECT_EQ(m_state->tab(), MainTab::calendar);
+    EXPECT_EQ(m_state->selectedDate(), Dates::startOfDay(QDateTime::currentDateTime()));
+    EXPECT_EQ(m_state->calendarMode(), CalendarMode::week);
+}
+
+TEST_F(PlannerCommandsTest, ViewsAndStepsMoveTheCalendar)
+{
+    m_state->setTab(MainTab::calendar);
+    m_state->setCalendarMode(CalendarMode::week);
+    QSignalSpy tabs(m_state.get(), &AppState::tabChanged);
+    QSignalSpy modes(m_state.get(), &AppState::calendarModeChanged);
+    action(u"캘린더 · 주"_s)->trigger();
+    EXPECT_EQ(tabs.count() + modes.count(), 0) << "already there: nothing changes";
+
+    m_state->setSelectedDate(Dates::make(2025, 3, 31));
+    m_state->setTab(MainTab::focus);
+    action(u"이전"_s)->trigger();
+    EXPECT_EQ(m_state->selectedDate(), Dates::make(2025, 3, 24));
+    action(u"캘린더 · 월"_s)->trigger();
+    EXPECT_EQ(m_state->tab(), MainTab::calendar);
+    action(u"다음"_s)->trigger();
+    EXPECT_EQ(m_state->selectedDate(), Dates::make(2025, 4, 24));
+    action(u"식단"_s)->trigger();
+    EXPECT_EQ(m_state->tab(), MainTab::diet);
+}
+
+TEST_F(PlannerCommandsTest, NewNoteCreatesAnEmptyNoteOfToday)
+{
+    m_state->setTab(MainTab::focus);
+    action(u"새 노트"_s)->trigger();
+    const QList<Note *> notes = m_context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]->date(), Dates::startOfDay(QDateTime::currentDateTime()));
+    EXPECT_EQ(m_state->tab(), MainTab::notes);
+    EXPECT_EQ(m_state->selectedNoteID(), notes[0]->uid());
+}
+
+TEST_F(PlannerCommandsTest, NewEventOpensTheSheet)
+{
+    action(u"새 일정"_s)->trigger();
+    ASSERT_TRUE(m_state->sheet());
+    EXPECT_TRUE(std::holds_alternative<SheetKind::NewEvent>(m_state->sheet()->value));
+}
