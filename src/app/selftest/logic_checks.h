@@ -9,6 +9,7 @@ void quickAdd(LogicSelfTest::Run &run);
 void noteText(LogicSelfTest::Run &run);
 void spokenCapture(LogicSelfTest::Run &run);
 void titleOrder(LogicSelfTest::Run &run);
+void sampleData(LogicSelfTest::Run &run);
 void repeatRules(LogicSelfTest::Run &run);
 void tables(LogicSelfTest::Run &run);
 void markdownEditing(LogicSelfTest::Run &run);
