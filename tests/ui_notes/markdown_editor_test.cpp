@@ -1,0 +1,213 @@
+#include "core/notes/note_position.h"
+#include "core/notes/table_format.h"
+#include "core/store/defaults.h"
+#include "core/store/note.h"
+#include "core/store/uuid_text.h"
+#include "ui/design/theme.h"
+#include "ui/notes/markdown_editor.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString numberedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines << u"줄 %1 메모 #태그"_s.arg(i);
+    return lines.join(u'\n');
+}
+
+class MarkdownEditorTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir m_dir;
+    Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
+    MarkdownEditorController m_controller;
+    MarkdownEditor m_editor{
+        &m_controller, &m_defaults, MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{})};
+
+    void SetUp() override
+    {
+        m_editor.resize(420, 300);
+        m_editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_editor));
+    }
+
+    void open(const QString &text, const std::optional<QString> &key = std::nullopt)
+    {
+        m_editor.setDocumentText(text, key);
+        m_editor.selectRange({text.size(), 0});
+        QApplication::processEvents(); // the deferred restore
+    }
+
+    // Types `text` key by key, as a keyboard with an input method would.
+    void type(const QString &text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(&m_editor, &press);
+        }
+    }
+
+    int scroll() const { return m_editor.verticalScrollBar()->value(); }
+
+    std::optional<QList<double>> saved(const QString &key) const
+    {
+        return NotePosition::load(m_defaults, MarkdownEditor::savedPositionKey(key));
+    }
+};
+
+} // namespace
+
+TEST_F(MarkdownEditorTest, ReturnContinuesAListUnlessALinkIsBeingTyped)
+{
+    QSignalSpy edits(&m_editor, &MarkdownEditor::textEdited);
+    open(u"- [x] 우유"_s);
+    QTest::keyClick(&m_editor, Qt::Key_Return);
+    EXPECT_EQ(m_editor.text(), u"- [x] 우유\n- [ ] "_s);
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits.first().first().toString(), u"- [x] 우유\n- [ ] "_s);
+
+    QTest::keyClick(&m_editor, Qt::Key_Return); // an empty item ends the list
+    EXPECT_EQ(m_editor.text(), u"- [x] 우유\n"_s);
+
+    type(u"- [[회"_s);
+    EXPECT_EQ(m_controller.linkQuery(), u"회"_s);
+    QTest::keyClick(&m_editor, Qt::Key_Return);
+    EXPECT_EQ(m_editor.text(), u"- [x] 우유\n- [[회\n"_s);
+
+    m_editor.document()->undo();
+    EXPECT_EQ(m_editor.text(), u"- [x] 우유\n- [[회"_s);
+}
+
+TEST_F(MarkdownEditorTest, EscapeClosesOnlyAnOpenLinkQuery)
+{
+    open(u"메모 "_s);
+    type(u"[[회의"_s);
+    EXPECT_EQ(m_controller.linkQuery(), u"회의"_s);
+    QTest::keyClick(&m_editor, Qt::Key_Escape);
+    EXPECT_FALSE(m_controller.linkQuery());
+    EXPECT_EQ(m_editor.text(), u"메모 [[회의"_s);
+}
+
+TEST_F(MarkdownEditorTest, TabIndentsListItems)
+{
+    open(u"- 항목"_s);
+    QTest::keyClick(&m_editor, Qt::Key_Tab);
+    EXPECT_EQ(m_editor.text(), u"  - 항목"_s);
+    QTest::keyClick(&m_editor, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(m_editor.text(), u"- 항목"_s);
+}
+
+TEST_F(MarkdownEditorTest, PastesTablesAndPlainText)
+{
+    open(u"앞 글"_s);
+    QApplication::clipboard()->setText(u"이름\t나이\n철수\t7"_s);
+    m_editor.paste();
+    EXPECT_EQ(m_editor.text(), u"앞 글\n\n"_s + *TableFormat::fromTSV(u"이름\t나이\n철수\t7"_s) + u"\n"_s);
+    EXPECT_EQ(m_controller.tableToEdit(), 0);
+
+    open(u""_s);
+    auto *formatted = new QMimeData;
+    formatted->setHtml(u"<b>굵은</b> 글"_s);
+    formatted->setText(u"굵은 글"_s);
+    QApplication::clipboard()->setMimeData(formatted);
+    m_editor.paste();
+    EXPECT_EQ(m_editor.text(), u"굵은 글"_s);
+    EXPECT_FALSE(m_editor.textCursor().charFormat().fontWeight() > QFont::Normal);
+}
+
+TEST_F(MarkdownEditorTest, WritesEveryChangeIntoTheNote)
+{
+    Note note(u"회의"_s, u"본문"_s);
+    const QDateTime before = note.updatedAt();
+    QTest::qWait(5);
+    m_editor.bindNote(&note);
+    EXPECT_EQ(m_editor.text(), u"본문"_s);
+    m_editor.selectRange({2, 0});
+    type(u" | 표"_s);
+    EXPECT_EQ(note.content(), u"본문 | 표"_s);
+    EXPECT_GT(note.updatedAt(), before);
+    EXPECT_FALSE(m_controller.tableAtCursor());
+
+    // Text changed elsewhere replaces the editor's text, keeping the caret where it still fits.
+    m_editor.selectRange({1, 0});
+    m_editor.setDocumentText(u"새 본문"_s, UuidText::format(note.uid()));
+    EXPECT_EQ(m_editor.text(), u"새 본문"_s);
+    EXPECT_EQ(m_editor.textCursor().position(), 1);
+    EXPECT_EQ(note.content(), u"본문 | 표"_s); // text from outside is not written back
+    m_editor.bindNote(nullptr);
+}
+
+TEST_F(MarkdownEditorTest, SavesTheScrollOffsetAfterScrollingStops)
+{
+    const QString longText = numberedLines(400);
+    open(longText, u"A"_s);
+    EXPECT_EQ(scroll(), 0);
+    m_editor.verticalScrollBar()->setValue(800);
+    EXPECT_FALSE(saved(u"A"_s));
+    QTest::qWait(600);
+    EXPECT_EQ(saved(u"A"_s), QList<double>{800});
+
+    // A switch writes the last document's pending offset at once; a new document opens at the top.
+    m_editor.verticalScrollBar()->setValue(1200);
+    open(numberedLines(300), u"B"_s);
+    EXPECT_EQ(saved(u"A"_s), QList<double>{1200});
+    EXPECT_EQ(scroll(), 0);
+
+    open(longText, u"A"_s);
+    EXPECT_EQ(scroll(), 1200);
+}
+
+TEST_F(MarkdownEditorTest, RestoringSavesNothingAndStopsAtTheEnd)
+{
+    NotePosition::save(m_defaults, MarkdownEditor::savedPositionKey(u"C"_s), {100000});
+    open(numberedLines(100), u"C"_s);
+    EXPECT_EQ(scroll(), m_editor.verticalScrollBar()->maximum());
+    EXPECT_GT(scroll(), 0);
+    QTest::qWait(600);
+    EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
+
+    // Without a key nothing is saved or restored.
+    open(numberedLines(100), std::nullopt);
+    m_editor.verticalScrollBar()->setValue(300);
+    QTest::qWait(600);
+    EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
+}
+
+TEST_F(MarkdownEditorTest, DrawsAStyledSampleNote)
+{
+    m_editor.resize(520, 560);
+    open(u"# 주간 회의\n\n- [ ] [[예산]] 검토 #업무\n- [x] ~~자료~~ 준비\n1. **굵게** 와 *기울임*\n\n> "
+         u"==형광펜== 인용\n\n"
+         u"```\nlet a = 1\n```\n\n| 이름 | 금액 |\n| --- | --- |\n| 커피 | 4500 |\n\n---\n끝 `code`"_s);
+    const QImage picture = m_editor.grab().toImage();
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures"_s;
+    QDir().mkpath(folder);
+    ASSERT_TRUE(picture.save(folder + u"/markdown_editor.png"_s));
+
+    // The link and the tag are drawn in the accent colour.
+    const QColor accent = Theme::standard().accent;
+    int accentPixels = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green())
+                    + std::abs(c.blue() - accent.blue())
+                < 60)
+                ++accentPixels;
+        }
+    }
+    EXPECT_GT(accentPixels, 40);
+}
