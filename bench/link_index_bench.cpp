@@ -87,5 +87,3 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
 BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -1,7 +1,6 @@
 #include "core/store/dates.h"
 #include "core/tasks/quick_add_parser.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -67,12 +66,3 @@ void BM_ParseCorpus(benchmark::State &state)
 BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,7 +1,6 @@
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <memory>
@@ -54,12 +53,3 @@ void BM_RepeatsOverSixWeeksByAge(benchmark::State &state)
 BENCHMARK(BM_RepeatsOverSixWeeksByAge)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,0 +1,17 @@
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+// The one main of every benchmark program: a Qt application (offscreen unless told otherwise), so
+// that fonts, text layout and timers work as they do in the program.
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
