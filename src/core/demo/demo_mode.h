@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+class Defaults;
+class ModelContext;
+
+// The demo run: a throw-away store, refilled with a fixed, lifelike data set dated from the day of
+// the start, so that every screen has something to show. Switched on by the setting "BWDemo".
+namespace DemoMode {
+
+// Settings that shape the demo (also given as `-Key value` launch arguments).
+inline const QString demoKey = QStringLiteral("BWDemo");
+inline const QString pdfNoteKey = QStringLiteral("BWPdfNote");
+inline const QString seedPositionKey = QStringLiteral("BWSeedPosition");
+inline const QString inkSizesKey = QStringLiteral("BWInkSizes");
+
+// Titles the launch defaults select.
+inline const QString bookingTaskTitle = QStringLiteral("가족 여행 숙소 예약");
+inline const QString tripNoteTitle = QStringLiteral("제주 여행 계획");
+inline const QString pdfNoteTitle = QStringLiteral("오답노트");
+
+inline const QString storeFileName = QStringLiteral("Demo.store");
+// The demo run's sync state, beside the store; it survives the store's reset.
+inline const QString syncStateFileName = QStringLiteral("sync.json");
+
+bool isOn(const Defaults &defaults);
+
+// The private folder "BrindlewickDemo" of the user's cache folder (mode 0700), made on each call;
+// empty when it cannot be made.
+QString directory();
+// "Demo.store" in that folder; empty without the folder.
+QString storePath();
+
+// Deletes the old demo store with its "-shm" and "-wal" companions (missing files are fine), opens a
+// new one and fills it with insertDemoData. Gives nullptr and the reason in `error` when the folder
+// cannot be made or the store cannot be opened.
+std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error);
+
+// Inserts the demo data set (3 projects, 10 tasks, 7 notes, or 8 with "BWPdfNote", 2 focus sessions,
+// the diet profile, 5 weight and 2 meal logs) and saves; a failed save is left to the next one.
+// "BWSeedPosition" and "BWInkSizes" decorate the PDF note.
+void insertDemoData(ModelContext &context, Defaults &defaults);
+
+// A three-page A4 PDF of ruled lines, a blue bar growing by 60 points per page and a curve, made
+// in memory; empty when it cannot be drawn.
+QByteArray samplePDF();
+
+} // namespace DemoMode
