@@ -1,0 +1,113 @@
+#pragma once
+
+#include "core/notes/link_index.h"
+#include "core/notes/note_font_settings.h"
+#include "core/notes/preview_blocks.h"
+#include "ui/design/theme.h"
+
+#include <QHash>
+#include <QList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class Note;
+class QVBoxLayout;
+class TableGridView;
+class TaskItem;
+
+// A note shown read-only as formatted text: headings, check boxes, bullets, numbered items, quotes,
+// code, tables and paragraphs one below the other, then the note's PDF pages hint or its handwriting.
+// Every text of the note goes through the preview's inline reading and is escaped on its way into
+// rich text. Three things respond: links (wiki links, tags, voice memos and web links), check boxes,
+// which tick their line (and complete or reopen a task an item stands for), and table cells, edited
+// in place and written back. What lies outside the note (opening, creating and saving records, the
+// tag filter, memo playback, the task itself) is asked of the owner through the signals.
+class MarkdownView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Makes the handwriting thumbnail of a note's drawing data, parented by the caller.
+    using DrawingThumbnail = std::function<QWidget *(const QByteArray &drawing)>;
+
+    static inline const QString pagesHintPrefix = QStringLiteral("📄 PDF ");
+    static inline const QString pagesHintSuffix = QStringLiteral("쪽 — 그리기 모드에서 보고 필기하기");
+
+    explicit MarkdownView(QWidget *parent = nullptr);
+
+    // The note shown, observed: it must outlive its showing here (nullptr shows nothing).
+    void setNote(Note *note);
+    Note *note() const { return m_note; }
+    // The notes and tasks that wiki links and task checklist items may name; observed like the note.
+    void setNotes(const QList<Note *> &notes);
+    void setTasks(const QList<TaskItem *> &tasks);
+    // The user's note font settings, or none for the interface face at `fontSize` with `lineSpacing`
+    // (the notes screen passes its settings with 15 and 1.8, the day agenda none with 14 and 1.75).
+    void setFonts(
+        const std::optional<NoteFontSettings> &fonts, double fontSize = 15, double lineSpacing = 1.8);
+    void setDrawingThumbnail(DrawingThumbnail make);
+    // Draws the note again, for a change made elsewhere.
+    void refresh();
+
+    // The measures of the current fonts: base size S, line-height multiple M, the gap between the
+    // wrapped lines of one text, and the space between blocks.
+    double baseSize() const;
+    double lineMultiple() const;
+    double lineGap() const { return (lineMultiple() - 1) * baseSize() * 0.5; }
+    double blockSpacing() const { return baseSize() * 0.45; }
+    // The point size of a heading of `level` (1 to 3), before the interface scale when no note font
+    // is set.
+    double headingSize(int level) const;
+
+    QList<PreviewBlocks::Block> blocks() const { return m_blocks; }
+    // Whether a check block is shown ticked: by its task when the item is only a link to a task, else
+    // by its own box.
+    bool isShownDone(const PreviewBlocks::Block &check) const;
+
+    // What a tap does.
+    void openLink(const QString &url);
+    void toggleCheck(const PreviewBlocks::Block &check, bool done);
+    void writeTable(qsizetype table, const TableFormat::Rows &rows);
+
+Q_SIGNALS:
+    void noteOpenRequested(Note *note);
+    void taskOpenRequested(TaskItem *task);
+    // A wiki link named no note or task: create a note of this title dated today, save, open it.
+    void noteCreationRequested(const QString &title);
+    // Filter the notes list by the tag (without "#") and show the notes tab.
+    void tagFilterRequested(const QString &tag);
+    // Play the voice memo of this bare file name, or stop it when it plays.
+    void voiceMemoToggleRequested(const QString &fileName);
+    // Complete, reopen or advance the task, bringing its checklist items everywhere to its state.
+    void taskToggleRequested(TaskItem *task);
+    // The note's content was rewritten (a box ticked, a table edited): save the store.
+    void saveRequested();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void rebuild();
+    void scheduleRebuild();
+    LinkIndex linkIndex() const;
+    TaskItem *taskOf(const PreviewBlocks::Block &check, const LinkIndex &index) const;
+    QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
+    QFont monoFont() const;
+    QWidget *blockView(const PreviewBlocks::Block &block, const LinkIndex &index);
+    QWidget *textLabel(QStringView markdown, const QFont &font, const QColor &color, bool struck = false);
+
+    Note *m_note = nullptr;
+    QList<Note *> m_notes;
+    QList<TaskItem *> m_tasks;
+    std::optional<NoteFontSettings> m_fonts;
+    double m_fontSize = 15;
+    double m_lineSpacing = 1.8;
+    DrawingThumbnail m_drawingThumbnail;
+
+    QList<PreviewBlocks::Block> m_blocks;
+    QVBoxLayout *m_layout; // of this
+    QHash<qsizetype, TableGridView *> m_grids; // children, by table position; kept across redraws
+    Theme m_drawnTheme; // the theme the labels were made with
+    bool m_rebuildPending = false;
+};

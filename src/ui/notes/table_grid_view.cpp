@@ -1,0 +1,307 @@
+#include "ui/notes/table_grid_view.h"
+
+#include "core/notes/table_grid.h"
+#include "ui/design/theme_scope.h"
+#include "ui/notes/styled_html.h"
+#include "ui/notes/table_add_bar.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_grid_cell.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+StyledText plainText(QStringView text)
+{
+    StyledRun run;
+    run.text = text.toString();
+    return {run};
+}
+
+// The grid's top and left edges; the cells draw the right and bottom ones.
+class GridFrame : public QWidget
+{
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QColor line = ThemeScope::of(this).line;
+        p.fillRect(QRect(0, 0, width(), 1), line);
+        p.fillRect(QRect(0, 0, 1, height()), line);
+    }
+};
+
+} // namespace
+
+TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
+    : QWidget(parent)
+    , m_alwaysEditing(alwaysEditing)
+    , m_inline(plainText)
+    , m_scroll(new QScrollArea(this))
+    , m_grid(new GridFrame)
+    , m_gridLayout(new QGridLayout(m_grid))
+{
+    m_gridLayout->setSpacing(0);
+    m_gridLayout->setContentsMargins(1, 1, 0, 0);
+    // The grid takes its natural size; a table wider than the view scrolls sideways.
+    m_gridLayout->setSizeConstraint(QLayout::SetFixedSize);
+    m_grid->installEventFilter(this);
+
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(false);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_scroll->setWidget(m_grid);
+
+    auto *addRowBar = new TableAddBar(Qt::Horizontal, addRowText, this);
+    auto *addColumnBar = new TableAddBar(Qt::Vertical, addColumnText, this);
+    connect(addRowBar, &QAbstractButton::clicked, this, &TableGridView::addRow);
+    connect(addColumnBar, &QAbstractButton::clicked, this, &TableGridView::addColumn);
+
+    auto *left = new QVBoxLayout;
+    left->setContentsMargins(0, 0, 0, 0);
+    left->setSpacing(4);
+    left->addWidget(m_scroll);
+    left->addWidget(addRowBar);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(4);
+    layout->addLayout(left, 1);
+    layout->addWidget(addColumnBar);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    rebuildCells();
+}
+
+void TableGridView::setRows(const Rows &rows)
+{
+    m_rows = rows;
+    const Rows shown = TableGrid::normalized(m_rows);
+    if (m_editing && (m_editing->row >= shown.size() || m_editing->column >= TableGrid::columns(m_rows)))
+        m_editing.reset();
+    if (shown.size() != m_shownRows || TableGrid::columns(m_rows) != m_shownColumns)
+        rebuildCells();
+    else
+        for (TableGridCell *cell : std::as_const(m_cells))
+            refreshCell(cell);
+}
+
+void TableGridView::setFonts(const NoteFontSettings &fonts)
+{
+    m_fonts = fonts;
+    for (TableGridCell *cell : std::as_const(m_cells))
+        cell->setCellFont(cellFont(cell->row()));
+}
+
+void TableGridView::setInline(Inline styling)
+{
+    m_inline = styling ? std::move(styling) : Inline(plainText);
+    for (TableGridCell *cell : std::as_const(m_cells))
+        refreshCell(cell);
+}
+
+TableGridCell *TableGridView::cellAt(Cell cell) const
+{
+    if (cell.row < 0 || cell.column < 0 || cell.column >= m_shownColumns || cell.row >= m_shownRows)
+        return nullptr;
+    return m_cells.value(cell.row * m_shownColumns + cell.column);
+}
+
+QFont TableGridView::cellFont(int row) const
+{
+    return m_fonts.platformFont(std::max(12.0, m_fonts.size() - 2), row == 0);
+}
+
+void TableGridView::report(const Rows &rows)
+{
+    Q_EMIT rowsChanged(rows);
+}
+
+void TableGridView::rebuildCells()
+{
+    const Rows shown = TableGrid::normalized(m_rows);
+    const qsizetype columns = TableGrid::columns(m_rows);
+    QWidget *focused = m_grid->focusWidget();
+    std::optional<Cell> focusedCell;
+    // The old cells are out of reach before they go, so a field losing focus as it hides commits
+    // nothing: its cell no longer exists in the new shape.
+    const QList<TableGridCell *> old = std::exchange(m_cells, {});
+    m_editing.reset();
+    m_shownRows = 0;
+    m_shownColumns = 0;
+    for (TableGridCell *cell : old) {
+        if (focused && cell->isAncestorOf(focused))
+            focusedCell = Cell{cell->row(), cell->column()};
+        cell->hide();
+        cell->deleteLater();
+    }
+    m_shownRows = shown.size();
+    m_shownColumns = columns;
+
+    for (int r = 0; r < shown.size(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            auto *cell = new TableGridCell(r, c, m_grid);
+            cell->setCellFont(cellFont(r));
+            const Cell at{r, c};
+            connect(cell, &TableGridCell::tapped, this, [this, at] {
+                if (!m_alwaysEditing)
+                    startEditing(at);
+            });
+            connect(cell, &TableGridCell::linkActivated, this, &TableGridView::linkActivated);
+            connect(cell, &TableGridCell::menuRequested, this, [this, at](const QPoint &pos) {
+                QMenu menu(this);
+                const QList<QAction *> actions = menuActions(at, &menu);
+                menu.addActions(actions);
+                menu.exec(pos);
+            });
+            m_gridLayout->addWidget(cell, r, c);
+            m_cells.append(cell);
+            refreshCell(cell);
+        }
+    }
+    if (focusedCell) {
+        if (TableGridCell *cell = cellAt(*focusedCell); cell && cell->editor())
+            cell->editor()->setFocus();
+    }
+}
+
+void TableGridView::refreshCell(TableGridCell *cell)
+{
+    const Rows shown = TableGrid::normalized(m_rows);
+    const QString text = shown.value(cell->row()).value(cell->column());
+    const Cell at{cell->row(), cell->column()};
+    if (m_alwaysEditing || m_editing == at) {
+        const bool opened = !cell->isEditing();
+        TableCellEditor *editor = cell->edit(m_alwaysEditing ? text : m_draft);
+        if (!opened)
+            return;
+        if (m_alwaysEditing) {
+            connect(editor, &QTextEdit::textChanged, this, [this, at, editor] {
+                const QString typed = editor->text();
+                if (TableGrid::normalized(m_rows).value(at.row).value(at.column)
+                    != TableGrid::cellText(typed))
+                    report(TableGrid::settingCell(m_rows, at.row, at.column, typed));
+            });
+        } else {
+            connect(editor, &QTextEdit::textChanged, this, [this, editor] { m_draft = editor->text(); });
+            connect(editor, &TableCellEditor::submitted, this, [this, at] { commit(at); });
+            connect(editor, &TableCellEditor::focusLost, this, [this, at] { commit(at); });
+        }
+        return;
+    }
+    // An empty cell shows one space, so it keeps the height of a line.
+    const Theme theme = ThemeScope::of(this);
+    const StyledText styled = text.isEmpty() ? plainText(u" ") : m_inline(text);
+    cell->showText(StyledHtml::paragraph(styled, theme, cellFont(cell->row()).family(), theme.text, 0));
+}
+
+void TableGridView::startEditing(Cell cell)
+{
+    if (m_editing)
+        commit(*m_editing);
+    TableGridCell *target = cellAt(cell);
+    if (!target)
+        return;
+    m_draft = TableGrid::normalized(m_rows)[cell.row][cell.column];
+    m_editing = cell;
+    refreshCell(target);
+    // The field exists now, but takes focus on the next turn, once it is laid out and shown.
+    QTimer::singleShot(0, this, [this, cell] {
+        if (m_editing != cell)
+            return;
+        if (TableGridCell *open = cellAt(cell); open && open->editor()) {
+            open->editor()->setFocus(Qt::MouseFocusReason);
+            open->editor()->moveCursor(QTextCursor::End);
+        }
+    });
+}
+
+void TableGridView::commit(Cell cell)
+{
+    if (m_editing != cell)
+        return;
+    const QString typed = m_draft;
+    m_editing.reset();
+    if (TableGridCell *shown = cellAt(cell))
+        refreshCell(shown);
+    if (const auto changed = TableGrid::committing(m_rows, cell.row, cell.column, typed))
+        report(*changed);
+}
+
+QList<QAction *> TableGridView::menuActions(Cell cell, QObject *parent)
+{
+    QList<QAction *> actions;
+    auto add = [&](const QString &text, auto makeRows) {
+        auto *action = new QAction(text, parent);
+        connect(action, &QAction::triggered, this, [this, makeRows] { report(makeRows()); });
+        actions.append(action);
+    };
+    const int r = cell.row;
+    const int c = cell.column;
+    add(rowAboveText, [this, r] { return TableGrid::insertingRow(m_rows, r); });
+    add(rowBelowText, [this, r] { return TableGrid::insertingRow(m_rows, r + 1); });
+    add(columnLeftText, [this, c] { return TableGrid::insertingColumn(m_rows, c); });
+    add(columnRightText, [this, c] { return TableGrid::insertingColumn(m_rows, c + 1); });
+    auto *separator = new QAction(parent);
+    separator->setSeparator(true);
+    actions.append(separator);
+    add(deleteRowText, [this, r] { return TableGrid::removingRow(m_rows, r); });
+    add(deleteColumnText, [this, c] { return TableGrid::removingColumn(m_rows, c); });
+    add(deleteTableText, [] { return Rows(); });
+    return actions;
+}
+
+void TableGridView::addRow()
+{
+    report(TableGrid::addingRow(m_rows));
+}
+
+void TableGridView::addColumn()
+{
+    report(TableGrid::addingColumn(m_rows));
+}
+
+void TableGridView::fitScrollHeight()
+{
+    // The scroll view is as tall as the grid, plus its bar when the grid is wider than the view.
+    const bool scrolls = m_grid->width() > m_scroll->width();
+    const int bar = scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    m_scroll->setFixedHeight(m_grid->height() + bar);
+}
+
+bool TableGridView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_grid && event->type() == QEvent::Resize)
+        fitScrollHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TableGridView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitScrollHeight();
+}
+
+void TableGridView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Shown cells carry their colours in their text; a new theme redraws them.
+    if (event->type() == QEvent::PaletteChange)
+        for (TableGridCell *cell : std::as_const(m_cells))
+            if (!cell->isEditing())
+                refreshCell(cell);
+}
