@@ -10,6 +10,7 @@
 #include "ui/shell/shortcuts.h"
 
 #include <QAbstractButton>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -47,7 +48,7 @@ public:
     {
         const QFontMetrics metrics(font(selected()));
         const int inset = m_compact ? 6 : 12;
-        return {metrics.horizontalAdvance(text()) + 2 * inset, metrics.height() + 10};
+        return {metrics.horizontalAdvance(text()) + 2 * inset + 1, metrics.height() + 10};
     }
     QSize minimumSizeHint() const override
     {
@@ -72,17 +73,26 @@ protected:
         const QRect textRect = rect().adjusted(inset, 0, -inset, 0);
         // A label short of room shrinks to 80 % before it is cut.
         const int needed = QFontMetrics(f).horizontalAdvance(text());
-        if (needed > textRect.width() && needed > 0)
+        QString label = text();
+        if (needed > textRect.width()) {
             f.setPixelSize(qMax(1, int(f.pixelSize() * qMax(0.8, double(textRect.width()) / needed))));
+            if (QFontMetrics(f).horizontalAdvance(label) > textRect.width())
+                label = QFontMetrics(f).elidedText(label, Qt::ElideRight, textRect.width());
+        }
         painter.setFont(f);
         painter.setPen(selected() ? theme.text : theme.muted);
-        painter.drawText(
-            textRect, Qt::AlignCenter, QFontMetrics(f).elidedText(text(), Qt::ElideRight, textRect.width()));
-        if (hasFocus())
+        painter.drawText(rect(), Qt::AlignCenter, label);
+        if (m_keyboardFocus && hasFocus())
             Squircle::strokeInside(painter, rect(), 6, theme.muted);
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
+    // The ring shows only for focus that came from the keyboard, not for the window's first focus.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
 
 private:
     bool selected() const { return m_state->tab() == m_tab; }
@@ -94,6 +104,7 @@ private:
     AppState *m_state;
     MainTab m_tab;
     bool m_compact;
+    bool m_keyboardFocus = false;
 };
 
 // The outlined button that opens the command palette.

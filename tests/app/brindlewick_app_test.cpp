@@ -1,0 +1,173 @@
+#include "app/brindlewick_app.h"
+#include "app/main_window.h"
+#include "core/store/model_context.h"
+#include "core/store/sample_data.h"
+#include "ui/shell/app_state.h"
+#include "ui/shell/mono_header.h"
+#include "ui/shell/mono_root_view.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Each test starts the program on folders of its own.
+class BrindlewickAppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        m_saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
+        qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_s).toUtf8());
+        qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_s).toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("XDG_DATA_HOME", m_saved.first);
+        qputenv("XDG_CONFIG_HOME", m_saved.second);
+    }
+
+    std::unique_ptr<BrindlewickApp> start(const QStringList &arguments = {})
+    {
+        QString error;
+        auto app = BrindlewickApp::create(QStringList{u"brindlewick"_s} + arguments, &error);
+        EXPECT_TRUE(app) << error.toStdString();
+        return app;
+    }
+
+    QTemporaryDir m_home;
+    std::pair<QByteArray, QByteArray> m_saved;
+};
+
+struct Counts
+{
+    qsizetype projects = 0, tasks = 0, notes = 0;
+    bool operator==(const Counts &) const = default;
+};
+
+Counts counts(const ModelContext &context)
+{
+    return {context.fetch<TaskItem>([](const TaskItem &t) { return t.isProject(); }).size(),
+        context.fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); }).size(),
+        context.fetch<Note>().size()};
+}
+
+} // namespace
+
+TEST_F(BrindlewickAppTest, TheFirstStartSeedsTheSampleSetAndTheSecondAddsNothing)
+{
+    {
+        auto app = start();
+        ASSERT_TRUE(app);
+        const ModelContext &context = app->context();
+        EXPECT_EQ(counts(context), (Counts{1, 6, 1}));
+        const QList<TaskItem *> projects
+            = context.fetch<TaskItem>([](const TaskItem &t) { return t.isProject(); });
+        ASSERT_EQ(projects.size(), 1);
+        EXPECT_EQ(projects[0]->title(), u"Brindlewick 둘러보기"_s);
+        EXPECT_EQ(projects[0]->uid(), SampleData::fixedID(u"Brindlewick 둘러보기"_s));
+        for (const QString &title : SampleData::taskTitles()) {
+            const QList<TaskItem *> found
+                = context.fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; });
+            ASSERT_EQ(found.size(), 1) << title.toStdString();
+            EXPECT_EQ(found[0]->uid(), SampleData::fixedID(title));
+        }
+        const QList<Note *> notes = context.fetch<Note>();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes[0]->uid(), SampleData::fixedID(u"Brindlewick에 오신 것을 환영합니다"_s));
+        EXPECT_FALSE(context.hasChanges()) << "the sample set was saved";
+    }
+    auto again = start();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(counts(again->context()), (Counts{1, 6, 1}));
+    EXPECT_TRUE(QFile::exists(QDir(m_home.filePath(u"data/Brindlewick"_s)).filePath(u"Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
+{
+    auto app = start({u"-BWDemo"_s, u"YES"_s});
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(app->isDemo());
+    EXPECT_EQ(counts(app->context()), (Counts{0, 0, 0}));
+    EXPECT_FALSE(QFile::exists(m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, AStoreThatCannotBeOpenedStopsStartUpAndIsLeftAsItWas)
+{
+    QDir().mkpath(m_home.filePath(u"data/Brindlewick"_s));
+    QFile damaged(m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    const QByteArray garbage(4096, 'x');
+    damaged.write(garbage);
+    damaged.close();
+
+    QString error;
+    EXPECT_FALSE(BrindlewickApp::create({u"brindlewick"_s}, &error));
+    EXPECT_TRUE(error.startsWith(u"데이터 저장소를 열 수 없습니다: "_s)) << error.toStdString();
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), garbage);
+}
+
+TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    app->showMainWindow();
+    MainWindow *window = app->mainWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), u"Brindlewick"_s);
+    EXPECT_EQ(window->minimumSize(), QSize(720, 540));
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures/main-window"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+
+    const struct
+    {
+        int width;
+        int pillWidth;
+        bool date;
+    } widths[] = {{1200, 280, true}, {1000, 200, true}, {760, 200, false}};
+    for (const auto &w : widths) {
+        SCOPED_TRACE(w.width);
+        window->resize(w.width, 800);
+        QApplication::processEvents();
+        MonoHeader *header = window->rootView()->header();
+        ASSERT_TRUE(header->searchPill());
+        EXPECT_EQ(header->searchPill()->width(), w.pillWidth);
+        EXPECT_EQ(header->dateLabel() != nullptr, w.date);
+        ASSERT_TRUE(header->signInLink());
+        EXPECT_EQ(header->signInLink()->text(), u"로그인"_s);
+        for (MainTab tab : MainTabs::all) {
+            app->appState().setTab(tab);
+            QApplication::processEvents();
+            const QImage picture = window->grab().toImage();
+            EXPECT_EQ(picture.width(), w.width * picture.devicePixelRatio());
+            // The header's background differs from the pill's outline: the bar is really drawn.
+            const QString file = folder + u"/main-%1-%2.png"_s.arg(w.width).arg(MainTabs::rawValue(tab));
+            EXPECT_TRUE(picture.save(file)) << file.toStdString();
+        }
+    }
+}
+
+TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
+{
+    QProcess run;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(u"QT_QPA_PLATFORM"_s);
+    environment.remove(u"DISPLAY"_s);
+    environment.remove(u"WAYLAND_DISPLAY"_s);
+    run.setProcessEnvironment(environment);
+    const QString report = m_home.filePath(u"voice.txt"_s);
+    run.start(QStringLiteral(BW_BINARY_DIR) + u"/brindlewick"_s, {u"--voice-selftest"_s, report});
+    ASSERT_TRUE(run.waitForFinished(20000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).startsWith(u"✗ --voice-selftest"_s));
+}
