@@ -1,11 +1,14 @@
 #include "app/brindlewick_app.h"
 
 #include "app/app_delegate.h"
+#include "app/demo_launch_defaults.h"
 #include "app/main_window.h"
 #include "app/settings_window.h"
 #include "app/single_instance.h"
+#include "app/window_snapshot.h"
 #include "core/calendar/calendar_service.h"
 #include "core/calendar/task_drop_registry.h"
+#include "core/demo/demo_mode.h"
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
@@ -13,6 +16,8 @@
 #include "core/store/sample_data.h"
 #include "core/sync/sync_engine.h"
 #include "core/voice/briefing_scheduler.h"
+#include "platform/in_memory_notification_service.h"
+#include "platform/linux_notification_service.h"
 #include "ui/design/portal_color_scheme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/app_state.h"
@@ -35,20 +40,34 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_appDelegate = std::make_unique<AppDelegate>();
     app->m_calendar = std::make_unique<CalendarService>();
     // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
-    app->m_demo = app->m_defaults->boolean(demoKey, false);
+    app->m_demo = DemoMode::isOn(*app->m_defaults);
     if (!app->openStore(error))
         return nullptr;
+    // Pending reminders live beside the store; a demo run keeps its own in memory.
+    if (app->m_demo)
+        app->m_notifications = std::make_unique<InMemoryNotificationService>(app->m_defaults.get());
+    else {
+        auto desktop = std::make_unique<LinuxNotificationService>(
+            app->m_defaults.get(), PersistenceController::appSupportDirectory());
+        // Shows what came due while the program was not running, then keeps the timer armed.
+        desktop->start();
+        app->m_notifications = std::move(desktop);
+    }
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
-        SampleData::removeDuplicates(*app->m_context);
+        NotificationService *notifications = app->m_notifications.get();
+        SampleData::removeDuplicates(
+            *app->m_context, [notifications](const QString &id) { notifications->cancel(id); });
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get());
     const QString syncState = app->m_demo
-        ? app->m_demoFolder->filePath(u"sync.json"_s)
+        ? QDir(DemoMode::directory()).filePath(DemoMode::syncStateFileName)
         : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);
     app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), syncState);
     app->m_appState = std::make_unique<AppState>(*app->m_defaults);
+    DemoMode::apply(*app->m_appState, *app->m_defaults);
+    DemoMode::selectDefaults(*app->m_appState, *app->m_context, *app->m_defaults);
 
     app->m_systemScheme = std::make_unique<PortalColorScheme>();
     app->m_themes = std::make_unique<ThemeProvider>(app->m_defaults.get(), app->m_systemScheme.get());
@@ -70,16 +89,12 @@ BrindlewickApp::~BrindlewickApp()
 
 bool BrindlewickApp::openStore(QString *error)
 {
-    QString path;
-    if (m_demo) {
-        // A throw-away store that lives as long as this run.
-        m_demoFolder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(u"BrindlewickDemo-XXXXXX"_s));
-        path = m_demoFolder->filePath(u"Demo.store"_s);
-    } else {
-        path = QDir(PersistenceController::appSupportDirectory()).filePath(storeFileName);
-    }
     QString reason;
-    m_context = ModelContext::open(path, &reason);
+    if (m_demo)
+        m_context = DemoMode::makeContainer(*m_defaults, &reason);
+    else
+        m_context = ModelContext::open(
+            QDir(PersistenceController::appSupportDirectory()).filePath(storeFileName), &reason);
     if (!m_context) {
         *error = storeErrorPrefix + reason;
         return false;
@@ -145,7 +160,10 @@ int BrindlewickApp::main(int argc, char **argv)
         QApplication::installTranslator(&qtTranslations);
 
     SingleInstance instance(QDBusConnection::sessionBus());
-    if (!instance.claim())
+    // A snapshot run is one-shot: it draws its own window instead of handing over to a running one.
+    const bool snapshotRun
+        = WindowSnapshot::isRequested(Defaults(Defaults::standardPath(), QApplication::arguments().mid(1)));
+    if (!snapshotRun && !instance.claim())
         return 0;
 
     QString error;
@@ -158,5 +176,7 @@ int BrindlewickApp::main(int argc, char **argv)
     connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
     app->showMainWindow();
     app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get());
+    WindowSnapshot::applySize(app->defaults());
+    WindowSnapshot::scheduleIfRequested(app->defaults());
     return application.exec();
 }

@@ -5,7 +5,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <memory>
 
 class AppDelegate;
@@ -15,6 +14,7 @@ class Defaults;
 class MainWindow;
 class MenuBarExtra;
 class ModelContext;
+class NotificationService;
 class PomodoroTimer;
 class SettingsWindow;
 class SyncEngine;
@@ -29,7 +29,6 @@ class BrindlewickApp : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString demoKey = QStringLiteral("BWDemo");
     static inline const QString storeFileName = QStringLiteral("Brindlewick.store");
     static inline const QString storeErrorPrefix = QStringLiteral("데이터 저장소를 열 수 없습니다: ");
 
@@ -44,6 +43,7 @@ public:
     bool isDemo() const { return m_demo; }
     Defaults &defaults() const { return *m_defaults; }
     ModelContext &context() const { return *m_context; }
+    NotificationService &notifications() const { return *m_notifications; }
     AppState &appState() const { return *m_appState; }
     const ShellEnvironment &environment() const { return m_environment; }
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
@@ -62,8 +62,8 @@ private:
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<CalendarService> m_calendar;
     bool m_demo = false;
-    std::unique_ptr<QTemporaryDir> m_demoFolder;
     std::unique_ptr<ModelContext> m_context;
+    std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<PomodoroTimer> m_pomodoro;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<AppState> m_appState;
