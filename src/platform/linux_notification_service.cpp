@@ -1,6 +1,7 @@
 #include "platform/linux_notification_service.h"
 
 #include "core/store/private_files.h"
+#include "core/voice/spoken_audio.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -45,6 +46,8 @@ LinuxNotificationService::LinuxNotificationService(Defaults *defaults, const QSt
     m_saveDelay.setSingleShot(true);
     m_saveDelay.setInterval(0);
     connect(&m_saveDelay, &QTimer::timeout, this, &LinuxNotificationService::save);
+    m_player.setAudioOutput(&m_audioOutput);
+    setSoundRenderer(&SpokenAudio::makeSound);
     load();
 }
 
@@ -174,8 +177,8 @@ void LinuxNotificationService::notify(const NotificationRequest &request, bool b
         hints.insert(u"sound-name"_s, u"message-new-instant"_s);
     } else {
         hints.insert(u"suppress-sound"_s, true);
-        m_sound.setSource(QUrl::fromLocalFile(sound));
-        m_sound.play();
+        m_player.setSource(QUrl::fromLocalFile(sound));
+        m_player.play();
     }
     // A server that renders markup gets the body escaped; one that does not shows it as written.
     const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;
@@ -190,6 +193,6 @@ QString LinuxNotificationService::soundPath(const QString &sound) const
     // Only a bare file name inside our own sounds folder.
     if (sound.isEmpty() || sound.contains(u'/') || sound == u"." || sound == u"..")
         return {};
-    const QString path = QDir(m_folder).filePath(u"sounds/"_s + sound);
+    const QString path = QDir(SpokenAudio::soundsDirectory()).filePath(sound);
     return QFileInfo(path).isFile() ? path : QString();
 }

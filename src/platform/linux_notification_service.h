@@ -2,14 +2,15 @@
 
 #include "platform/notification_service.h"
 
-#include <QSoundEffect>
+#include <QAudioOutput>
+#include <QMediaPlayer>
 #include <QTimer>
 #include <optional>
 
 // The desktop's notifications on Linux. Pending requests live in "notifications.json" in the
 // program's data folder, so they outlive the process; a timer shows each one through
-// org.freedesktop.Notifications on the session bus when its moment comes. A spoken sound is
-// played by the program itself, from its "sounds" folder, and the server's own sound suppressed.
+// org.freedesktop.Notifications on the session bus when its moment comes. Spoken reminder sounds
+// are rendered by SpokenAudio and played by the program itself, the server's own sound suppressed.
 class LinuxNotificationService : public NotificationService
 {
     Q_OBJECT
@@ -57,5 +58,6 @@ private:
     QTimer m_saveDelay;
     // Whether the server renders markup in bodies; asked once.
     std::optional<bool> m_bodyMarkup;
-    QSoundEffect m_sound;
+    QAudioOutput m_audioOutput;
+    QMediaPlayer m_player;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <optional>
-
 #include <QString>
+#include <optional>
 
 // Facts about how the program runs on this desktop.
 namespace Platform {

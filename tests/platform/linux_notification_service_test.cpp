@@ -1,5 +1,6 @@
 #include "core/store/defaults.h"
 #include "core/store/task_item.h"
+#include "core/voice/spoken_audio.h"
 #include "platform/linux_notification_service.h"
 #include "platform/platform.h"
 
@@ -82,6 +83,7 @@ protected:
 
 TEST_F(LinuxNotificationServiceTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
 {
+    m_defaults.setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
     auto task = std::make_unique<TaskItem>(u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false);
     task->setAlertDate(QDateTime::currentDateTime().addSecs(1));
     auto service = makeService();
@@ -100,8 +102,8 @@ TEST_F(LinuxNotificationServiceTest, TaskReminderArrivesAtTheServerWithItsBodyEs
 
 TEST_F(LinuxNotificationServiceTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppressesTheServers)
 {
-    QDir().mkpath(m_folder + u"/sounds"_s);
-    QFile sound(m_folder + u"/sounds/Brindlewick-t.wav"_s);
+    QDir().mkpath(SpokenAudio::soundsDirectory());
+    QFile sound(SpokenAudio::soundsDirectory() + u"/Brindlewick-t.wav"_s);
     ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
     sound.close();
     auto service = makeService();
@@ -112,6 +114,23 @@ TEST_F(LinuxNotificationServiceTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppress
     QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
     EXPECT_EQ(m_server.calls.first().body, u"&lt;i&gt;a&lt;/i&gt; &amp; b"_s);
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
+}
+
+TEST_F(LinuxNotificationServiceTest, SpokenReminderIsRenderedAndPlayedByTheProgram)
+{
+    auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false);
+    task->setAlertDate(QDateTime::currentDateTime().addSecs(2));
+    auto service = makeService();
+    service->start();
+    service->sync(*task);
+    const QString sound = u"Brindlewick-"_s + task->notificationID() + u".wav"_s;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !service->pendingRequests().isEmpty() && service->pendingRequests().first().sound == sound, 1500);
+    EXPECT_TRUE(QFile::exists(SpokenAudio::soundsDirectory() + u'/' + sound));
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+    EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
+    EXPECT_FALSE(m_server.calls.first().hints.contains(u"sound-name"_s));
 }
 
 TEST_F(LinuxNotificationServiceTest, PendingRequestsSurviveARestart)
