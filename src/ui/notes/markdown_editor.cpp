@@ -170,11 +170,20 @@ void MarkdownEditor::focusText()
     setFocus(Qt::OtherFocusReason);
 }
 
+const QString &MarkdownEditor::shownText()
+{
+    if (document()->revision() != m_shownRevision) {
+        m_shownText = text();
+        m_shownRevision = document()->revision();
+    }
+    return m_shownText;
+}
+
 void MarkdownEditor::onTextChanged()
 {
     if (m_settingText)
         return;
-    const QString now = text();
+    const QString &now = shownText();
     if (now != m_boundText) {
         m_boundText = now;
         if (m_note)
@@ -188,10 +197,13 @@ void MarkdownEditor::onCaretMoved()
 {
     if (!m_controller || m_settingText)
         return;
-    const QString now = text();
+    const QString &now = shownText();
     const qsizetype caret = textCursor().position();
     m_controller->updateQuery(now, caret);
-    m_controller->setTableAtCursor(TableFormat::tableIndex(caret, now));
+    // Only a table line can lie in a table; most carets are spared the scan of the whole text.
+    const QTextBlock line = document()->findBlock(int(caret));
+    m_controller->setTableAtCursor(
+        TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, now) : std::nullopt);
 }
 
 void MarkdownEditor::keyPressEvent(QKeyEvent *event)

@@ -64,6 +64,8 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // The text as shown, computed once per change of the document.
+    const QString &shownText();
     void onTextChanged();
     void onCaretMoved();
     void onScrolled(int value);
@@ -80,6 +82,8 @@ private:
     std::optional<QString> m_key;
     Note *m_note = nullptr;
     QString m_boundText; // the text last set from outside or written back
+    QString m_shownText; // the document's text at m_shownRevision
+    int m_shownRevision = -1;
     bool m_settingText = false; // true while text from outside is put in
     bool m_restoring = false; // true from a restore until its deferred scroll ran
 };

@@ -44,6 +44,34 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeScope::of(this).line); }
 };
 
+// The bullet of an item: a dot in `muted` on the text's x-height, drawn rather than set as "•",
+// which the interface face leaves blank.
+class BulletMark : public QWidget
+{
+public:
+    BulletMark(const QFont &font, QWidget *parent = nullptr)
+        : QWidget(parent)
+        , m_metrics(font)
+    {
+        setFixedSize(m_metrics.horizontalAdvance(u'•'), m_metrics.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(ThemeScope::of(this).muted);
+        const qreal diameter = std::max(4.0, m_metrics.xHeight() * 0.55);
+        const QPointF centre(width() / 2.0, m_metrics.ascent() - m_metrics.xHeight() / 2.0);
+        p.drawEllipse(centre, diameter / 2, diameter / 2);
+    }
+
+private:
+    QFontMetricsF m_metrics;
+};
+
 // A rounded plate behind its children: filled with `sel` (code) or outlined in `line` (the hint).
 class Plate : public QWidget
 {
@@ -332,25 +360,33 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         return row;
     }
 
-    case Kind::bullet:
+    case Kind::bullet: {
+        auto *row = new QWidget(this);
+        auto *layout = new QHBoxLayout(row);
+        layout->setContentsMargins(block.indent * 16, 0, 0, 0);
+        layout->setSpacing(8);
+        layout->addWidget(new BulletMark(body, row), 0, Qt::AlignTop);
+        layout->addWidget(textLabel(block.text, body, theme.text), 1);
+        return row;
+    }
+
     case Kind::numbered: {
         auto *row = new QWidget(this);
         auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(block.kind == Kind::bullet ? block.indent * 16 : 0, 0, 0, 0);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
-        auto *mark = new QLabel(block.kind == Kind::bullet ? u"•"_s : block.number, row);
-        mark->setTextFormat(Qt::PlainText);
-        const QFont markFont = block.kind == Kind::bullet ? body : monoFont();
-        mark->setFont(markFont);
-        QPalette palette = mark->palette();
+        auto *number = new QLabel(block.number, row);
+        number->setTextFormat(Qt::PlainText);
+        number->setFont(monoFont());
+        QPalette palette = number->palette();
         palette.setColor(QPalette::WindowText, theme.muted);
-        mark->setPalette(palette);
-        // Both sit on the first baseline of the text.
-        mark->setContentsMargins(
-            0, std::max(0, QFontMetrics(body).ascent() - QFontMetrics(markFont).ascent()), 0, 0);
-        mark->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        mark->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        layout->addWidget(mark, 0, Qt::AlignTop);
+        number->setPalette(palette);
+        // The number sits on the first baseline of the text.
+        const int drop = QFontMetrics(body).ascent() - QFontMetrics(monoFont()).ascent();
+        number->setContentsMargins(0, std::max(0, drop), 0, 0);
+        number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        layout->addWidget(number, 0, Qt::AlignTop);
         layout->addWidget(textLabel(block.text, body, theme.text), 1);
         return row;
     }

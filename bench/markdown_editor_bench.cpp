@@ -1,0 +1,216 @@
+// Live styling in the real editor widget, offscreen, each measurement against its floor in the same
+// run: the same widget with the highlighter taken off its document.
+#include "core/notes/markdown_highlighter.h"
+#include "core/store/defaults.h"
+#include "ui/design/theme.h"
+#include "ui/notes/markdown_editor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Counts the lines it styles; stands in for the editor's own highlighter.
+class CountingHighlighter : public MarkdownHighlighter
+{
+public:
+    using MarkdownHighlighter::MarkdownHighlighter;
+    qint64 calls = 0;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        ++calls;
+        MarkdownHighlighter::highlightBlock(text);
+    }
+};
+
+// A long working note: headings, checklists with links and tags, emphasis, tables and code.
+QString makeNote(qsizetype utf8Bytes)
+{
+    static const QStringList lines = {
+        u"## 주간 회의 정리"_s,
+        u"- [ ] [[예산 검토]] 자료 준비 #업무"_s,
+        u"- [x] ~~보고서~~ 초안 **마감** 확인"_s,
+        u"오늘은 *중요한* 일정이 ==세 개== 있고 `deploy` 명령을 다시 확인해야 한다."_s,
+        u"> 회의록은 금요일까지 공유"_s,
+        u"1. 첫째 항목과 #개인 메모"_s,
+        u"| 이름 | 금액 | 메모 |"_s,
+        u"| --- | --- | --- |"_s,
+        u"| 커피 | 4500 | 회사 앞 |"_s,
+        u"```"_s,
+        u"let total = items.reduce(0, +)"_s,
+        u"```"_s,
+        u""_s,
+        u"그냥 긴 문장으로 이루어진 본문 줄이 여기에 이어진다. 별다른 표시는 없다."_s,
+    };
+    QRandomGenerator random(7);
+    QStringList note;
+    qsizetype bytes = 0;
+    while (bytes < utf8Bytes) {
+        // Fences come in pairs so that the note does not end inside code.
+        const qsizetype i = random.bounded(lines.size());
+        const QStringList block
+            = lines[i] == u"```"_s ? QStringList{lines[9], lines[10], lines[11]} : QStringList{lines[i]};
+        for (const QString &line : block) {
+            note << line;
+            bytes += line.toUtf8().size() + 1;
+        }
+    }
+    return note.join(u'\n');
+}
+
+MarkdownStyle style()
+{
+    return MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{});
+}
+
+struct Editor
+{
+    QTemporaryDir dir;
+    Defaults defaults{dir.filePath(u"settings.json"_s)};
+    MarkdownEditorController controller;
+    MarkdownEditor view{&controller, &defaults, style()};
+    CountingHighlighter *counter = nullptr;
+
+    explicit Editor(bool styled)
+    {
+        // The editor's own highlighter comes off; the styled editor gets a counting one instead.
+        view.findChild<MarkdownHighlighter *>()->setDocument(nullptr);
+        if (styled)
+            counter = new CountingHighlighter(style(), view.document());
+        view.resize(800, 600);
+        view.show();
+        QApplication::processEvents();
+    }
+
+    void open(const QString &text, const QString &key)
+    {
+        view.setDocumentText(text, key);
+        QApplication::processEvents(); // the deferred scroll restore, which lays the text out
+    }
+
+    void press(int key, const QString &text)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&view, &event);
+    }
+
+    // One character typed and taken back again, so the text stays the same between rounds.
+    void keystrokes()
+    {
+        press(Qt::Key_A, u"a"_s);
+        press(Qt::Key_Backspace, QString());
+    }
+};
+
+double seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// The brief's bound: in a 2,000-line note one keystroke restyles its own line only.
+void BM_KeystrokeRestyledLines(benchmark::State &state)
+{
+    QStringList lines = makeNote(1 << 30).split(u'\n').mid(0, 2000);
+    Editor editor(true);
+    editor.open(lines.join(u'\n'), u"a"_s);
+    editor.view.selectRange({editor.view.document()->findBlockByNumber(1000).position() + 2, 0});
+    editor.counter->calls = 0;
+    qint64 strokes = 0;
+    for (auto _ : state) {
+        editor.keystrokes();
+        strokes += 2;
+    }
+    state.counters["lines"] = double(editor.view.document()->blockCount());
+    state.counters["blocks_restyled_per_keystroke"] = double(editor.counter->calls) / double(strokes);
+}
+BENCHMARK(BM_KeystrokeRestyledLines)->Unit(benchmark::kMicrosecond);
+
+// A keystroke in the middle of a 200 KB note, styled against unstyled (target: at most 1.2x).
+void BM_KeystrokeIn200KBNote(benchmark::State &state)
+{
+    const QString note = makeNote(200 * 1024);
+    Editor styled(true);
+    Editor plain(false);
+    for (Editor *e : {&styled, &plain}) {
+        e->open(note, u"a"_s);
+        e->view.selectRange({note.size() / 2, 0});
+    }
+    styled.counter->calls = 0;
+    Clock::duration styledTime{};
+    Clock::duration plainTime{};
+    qint64 strokes = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        styled.keystrokes();
+        styledTime += Clock::now() - t0;
+        t0 = Clock::now();
+        plain.keystrokes();
+        plainTime += Clock::now() - t0;
+        strokes += 2;
+    }
+    state.counters["note_kb"] = double(note.toUtf8().size()) / 1024;
+    state.counters["styled_us"] = seconds(styledTime) / double(strokes) * 1e6;
+    state.counters["unstyled_us"] = seconds(plainTime) / double(strokes) * 1e6;
+    state.counters["styled_to_unstyled"] = seconds(styledTime) / seconds(plainTime);
+    state.counters["blocks_restyled_per_keystroke"] = double(styled.counter->calls) / double(strokes);
+}
+BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMicrosecond);
+
+// Opening a 200 KB note fully styled against opening it unstyled (target: at most 20x).
+void BM_Open200KBNote(benchmark::State &state)
+{
+    const QString note = makeNote(200 * 1024);
+    Editor styled(true);
+    Editor plain(false);
+    Clock::duration styledTime{};
+    Clock::duration plainTime{};
+    qint64 opens = 0;
+    qint64 restyled = 0;
+    for (auto _ : state) {
+        // Each round shows another document first, so that every open replaces the whole text.
+        for (Editor *e : {&styled, &plain})
+            e->open(u"빈 메모"_s, u"other"_s);
+        styled.counter->calls = 0;
+        auto t0 = Clock::now();
+        styled.open(note, u"note"_s);
+        styledTime += Clock::now() - t0;
+        restyled += styled.counter->calls;
+        t0 = Clock::now();
+        plain.open(note, u"note"_s);
+        plainTime += Clock::now() - t0;
+        ++opens;
+    }
+    state.counters["lines"] = double(styled.view.document()->blockCount());
+    state.counters["styled_ms"] = seconds(styledTime) / double(opens) * 1e3;
+    state.counters["unstyled_ms"] = seconds(plainTime) / double(opens) * 1e3;
+    state.counters["styled_to_unstyled"] = seconds(styledTime) / seconds(plainTime);
+    state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
+}
+BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
