@@ -29,7 +29,7 @@ bool SingleInstance::claim()
         }
         const QDBusMessage call
             = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName, u"Activate"_s);
-        if (m_bus.call(call, QDBus::Block, 5000).type() != QDBusMessage::ErrorMessage)
+        if (m_bus.call(call, QDBus::BlockWithGui, 5000).type() != QDBusMessage::ErrorMessage)
             return false;
     }
     // Neither the name nor the running instance answers: run on our own.

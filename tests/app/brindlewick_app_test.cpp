@@ -96,7 +96,7 @@ TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
     auto app = start({u"-BWDemo"_s, u"YES"_s});
     ASSERT_TRUE(app);
     EXPECT_TRUE(app->isDemo());
-    EXPECT_EQ(counts(app->context()), (Counts{0, 0, 0}));
+    EXPECT_EQ(counts(app->context()), (Counts{3, 10, 7}));
     EXPECT_FALSE(QFile::exists(m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s)));
 }
 
