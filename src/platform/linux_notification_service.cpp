@@ -2,6 +2,7 @@
 
 #include "core/store/private_files.h"
 #include "core/voice/spoken_audio.h"
+#include "platform/platform.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -64,6 +65,10 @@ QString LinuxNotificationService::filePath() const
 
 void LinuxNotificationService::start()
 {
+    // A build-tree run shares the data folder: it must neither show nor use up the installed
+    // program's requests.
+    if (!Platform::isInstalledApp())
+        return;
     m_started = true;
     fireDue();
     arm();

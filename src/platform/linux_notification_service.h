@@ -31,7 +31,8 @@ public:
     ~LinuxNotificationService() override;
 
     // Shows, once, every request that came due while the program was not running and is less
-    // than 12 hours late, drops the older ones, and arms the timer for the next.
+    // than 12 hours late, drops the older ones, and arms the timer for the next. Only the
+    // installed program does; elsewhere nothing is ever shown.
     void start();
 
     void add(const NotificationRequest &request) override;
