@@ -150,6 +150,16 @@ TEST_F(MarkdownEditorTest, WritesEveryChangeIntoTheNote)
     m_editor.bindNote(nullptr);
 }
 
+TEST_F(MarkdownEditorTest, UndoStaysWithItsDocument)
+{
+    open(u"같은 글"_s, u"A"_s);
+    type(u"!"_s);
+    open(u"같은 글!"_s, u"B"_s); // another note that happens to hold the same text
+    EXPECT_FALSE(m_editor.document()->isUndoAvailable());
+    m_editor.document()->undo();
+    EXPECT_EQ(m_editor.text(), u"같은 글!"_s);
+}
+
 TEST_F(MarkdownEditorTest, SavesTheScrollOffsetAfterScrollingStops)
 {
     const QString longText = numberedLines(400);

@@ -73,6 +73,8 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         m_saver.flush();
         m_key = positionKey;
         restoreDue = true;
+        // The steps of the last document must not be undone in this one, even when the texts agree.
+        document()->clearUndoRedoStacks();
     }
     if (text != m_boundText) {
         const MarkdownEdit::Range kept = editedSelection();
