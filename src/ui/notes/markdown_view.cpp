@@ -44,6 +44,24 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeScope::of(this).line); }
 };
 
+// A wrapped note text. Qt sets the gap between lines after every line, the last one too; that last
+// gap is no part of the text, so the label leaves it out of its height.
+class NoteTextLabel : public QLabel
+{
+public:
+    NoteTextLabel(int trailingGap, QWidget *parent)
+        : QLabel(parent)
+        , m_trailingGap(trailingGap)
+    { }
+
+    int heightForWidth(int width) const override { return QLabel::heightForWidth(width) - m_trailingGap; }
+    QSize sizeHint() const override { return QLabel::sizeHint() - QSize(0, m_trailingGap); }
+    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() - QSize(0, m_trailingGap); }
+
+private:
+    int m_trailingGap;
+};
+
 // The bullet of an item: a dot in `muted` on the text's x-height, drawn rather than set as "•",
 // which the interface face leaves blank.
 class BulletMark : public QWidget
@@ -318,7 +336,7 @@ QWidget *MarkdownView::textLabel(QStringView markdown, const QFont &font, const 
     StyledText styled = PreviewInline::styled(markdown);
     if (strike)
         styled = struck(std::move(styled));
-    auto *label = new QLabel(this);
+    auto *label = new NoteTextLabel(int(std::lround(lineGap())), this);
     label->setTextFormat(Qt::RichText);
     label->setText(StyledHtml::paragraph(styled, m_drawnTheme, monoFont().family(), color, lineGap()));
     label->setFont(font);
@@ -326,7 +344,9 @@ QWidget *MarkdownView::textLabel(QStringView markdown, const QFont &font, const 
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     label->setOpenExternalLinks(false);
-    label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true); // wrapped text is as tall as its width makes it
+    label->setSizePolicy(policy);
     connect(label, &QLabel::linkActivated, this, &MarkdownView::openLink);
     return label;
 }

@@ -32,7 +32,9 @@ TableGridCell::TableGridCell(int row, int column, QWidget *parent)
     m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     m_label->setOpenExternalLinks(false);
-    m_label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    m_label->setSizePolicy(policy);
     m_label->installEventFilter(this);
     layout->addWidget(m_label);
     connect(m_label, &QLabel::linkActivated, this, [this](const QString &url) {

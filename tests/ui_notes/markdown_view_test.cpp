@@ -1,0 +1,309 @@
+#include "core/notes/in_app_link.h"
+#include "core/notes/note_pages.h"
+#include "core/store/note.h"
+#include "core/store/task_item.h"
+#include "ui/design/mono_checkbox.h"
+#include "ui/design/theme.h"
+#include "ui/design/theme_scope.h"
+#include "ui/notes/markdown_view.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_grid_cell.h"
+#include "ui/notes/table_grid_view.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QTextFragment>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using Kind = PreviewBlocks::Block::Kind;
+
+namespace {
+
+const QString richNote
+    = u"# 주간 보고\n"
+      u"개인금융부 미팅 뒤 정리 #개인금융부 #회의 · 이슈 #1\n"
+      u"\n"
+      u"## 체크\n"
+      u"- [ ] [[주담대 심사 체크리스트]]\n"
+      u"- [x] 투자권유대행인 등록 요건 확인\n"
+      u"- [ ] 우유 사기 ==오늘까지==\n"
+      u"\n"
+      u"## 메모\n"
+      u"- **굵게** *기울임* ~~취소~~ `코드`\n"
+      u"    - 들여 쓴 항목과 [웹 링크](https://example.com)\n"
+      u"1. 첫째 안건\n"
+      u"12. 열두째 안건\n"
+      u"> 인용: 말은 짧게, 기록은 길게.\n"
+      u"\n"
+      u"```sql\n"
+      u"select * from notes\n"
+      u"  where pinned = 1;\n"
+      u"```\n"
+      u"| 항목 | 담당 | 상태 |\n"
+      u"|---|---|---|\n"
+      u"| 심사 | [[김 대리]] | ==진행== |\n"
+      u"| 등록 | 박 과장 | 완료 |\n"
+      u"\n"
+      u"[▶ 음성 메모 14:05 · 0:42](brindlewick://audio/4F1C2A9E-0B7D-4C35-9E0F-3A2B1C0D9E8F.m4a)\n"
+      u"### 참고\n"
+      u"<img src=file:///etc/passwd> 는 글자로 보입니다."_s;
+
+// The preview on a themed page, as the notes screen shows it.
+class MarkdownViewTest : public ::testing::Test
+{
+protected:
+    QWidget m_page;
+    MarkdownView *m_view = new MarkdownView(&m_page);
+    std::unique_ptr<Note> m_note;
+
+    void SetUp() override
+    {
+        qRegisterMetaType<Note *>();
+        qRegisterMetaType<TaskItem *>();
+        auto *layout = new QVBoxLayout(&m_page);
+        layout->setContentsMargins(28, 24, 28, 28);
+        layout->addWidget(m_view);
+        layout->addStretch(1);
+        m_page.setAutoFillBackground(true);
+        ThemeScope::set(&m_page, Theme::standard());
+        m_view->setFonts(NoteFontSettings{});
+    }
+
+    void show(const QString &content, int width = 600)
+    {
+        m_note = std::make_unique<Note>(u"주간 보고"_s, content);
+        m_view->setNote(m_note.get());
+        m_page.resize(width, 400);
+        m_page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_page));
+        settle();
+    }
+
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QList<QLabel *> labels() const { return m_view->findChildren<QLabel *>(); }
+
+    QLabel *labelShowing(const QString &text) const
+    {
+        for (QLabel *label : labels()) {
+            if (label->isVisible() && plainText(label).contains(text))
+                return label;
+        }
+        return nullptr;
+    }
+
+    static QString plainText(const QLabel *label)
+    {
+        QTextDocument doc;
+        doc.setHtml(label->text());
+        return doc.toPlainText();
+    }
+
+    QList<MonoCheckbox *> boxes() const
+    {
+        QList<MonoCheckbox *> visible;
+        for (MonoCheckbox *box : m_view->findChildren<MonoCheckbox *>())
+            if (box->isVisible())
+                visible.append(box);
+        return visible;
+    }
+
+    TableGridView *grid() const
+    {
+        for (TableGridView *g : m_view->findChildren<TableGridView *>())
+            if (g->isVisible())
+                return g;
+        return nullptr;
+    }
+};
+
+// Catches what the preview hands to the desktop.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened.append(url); }
+};
+
+} // namespace
+
+TEST_F(MarkdownViewTest, DrawsARichNote)
+{
+    show(richNote);
+    m_note->setPagesData(NotePages::encode({NotePage{600, 800, std::nullopt, u"a"_s.repeated(64)}}));
+    m_view->refresh();
+    m_page.resize(600, m_page.heightForWidth(600));
+    settle();
+
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/ui-notes-pictures"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage picture = m_page.grab().toImage();
+    ASSERT_TRUE(picture.save(folder + u"/preview-rich-note.png"_s));
+
+    ASSERT_NE(labelShowing(u"[[주담대 심사 체크리스트]] ↗"_s), nullptr);
+    ASSERT_NE(labelShowing(u"📄 PDF 1쪽 — 그리기 모드에서 보고 필기하기"_s), nullptr);
+    EXPECT_NE(grid(), nullptr);
+    EXPECT_EQ(boxes().size(), 3);
+}
+
+TEST_F(MarkdownViewTest, MarkupInANoteShowsAsText)
+{
+    show(u"<img src=file:///etc/passwd> &amp; <b>굵게?</b>\n- [ ] <a href=\"file:///x\">링크</a>"_s);
+    const QLabel *line = labelShowing(u"<img src=file:///etc/passwd>"_s);
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(plainText(line).contains(u"<img src=file:///etc/passwd> & <b>굵게?</b>"_s));
+    EXPECT_NE(labelShowing(u"<a href=\"file:///x\">링크</a>"_s), nullptr);
+    // Nothing in the rich text the labels were given is an image or a link that the note did not make.
+    for (const QLabel *label : labels()) {
+        QTextDocument doc;
+        doc.setHtml(label->text());
+        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
+                EXPECT_FALSE(it.fragment().charFormat().isAnchor());
+            }
+        }
+    }
+}
+
+TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)
+{
+    Note weekly(u"Weekly"_s, {});
+    TaskItem task(u"주간 보고"_s, {}, TaskPriority::none, false);
+    m_view->setNotes({&weekly});
+    m_view->setTasks({&task});
+    show(u"[[weekly]] [[주간 보고]] [[ 새 메모 ]] #개인금융부"_s);
+
+    QSignalSpy notes(m_view, &MarkdownView::noteOpenRequested);
+    QSignalSpy tasks(m_view, &MarkdownView::taskOpenRequested);
+    QSignalSpy created(m_view, &MarkdownView::noteCreationRequested);
+    QSignalSpy tags(m_view, &MarkdownView::tagFilterRequested);
+    QSignalSpy memos(m_view, &MarkdownView::voiceMemoToggleRequested);
+    m_view->openLink(InAppLink::linkURL(u"weekly"));
+    m_view->openLink(InAppLink::linkURL(u"주간 보고"));
+    m_view->openLink(InAppLink::linkURL(u" 새 메모 "));
+    m_view->openLink(InAppLink::tagURL(u"개인금융부"));
+    m_view->openLink(u"brindlewick://audio/4F1C.m4a"_s);
+    m_view->openLink(u"brindlewick://audio/..%2F..%2Fsecret"_s);
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0][0].value<Note *>(), &weekly);
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0][0].value<TaskItem *>(), &task);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0][0].toString(), u"새 메모"_s);
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags[0][0].toString(), u"개인금융부"_s);
+    ASSERT_EQ(memos.size(), 1);
+    EXPECT_EQ(memos[0][0].toString(), u"4F1C.m4a"_s);
+}
+
+TEST_F(MarkdownViewTest, OpensOnlyWebAndMailAddresses)
+{
+    UrlCatcher catcher;
+    for (const char *scheme : {"http", "https", "mailto", "file", "smb", "javascript"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &catcher, "open");
+    show(u"[웹](https://example.com/a)"_s);
+    const QString before = m_note->content();
+    for (const QString &url : {u"https://example.com/a"_s, u"mailto:me@example.com"_s,
+             u"file:///etc/passwd"_s, u"smb://host/share"_s, u"javascript:alert(1)"_s})
+        m_view->openLink(url);
+    for (const char *scheme : {"http", "https", "mailto", "file", "smb", "javascript"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    EXPECT_EQ(
+        catcher.opened, (QList<QUrl>{QUrl(u"https://example.com/a"_s), QUrl(u"mailto:me@example.com"_s)}));
+    EXPECT_EQ(m_note->content(), before);
+}
+
+TEST_F(MarkdownViewTest, TickingABoxRewritesItsLine)
+{
+    show(u"# 장보기\n- [ ] 우유\n- [x] 빵"_s);
+    const QDateTime stamped = m_note->updatedAt();
+    QSignalSpy saves(m_view, &MarkdownView::saveRequested);
+    ASSERT_EQ(boxes().size(), 2);
+    boxes()[0]->click();
+    EXPECT_EQ(m_note->content(), u"# 장보기\n- [x] 우유\n- [x] 빵"_s);
+    EXPECT_GE(m_note->updatedAt(), stamped);
+    EXPECT_EQ(saves.size(), 1);
+    settle();
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes()[0]->isChecked());
+    boxes()[0]->click();
+    EXPECT_EQ(m_note->content(), u"# 장보기\n- [ ] 우유\n- [x] 빵"_s);
+}
+
+TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)
+{
+    show(u"- [ ] 우유\n- [ ] 빵"_s);
+    QSignalSpy saves(m_view, &MarkdownView::saveRequested);
+    // The editor put a line above before the preview was drawn again.
+    m_note->setContent(u"- [ ] 달걀\n- [ ] 우유\n- [ ] 빵"_s);
+    const QDateTime stamped = m_note->updatedAt();
+    boxes()[0]->click();
+    EXPECT_EQ(m_note->content(), u"- [ ] 달걀\n- [ ] 우유\n- [ ] 빵"_s);
+    EXPECT_EQ(m_note->updatedAt(), stamped);
+    EXPECT_EQ(saves.size(), 0);
+    settle(); // and the preview now shows the note as it is
+    EXPECT_EQ(boxes().size(), 3);
+}
+
+TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
+{
+    TaskItem task(u"주담대 심사"_s, {}, TaskPriority::none, false);
+    task.setStatus(TaskStatus::done, QDateTime::currentDateTimeUtc());
+    TaskItem open(u"등록 확인"_s, {}, TaskPriority::none, false);
+    m_view->setTasks({&task, &open});
+    show(u"- [ ] [[주담대 심사]]\n- [x] [[등록 확인]]\n- [x] [[없는 할 일]]"_s);
+    const QList<PreviewBlocks::Block> blocks = m_view->blocks();
+    EXPECT_TRUE(m_view->isShownDone(blocks[0]));
+    EXPECT_FALSE(m_view->isShownDone(blocks[1]));
+    EXPECT_TRUE(m_view->isShownDone(blocks[2]));
+    EXPECT_NE(labelShowing(u"[[주담대 심사]] ↗"_s), nullptr);
+
+    QSignalSpy toggles(m_view, &MarkdownView::taskToggleRequested);
+    boxes()[0]->click(); // shown done by its task: reopens it
+    ASSERT_EQ(toggles.size(), 1);
+    EXPECT_EQ(toggles[0][0].value<TaskItem *>(), &task);
+    EXPECT_EQ(m_note->content(), u"- [ ] [[주담대 심사]]\n- [x] [[등록 확인]]\n- [x] [[없는 할 일]]"_s);
+    settle();
+    boxes()[1]->click(); // its line says done, its task is open: done, and the task completes
+    EXPECT_EQ(toggles.size(), 2);
+    EXPECT_EQ(toggles[1][0].value<TaskItem *>(), &open);
+}
+
+TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
+{
+    show(u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s);
+    const QDateTime stamped = m_note->updatedAt();
+    QSignalSpy saves(m_view, &MarkdownView::saveRequested);
+    TableGridView *table = grid();
+    ASSERT_NE(table, nullptr);
+    table->startEditing({1, 1});
+    table->cellAt({1, 1})->editor()->setPlainText(u"둘"_s);
+    table->commit({1, 1});
+    const TableFormat::Rows rows{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}};
+    EXPECT_EQ(m_note->content(), u"위\n"_s + TableFormat::render(rows) + u"\n아래"_s);
+    EXPECT_GE(m_note->updatedAt(), stamped);
+    EXPECT_EQ(saves.size(), 1);
+    settle();
+    EXPECT_EQ(grid(), table); // the same grid shows the table as written
+    EXPECT_EQ(table->rows(), rows);
+}
+
+#include "markdown_view_test.moc"
