@@ -175,6 +175,9 @@ int BrindlewickApp::main(int argc, char **argv)
     }
     connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
     app->showMainWindow();
+    // The root view follows changes of the sheet; one chosen at launch is presented now.
+    if (app->appState().sheet())
+        app->appState().setSheet(app->appState().sheet());
     app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get());
     WindowSnapshot::applySize(app->defaults());
     WindowSnapshot::scheduleIfRequested(app->defaults());

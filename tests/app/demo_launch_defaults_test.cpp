@@ -1,5 +1,4 @@
 #include "app/demo_launch_defaults.h"
-
 #include "core/demo/demo_mode.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
@@ -34,8 +33,8 @@ std::ostream &operator<<(std::ostream &out, const Outcome &o)
     return out << "tab " << MainTabs::rawValue(o.tab).toStdString() << ", mode "
                << CalendarModes::rawValue(o.mode).toStdString() << ", palette " << o.palette << ", task '"
                << o.task.toStdString() << "', note '" << o.note.toStdString() << "', task detail '"
-               << o.taskDetail.toStdString() << "', note detail '" << o.noteDetail.toStdString() << "', sheet "
-               << int(o.sheet) << ", project '" << o.project.toStdString() << "'";
+               << o.taskDetail.toStdString() << "', note detail '" << o.noteDetail.toStdString()
+               << "', sheet " << int(o.sheet) << ", project '" << o.project.toStdString() << "'";
 }
 
 class DemoLaunchDefaults : public ::testing::Test
@@ -89,9 +88,10 @@ protected:
         outcome.taskDetail = taskTitle(state.phoneTaskDetail());
         outcome.noteDetail = noteTitle(state.phoneNoteDetail());
         if (state.sheet())
-            outcome.sheet = std::holds_alternative<SheetKind::Settings>(state.sheet()->value) ? Sheet::settings
-                : std::holds_alternative<SheetKind::NewEvent>(state.sheet()->value)          ? Sheet::newEvent
-                                                                                              : Sheet::none;
+            outcome.sheet = std::holds_alternative<SheetKind::Settings>(state.sheet()->value)
+                ? Sheet::settings
+                : std::holds_alternative<SheetKind::NewEvent>(state.sheet()->value) ? Sheet::newEvent
+                                                                                    : Sheet::none;
         if (state.taskFilter().kind == TaskFilter::Kind::project)
             outcome.project = taskTitle(state.taskFilter().projectID);
         return outcome;
@@ -127,9 +127,16 @@ TEST_F(DemoLaunchDefaults, KeysSetUpTheFirstScreen)
         {"nothing", {}, false, {}},
         {"outside demo: tab, mode and palette still apply",
             {u"-BWTab"_s, u"notes"_s, u"-BWMode"_s, u"day"_s, u"-BWPalette"_s, u"YES"_s}, false,
-            {MainTab::notes, CalendarMode::day, true}},
+            [] {
+                Outcome o;
+                o.tab = MainTab::notes;
+                o.mode = CalendarMode::day;
+                o.palette = true;
+                return o;
+            }()},
         {"outside demo: the selection keys do nothing",
-            {u"-BWTask"_s, u"기출"_s, u"-BWSettings"_s, u"YES"_s, u"-BWProject"_s, u"정보처리기사"_s}, false, {}},
+            {u"-BWTask"_s, u"기출"_s, u"-BWSettings"_s, u"YES"_s, u"-BWProject"_s, u"정보처리기사"_s}, false,
+            {}},
         {"raw values are case-sensitive",
             {u"-BWTab"_s, u"Notes"_s, u"-BWMode"_s, u"Week"_s, u"-BWDemo"_s, u"YES"_s}, false, demo},
         {"settings is no tab", {u"-BWTab"_s, u"settings"_s}, false, {}},
@@ -156,7 +163,8 @@ TEST_F(DemoLaunchDefaults, KeysSetUpTheFirstScreen)
         {"a project by its title", {u"-BWDemo"_s, u"YES"_s, u"-BWProject"_s, u"정보처리기사"_s}, false,
             with([](Outcome &o) { o.project = u"정보처리기사"_s; })},
         {"a project prefix is not enough", {u"-BWDemo"_s, u"YES"_s, u"-BWProject"_s, u"정보"_s}, false, demo},
-        {"a plain task is no project", {u"-BWDemo"_s, u"YES"_s, u"-BWProject"_s, u"물 마시기"_s}, false, demo},
+        {"a plain task is no project", {u"-BWDemo"_s, u"YES"_s, u"-BWProject"_s, u"물 마시기"_s}, false,
+            demo},
         {"the settings sheet", {u"-BWDemo"_s, u"YES"_s, u"-BWSettings"_s, u"YES"_s}, false,
             with([](Outcome &o) { o.sheet = Sheet::settings; })},
         {"the new-event sheet replaces the settings sheet",

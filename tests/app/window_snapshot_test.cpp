@@ -1,5 +1,4 @@
 #include "app/window_snapshot.h"
-
 #include "core/store/defaults.h"
 
 #include <QDialog>
@@ -136,7 +135,8 @@ TEST_F(WindowSnapshotTest, DrawsTheWindowOrTheSheetOverIt)
 TEST_F(WindowSnapshotTest, ReportsWhyNoPictureWasWritten)
 {
     QString error;
-    EXPECT_EQ(WindowSnapshot::capture(nullptr, m_dir.filePath(u"none.png"_s), &error), WindowSnapshot::noWindow);
+    EXPECT_EQ(
+        WindowSnapshot::capture(nullptr, m_dir.filePath(u"none.png"_s), &error), WindowSnapshot::noWindow);
     EXPECT_FALSE(error.isEmpty());
 
     QWidget window;
@@ -160,8 +160,8 @@ TEST_F(WindowSnapshotTest, ADemoRunWritesThePictureAndEnds)
 TEST_F(WindowSnapshotTest, ARunThatCannotWriteEndsWithAFailure)
 {
     const QString path = m_dir.filePath(u"missing/demo.png"_s);
-    const auto [code, errors] = runProgram(
-        {u"-BWDemo"_s, u"YES"_s, u"-BWSnapshot"_s, path, u"-BWSnapshotDelay"_s, u"0.5"_s});
+    const auto [code, errors]
+        = runProgram({u"-BWDemo"_s, u"YES"_s, u"-BWSnapshot"_s, path, u"-BWSnapshotDelay"_s, u"0.5"_s});
     EXPECT_EQ(code, WindowSnapshot::writeFailed);
     EXPECT_TRUE(errors.contains(path)) << errors.toStdString();
 }
@@ -169,5 +169,6 @@ TEST_F(WindowSnapshotTest, ARunThatCannotWriteEndsWithAFailure)
 TEST_F(WindowSnapshotTest, OutsideDemoModeTheSnapshotKeysAreIgnored)
 {
     EXPECT_FALSE(WindowSnapshot::isRequested(defaults({u"-BWSnapshot"_s, u"out.png"_s})));
-    EXPECT_TRUE(WindowSnapshot::isRequested(defaults({u"-BWDemo"_s, u"YES"_s, u"-BWSnapshot"_s, u"out.png"_s})));
+    EXPECT_TRUE(
+        WindowSnapshot::isRequested(defaults({u"-BWDemo"_s, u"YES"_s, u"-BWSnapshot"_s, u"out.png"_s})));
 }

@@ -165,7 +165,10 @@ TEST_F(DemoStore, EveryStartBeginsAfresh)
 
 TEST_F(DemoStore, LivesInAPrivateFolderOfTheUser)
 {
+    const std::unique_ptr<ModelContext> context = make();
+    ASSERT_TRUE(context);
     const QString path = DemoMode::storePath();
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     EXPECT_TRUE(path.startsWith(cache + u'/')) << path.toStdString();
     EXPECT_EQ(QFileInfo(path).fileName(), u"Demo.store"_s);

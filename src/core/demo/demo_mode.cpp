@@ -177,6 +177,11 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error)
     }
     for (const QString &suffix : {u""_s, u"-shm"_s, u"-wal"_s})
         QFile::remove(path + suffix);
+    // Made empty and private first: the store's journal files take the store file's mode.
+    QFile file(path);
+    if (file.open(QIODevice::NewOnly))
+        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.close();
     std::unique_ptr<ModelContext> context = ModelContext::open(path, error);
     if (context)
         insertDemoData(*context, defaults);

@@ -32,17 +32,24 @@ QString scratchDirectory(const QString &name)
     return path;
 }
 
-bool writeAtomically(const QString &path, const QByteArray &bytes)
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error)
 {
-    if (QFileInfo(path).isSymLink())
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
         return false;
+    };
+    if (QFileInfo(path).isSymLink())
+        return fail(u"심볼릭 링크에는 쓰지 않습니다"_s);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return fail(file.errorString());
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     if (file.write(bytes) != bytes.size())
-        return false;
-    return file.commit();
+        return fail(file.errorString());
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
 }
 
 } // namespace PrivateFiles

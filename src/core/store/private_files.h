@@ -15,6 +15,7 @@ bool makePrivateDirectory(const QString &path);
 QString scratchDirectory(const QString &name);
 // Writes the bytes to a temporary file beside `path` and renames it into place (mode 0600). An
 // existing file is only replaced once the new one is complete. Refuses a symbolic link at `path`.
-bool writeAtomically(const QString &path, const QByteArray &bytes);
+// On failure `error`, when given, gets the reason.
+bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace PrivateFiles

@@ -1,0 +1,91 @@
+#include "app/demo_launch_defaults.h"
+
+#include "core/demo/demo_mode.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "ui/shell/app_state.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString nfc(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+template <class Model, class Predicate> Model *firstMatch(const QList<Model *> &records, Predicate matches)
+{
+    for (Model *record : records) {
+        if (matches(*record))
+            return record;
+    }
+    return nullptr;
+}
+
+TaskItem *taskTitledFrom(const QList<TaskItem *> &tasks, const QString &prefix)
+{
+    const QString wanted = nfc(prefix);
+    return firstMatch(
+        tasks, [&wanted](const TaskItem &task) { return nfc(task.title()).startsWith(wanted); });
+}
+
+} // namespace
+
+namespace DemoMode {
+
+void apply(AppState &state, const Defaults &defaults)
+{
+    if (const std::optional<QString> raw = defaults.stringValue(tabKey)) {
+        if (const std::optional<MainTab> tab = MainTabs::fromRawValue(*raw))
+            state.setTab(*tab);
+    }
+    if (const std::optional<QString> raw = defaults.stringValue(modeKey)) {
+        if (const std::optional<CalendarMode> mode = CalendarModes::fromRawValue(*raw))
+            state.setCalendarMode(*mode);
+    }
+    if (defaults.boolean(paletteKey, false))
+        state.setShowPalette(true);
+}
+
+void selectDefaults(AppState &state, const ModelContext &context, const Defaults &defaults)
+{
+    if (!isOn(defaults))
+        return;
+
+    const QList<TaskItem *> tasks = context.fetch<TaskItem>();
+    const TaskItem *booking = taskTitledFrom(tasks, bookingTaskTitle);
+    state.setSelectedTaskID(booking ? booking->uid() : QUuid());
+
+    const QString noteTitle = nfc(defaults.boolean(pdfNoteKey, false) ? pdfNoteTitle : tripNoteTitle);
+    const Note *note = firstMatch(
+        context.fetch<Note>(), [&noteTitle](const Note &n) { return nfc(n.title()) == noteTitle; });
+    state.setSelectedNoteID(note ? note->uid() : QUuid());
+
+    if (defaults.boolean(detailKey, false)) {
+        state.setPhoneTaskDetail(state.selectedTaskID());
+        state.setPhoneNoteDetail(state.selectedNoteID());
+    }
+    if (defaults.boolean(settingsKey, false))
+        state.setSheet(SheetKind::settings());
+    if (defaults.boolean(newEventKey, false))
+        state.newEvent();
+
+    if (tasks.isEmpty())
+        return;
+    if (const std::optional<QString> prefix = defaults.stringValue(taskKey)) {
+        if (const TaskItem *task = taskTitledFrom(tasks, *prefix)) {
+            state.setSelectedTaskID(task->uid());
+            state.setPhoneTaskDetail(task->uid());
+        }
+    }
+    if (const std::optional<QString> title = defaults.stringValue(projectKey)) {
+        const QString wanted = nfc(*title);
+        const TaskItem *project = firstMatch(tasks,
+            [&wanted](const TaskItem &task) { return task.isProject() && nfc(task.title()) == wanted; });
+        if (project)
+            state.setTaskFilter(TaskFilter::project(project->uid()));
+    }
+}
+
+} // namespace DemoMode
