@@ -1,5 +1,7 @@
 #include "core/store/note.h"
 
+#include "core/store/fmt.h"
+
 using namespace Qt::StringLiterals;
 
 Note::Note(const QString &title, const QString &content, const QDateTime &date)
@@ -16,4 +18,13 @@ QString Note::exportText() const
     if (m_title.isEmpty())
         return m_content;
     return u"# "_s + m_title + u"\n\n"_s + m_content;
+}
+
+QString Note::displayTitle() const
+{
+    if (!m_title.isEmpty())
+        return m_title;
+    if (m_isDaily)
+        return Fmt::isoDate(m_date) + u" 데일리"_s;
+    return u"제목 없음"_s;
 }

@@ -70,6 +70,8 @@ public:
     // The note as one markdown document: "# title", an empty line and the content; the content
     // alone when the title is empty (a title of spaces counts as a title).
     QString exportText() const;
+    // The title; for an untitled daily note its day and " 데일리"; else "제목 없음".
+    QString displayTitle() const;
     // Present and at least one byte long.
     bool hasDrawing() const { return m_drawingData && !m_drawingData->isEmpty(); }
     bool hasPages() const { return m_pagesData && !m_pagesData->isEmpty(); }

@@ -1,35 +1,119 @@
 #include "ui/shell/menu_bar_view.h"
 
+#include "core/calendar/calendar_service.h"
+#include "core/focus/pomodoro_timer.h"
+#include "core/store/dates.h"
 #include "core/store/fmt.h"
+#include "core/store/model_context.h"
+#include "core/tasks/task_actions.h"
+#include "core/tasks/task_queries.h"
+#include "core/tasks/task_reminders.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/mono_checkbox.h"
+#include "ui/design/priority_badge.h"
+#include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
-MenuBarView::MenuBarView(const ShellEnvironment &, QWidget *parent)
+namespace {
+
+constexpr int margin = 14;
+constexpr int rowSpacing = 8;
+constexpr int timeColumn = 52;
+constexpr int checkboxSize = 12;
+
+// Used while the program schedules no reminders: ticking a task has none to move.
+class NoReminders final : public TaskReminders
+{
+public:
+    void sync(const TaskItem &) override { }
+    void cancel(const QString &) override { }
+};
+
+QLabel *textLabel(const QString &text, const QFont &font, bool muted, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    if (muted)
+        label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+// A one-line title that ends in an ellipsis where `width` runs out.
+QLabel *titleLabel(const QString &title, int width, QWidget *parent)
+{
+    const QFont font = DesignFont::body(12);
+    const QString firstLine = title.section(u'\n', 0, 0);
+    auto *label
+        = textLabel(QFontMetrics(font).elidedText(firstLine, Qt::ElideRight, width), font, false, parent);
+    label->setToolTip(title.size() == label->text().size() ? QString() : title);
+    return label;
+}
+
+QString phaseName(PomodoroTimer::Phase phase)
+{
+    switch (phase) {
+    case PomodoroTimer::Phase::focus:
+        return u"FOCUS"_s;
+    case PomodoroTimer::Phase::shortBreak:
+        return u"SHORT"_s;
+    case PomodoroTimer::Phase::longBreak:
+        return u"LONG"_s;
+    }
+    return {};
+}
+
+} // namespace
+
+MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
+    , m_env(environment)
+    , m_date(textLabel(QString(), DesignFont::mono(11), true, this))
+    , m_timer(textLabel(QString(), DesignFont::mono(11), false, this))
+    , m_timerButton(new QToolButton(this))
+    , m_eventsLabel(new SectionLabel(QString(), this))
+    , m_events(new QVBoxLayout)
+    , m_tasksLabel(new SectionLabel(QString(), this))
+    , m_tasks(new QVBoxLayout)
     , m_open(new MonoButton(
           u"Brindlewick 열기"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, this))
     , m_quit(
           new MonoButton(u"종료"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, this))
 {
-    setFixedWidth(300);
+    setFixedWidth(fixedWidth);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setContentsMargins(margin, margin, margin, margin);
     layout->setSpacing(10);
 
-    auto *date = new QLabel(Fmt::headerDate(QDateTime::currentDateTime()).toUpper(), this);
-    date->setTextFormat(Qt::PlainText);
-    date->setFont(DesignFont::mono(11));
-    date->setForegroundRole(QPalette::PlaceholderText);
-    layout->addWidget(date);
+    m_timerButton->setFont(DesignFont::mono(11));
+    static_cast<QToolButton *>(m_timerButton)->setAutoRaise(true);
+    m_timerButton->setCursor(Qt::PointingHandCursor);
+    auto *header = new QHBoxLayout;
+    header->setSpacing(rowSpacing);
+    header->addWidget(m_date);
+    header->addStretch(1);
+    header->addWidget(m_timer);
+    header->addWidget(m_timerButton);
+    layout->addLayout(header);
+    layout->addWidget(new Hairline(Qt::Horizontal, this));
+
+    m_events->setSpacing(10);
+    m_tasks->setSpacing(10);
+    layout->addWidget(m_eventsLabel);
+    layout->addLayout(m_events);
+    layout->addWidget(new Hairline(Qt::Horizontal, this));
+    layout->addWidget(m_tasksLabel);
+    layout->addLayout(m_tasks);
     layout->addWidget(new Hairline(Qt::Horizontal, this));
 
     auto *buttons = new QHBoxLayout;
@@ -40,6 +124,137 @@ MenuBarView::MenuBarView(const ShellEnvironment &, QWidget *parent)
 
     connect(m_open, &QAbstractButton::clicked, this, &MenuBarView::openMainWindowRequested);
     connect(m_quit, &QAbstractButton::clicked, this, &MenuBarView::quitRequested);
+
+    m_renderLater.setSingleShot(true);
+    m_renderLater.setInterval(0);
+    connect(&m_renderLater, &QTimer::timeout, this, &MenuBarView::render);
+    if (m_env.pomodoro) {
+        connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
+        connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
+        connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
+    }
+    if (m_env.calendar) {
+        connect(m_env.calendar, &CalendarService::eventsChanged, this, &MenuBarView::scheduleRender);
+        connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
+    }
+    if (m_env.context) {
+        connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
+        connect(m_env.context, &ModelContext::didSave, this, &MenuBarView::scheduleRender);
+    }
+    render();
+}
+
+void MenuBarView::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+    render();
+}
+
+QString MenuBarView::timerText() const
+{
+    return m_timer->text();
+}
+
+void MenuBarView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The window may come up on a later day than it was last drawn.
+    render();
+}
+
+void MenuBarView::scheduleRender()
+{
+    m_renderLater.start();
+}
+
+void MenuBarView::renderTimer()
+{
+    const PomodoroTimer *pomo = m_env.pomodoro;
+    m_timer->setText(pomo ? phaseName(pomo->phase()) + u' ' + Fmt::clock(pomo->remaining()) : QString());
+    m_timerButton->setText(pomo && pomo->isRunning() ? u"❚❚"_s : u"▶"_s);
+    m_timerButton->setToolTip(pomo && pomo->isRunning() ? u"일시정지"_s : u"시작"_s);
+}
+
+void MenuBarView::clearRows()
+{
+    for (QVBoxLayout *list : {m_events, m_tasks}) {
+        while (QLayoutItem *item = list->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+    }
+    m_eventRows.clear();
+    m_taskRows.clear();
+    m_eventsHint = nullptr;
+    m_tasksHint = nullptr;
+}
+
+void MenuBarView::render()
+{
+    m_renderLater.stop();
+    clearRows();
+    const QDateTime now = m_clock();
+    const QDateTime today = Dates::startOfDay(now);
+    m_date->setText(Fmt::headerDate(today).toUpper());
+    renderTimer();
+
+    const int inner = fixedWidth - 2 * margin;
+    const QList<CalendarEvent> events
+        = m_env.calendar ? m_env.calendar->events(today) : QList<CalendarEvent>();
+    m_eventsLabel->setText(u"Events "_s + QString::number(events.size()));
+    if (events.isEmpty()) {
+        const bool access = m_env.calendar && m_env.calendar->status() == CalendarService::Status::fullAccess;
+        m_eventsHint
+            = textLabel(access ? u"일정 없음"_s : u"캘린더 권한 필요"_s, DesignFont::body(12), true, this);
+        m_events->addWidget(m_eventsHint);
+    }
+    for (const CalendarEvent &event : events.mid(0, eventRowLimit)) {
+        auto *row = new QWidget(this);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(rowSpacing);
+        auto *time = textLabel(
+            event.isAllDay ? u"ALL"_s : Fmt::time(event.startDate), DesignFont::mono(11), true, row);
+        time->setFixedWidth(timeColumn);
+        line->addWidget(time);
+        line->addWidget(titleLabel(event.title, inner - timeColumn - rowSpacing, row), 1);
+        m_events->addWidget(row);
+        m_eventRows.append(row);
+    }
+
+    const QList<TaskItem *> all = m_env.context ? m_env.context->fetch<TaskItem>() : QList<TaskItem *>();
+    const QList<TaskItem *> dayTasks = TaskQueries::tasks(today, all, true, false, now);
+    m_tasksLabel->setText(u"Tasks "_s + QString::number(dayTasks.size()));
+    if (dayTasks.isEmpty()) {
+        m_tasksHint = textLabel(u"남은 할 일 없음"_s, DesignFont::body(12), true, this);
+        m_tasks->addWidget(m_tasksHint);
+    }
+    for (TaskItem *task : dayTasks.mid(0, taskRowLimit)) {
+        auto *row = new QWidget(this);
+        auto *line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(rowSpacing);
+        auto *box = new MonoCheckbox(checkboxSize, row);
+        box->setChecked(task->status() == TaskStatus::done);
+        connect(box, &QAbstractButton::clicked, this, [this, task] {
+            NoReminders none;
+            TaskActions::toggleComplete(*task, m_env.reminders ? *m_env.reminders : none);
+            // A failed save keeps the change in the context for the next one.
+            if (ModelContext *context = task->modelContext())
+                context->save();
+            // The rows are rebuilt once this click has returned (the store's change signals).
+        });
+        line->addWidget(box);
+        const TaskPriority priority = task->priority();
+        auto *badge = new PriorityBadge(priority, row);
+        const int badgeWidth = priority == TaskPriority::none ? 0 : badge->sizeHint().width() + rowSpacing;
+        line->addWidget(titleLabel(task->title(), inner - checkboxSize - rowSpacing - badgeWidth, row), 1);
+        line->addWidget(badge);
+        m_tasks->addWidget(row);
+        m_taskRows.append(row);
+    }
+    if (isWindow())
+        adjustSize();
 }
 
 void MenuBarView::paintEvent(QPaintEvent *)

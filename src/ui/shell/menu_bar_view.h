@@ -2,21 +2,47 @@
 
 #include "ui/shell/shell_environment.h"
 
+#include <QDateTime>
+#include <QList>
+#include <QTimer>
 #include <QWidget>
+#include <functional>
 
 class QAbstractButton;
+class QLabel;
+class QVBoxLayout;
+class SectionLabel;
 
-// The small window under the tray icon: today's date and the two buttons that open the main
-// window and quit the program. 300 wide.
+// The small window under the tray icon: today's date, the focus timer with its start/pause button,
+// today's events (the first six), today's open and overdue tasks (the first eight) with check
+// boxes, and the buttons that open the main window and quit. 300 wide. It follows the timer, the
+// calendar and the store while it exists.
 class MenuBarView : public QWidget
 {
     Q_OBJECT
 
 public:
+    static constexpr int fixedWidth = 300;
+    static constexpr int eventRowLimit = 6;
+    static constexpr int taskRowLimit = 8;
+
     explicit MenuBarView(const ShellEnvironment &environment, QWidget *parent = nullptr);
 
     QAbstractButton *openButton() const { return m_open; }
     QAbstractButton *quitButton() const { return m_quit; }
+    QAbstractButton *timerButton() const { return m_timerButton; }
+    QString timerText() const;
+    SectionLabel *eventsLabel() const { return m_eventsLabel; }
+    SectionLabel *tasksLabel() const { return m_tasksLabel; }
+    // The rows on show, in order.
+    const QList<QWidget *> &eventRows() const { return m_eventRows; }
+    const QList<QWidget *> &taskRows() const { return m_taskRows; }
+    // The note in place of the event or task rows; null while there are rows.
+    QLabel *eventsHint() const { return m_eventsHint; }
+    QLabel *tasksHint() const { return m_tasksHint; }
+
+    // The clock that "today" is read from (tests set one).
+    void setClock(std::function<QDateTime()> clock);
 
 Q_SIGNALS:
     void openMainWindowRequested();
@@ -24,8 +50,28 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void render();
+    void renderTimer();
+    void scheduleRender();
+    void clearRows();
+
+    ShellEnvironment m_env;
+    QLabel *m_date;
+    QLabel *m_timer;
+    QAbstractButton *m_timerButton;
+    SectionLabel *m_eventsLabel;
+    QVBoxLayout *m_events;
+    SectionLabel *m_tasksLabel;
+    QVBoxLayout *m_tasks;
     QAbstractButton *m_open;
     QAbstractButton *m_quit;
+    QList<QWidget *> m_eventRows;
+    QList<QWidget *> m_taskRows;
+    QLabel *m_eventsHint = nullptr;
+    QLabel *m_tasksHint = nullptr;
+    QTimer m_renderLater; // folds a burst of store changes into one redraw
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };

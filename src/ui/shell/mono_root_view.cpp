@@ -9,11 +9,13 @@
 #include "ui/design/theme_scope.h"
 #include "ui/shell/app_state.h"
 #include "ui/shell/calendar_screen.h"
+#include "ui/shell/command_palette_view.h"
 #include "ui/shell/diet_screen.h"
 #include "ui/shell/event_editor_view.h"
 #include "ui/shell/focus_screen.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/notes_screen.h"
+#include "ui/shell/palette_search_index.h"
 #include "ui/shell/settings_screen.h"
 #include "ui/shell/tasks_screen.h"
 
@@ -30,6 +32,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     , m_environment(environment)
     , m_stack(new QVBoxLayout(this))
     , m_header(new MonoHeader(environment.appState, environment.sync, m_layout, this))
+    , m_paletteIndex(new PaletteSearchIndex(environment.context, this))
     , m_applicationState(QGuiApplication::applicationState())
 {
     m_stack->setContentsMargins(0, 0, 0, 0);
@@ -40,6 +43,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     connect(m_header, &MonoHeader::settingsWindowRequested, this, &MonoRootView::settingsWindowRequested);
     connect(environment.appState, &AppState::tabChanged, this, &MonoRootView::showTab);
     connect(environment.appState, &AppState::sheetChanged, this, &MonoRootView::presentSheet);
+    connect(environment.appState, &AppState::showPaletteChanged, this, &MonoRootView::presentPalette);
     auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     connect(application, &QGuiApplication::applicationStateChanged, this,
         &MonoRootView::onApplicationStateChanged);
@@ -49,6 +53,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     connect(&m_ensureTimer, &QTimer::timeout, this, &MonoRootView::ensureDailyTasks);
 
     showTab(environment.appState->tab());
+    presentPalette(environment.appState->showPalette());
 }
 
 MonoRootView::~MonoRootView()
@@ -169,6 +174,26 @@ void MonoRootView::presentSheet()
         m_environment.themes->install(dialog);
     m_sheet = dialog;
     dialog->open();
+}
+
+CommandPaletteView *MonoRootView::paletteView() const
+{
+    return m_palette;
+}
+
+void MonoRootView::presentPalette(bool show)
+{
+    // Every showing starts afresh: an empty line and the first row highlighted. The old one may be
+    // inside its own key or click handler, so it goes once that has returned.
+    if (m_palette) {
+        m_palette->hide();
+        m_palette->deleteLater();
+        m_palette = nullptr;
+    }
+    if (!show)
+        return;
+    m_palette = new CommandPaletteView(m_environment, m_paletteIndex, this);
+    m_palette->show();
 }
 
 void MonoRootView::ensureDailyTasks()

@@ -9,8 +9,10 @@
 #include <QTimer>
 #include <QWidget>
 
-class QVBoxLayout;
+class CommandPaletteView;
 class MonoHeader;
+class PaletteSearchIndex;
+class QVBoxLayout;
 
 // The content of the main window: the header, a hairline and the screen of the current tab, the
 // sheet that AppState asks for, and, while shown, the daily generated tasks kept up to date once a
@@ -31,6 +33,8 @@ public:
     QWidget *screen() const { return m_screen; }
     // The sheet on show; null without one.
     QDialog *sheetDialog() const { return m_sheet; }
+    // The command palette while AppState shows it; null otherwise.
+    CommandPaletteView *paletteView() const;
 
 Q_SIGNALS:
     void layoutClassChanged(LayoutClass layout);
@@ -48,6 +52,7 @@ protected:
 private:
     void showTab(MainTab tab);
     void presentSheet();
+    void presentPalette(bool show);
     void ensureDailyTasks();
     void onApplicationStateChanged(Qt::ApplicationState state);
 
@@ -57,6 +62,8 @@ private:
     MonoHeader *m_header;
     QWidget *m_screen = nullptr; // child; replaced on every tab switch
     QPointer<QDialog> m_sheet; // the sheet window, parented to our window
+    PaletteSearchIndex *m_paletteIndex; // child; outlives each showing of the palette
+    QPointer<CommandPaletteView> m_palette; // child while shown
     QString m_sheetID;
     QTimer m_ensureTimer;
     Qt::ApplicationState m_applicationState;

@@ -6,6 +6,7 @@ class Defaults;
 class ModelContext;
 class PomodoroTimer;
 class SyncEngine;
+class TaskReminders;
 class ThemeProvider;
 
 // The shared objects every window and screen of the program reads. The app object owns all of
@@ -19,4 +20,6 @@ struct ShellEnvironment
     ModelContext *context = nullptr;
     Defaults *defaults = nullptr;
     ThemeProvider *themes = nullptr;
+    // Schedules the reminders of ticked tasks; none until the program schedules notifications.
+    TaskReminders *reminders = nullptr;
 };

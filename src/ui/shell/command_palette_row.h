@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+// One row of the command palette: the glyph in a 16-wide box, the title, and the detail at the
+// right end, on the selection colour while highlighted. No hover effect: only the highlight shows
+// what Return runs. A click emits clicked().
+class CommandPaletteRow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    CommandPaletteRow(
+        const QString &glyph, const QString &title, const QString &detail, QWidget *parent = nullptr);
+
+    QString title() const { return m_title; }
+    bool isActive() const { return m_active; }
+    void setActive(bool active);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+
+private:
+    QString m_glyph;
+    QString m_title;
+    QString m_detail;
+    bool m_active = false;
+};

@@ -1,0 +1,281 @@
+#include "ui/shell/command_palette_view.h"
+
+#include "ui/design/design_font.h"
+#include "ui/design/hairline.h"
+#include "ui/design/section_label.h"
+#include "ui/design/theme_scope.h"
+#include "ui/shell/command_palette.h"
+#include "ui/shell/command_palette_row.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr qreal cardRadius = 10;
+constexpr int inputRowHeight = 50;
+constexpr int shadowBlur = 25;
+constexpr int shadowOffset = 12;
+
+QLabel *mutedLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+// The magnifying glass at the start of the input line, drawn at 13 pt in `color`.
+QPixmap magnifier(const QColor &color, qreal devicePixelRatio)
+{
+    const int side = 15;
+    QPixmap pixmap(QSize(side, side) * devicePixelRatio);
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
+    p.drawEllipse(QRectF(1.5, 1.5, 8.5, 8.5));
+    p.drawLine(QPointF(9.0, 9.0), QPointF(13.2, 13.2));
+    return pixmap;
+}
+
+// Labels that close the palette when clicked: "esc".
+class ClickFilter : public QObject
+{
+public:
+    ClickFilter(CommandPalette *palette, QObject *parent)
+        : QObject(parent)
+        , m_palette(palette)
+    { }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress)
+            return false;
+        m_palette->close();
+        return true;
+    }
+
+private:
+    CommandPalette *m_palette;
+};
+
+} // namespace
+
+CommandPaletteView::CommandPaletteView(
+    const ShellEnvironment &environment, PaletteSearchIndex *index, QWidget *parent)
+    : QWidget(parent)
+    , m_palette(new CommandPalette(environment, index, this))
+    , m_card(new QWidget(this))
+    , m_glass(new QLabel(m_card))
+    , m_input(new QLineEdit(m_card))
+    , m_esc(mutedLabel(u"esc"_s, DesignFont::mono(10), m_card))
+    , m_scroll(new QScrollArea(m_card))
+    , m_rowsHost(new QWidget)
+    , m_rowsLayout(new QVBoxLayout(m_rowsHost))
+    , m_count(mutedLabel(QString(), DesignFont::mono(10), m_card))
+{
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::NoFocus);
+
+    m_card->setAttribute(Qt::WA_NoMousePropagation);
+    m_glass->setPixmap(magnifier(ThemeScope::of(parent).muted, devicePixelRatioF()));
+    m_input->setFrame(false);
+    m_input->setPlaceholderText(u"검색 또는 명령…"_s);
+    m_input->setFont(DesignFont::body(15));
+    m_input->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_input->installEventFilter(this);
+    m_esc->setCursor(Qt::PointingHandCursor);
+    m_esc->installEventFilter(new ClickFilter(m_palette, m_esc));
+
+    auto *inputRow = new QHBoxLayout;
+    inputRow->setContentsMargins(16, 0, 16, 0);
+    inputRow->setSpacing(10);
+    inputRow->addWidget(m_glass);
+    inputRow->addWidget(m_input, 1);
+    inputRow->addWidget(m_esc);
+    auto *inputHost = new QWidget(m_card);
+    inputHost->setFixedHeight(inputRowHeight);
+    inputHost->setLayout(inputRow);
+
+    m_rowsLayout->setContentsMargins(0, 0, 0, 8);
+    m_rowsLayout->setSpacing(0);
+    m_scroll->setWidget(m_rowsHost);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(16, 8, 16, 8);
+    footer->addWidget(mutedLabel(u"↑↓ 이동 · ↵ 실행 · esc 닫기"_s, DesignFont::mono(10), m_card));
+    footer->addStretch(1);
+    footer->addWidget(m_count);
+
+    // One pixel in from the outline, which is drawn around the card.
+    auto *column = new QVBoxLayout(m_card);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    column->addWidget(inputHost);
+    column->addWidget(new Hairline(Qt::Horizontal, m_card));
+    column->addWidget(m_scroll);
+    column->addWidget(new Hairline(Qt::Horizontal, m_card));
+    column->addLayout(footer);
+
+    connect(m_input, &QLineEdit::textChanged, m_palette, &CommandPalette::setQuery);
+    connect(m_input, &QLineEdit::returnPressed, m_palette, &CommandPalette::run);
+    connect(m_palette, &CommandPalette::resultsChanged, this, &CommandPaletteView::rebuildRows);
+    connect(m_palette, &CommandPalette::highlightedChanged, this, &CommandPaletteView::showHighlight);
+
+    parent->installEventFilter(this);
+    setGeometry(parent->rect());
+    rebuildRows();
+}
+
+QString CommandPaletteView::footerCount() const
+{
+    return m_count->text();
+}
+
+void CommandPaletteView::rebuildRows()
+{
+    // Rows and captions are rebuilt for every list; a list holds at most a few dozen of them.
+    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_rows.clear();
+
+    const QList<CommandPalette::Item> &items = m_palette->results();
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const CommandPalette::Item &item = items.at(i);
+        if (i == 0 || item.section != items.at(i - 1).section) {
+            auto *caption = new SectionLabel(item.section, m_rowsHost);
+            caption->setContentsMargins(16, 10, 16, 4);
+            m_rowsLayout->addWidget(caption);
+        }
+        auto *row = new CommandPaletteRow(item.glyph, item.title, item.detail, m_rowsHost);
+        row->setActive(i == m_palette->highlighted());
+        connect(row, &CommandPaletteRow::clicked, this, [this, i] {
+            m_palette->setHighlighted(int(i));
+            m_palette->run();
+        });
+        m_rowsLayout->addWidget(row);
+        m_rows.append(row);
+    }
+    if (items.isEmpty()) {
+        auto *empty = mutedLabel(u"결과 없음"_s, DesignFont::body(13), m_rowsHost);
+        empty->setContentsMargins(16, 16, 16, 16);
+        m_rowsLayout->addWidget(empty);
+    }
+    m_rowsLayout->addStretch(1);
+    m_count->setText(QString::number(items.size()) + u" RESULTS"_s);
+
+    m_rowsLayout->activate();
+    m_scroll->setFixedHeight(qMin(listMaxHeight, m_rowsLayout->sizeHint().height()));
+    m_scroll->verticalScrollBar()->setValue(0);
+    placeCard();
+    showHighlight(m_palette->highlighted());
+}
+
+void CommandPaletteView::showHighlight(int index)
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        m_rows.at(i)->setActive(i == index);
+    // The least movement that shows the row, without animation.
+    if (index >= 0 && index < m_rows.size())
+        m_scroll->ensureWidgetVisible(m_rows.at(index), 0, 0);
+}
+
+void CommandPaletteView::placeCard()
+{
+    const int width = qMin(cardMaxWidth, this->width() - 2 * cardSideMargin);
+    m_card->setFixedWidth(qMax(0, width));
+    m_card->adjustSize();
+    m_card->move((this->width() - m_card->width()) / 2, cardTop);
+    update();
+}
+
+bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent() && event->type() == QEvent::Resize) {
+        setGeometry(parentWidget()->rect());
+    } else if (watched == m_input && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Down) {
+            m_palette->moveDown();
+            return true;
+        }
+        if (key->key() == Qt::Key_Up) {
+            m_palette->moveUp();
+            return true;
+        }
+        if (key->key() == Qt::Key_Escape || key->matches(QKeySequence::Cancel)) {
+            m_palette->close();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommandPaletteView::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        m_glass->setPixmap(magnifier(ThemeScope::of(this).muted, devicePixelRatioF()));
+    QWidget::changeEvent(event);
+}
+
+void CommandPaletteView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void CommandPaletteView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    raise();
+    m_input->setFocus(Qt::PopupFocusReason);
+}
+
+void CommandPaletteView::mousePressEvent(QMouseEvent *)
+{
+    // Presses inside the card stop at the card; what reaches us fell on the backdrop.
+    m_palette->close();
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent *)
+{
+    const Theme theme = ThemeScope::of(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (theme.isDark ? 0.45 : 0.15))));
+
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF card = QRectF(m_card->geometry());
+    // A soft shadow, 12 down: rings that fade outwards stand in for a blur of 25.
+    painter.setPen(Qt::NoPen);
+    constexpr int rings = 12;
+    for (int i = rings; i >= 1; --i) {
+        const qreal grow = shadowBlur * qreal(i) / rings;
+        const qreal alpha = 0.18 / rings * 1.6 * (1.0 - qreal(i - 1) / rings);
+        painter.setBrush(QColor(0, 0, 0, qRound(255 * alpha)));
+        painter.drawRoundedRect(card.translated(0, shadowOffset).adjusted(-grow, -grow, grow, grow),
+            cardRadius + grow, cardRadius + grow);
+    }
+    painter.setBrush(theme.bg);
+    painter.setPen(QPen(theme.line, 1));
+    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+}

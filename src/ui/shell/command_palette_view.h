@@ -1,0 +1,65 @@
+#pragma once
+
+#include "ui/shell/shell_environment.h"
+
+#include <QList>
+#include <QWidget>
+
+class CommandPalette;
+class CommandPaletteRow;
+class PaletteSearchIndex;
+class QLabel;
+class QLineEdit;
+class QScrollArea;
+class QVBoxLayout;
+
+// The command palette over the main window: a dimmed backdrop covering its parent and, near the
+// top, the card with the input line, the rows under their section captions, and the footer with
+// the key hints and the row count. Up and Down move the highlight, Return runs the highlighted row,
+// Escape or a click on the backdrop or on "esc" closes it. It hides itself only through
+// AppState::showPalette; the root view then removes it.
+class CommandPaletteView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int cardMaxWidth = 580;
+    static constexpr int listMaxHeight = 380;
+    static constexpr int cardTop = 80;
+    static constexpr int cardSideMargin = 12;
+
+    // Covers `parent` and follows its size; focuses the input line when shown.
+    CommandPaletteView(const ShellEnvironment &environment, PaletteSearchIndex *index, QWidget *parent);
+
+    CommandPalette *palette() const { return m_palette; }
+    QLineEdit *input() const { return m_input; }
+    QWidget *card() const { return m_card; }
+    QScrollArea *list() const { return m_scroll; }
+    // The rows on show, in list order.
+    const QList<CommandPaletteRow *> &rows() const { return m_rows; }
+    QString footerCount() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void rebuildRows();
+    void showHighlight(int index);
+    void placeCard();
+
+    CommandPalette *m_palette; // child
+    QWidget *m_card;
+    QLabel *m_glass;
+    QLineEdit *m_input;
+    QLabel *m_esc;
+    QScrollArea *m_scroll;
+    QWidget *m_rowsHost;
+    QVBoxLayout *m_rowsLayout;
+    QLabel *m_count;
+    QList<CommandPaletteRow *> m_rows;
+};
