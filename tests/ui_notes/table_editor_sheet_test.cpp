@@ -1,0 +1,104 @@
+#include "core/store/note.h"
+#include "ui/design/theme.h"
+#include "ui/design/theme_scope.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_editor_sheet.h"
+#include "ui/notes/table_grid_cell.h"
+#include "ui/notes/table_grid_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Rows = TableFormat::Rows;
+
+namespace {
+
+const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+
+class TableEditorSheetTest : public ::testing::Test
+{
+protected:
+    Note m_note{u"표"_s, u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s};
+
+    void SetUp() override { m_note.setUpdatedAt(past); }
+
+    static void open(TableEditorSheet &sheet)
+    {
+        ThemeScope::set(&sheet, Theme::standard());
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    }
+};
+
+} // namespace
+
+TEST_F(TableEditorSheetTest, WritesTheTableOnlyWhenDone)
+{
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    open(sheet);
+    EXPECT_EQ(sheet.rows(), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}}));
+    TableCellEditor *field = sheet.grid()->cellAt({1, 1})->editor();
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, u"0"_s);
+    EXPECT_EQ(sheet.rows(), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"20"_s}}));
+    EXPECT_EQ(m_note.content(), u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s);
+
+    QTest::keyClick(field, Qt::Key_Return); // the sheet's default action
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(m_note.content(), u"위\n"_s + TableFormat::render(sheet.rows()) + u"\n아래"_s);
+    EXPECT_GT(m_note.updatedAt(), past);
+}
+
+TEST_F(TableEditorSheetTest, DoneWithoutEditsOnARenderedTableWritesNothing)
+{
+    const Rows rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}};
+    m_note.setContent(u"위\n"_s + TableFormat::render(rows) + u"\n아래"_s);
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    open(sheet);
+    sheet.finish();
+    EXPECT_EQ(m_note.updatedAt(), past);
+}
+
+TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndWritesNothing)
+{
+    const QString before = m_note.content();
+    TableEditorSheet sheet(&m_note, 3, NoteFontSettings{});
+    open(sheet);
+    EXPECT_EQ(sheet.rows(), (Rows{{u""_s, u""_s}, {u""_s, u""_s}}));
+    sheet.finish();
+    EXPECT_EQ(m_note.content(), before);
+    EXPECT_EQ(m_note.updatedAt(), past);
+}
+
+TEST_F(TableEditorSheetTest, DeletingTheTableRemovesItsLinesAndCloses)
+{
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    open(sheet);
+    QObject owner;
+    for (QAction *action : sheet.grid()->menuActions({1, 0}, &owner)) {
+        if (action->text() == TableGridView::deleteTableText)
+            action->trigger();
+    }
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(m_note.content(), u"위\n아래"_s);
+}
+
+TEST_F(TableEditorSheetTest, DrawsTheSheet)
+{
+    m_note.setContent(u"| 항목 | 담당 | 기한 |\n|---|---|---|\n| 주담대 심사 | 김 대리 | 5월 3일 |\n"
+                      u"| 투자권유대행인 등록 요건 확인 | 박 과장 | 5월 10일 |\n| 회의록 | | |"_s);
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    sheet.resize(560, 400);
+    open(sheet);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/ui-notes-pictures"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(sheet.grab().toImage().save(folder + u"/table-sheet.png"_s));
+    EXPECT_EQ(sheet.rows().size(), 4);
+}

@@ -1,0 +1,160 @@
+#include "ui/design/theme.h"
+#include "ui/design/theme_scope.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_grid_cell.h"
+#include "ui/notes/table_grid_view.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using Rows = TableFormat::Rows;
+
+namespace {
+
+const Rows square{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}};
+
+Rows reported(const QSignalSpy &spy, qsizetype i)
+{
+    return spy.at(i).at(0).value<Rows>();
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+}
+
+void trigger(TableGridView &grid, TableGridView::Cell cell, const QString &text)
+{
+    QObject owner;
+    for (QAction *action : grid.menuActions(cell, &owner)) {
+        if (action->text() == text)
+            action->trigger();
+    }
+}
+
+} // namespace
+
+TEST(TableGridView, MenuAndBarsReportFromTheSquaredRows)
+{
+    TableGridView grid(false);
+    grid.setRows({{u"a"_s, u"b"_s, u"c"_s}, {u"1"_s}});
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    grid.addRow();
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(
+        reported(spy, 0), (Rows{{u"a"_s, u"b"_s, u"c"_s}, {u"1"_s, u""_s, u""_s}, {u""_s, u""_s, u""_s}}));
+
+    grid.setRows(square);
+    const struct
+    {
+        QString item;
+        TableGridView::Cell cell;
+        Rows rows;
+    } cases[] = {
+        {TableGridView::rowAboveText, {0, 0}, {{u""_s, u""_s}, {u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}}},
+        {TableGridView::rowBelowText, {0, 1}, {{u"a"_s, u"b"_s}, {u""_s, u""_s}, {u"1"_s, u"2"_s}}},
+        {TableGridView::columnLeftText, {1, 0}, {{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"2"_s}}},
+        {TableGridView::columnRightText, {1, 1}, {{u"a"_s, u"b"_s, u""_s}, {u"1"_s, u"2"_s, u""_s}}},
+        {TableGridView::deleteRowText, {0, 0}, {{u"1"_s, u"2"_s}}},
+        {TableGridView::deleteColumnText, {1, 0}, {{u"b"_s}, {u"2"_s}}},
+        {TableGridView::deleteTableText, {1, 1}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item.toStdString());
+        spy.clear();
+        trigger(grid, c.cell, c.item);
+        ASSERT_EQ(spy.size(), 1);
+        EXPECT_EQ(reported(spy, 0), c.rows);
+    }
+
+    // Removing what cannot go still reports, unchanged.
+    grid.setRows({{u"a"_s}});
+    spy.clear();
+    trigger(grid, {0, 0}, TableGridView::deleteRowText);
+    trigger(grid, {0, 0}, TableGridView::deleteColumnText);
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s}}));
+    EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s}}));
+}
+
+TEST(TableGridView, TapToEditReportsOnceAChangedCellCloses)
+{
+    TableGridView grid(false);
+    grid.setRows(square);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+
+    grid.startEditing({1, 0});
+    ASSERT_TRUE(grid.cellAt({1, 0})->isEditing());
+    grid.commit({1, 0}); // unchanged: nothing
+    EXPECT_EQ(spy.size(), 0);
+    EXPECT_FALSE(grid.cellAt({1, 0})->isEditing());
+
+    grid.startEditing({1, 0});
+    grid.cellAt({1, 0})->editor()->setPlainText(u"x\ny"_s);
+    // A tap on another cell closes this one first.
+    grid.startEditing({0, 1});
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s, u"b"_s}, {u"x y"_s, u"2"_s}}));
+    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{0, 1}));
+
+    // The owner writes the rows back; the open cell stays open.
+    grid.setRows(reported(spy, 0));
+    EXPECT_TRUE(grid.cellAt({0, 1})->isEditing());
+    settle();
+    EXPECT_TRUE(grid.cellAt({0, 1})->editor()->hasFocus());
+
+    // Return closes the cell.
+    QTest::keyClicks(grid.cellAt({0, 1})->editor(), u"c"_s);
+    QTest::keyClick(grid.cellAt({0, 1})->editor(), Qt::Key_Return);
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"bc"_s}, {u"x y"_s, u"2"_s}}));
+    EXPECT_FALSE(grid.editingCell());
+}
+
+TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
+{
+    TableGridView grid(true);
+    grid.setRows(square);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    TableCellEditor *field = grid.cellAt({1, 1})->editor();
+    ASSERT_NE(field, nullptr);
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, u"34"_s);
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"234"_s}}));
+    // The owner's rows come back without disturbing the field.
+    grid.setRows(reported(spy, 1));
+    EXPECT_EQ(grid.cellAt({1, 1})->editor(), field);
+    EXPECT_EQ(field->textCursor().position(), 3);
+}
+
+TEST(TableGridView, AClickOnAShownCellOpensIt)
+{
+    TableGridView grid(false);
+    grid.setRows(square);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    TableGridCell *cell = grid.cellAt({1, 0});
+    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4)); // the inset around the text
+    settle();
+    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{1, 0}));
+    QWidget *text = grid.cellAt({1, 1})->findChild<QWidget *>();
+    QSignalSpy taps(grid.cellAt({1, 1}), &TableGridCell::tapped);
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 2)); // the text of the next cell
+    settle();
+    EXPECT_EQ(taps.size(), 1);
+    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{1, 1}));
+    EXPECT_TRUE(grid.cellAt({1, 1})->editor()->hasFocus());
+    EXPECT_EQ(spy.size(), 0);
+}
