@@ -57,7 +57,7 @@ TEST_F(AppStateTest, AppliesTheStartScreen)
 {
     const struct
     {
-        int code;
+        qint64 code;
         MainTab tab;
         CalendarMode mode;
     } cases[] = {
@@ -69,6 +69,7 @@ TEST_F(AppStateTest, AppliesTheStartScreen)
         {5, MainTab::diet, CalendarMode::month},
         {6, MainTab::tasks, CalendarMode::month},
         {-1, MainTab::tasks, CalendarMode::month},
+        {(qint64(1) << 32) + 2, MainTab::tasks, CalendarMode::month},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/task_codes.h"
+
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -14,9 +16,8 @@ inline constexpr std::array all{TaskSort::priority, TaskSort::due, TaskSort::cre
 // The order of a stored code; nothing for any other number.
 constexpr std::optional<TaskSort> fromCode(qint64 code)
 {
-    if (code < 0 || code >= static_cast<qint64>(all.size()))
-        return std::nullopt;
-    return all[static_cast<std::size_t>(code)];
+    // Codes far out of range must not wrap into range on the way to int.
+    return TaskCodes::caseOf(all, int(qBound<qint64>(-1, code, qint64(all.size()))));
 }
 
 } // namespace TaskSorts

@@ -1,14 +1,15 @@
 #include "ui/shell/start_screen.h"
 
+#include "core/store/task_codes.h"
+
 using namespace Qt::StringLiterals;
 
 namespace StartScreens {
 
 std::optional<StartScreen> fromCode(qint64 code)
 {
-    if (code < 0 || code >= static_cast<qint64>(all.size()))
-        return std::nullopt;
-    return all[static_cast<std::size_t>(code)];
+    // Codes far out of range must not wrap into range on the way to int.
+    return TaskCodes::caseOf(all, int(qBound<qint64>(-1, code, qint64(all.size()))));
 }
 
 QString label(StartScreen screen)
