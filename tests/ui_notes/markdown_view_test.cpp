@@ -157,6 +157,17 @@ TEST_F(MarkdownViewTest, DrawsARichNote)
     const QImage picture = m_page.grab().toImage();
     ASSERT_TRUE(picture.save(folder + u"/preview-rich-note.png"_s));
 
+    // A new theme draws the texts again in its colours.
+    ThemeScope::set(&m_page, Theme::make(true, AccentChoice::green, SurfaceTheme::mono));
+    settle();
+    const QImage dark = m_page.grab().toImage();
+    ASSERT_TRUE(dark.save(folder + u"/preview-rich-note-dark.png"_s));
+    EXPECT_NE(dark, picture);
+    const QLabel *paragraph = labelShowing(u"개인금융부 미팅"_s);
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_TRUE(
+        paragraph->text().contains(Theme::make(true, AccentChoice::green, SurfaceTheme::mono).text.name()));
+
     ASSERT_NE(labelShowing(u"[[주담대 심사 체크리스트]] ↗"_s), nullptr);
     ASSERT_NE(labelShowing(u"📄 PDF 1쪽 — 그리기 모드에서 보고 필기하기"_s), nullptr);
     EXPECT_NE(grid(), nullptr);
