@@ -12,7 +12,8 @@ TEST(SingleInstance, ASecondLaunchActivatesTheFirstAndStops)
     QDBusConnection firstBus = QDBusConnection::sessionBus();
     if (!firstBus.isConnected())
         GTEST_SKIP() << "no session bus";
-    QDBusConnection secondBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"second-launch"_s);
+    QDBusConnection secondBus
+        = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"second-launch"_s);
     ASSERT_TRUE(secondBus.isConnected());
 
     auto first = std::make_unique<SingleInstance>(firstBus);
