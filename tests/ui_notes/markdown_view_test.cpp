@@ -317,4 +317,35 @@ TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
     EXPECT_EQ(table->rows(), rows);
 }
 
+TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
+{
+    int made = 0;
+    m_view->setDrawingThumbnail([&made](const QByteArray &drawing) {
+        ++made;
+        auto *thumbnail = new QLabel(QString::fromUtf8(drawing));
+        thumbnail->setObjectName(u"thumbnail"_s);
+        return thumbnail;
+    });
+    show(u""_s);
+    EXPECT_EQ(m_view->blocks().size(), 1); // one blank
+    m_note->setDrawingData(QByteArray("ink"));
+    m_view->refresh();
+    settle();
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(m_view->findChild<QLabel *>(u"thumbnail"_s), nullptr);
+
+    // Pages win over the drawing; unreadable pages data still shows the hint, with 0 pages.
+    m_note->setPagesData(QByteArray("[{\"bad\":1}]"));
+    m_view->refresh();
+    settle();
+    EXPECT_EQ(made, 1);
+    EXPECT_NE(labelShowing(MarkdownView::pagesHintPrefix + u"0"_s + MarkdownView::pagesHintSuffix), nullptr);
+
+    m_note->setPagesData(std::nullopt);
+    m_note->setDrawingData(QByteArray());
+    m_view->refresh();
+    settle();
+    EXPECT_EQ(made, 1);
+}
+
 #include "markdown_view_test.moc"
