@@ -152,7 +152,8 @@ QString CommandPaletteView::footerCount() const
 
 void CommandPaletteView::rebuildRows()
 {
-    // Rows and captions are rebuilt for every list; a list holds at most a few dozen of them.
+    // Rows and captions are rebuilt for every list; a list holds at most a few dozen of them. Each
+    // is shown at once so that the list's height counts it.
     while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -166,6 +167,7 @@ void CommandPaletteView::rebuildRows()
             auto *caption = new SectionLabel(item.section, m_rowsHost);
             caption->setContentsMargins(16, 10, 16, 4);
             m_rowsLayout->addWidget(caption);
+            caption->show();
         }
         auto *row = new CommandPaletteRow(item.glyph, item.title, item.detail, m_rowsHost);
         row->setActive(i == m_palette->highlighted());
@@ -174,12 +176,14 @@ void CommandPaletteView::rebuildRows()
             m_palette->run();
         });
         m_rowsLayout->addWidget(row);
+        row->show();
         m_rows.append(row);
     }
     if (items.isEmpty()) {
         auto *empty = mutedLabel(u"결과 없음"_s, DesignFont::body(13), m_rowsHost);
         empty->setContentsMargins(16, 16, 16, 16);
         m_rowsLayout->addWidget(empty);
+        empty->show();
     }
     m_rowsLayout->addStretch(1);
     m_count->setText(QString::number(items.size()) + u" RESULTS"_s);

@@ -1,0 +1,259 @@
+#include "core/store/dates.h"
+#include "shell_fixture.h"
+#include "test_calendar.h"
+#include "ui/design/section_label.h"
+#include "ui/design/theme_scope.h"
+#include "ui/shell/command_palette.h"
+#include "ui/shell/command_palette_row.h"
+#include "ui/shell/command_palette_view.h"
+#include "ui/shell/mono_root_view.h"
+#include "ui/shell/palette_search_index.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Types `text` into `widget` one character at a time, as a keyboard with an input method would.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(widget, &release);
+    }
+}
+
+} // namespace
+
+class CommandPaletteViewTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_environment.calendar = &m_events;
+        m_index = std::make_unique<PaletteSearchIndex>(m_context.get());
+        m_host.resize(900, 640);
+        ThemeScope::set(&m_host, m_theme);
+    }
+
+    // The palette over the host window, shown and focused as the root view shows it.
+    CommandPaletteView *open()
+    {
+        m_state->setShowPalette(true);
+        auto *view = new CommandPaletteView(m_environment, m_index.get(), &m_host);
+        m_host.show();
+        view->show();
+        m_host.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&m_host));
+        return view;
+    }
+
+    void fillStore()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        auto *project = m_context->insert(
+            std::make_unique<TaskItem>(u"개인금융부"_s, QDateTime(), TaskPriority::none, true));
+        const struct
+        {
+            QString title;
+            TaskPriority priority;
+            int dueInDays;
+            bool done;
+        } tasks[] = {
+            {u"분기 회의 자료 정리"_s, TaskPriority::high, 1, false},
+            {u"회의실 예약 확인"_s, TaskPriority::medium, 0, false},
+            {u"회의록 공유"_s, TaskPriority::none, -1, true},
+        };
+        for (const auto &t : tasks) {
+            TaskItem *task = m_context->insert(std::make_unique<TaskItem>(
+                t.title, Dates::addingDays(Dates::startOfDay(now), t.dueInDays), t.priority, false));
+            if (t.done)
+                task->setStatus(TaskStatus::done, now);
+            task->setProject(project);
+        }
+        m_context->insert(std::make_unique<Note>(u"주간 회의 메모"_s, u"안건 정리"_s, now));
+        m_context->insert(std::make_unique<Note>(QString(), u"회의 전에 읽을 것"_s, now.addDays(-2)));
+        m_events.setStatus(CalendarService::Status::fullAccess);
+        m_events.setEvents(
+            {{u"e1"_s, u"팀 회의"_s, QString(), Dates::at(now, 15, 0), Dates::at(now, 16, 0), false}});
+    }
+
+    QString save(const QString &name)
+    {
+        const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/shell-pictures"_s;
+        EXPECT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + u'/' + name + u".png"_s;
+        EXPECT_TRUE(m_host.grab().toImage().save(path));
+        return path;
+    }
+
+    Theme m_theme = Theme::make(false, AccentChoice::green, SurfaceTheme::mono);
+    TestCalendar m_events;
+    std::unique_ptr<PaletteSearchIndex> m_index;
+    QWidget m_host;
+};
+
+TEST_F(CommandPaletteViewTest, OpensWithTheEightCommands)
+{
+    CommandPaletteView *view = open();
+    EXPECT_TRUE(view->input()->hasFocus());
+    EXPECT_EQ(view->input()->placeholderText(), u"검색 또는 명령…"_s);
+    ASSERT_EQ(view->rows().size(), 8);
+    EXPECT_TRUE(view->rows().first()->isActive());
+    EXPECT_EQ(view->footerCount(), u"8 RESULTS"_s);
+    const QList<SectionLabel *> captions = view->findChildren<SectionLabel *>();
+    ASSERT_EQ(captions.size(), 1);
+    EXPECT_EQ(captions.first()->text(), u"Commands"_s);
+    EXPECT_EQ(view->card()->width(), CommandPaletteView::cardMaxWidth);
+    EXPECT_EQ(view->card()->y(), CommandPaletteView::cardTop);
+    save(u"palette-empty-light"_s);
+
+    // Return runs the first row: a new task in the tasks tab.
+    const qint64 request = m_state->quickAddRequest();
+    QTest::keyClick(view->input(), Qt::Key_Return);
+    EXPECT_FALSE(m_state->showPalette());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_state->quickAddRequest(), request + 1);
+}
+
+TEST_F(CommandPaletteViewTest, ArrowsMoveTheHighlightAndReturnRunsIt)
+{
+    CommandPaletteView *view = open();
+    type(view->input(), u"캘린더"_s);
+    ASSERT_EQ(view->rows().size(), 6);
+    EXPECT_EQ(view->footerCount(), u"6 RESULTS"_s);
+    QStringList captions;
+    for (const SectionLabel *caption : view->findChildren<SectionLabel *>())
+        captions << caption->text();
+    EXPECT_EQ(captions, (QStringList{u"Commands"_s, u"Create"_s}));
+
+    QTest::keyClick(view->input(), Qt::Key_Up);
+    EXPECT_EQ(view->palette()->highlighted(), 0) << "no wrap-around at the top";
+    for (int i = 0; i < 8; ++i)
+        QTest::keyClick(view->input(), Qt::Key_Down);
+    EXPECT_EQ(view->palette()->highlighted(), 5) << "no wrap-around at the bottom";
+    EXPECT_EQ(view->input()->text(), u"캘린더"_s) << "the arrows never reach the line";
+    QTest::keyClick(view->input(), Qt::Key_Up);
+    QTest::keyClick(view->input(), Qt::Key_Up);
+    QTest::keyClick(view->input(), Qt::Key_Up);
+    EXPECT_TRUE(view->rows().at(2)->isActive());
+    EXPECT_FALSE(view->rows().at(0)->isActive());
+
+    QTest::keyClick(view->input(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_state->calendarMode(), CalendarMode::month);
+    EXPECT_EQ(m_state->tab(), MainTab::calendar);
+}
+
+TEST_F(CommandPaletteViewTest, AnEmptyListSaysSo)
+{
+    CommandPaletteView *view = open();
+    type(view->input(), u"내일 14시"_s);
+    EXPECT_TRUE(view->rows().isEmpty());
+    EXPECT_EQ(view->footerCount(), u"0 RESULTS"_s);
+    bool saysNone = false;
+    for (const QLabel *label : view->findChildren<QLabel *>())
+        saysNone = saysNone || label->text() == u"결과 없음";
+    EXPECT_TRUE(saysNone);
+    QTest::keyClick(view->input(), Qt::Key_Down);
+    EXPECT_EQ(view->palette()->highlighted(), 0);
+    QTest::keyClick(view->input(), Qt::Key_Return);
+    EXPECT_TRUE(m_state->showPalette()) << "Return does nothing";
+}
+
+TEST_F(CommandPaletteViewTest, EscapeAndTheBackdropClose)
+{
+    CommandPaletteView *view = open();
+    QTest::keyClick(view->input(), Qt::Key_Escape);
+    EXPECT_FALSE(m_state->showPalette());
+
+    m_state->setShowPalette(true);
+    QTest::mouseClick(view->card(), Qt::LeftButton, {}, QPoint(view->card()->width() - 40, 4));
+    EXPECT_TRUE(m_state->showPalette()) << "a click inside the card keeps it";
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 600));
+    EXPECT_FALSE(m_state->showPalette());
+}
+
+TEST_F(CommandPaletteViewTest, ClickingARowRunsThatRow)
+{
+    CommandPaletteView *view = open();
+    QTest::mouseClick(view->rows().at(3), Qt::LeftButton);
+    EXPECT_FALSE(m_state->showPalette());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_state->tab(), MainTab::calendar) << "cmd-today, not the highlighted cmd-new-task";
+    EXPECT_EQ(m_state->quickAddRequest(), 0);
+}
+
+TEST_F(CommandPaletteViewTest, TheListScrollsToTheHighlight)
+{
+    for (int i = 0; i < 6; ++i)
+        m_context->insert(
+            std::make_unique<TaskItem>(u"정리 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+    for (int i = 0; i < 6; ++i)
+        m_context->insert(std::make_unique<Note>(u"정리 노트 %1"_s.arg(i), QString()));
+    CommandPaletteView *view = open();
+    type(view->input(), u"정리"_s);
+    ASSERT_EQ(view->rows().size(), 14);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->list()->height(), CommandPaletteView::listMaxHeight);
+    QScrollBar *bar = view->list()->verticalScrollBar();
+    EXPECT_EQ(bar->value(), 0);
+    for (int i = 0; i < 13; ++i)
+        QTest::keyClick(view->input(), Qt::Key_Down);
+    const QWidget *last = view->rows().last();
+    const QPoint bottom = last->mapTo(view->list()->viewport(), QPoint(0, last->height()));
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_LE(bottom.y(), view->list()->viewport()->height()) << "the highlighted row is in view";
+}
+
+TEST_F(CommandPaletteViewTest, PicturesOfASearch)
+{
+    fillStore();
+    const struct
+    {
+        const char *name;
+        bool dark;
+    } cases[] = {{"palette-search-light", false}, {"palette-search-dark", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_theme = Theme::make(c.dark, AccentChoice::green, SurfaceTheme::mono);
+        ThemeScope::set(&m_host, m_theme);
+        CommandPaletteView *view = open();
+        type(view->input(), u"회의"_s);
+        QTest::keyClick(view->input(), Qt::Key_Down);
+        QCoreApplication::processEvents();
+        const QImage image = m_host.grab().toImage();
+        save(QString::fromLatin1(c.name));
+        const QWidget *active = view->rows().at(1);
+        EXPECT_EQ(image.pixel(active->mapTo(&m_host, QPoint(4, active->height() / 2))), m_theme.sel.rgb());
+        EXPECT_EQ(image.pixel(view->card()->mapTo(&m_host, QPoint(view->card()->width() / 2, 0))),
+            m_theme.line.rgb());
+        delete view;
+    }
+}
+
+TEST_F(CommandPaletteViewTest, TheRootViewShowsItWhileAsked)
+{
+    MonoRootView root(m_environment);
+    root.resize(1000, 700);
+    root.show();
+    EXPECT_FALSE(root.paletteView());
+    m_state->setShowPalette(true);
+    ASSERT_TRUE(root.paletteView());
+    EXPECT_EQ(root.paletteView()->geometry(), root.rect());
+    type(root.paletteView()->input(), u"노트"_s);
+    m_state->setShowPalette(false);
+    EXPECT_FALSE(root.paletteView());
+    m_state->setShowPalette(true);
+    ASSERT_TRUE(root.paletteView());
+    EXPECT_EQ(root.paletteView()->input()->text(), QString()) << "every showing starts empty";
+}
