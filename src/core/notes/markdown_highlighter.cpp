@@ -2,19 +2,11 @@
 
 #include <QTextDocument>
 
-using namespace Qt::StringLiterals;
-
-namespace {
-
-QString keyOf(const MarkdownStyle::Attributes &a)
+size_t qHash(const MarkdownStyle::Attributes &a, size_t seed = 0)
 {
-    return QString::number(a.font.size) + u'/' + QString::number(int(a.font.semibold)) + u'/'
-        + QString::number(int(a.font.mono)) + u'/' + QString::number(int(a.foreground)) + u'/'
-        + (a.background ? QString::number(int(*a.background)) : u"-"_s) + u'/'
-        + QString::number(int(a.strike)) + u'/' + QString::number(int(a.oblique));
+    return qHashMulti(seed, a.font.size, a.font.semibold, a.font.mono, int(a.foreground),
+        a.background ? int(*a.background) : -1, a.strike, a.oblique);
 }
-
-} // namespace
 
 MarkdownHighlighter::MarkdownHighlighter(const MarkdownStyle &style, QTextDocument *document)
     : QSyntaxHighlighter(document)
@@ -40,8 +32,7 @@ void MarkdownHighlighter::highlightBlock(const QString &text)
 
 QTextCharFormat MarkdownHighlighter::format(const MarkdownStyle::Attributes &attributes)
 {
-    const QString key = keyOf(attributes);
-    const auto it = m_formats.constFind(key);
+    const auto it = m_formats.constFind(attributes);
     if (it != m_formats.cend())
         return *it;
     QTextCharFormat f;
@@ -58,6 +49,6 @@ QTextCharFormat MarkdownHighlighter::format(const MarkdownStyle::Attributes &att
         f.setFontStrikeOut(true);
     if (attributes.oblique)
         f.setFontItalic(true);
-    m_formats.insert(key, f);
+    m_formats.insert(attributes, f);
     return f;
 }

@@ -8,6 +8,8 @@
 
 class QTextDocument;
 
+size_t qHash(const MarkdownStyle::Attributes &attributes, size_t seed);
+
 // Applies a MarkdownStyle to a document as display formats, never as stored text formats. Each line
 // is styled from its own text and the fence state of the line above, so an edit restyles the lines
 // it touches and Qt stops at the first line whose state comes out unchanged.
@@ -29,5 +31,5 @@ private:
     QTextCharFormat format(const MarkdownStyle::Attributes &attributes);
 
     MarkdownStyle m_style;
-    QHash<QString, QTextCharFormat> m_formats; // by the attributes' key; rebuilt with the style
+    QHash<MarkdownStyle::Attributes, QTextCharFormat> m_formats; // rebuilt with the style
 };
