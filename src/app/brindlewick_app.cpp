@@ -21,6 +21,7 @@
 #include "ui/design/portal_color_scheme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/app_state.h"
+#include "ui/shell/app_update.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_glyph.h"
 
@@ -71,9 +72,10 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
 
     app->m_systemScheme = std::make_unique<PortalColorScheme>();
     app->m_themes = std::make_unique<ThemeProvider>(app->m_defaults.get(), app->m_systemScheme.get());
+    app->m_update = std::make_unique<AppUpdate>(app->m_defaults.get());
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
-        app->m_notifications.get()};
+        app->m_notifications.get(), app->m_update.get()};
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);

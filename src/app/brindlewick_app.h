@@ -9,6 +9,7 @@
 
 class AppDelegate;
 class AppState;
+class AppUpdate;
 class CalendarService;
 class Defaults;
 class MainWindow;
@@ -69,6 +70,7 @@ private:
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SystemColorScheme> m_systemScheme;
     std::unique_ptr<ThemeProvider> m_themes;
+    std::unique_ptr<AppUpdate> m_update;
     ShellEnvironment m_environment;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;

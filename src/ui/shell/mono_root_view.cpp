@@ -14,6 +14,7 @@
 #include "ui/shell/event_editor_view.h"
 #include "ui/shell/focus_screen.h"
 #include "ui/shell/mono_header.h"
+#include "ui/shell/update_banner.h"
 #include "ui/shell/notes_screen.h"
 #include "ui/shell/palette_search_index.h"
 #include "ui/shell/settings_screen.h"
@@ -39,6 +40,8 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     m_stack->setSpacing(0);
     m_stack->addWidget(m_header);
     m_stack->addWidget(new Hairline(Qt::Horizontal, this));
+    if (environment.update)
+        m_stack->addWidget(new UpdateBanner(environment.update, this));
 
     connect(m_header, &MonoHeader::settingsWindowRequested, this, &MonoRootView::settingsWindowRequested);
     connect(environment.appState, &AppState::tabChanged, this, &MonoRootView::showTab);

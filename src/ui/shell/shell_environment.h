@@ -1,6 +1,7 @@
 #pragma once
 
 class AppState;
+class AppUpdate;
 class CalendarService;
 class Defaults;
 class ModelContext;
@@ -22,4 +23,6 @@ struct ShellEnvironment
     ThemeProvider *themes = nullptr;
     // Schedules the reminders of ticked tasks; none until the program schedules notifications.
     TaskReminders *reminders = nullptr;
+    // Announces newer versions under the header; none in tests.
+    AppUpdate *update = nullptr;
 };
