@@ -5,6 +5,7 @@ PomodoroTimer::PomodoroTimer(ModelContext *context, QObject *parent)
     , m_context(context)
 {
     m_ticker.setInterval(tickMs);
+    m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &PomodoroTimer::tick);
 }
 
