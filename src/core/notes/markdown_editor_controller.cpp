@@ -1,10 +1,10 @@
 #include "core/notes/markdown_editor_controller.h"
 
 #include "core/notes/note_lines.h"
+#include "core/notes/note_text.h"
 #include "core/notes/table_format.h"
 #include "core/notes/text_pattern.h"
 
-#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -21,15 +21,6 @@ const TextPattern &listItemPattern()
 {
     static const TextPattern p(uR"(\s*(- \[[ xX]\] |[-*+] |\d+[.)] ))");
     return p;
-}
-
-qsizetype graphemeCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
 }
 
 } // namespace
@@ -291,7 +282,7 @@ void MarkdownEditorController::updateQuery(const QString &text, qsizetype cursor
     const QString before = cursor > start ? text.sliced(start, at - start) : QString();
     const qsizetype open = before.lastIndexOf(u"[["_s);
     const QString query = open >= 0 ? before.sliced(open + 2) : QString();
-    if (open < 0 || query.contains(u']') || graphemeCount(query) > maxQueryCharacters) {
+    if (open < 0 || query.contains(u']') || NoteText::characterCount(query) > maxQueryCharacters) {
         if (m_linkQuery)
             dismissLinkQuery();
         return;

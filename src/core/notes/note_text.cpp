@@ -4,6 +4,7 @@
 #include "core/notes/text_pattern.h"
 
 #include <QSet>
+#include <QTextBoundaryFinder>
 #include <unicode/uchar.h>
 
 using namespace Qt::StringLiterals;
@@ -81,6 +82,15 @@ QStringView trimmed(QStringView text)
 QString matchKey(QStringView text)
 {
     return text.toString().normalized(QString::NormalizationForm_C).toLower();
+}
+
+qsizetype characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
 }
 
 QStringList tags(QStringView text)

@@ -38,6 +38,8 @@ QStringView trimmed(QStringView text);
 bool isAllNumbers(QStringView text);
 // The form under which titles, tags and link texts compare: NFC, then Unicode default lowercase.
 QString matchKey(QStringView text);
+// User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
+qsizetype characterCount(const QString &text);
 
 // The convention patterns, compiled once, for readers that need match positions: a wiki link (group
 // 1 the link text), a whole heading line (group 1 the marks, 2 the title) and a whole checklist line

@@ -1,28 +1,18 @@
 #include "core/tasks/quick_add_parser.h"
 
+#include "core/notes/note_text.h"
 #include "core/store/dates.h"
 #include "core/store/repeat_rules.h"
 #include "core/tasks/quick_add_tokens.h"
 #include "core/tasks/quick_add_vocabulary.h"
 
 #include <QRegularExpression>
-#include <QTextBoundaryFinder>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace QuickAddTokens;
 
 namespace {
-
-// User-perceived characters, so a syllable or an emoji counts once.
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString projectKey(const QString &name)
 {
@@ -346,7 +336,7 @@ private:
         if (m_exists && !m_titleWords.isEmpty()) {
             // 회의가 있어 → 회의
             QString &last = m_titleWords.back();
-            if (characterCount(last) >= 3 && (last.endsWith(u'가') || last.endsWith(u'이')))
+            if (NoteText::characterCount(last) >= 3 && (last.endsWith(u'가') || last.endsWith(u'이')))
                 last.chop(1);
         }
         if (m_requested && !m_offsetFound)
