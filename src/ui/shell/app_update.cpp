@@ -2,11 +2,14 @@
 
 #include "core/store/defaults.h"
 
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <algorithm>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -16,11 +19,16 @@ QList<qint64> numbersOf(const QString &version)
 {
     QList<qint64> numbers;
     for (const QString &piece : version.split(u'.', Qt::SkipEmptyParts)) {
-        qsizetype digits = 0;
-        while (digits < piece.size() && piece.at(digits) >= u'0' && piece.at(digits) <= u'9')
-            ++digits;
+        // The leading run of numeric characters of any script; only a run of ASCII digits that
+        // fits 64 bits reads as a number, any other counts as 0.
+        qsizetype run = 0;
+        while (run < piece.size() && piece.at(run).isNumber())
+            ++run;
+        const QStringView digits = QStringView(piece).left(run);
+        const bool ascii
+            = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         bool ok = false;
-        const qint64 n = piece.left(digits).toLongLong(&ok);
+        const qint64 n = ascii ? digits.toLongLong(&ok) : 0;
         numbers << (ok ? n : 0);
     }
     return numbers;
@@ -29,13 +37,22 @@ QList<qint64> numbersOf(const QString &version)
 bool isLoopback(const QUrl &url)
 {
     const QString host = url.host();
-    return host == u"localhost" || host == u"127.0.0.1" || host == u"::1";
+    return host == u"localhost" || QHostAddress(host).isLoopback();
 }
 
 // Plain http only to this machine; everything else travels over TLS.
 bool isAllowedManifestAddress(const QUrl &url)
 {
-    return url.isValid() && (url.scheme() == u"https" || (url.scheme() == u"http" && isLoopback(url)));
+    return url.isValid() && !url.host().isEmpty()
+        && (url.scheme() == u"https" || (url.scheme() == u"http" && isLoopback(url)));
+}
+
+// The transfer failed outright (no connection, a time-out, the size cap): no body to read. An
+// answer with an error status still carries one.
+bool transferFailed(QNetworkReply *reply)
+{
+    return reply->error() != QNetworkReply::NoError
+        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 } // namespace
@@ -82,7 +99,10 @@ void AppUpdate::checkIfNeeded()
     m_lastCheck = now;
 
     QUrl manifest = m_base;
-    manifest.setPath(manifest.path() + u"/download/version.json"_s);
+    QString path = manifest.path();
+    while (path.endsWith(u'/'))
+        path.chop(1);
+    manifest.setPath(path + u"/download/version.json"_s);
     if (!isAllowedManifestAddress(manifest)) {
         Q_EMIT checkFinished();
         return;
@@ -93,13 +113,18 @@ void AppUpdate::checkIfNeeded()
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
-        if (received > maxManifestBytes)
+    // Stopping at the cap must not leave a cut body that happens to parse.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
+        if (received > maxManifestBytes) {
+            *tooLarge = true;
             reply->abort();
+        }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
+    connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge] {
         reply->deleteLater();
-        finishCheck(reply->error() == QNetworkReply::NoError ? reply->readAll() : QByteArray());
+        // The status is not examined: whatever body arrived is read as the manifest.
+        finishCheck(*tooLarge || transferFailed(reply) ? QByteArray() : reply->read(maxManifestBytes + 1));
     });
 }
 

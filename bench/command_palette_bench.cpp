@@ -1,0 +1,135 @@
+#include "core/calendar/calendar_service.h"
+#include "core/focus/pomodoro_timer.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "core/sync/sync_engine.h"
+#include "ui/shell/app_state.h"
+#include "ui/shell/command_palette.h"
+#include "ui/shell/palette_search_index.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int taskCount = 10'000;
+constexpr int noteCount = 10'000;
+constexpr int noteBytes = 2'048;
+
+const QStringList words{u"회의"_s, u"보고서"_s, u"정리"_s, u"일정"_s, u"Project"_s, u"예산"_s, u"검토"_s,
+    u"메모"_s, u"draft"_s, u"운동"_s, u"장보기"_s, u"가족"_s, u"여행"_s, u"준비"_s, u"Review"_s, u"자료"_s,
+    u"공유"_s, u"확인"_s, u"디자인"_s, u"출시"_s};
+
+// Deterministic text of about `bytes` UTF-8 bytes, in words of the list.
+QString text(int seed, int bytes)
+{
+    QString out;
+    int i = seed;
+    while (out.toUtf8().size() < bytes) {
+        for (int k = 0; k < 40; ++k) {
+            out += words.at((i * 7 + k * 13) % words.size());
+            out += (k % 12 == 11) ? u'\n' : u' ';
+        }
+        ++i;
+    }
+    return out;
+}
+
+// A store of 10,000 tasks and 10,000 notes of 2 KB, and the palette over it.
+struct Fixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ModelContext> context;
+    Defaults defaults{dir.filePath(u"defaults.json"_s)};
+    CalendarService calendar;
+    std::unique_ptr<PomodoroTimer> pomodoro;
+    std::unique_ptr<SyncEngine> sync;
+    std::unique_ptr<AppState> state;
+    std::unique_ptr<PaletteSearchIndex> index;
+    std::unique_ptr<CommandPalette> palette;
+
+    Fixture()
+    {
+        QString error;
+        context = ModelContext::open(dir.filePath(u"Brindlewick.store"_s), &error);
+        for (int i = 0; i < taskCount; ++i) {
+            auto task = std::make_unique<TaskItem>(
+                text(i, 40).left(24), QDateTime(), TaskPriority(i % 4), i % 50 == 0);
+            task->setNote(text(i + 3, 120));
+            context->insert(std::move(task));
+        }
+        for (int i = 0; i < noteCount; ++i)
+            context->insert(std::make_unique<Note>(
+                text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
+        pomodoro = std::make_unique<PomodoroTimer>(context.get());
+        sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
+        state = std::make_unique<AppState>(defaults);
+        index = std::make_unique<PaletteSearchIndex>(context.get());
+        palette = std::make_unique<CommandPalette>(
+            ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(), &defaults},
+            index.get());
+    }
+};
+
+// The plain scan a keystroke is measured against: every task's title and note and every note's
+// title and content, searched case-insensitively, nothing cached.
+qint64 plainScan(const ModelContext &context, const QString &query)
+{
+    qint64 hits = 0;
+    for (const TaskItem *task : context.fetch<TaskItem>())
+        hits += task->title().contains(query, Qt::CaseInsensitive)
+            || task->note().contains(query, Qt::CaseInsensitive);
+    for (const Note *note : context.fetch<Note>())
+        hits += note->title().contains(query, Qt::CaseInsensitive)
+            || note->content().contains(query, Qt::CaseInsensitive);
+    return hits;
+}
+
+// One keystroke (a change of the line) against the plain scan (target: at most 3 times it).
+// Both lines match no record, so every record is searched.
+void BM_PaletteKeystroke(benchmark::State &state)
+{
+    Fixture f;
+    const QString lines[] = {u"분기 재무 감사"_s, u"분기 재무 감사서"_s};
+    f.palette->setQuery(lines[1]); // the folded texts are made once, before the first keystroke
+    using Clock = std::chrono::steady_clock;
+    Clock::duration paletteTime{}, scanTime{};
+    qint64 keystrokes = 0;
+    qint64 scanned = 0;
+    for (auto _ : state) {
+        const QString &line = lines[keystrokes % 2];
+        const auto t0 = Clock::now();
+        f.palette->setQuery(line);
+        benchmark::DoNotOptimize(f.palette->results().size());
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(plainScan(*f.context, line));
+        const auto t2 = Clock::now();
+        paletteTime += t1 - t0;
+        scanTime += t2 - t1;
+        ++keystrokes;
+        scanned += taskCount + noteCount;
+    }
+    const double ratio = double(paletteTime.count()) / double(scanTime.count());
+    state.counters["records_scanned"] = double(scanned);
+    state.counters["keystroke_ms"]
+        = std::chrono::duration<double, std::milli>(paletteTime).count() / keystrokes;
+    state.counters["ratio_keystroke_to_scan"] = ratio;
+    if (ratio > 3)
+        state.SkipWithError("a keystroke costs more than 3 times the plain scan");
+}
+BENCHMARK(BM_PaletteKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,239 @@
+#include "core/store/defaults.h"
+#include "ui/shell/app_update.h"
+#include "ui/shell/update_banner.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A tiny web server on 127.0.0.1 that answers every request with one body and counts the requests.
+class ManifestServer : public QObject
+{
+public:
+    ManifestServer()
+    {
+        connect(&m_server, &QTcpServer::newConnection, this, &ManifestServer::answer);
+        EXPECT_TRUE(m_server.listen(QHostAddress::LocalHost));
+    }
+
+    QUrl base() const { return QUrl(u"http://127.0.0.1:%1"_s.arg(m_server.serverPort())); }
+    void setAnswer(const QByteArray &body, int status = 200)
+    {
+        m_body = body;
+        m_status = status;
+    }
+    const QList<QByteArray> &paths() const { return m_paths; }
+
+private:
+    void answer()
+    {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                m_request += socket->readAll();
+                if (!m_request.contains("\r\n\r\n"))
+                    return;
+                m_paths << m_request.split(' ').value(1);
+                m_request.clear();
+                socket->write("HTTP/1.1 " + QByteArray::number(m_status)
+                    + " Answer\r\nContent-Type: application/json\r\nContent-Length: "
+                    + QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n" + m_body);
+                socket->disconnectFromHost();
+            });
+            connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    }
+
+    QTcpServer m_server;
+    QByteArray m_request;
+    QByteArray m_body;
+    int m_status = 200;
+    QList<QByteArray> m_paths;
+};
+
+QByteArray manifest(const QString &version, const QString &url)
+{
+    return u"{\"mac\":{\"version\":\"%1\",\"url\":\"%2\"},\"ios\":{\"version\":\"9\"}}"_s.arg(version, url)
+        .toUtf8();
+}
+
+} // namespace
+
+class AppUpdateTest : public ::testing::Test
+{
+protected:
+    std::unique_ptr<AppUpdate> make(const QUrl &base)
+    {
+        auto update = std::make_unique<AppUpdate>(&m_defaults, base);
+        update->setClock([this] { return m_now; });
+        return update;
+    }
+
+    // Runs one check and waits up to `waitMs` for its answer; false when none came.
+    bool check(AppUpdate &update, int waitMs = 5000)
+    {
+        QSignalSpy finished(&update, &AppUpdate::checkFinished);
+        update.checkIfNeeded();
+        return !finished.isEmpty() || finished.wait(waitMs);
+    }
+
+    QTemporaryDir m_dir;
+    Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
+    ManifestServer m_server;
+};
+
+TEST(AppUpdateVersions, IsNewerComparesDottedNumbers)
+{
+    const struct
+    {
+        const char *a;
+        const char *b;
+        bool newer;
+    } cases[] = {
+        {"1.5", "1.4", true},
+        {"1.4.10", "1.4.9", true},
+        {"1.5", "1.5.0", false},
+        {"1.4", "1.5", false},
+        {"1.2.1", "1.2", true},
+        {"1..2", "1.1", true},
+        {"2.0-beta", "1.9", true},
+        {"1.0b2", "1.0", false},
+        {"V3", "1", false},
+        {"", "0", false},
+        {".", "0", false},
+        {"1", "0", true},
+        {"99999999999999999999", "1", false}, // too long for 64 bits: 0
+        {"2²", "1", false}, // a numeric run that is not plain digits: 0
+        {"١.٢", "0.1", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
+        EXPECT_EQ(AppUpdate::isNewer(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.newer);
+    }
+}
+
+TEST(AppUpdateVersions, BannerMessage)
+{
+    EXPECT_EQ(UpdateBanner::message(u"1.6"_s, u"1.5"_s), u"새 버전 1.6이 나왔어요 (지금 1.5)"_s);
+}
+
+TEST_F(AppUpdateTest, AnnouncesANewerRelease)
+{
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/download/brindlewick"_s));
+    auto update = make(m_server.base());
+    QSignalSpy changed(update.get(), &AppUpdate::availableChanged);
+    ASSERT_TRUE(check(*update));
+    ASSERT_TRUE(update->available());
+    EXPECT_EQ(update->available()->version, u"99.0"_s);
+    EXPECT_EQ(update->available()->url, QUrl(u"https://example.org/download/brindlewick"_s));
+    EXPECT_EQ(m_server.paths(), QList<QByteArray>{"/download/version.json"});
+    EXPECT_EQ(changed.size(), 1);
+}
+
+TEST_F(AppUpdateTest, ChecksAtMostEverySixHours)
+{
+    m_server.setAnswer("not a manifest");
+    auto update = make(m_server.base());
+    ASSERT_TRUE(check(*update));
+    EXPECT_FALSE(update->available());
+
+    // Within the pause nothing goes out, even though the first check failed.
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
+    m_now = m_now.addSecs(AppUpdate::checkPause - 1);
+    EXPECT_FALSE(check(*update, 300));
+    EXPECT_EQ(m_server.paths().size(), 1);
+
+    m_now = m_now.addSecs(1);
+    ASSERT_TRUE(check(*update));
+    EXPECT_EQ(m_server.paths().size(), 2);
+    EXPECT_TRUE(update->available());
+}
+
+TEST_F(AppUpdateTest, ASkippedVersionStaysQuietUntilALaterOne)
+{
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
+    auto update = make(m_server.base());
+    ASSERT_TRUE(check(*update));
+    ASSERT_TRUE(update->available());
+    update->setSkipped(u"99.0"_s);
+    EXPECT_FALSE(update->available()) << "withdrawn at once";
+    EXPECT_EQ(m_defaults.string(AppUpdate::skippedKey), u"99.0"_s);
+
+    // The next launch: the same version stays skipped, a later one is announced.
+    auto relaunched = make(m_server.base());
+    ASSERT_TRUE(check(*relaunched));
+    EXPECT_FALSE(relaunched->available());
+    m_server.setAnswer(manifest(u"99.1"_s, u"https://example.org/dl"_s));
+    auto later = make(m_server.base());
+    ASSERT_TRUE(check(*later));
+    ASSERT_TRUE(later->available());
+    EXPECT_EQ(later->available()->version, u"99.1"_s);
+}
+
+TEST_F(AppUpdateTest, OffersOnlySecureDownloadAddresses)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray body;
+        int status;
+        bool offered;
+    } cases[] = {
+        {"https", manifest(u"99.0"_s, u"https://example.org/dl"_s), 200, true},
+        {"error status, manifest body", manifest(u"99.0"_s, u"https://example.org/dl"_s), 404, true},
+        {"plain http", manifest(u"99.0"_s, u"http://example.org/dl"_s), 200, false},
+        {"script", manifest(u"99.0"_s, u"javascript:alert(1)"_s), 200, false},
+        {"file", manifest(u"99.0"_s, u"file:///etc/passwd"_s), 200, false},
+        {"no address", manifest(u"99.0"_s, QString()), 200, false},
+        {"not newer", manifest(u"1.0.0"_s, u"https://example.org/dl"_s), 200, false},
+        {"empty version", manifest(QString(), u"https://example.org/dl"_s), 200, false},
+        {"no mac", R"({"ios":{"version":"99.0","url":"https://example.org/dl"}})", 200, false},
+        {"no url", R"({"mac":{"version":"99.0"}})", 200, false},
+        {"version not text", R"({"mac":{"version":99,"url":"https://example.org/dl"}})", 200, false},
+        {"too large",
+            manifest(u"99.0"_s, u"https://example.org/dl"_s) + QByteArray(AppUpdate::maxManifestBytes, ' '),
+            200, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setAnswer(c.body, c.status);
+        auto update = make(m_server.base());
+        ASSERT_TRUE(check(*update));
+        EXPECT_EQ(update->available().has_value(), c.offered);
+    }
+}
+
+TEST_F(AppUpdateTest, ReadsTheManifestOnlyOverTls)
+{
+    const struct
+    {
+        QString base;
+        bool sent;
+    } cases[] = {
+        {u"http://example.org"_s, false}, {u"ftp://example.org"_s, false},
+        {u"http://127.0.0.2:1"_s, true}, // loopback, nothing listening
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.base.toStdString());
+        auto update = make(QUrl(c.base));
+        QSignalSpy finished(update.get(), &AppUpdate::checkFinished);
+        update->checkIfNeeded();
+        EXPECT_EQ(finished.isEmpty(), c.sent) << "a refused address ends the check at once";
+        if (c.sent) {
+            EXPECT_TRUE(finished.wait(5000));
+        }
+        EXPECT_FALSE(update->available());
+    }
+    // A base with a trailing slash names the same manifest.
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
+    auto update = make(QUrl(m_server.base().toString() + u"/"_s));
+    ASSERT_TRUE(check(*update));
+    EXPECT_EQ(m_server.paths(), QList<QByteArray>{"/download/version.json"});
+}
