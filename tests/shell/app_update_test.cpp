@@ -2,6 +2,7 @@
 #include "ui/shell/app_update.h"
 #include "ui/shell/update_banner.h"
 
+#include <QAbstractButton>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -236,4 +237,28 @@ TEST_F(AppUpdateTest, ReadsTheManifestOnlyOverTls)
     auto update = make(QUrl(m_server.base().toString() + u"/"_s));
     ASSERT_TRUE(check(*update));
     EXPECT_EQ(m_server.paths(), QList<QByteArray>{"/download/version.json"});
+}
+
+TEST_F(AppUpdateTest, TheBannerShowsTheReleaseUntilItIsSkipped)
+{
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
+    auto update = make(m_server.base());
+    QWidget window;
+    auto &banner = *new UpdateBanner(update.get(), &window);
+    window.show();
+    EXPECT_FALSE(banner.isVisible()) << "nothing published: no banner";
+    QSignalSpy finished(update.get(), &AppUpdate::checkFinished);
+    ASSERT_TRUE(finished.wait(5000)) << "the banner starts the first check";
+    EXPECT_TRUE(banner.isVisible());
+    EXPECT_EQ(m_server.paths().size(), 1);
+
+    QAbstractButton *later = nullptr;
+    for (QAbstractButton *button : banner.findChildren<QAbstractButton *>()) {
+        if (button->text() == u"나중에")
+            later = button;
+    }
+    ASSERT_TRUE(later);
+    QTest::mouseClick(later, Qt::LeftButton);
+    EXPECT_FALSE(banner.isVisible());
+    EXPECT_EQ(m_defaults.string(AppUpdate::skippedKey), u"99.0"_s);
 }

@@ -21,7 +21,7 @@ struct ShellEnvironment
     ModelContext *context = nullptr;
     Defaults *defaults = nullptr;
     ThemeProvider *themes = nullptr;
-    // Schedules the reminders of ticked tasks; none until the program schedules notifications.
+    // Schedules the reminders of ticked tasks.
     TaskReminders *reminders = nullptr;
     // Announces newer versions under the header; none in tests.
     AppUpdate *update = nullptr;

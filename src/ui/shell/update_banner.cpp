@@ -54,11 +54,11 @@ UpdateBanner::UpdateBanner(AppUpdate *update, QWidget *parent)
         // The first check runs once the banner is up; later ones when the program comes back to
         // the front (the six-hour pause decides whether anything is fetched).
         QTimer::singleShot(0, m_update, &AppUpdate::checkIfNeeded);
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_update,
-            [update = m_update](Qt::ApplicationState s) {
-                if (s == Qt::ApplicationActive)
-                    update->checkIfNeeded();
-            });
+        // Tied to the banner: a main window made anew must not leave the old one's trigger behind.
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+            if (s == Qt::ApplicationActive && m_update)
+                m_update->checkIfNeeded();
+        });
     }
     applyTheme();
     render();
