@@ -181,6 +181,16 @@ TEST_F(CommandPaletteViewTest, EscapeAndTheBackdropClose)
     EXPECT_TRUE(m_state->showPalette()) << "a click inside the card keeps it";
     QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(20, 600));
     EXPECT_FALSE(m_state->showPalette());
+
+    m_state->setShowPalette(true);
+    QLabel *esc = nullptr;
+    for (QLabel *label : view->card()->findChildren<QLabel *>()) {
+        if (label->text() == u"esc")
+            esc = label;
+    }
+    ASSERT_TRUE(esc);
+    QTest::mouseClick(esc, Qt::LeftButton);
+    EXPECT_FALSE(m_state->showPalette());
 }
 
 TEST_F(CommandPaletteViewTest, ClickingARowRunsThatRow)
