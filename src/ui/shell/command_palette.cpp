@@ -241,7 +241,11 @@ void CommandPalette::appendTasks(QList<Item> &items, const QString &folded) cons
         if (done)
             parts << u"DONE"_s;
         items.append({u"task-"_s + UuidText::format(task->uid()), u"Tasks"_s, task->title(), parts.join(dot),
-            done ? u"☑"_s : u"☐"_s, [app, task] { app->open(*task); }});
+            done ? u"☑"_s : u"☐"_s, [app, task] {
+                // The row may have been chosen after the task was deleted elsewhere.
+                if (!task->isDeleted())
+                    app->open(*task);
+            }});
     }
 }
 
@@ -256,7 +260,10 @@ void CommandPalette::appendNotes(QList<Item> &items, const QString &folded) cons
             continue;
         ++found;
         items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),
-            Fmt::mmdd(note->date()), u"▤"_s, [app, note] { app->open(*note); }});
+            Fmt::mmdd(note->date()), u"▤"_s, [app, note] {
+                if (!note->isDeleted())
+                    app->open(*note);
+            }});
     }
 }
 

@@ -96,7 +96,6 @@ CommandPaletteView::CommandPaletteView(
     m_input->setFrame(false);
     m_input->setPlaceholderText(u"검색 또는 명령…"_s);
     m_input->setFont(DesignFont::body(15));
-    m_input->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_input->installEventFilter(this);
     m_esc->setCursor(Qt::PointingHandCursor);
     m_esc->installEventFilter(new ClickFilter(m_palette, m_esc));
