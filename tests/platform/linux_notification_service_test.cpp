@@ -85,9 +85,10 @@ TEST_F(LinuxNotificationServiceTest, TaskReminderArrivesAtTheServerWithItsBodyEs
 {
     m_defaults.setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
     auto task = std::make_unique<TaskItem>(u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false);
-    task->setAlertDate(QDateTime::currentDateTime().addSecs(1));
     auto service = makeService();
     service->start();
+    // Set just before scheduling, so a slow start on a busy machine cannot put it in the past.
+    task->setAlertDate(QDateTime::currentDateTime().addSecs(2));
     service->sync(*task);
     ASSERT_EQ(service->pendingRequests().size(), 1);
 
