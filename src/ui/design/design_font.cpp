@@ -26,7 +26,9 @@ QFont make(const QStringList &families, double pixelSize, QFont::Weight weight)
 
 QStringList bodyFamilies()
 {
-    return {u"NanumSquare_ac"_s, u"NanumSquare"_s, u"NanumGothic"_s};
+    // Not NanumSquare: it maps marks that NanumSquare_ac lacks ("•", "⇧", "‹") to empty outlines,
+    // and a family that maps a character ends the fallback, so they would show as blanks.
+    return {u"NanumSquare_ac"_s, u"NanumGothic"_s};
 }
 
 QStringList monoFamilies()
