@@ -48,6 +48,8 @@ TEST(PreviewInline, WikiLinksAndTags)
         {u"[[a/b]]"_s, {link(u"[[a/b]] ↗"_s, u"brindlewick://link/a/b"_s)}},
         {u"[[50%]]"_s, {link(u"[[50%]] ↗"_s, u"brindlewick://link/50%25"_s)}},
         {u"[[ 회의 ]]"_s, {link(u"[[ 회의 ]] ↗"_s, u"brindlewick://link/%20%ED%9A%8C%EC%9D%98%20"_s)}},
+        {u"[[a)b]]"_s, {link(u"[[a)b]] ↗"_s, u"brindlewick://link/a)b"_s)}},
+        {u"[[(초안]]"_s, {link(u"[[(초안]] ↗"_s, u"brindlewick://link/(%EC%B4%88%EC%95%88"_s)}},
         {u"[[#3 안건]]"_s, {link(u"[[#3 안건]] ↗"_s, u"brindlewick://link/%233%20%EC%95%88%EA%B1%B4"_s)}},
         {u"[[]] [[a]b]]"_s, {plain(u"[[]] [[a]b]]"_s)}},
         {u"#개인금융부 회의"_s,

@@ -43,7 +43,10 @@ QString rewritten(QStringView line)
 {
     const QString linked = replacingAll(NoteText::linkPattern(), line, [line](const TextPattern::Match &m) {
         const QStringView title = m.captured(line, 1);
-        return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + InAppLink::linkURL(title) + u')';
+        // Parentheses stay as they are in the address; escaped, a lone one cannot end it early.
+        QString url = InAppLink::linkURL(title);
+        url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
+        return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
     });
     const QString tagged = replacingAll(tagPattern(), linked, [&linked](const TextPattern::Match &m) {
         const QStringView tag = m.captured(linked, 2);
