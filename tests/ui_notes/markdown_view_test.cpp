@@ -174,6 +174,24 @@ TEST_F(MarkdownViewTest, DrawsARichNote)
     EXPECT_EQ(boxes().size(), 3);
 }
 
+TEST_F(MarkdownViewTest, OnlyItemsAndParagraphsSpaceTheirWrappedLines)
+{
+    // Four words too long to share a line, so both texts wrap to four lines.
+    const QString words = u"기록은길게남겨두고말은짧게끝내자 회의록을빠짐없이정리해서남겨두자 "
+                          u"할일을적어두고하나씩지워나가자 오늘의할일은오늘안에끝내두자"_s;
+    show(words + u"\n> "_s + words, 400);
+    const QLabel *paragraph = nullptr;
+    const QLabel *quote = nullptr;
+    for (const QLabel *label : labels()) {
+        if (label->isVisible() && plainText(label) == words)
+            (label->parentWidget() == m_view ? paragraph : quote) = label;
+    }
+    ASSERT_NE(paragraph, nullptr);
+    ASSERT_NE(quote, nullptr);
+    // Three gaps of 6 between the paragraph's lines; the quote's lines stand as the font sets them.
+    EXPECT_GE(paragraph->height() - quote->height(), 3 * 6 - 1);
+}
+
 TEST_F(MarkdownViewTest, MarkupInANoteShowsAsText)
 {
     show(u"<img src=file:///etc/passwd> &amp; <b>굵게?</b>\n- [ ] <a href=\"file:///x\">링크</a>"_s);

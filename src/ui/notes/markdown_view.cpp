@@ -331,14 +331,15 @@ void MarkdownView::rebuild()
     }
 }
 
-QWidget *MarkdownView::textLabel(QStringView markdown, const QFont &font, const QColor &color, bool strike)
+QWidget *MarkdownView::textLabel(
+    QStringView markdown, const QFont &font, const QColor &color, double gap, bool strike)
 {
     StyledText styled = PreviewInline::styled(markdown);
     if (strike)
         styled = struck(std::move(styled));
-    auto *label = new NoteTextLabel(int(std::lround(lineGap())), this);
+    auto *label = new NoteTextLabel(int(std::lround(gap)), this);
     label->setTextFormat(Qt::RichText);
-    label->setText(StyledHtml::paragraph(styled, m_drawnTheme, monoFont().family(), color, lineGap()));
+    label->setText(StyledHtml::paragraph(styled, m_drawnTheme, monoFont().family(), color, gap));
     label->setFont(font);
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -357,7 +358,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
     const QFont body = bodyFont(baseSize());
     switch (block.kind) {
     case Kind::heading:
-        return textLabel(block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text);
+        return textLabel(block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0);
 
     case Kind::check: {
         TaskItem *task = taskOf(block, index);
@@ -376,7 +377,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         boxColumn->addWidget(box);
         boxColumn->addStretch(1);
         layout->addLayout(boxColumn);
-        layout->addWidget(textLabel(block.text, body, done ? theme.muted : theme.text, done), 1);
+        layout->addWidget(textLabel(block.text, body, done ? theme.muted : theme.text, lineGap(), done), 1);
         return row;
     }
 
@@ -386,7 +387,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         layout->setContentsMargins(block.indent * 16, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(new BulletMark(body, row), 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text), 1);
+        layout->addWidget(textLabel(block.text, body, theme.text, lineGap()), 1);
         return row;
     }
 
@@ -407,7 +408,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->addWidget(number, 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text), 1);
+        layout->addWidget(textLabel(block.text, body, theme.text, lineGap()), 1);
         return row;
     }
 
@@ -417,7 +418,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         layout->addWidget(new QuoteBar(row));
-        layout->addWidget(textLabel(block.text, body, theme.muted), 1);
+        layout->addWidget(textLabel(block.text, body, theme.muted, 0), 1);
         return row;
     }
 
@@ -435,7 +436,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
     }
 
     case Kind::paragraph:
-        return textLabel(block.text, body, theme.text);
+        return textLabel(block.text, body, theme.text, lineGap());
 
     case Kind::table: // placed by rebuild(), which keeps grids across redraws
     case Kind::blank:

@@ -95,7 +95,9 @@ private:
     QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
     QFont monoFont() const;
     QWidget *blockView(const PreviewBlocks::Block &block, const LinkIndex &index);
-    QWidget *textLabel(QStringView markdown, const QFont &font, const QColor &color, bool struck = false);
+    // A wrapped note text whose lines stand `gap` apart beyond the font's own line height.
+    QWidget *textLabel(
+        QStringView markdown, const QFont &font, const QColor &color, double gap, bool struck = false);
 
     Note *m_note = nullptr;
     QList<Note *> m_notes;
