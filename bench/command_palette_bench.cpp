@@ -7,7 +7,6 @@
 #include "ui/shell/command_palette.h"
 #include "ui/shell/palette_search_index.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -124,12 +123,3 @@ void BM_PaletteKeystroke(benchmark::State &state)
 BENCHMARK(BM_PaletteKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
