@@ -94,10 +94,63 @@ TEST_F(DefaultsTest, ChangedFiresOnlyOnARealChange)
     EXPECT_EQ(spy.at(0).at(0).toString(), u"accentChoice"_s);
 }
 
-TEST_F(DefaultsTest, UnreadableFileReadsAsEmpty)
+TEST_F(DefaultsTest, UnreadableFileReadsAsEmptyAndIsKeptAside)
 {
-    writeFile("{ not json");
+    const QByteArray damaged = R"({ "appearance": "dark", "focusMinutes": 50,, })";
+    writeFile(damaged);
+    {
+        Defaults d(path());
+        EXPECT_FALSE(d.contains(u"appearance"_s));
+        EXPECT_TRUE(d.boolean(u"anything"_s, true));
+        d.setValue(u"didInsertSampleData"_s, true);
+    }
+    QFile aside(path() + u".damaged"_s);
+    ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(aside.readAll(), damaged);
+    EXPECT_EQ(Defaults(path()).boolValue(u"didInsertSampleData"_s), true);
+}
+
+TEST_F(DefaultsTest, FileIsCompactJsonWithSortedKeys)
+{
+    {
+        Defaults d(path());
+        d.setValue(u"showMenuBarExtra"_s, false);
+        d.setValue(u"appearance"_s, u"a/b"_s);
+        d.setValue(u"focusMinutes"_s, 25);
+    }
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), R"({"appearance":"a/b","focusMinutes":25,"showMenuBarExtra":false})");
+}
+
+TEST_F(DefaultsTest, WritingReplacesAValueOfAnotherKind)
+{
+    writeFile(R"({"didInsertSampleData": 1, "accentChoice": 1, "focusMinutes": 25, "flag": true,)"
+              R"( "days": [2, 4]})");
     Defaults d(path());
-    EXPECT_FALSE(d.contains(u"anything"_s));
-    EXPECT_TRUE(d.boolean(u"anything"_s, true));
+    QSignalSpy spy(&d, &Defaults::changed);
+    const struct
+    {
+        const char *key;
+        QVariant value;
+        bool changes;
+    } cases[] = {
+        {"didInsertSampleData", true, true},
+        {"accentChoice", u"1"_s, true},
+        {"focusMinutes", 25, false},
+        {"focusMinutes", 25.0, false},
+        {"flag", true, false},
+        {"flag", 1, true},
+        {"days", QVariantList{2, 4}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        spy.clear();
+        d.setValue(key, c.value);
+        EXPECT_EQ(spy.count(), c.changes ? 1 : 0);
+    }
+    EXPECT_EQ(d.boolValue(u"didInsertSampleData"_s), true);
+    EXPECT_EQ(d.stringValue(u"accentChoice"_s), u"1"_s);
+    EXPECT_EQ(d.integerValue(u"flag"_s), 1);
 }

@@ -1,6 +1,7 @@
 #include "core/store/defaults.h"
 
 #include <QDir>
+#include <QFile>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +29,7 @@ bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 bool writeJson(QIODevice &device, const QSettings::SettingsMap &map)
 {
     const QJsonObject object = QJsonObject::fromVariantMap(map);
-    return device.write(QJsonDocument(object).toJson(QJsonDocument::Indented)) >= 0;
+    return device.write(QJsonDocument(object).toJson(QJsonDocument::Compact)) >= 0;
 }
 
 QSettings::Format jsonFormat()
@@ -55,6 +56,31 @@ bool isInteger(const QVariant &v)
     }
 }
 
+// Equal values of different JSON kinds (true and 1, "1" and 1) are different settings: a value
+// that only reads as its default because of its kind must still be replaced.
+bool sameSetting(const QVariant &a, const QVariant &b)
+{
+    enum Kind { Boolean, Number, Text, List, Map, Other };
+    const auto kind = [](const QVariant &v) {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            return Boolean;
+        case QMetaType::QString:
+            return Text;
+        case QMetaType::QVariantList:
+        case QMetaType::QStringList:
+            return List;
+        case QMetaType::QVariantMap:
+            return Map;
+        default:
+            return v.typeId() == QMetaType::Double || isInteger(v) ? Number : Other;
+        }
+    };
+    if (kind(a) != kind(b))
+        return false;
+    return kind(a) == List ? a.toList() == b.toList() : a == b;
+}
+
 // Launch arguments arrive as text; these are the readings a text can have.
 std::optional<bool> boolFromText(const QString &text)
 {
@@ -74,6 +100,13 @@ Defaults::Defaults(const QString &path, const QStringList &arguments, QObject *p
     , m_file(path, jsonFormat())
 {
     m_file.setFallbacksEnabled(false);
+    // A file that cannot be read would be replaced, with everything in it, by the next write; it
+    // is kept aside instead.
+    if (m_file.status() == QSettings::FormatError) {
+        const QString aside = path + u".damaged"_s;
+        QFile::remove(aside);
+        QFile::rename(path, aside);
+    }
 }
 
 Defaults::~Defaults()
@@ -184,7 +217,7 @@ QStringList Defaults::stringList(const QString &key) const
 
 void Defaults::setValue(const QString &key, const QVariant &value)
 {
-    if (m_file.contains(key) && m_file.value(key) == value)
+    if (m_file.contains(key) && sameSetting(m_file.value(key), value))
         return;
     m_file.setValue(key, value);
     Q_EMIT changed(key);
