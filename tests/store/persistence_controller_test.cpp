@@ -113,6 +113,34 @@ TEST(PersistenceController, NewerStoreIsRefusedAndLeftAsItWas)
     EXPECT_EQ(checksum(path + u"-wal"_s), walBefore);
 }
 
+TEST(PersistenceController, ForeignDatabaseIsRefusedAndLeftAsItWas)
+{
+    const struct
+    {
+        const char *name;
+        const char *sql;
+    } cases[] = {
+        {"tables of another program", "CREATE TABLE Other (x INTEGER); INSERT INTO Other VALUES (1)"},
+        {"a negative layout", "CREATE TABLE Other (x INTEGER); PRAGMA user_version = -3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"Foreign.store"_s);
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const QByteArray before = checksum(path);
+
+        QString error;
+        EXPECT_EQ(ModelContext::open(path, &error), nullptr);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(checksum(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"Foreign.store"_s});
+    }
+}
+
 TEST(PersistenceController, EmptyFileGetsTheCurrentLayout)
 {
     QTemporaryDir dir;

@@ -94,6 +94,18 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
                      .arg(StoreSchema::version);
         return nullptr;
     }
+    // Only an empty file starts from layout 0; tables without our version belong to something else.
+    if (version <= 0) {
+        const std::optional<QString> tables = queryValue(db, "SELECT count(*) FROM sqlite_master", &reason);
+        if (!tables) {
+            *error = reason;
+            return nullptr;
+        }
+        if (version < 0 || tables->toInt() > 0) {
+            *error = u"이 파일은 이 프로그램의 저장소 형식이 아닙니다 (형식 %1)"_s.arg(version);
+            return nullptr;
+        }
+    }
     // A store of the current layout is read completely before anything is written to it.
     if (version == StoreSchema::version && !context->loadAll(&reason)) {
         *error = reason;
