@@ -26,6 +26,7 @@
 #include "ui/shell/menu_bar_glyph.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -79,11 +80,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);
+    QDesktopServices::setUrlHandler(urlScheme, app.get(), "openProgramUrl");
     return app;
 }
 
 BrindlewickApp::~BrindlewickApp()
 {
+    QDesktopServices::unsetUrlHandler(urlScheme);
     // Windows go before the objects they show.
     m_menuBarExtra.reset();
     m_settingsWindow.reset();
@@ -136,6 +139,12 @@ void BrindlewickApp::showSettingsWindow()
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
+}
+
+void BrindlewickApp::openProgramUrl(const QUrl &url)
+{
+    if (url.host() == u"settings")
+        showSettingsWindow();
 }
 
 void BrindlewickApp::runStartTask()

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QUrl>
 #include <memory>
 
 class AppDelegate;
@@ -48,10 +49,19 @@ public:
     AppState &appState() const { return *m_appState; }
     const ShellEnvironment &environment() const { return m_environment; }
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
+    SettingsWindow *settingsWindow() const { return m_settingsWindow.get(); }
 
     // Shows the main window, making it anew when it was closed, and brings it to the front.
     void showMainWindow();
     void showSettingsWindow();
+
+    // The program's own scheme, as the desktop's URL opener hands it over while we run.
+    static inline const QString urlScheme = QStringLiteral("brindlewick");
+
+public Q_SLOTS:
+    // "brindlewick://settings/<pane>" (where the program points for calendar access) shows the
+    // settings window; other addresses of the scheme belong to the screens that show them.
+    void openProgramUrl(const QUrl &url);
 
 private:
     BrindlewickApp() = default;

@@ -1,8 +1,10 @@
 #include "platform/platform.h"
 
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +14,14 @@ std::optional<bool> &installedOverride()
 {
     static std::optional<bool> value;
     return value;
+}
+
+void openAddress(const char *address)
+{
+    const QUrl url(QString::fromLatin1(address), QUrl::StrictMode);
+    if (!url.isValid())
+        return;
+    QDesktopServices::openUrl(url);
 }
 
 } // namespace
@@ -34,6 +44,16 @@ bool isInstalledApp()
 void setInstalledAppOverride(std::optional<bool> installed)
 {
     installedOverride() = installed;
+}
+
+void openCalendarPrivacySettings()
+{
+    openAddress(calendarPrivacySettingsAddress);
+}
+
+void openAccountsSettings()
+{
+    openAddress(accountsSettingsAddress);
 }
 
 } // namespace Platform

@@ -16,4 +16,15 @@ void setInstalledAppOverride(std::optional<bool> installed);
 // The marker `cmake --install` writes, relative to the prefix.
 inline constexpr const char *installMarker = "share/brindlewick/installed";
 
+// Where the user is sent for what the program cannot grant by itself. Calendar access is allowed
+// in our own settings (the app shows its settings window for "brindlewick://settings/<pane>");
+// online accounts are the desktop's, through the cross-desktop "settings://" scheme.
+inline constexpr const char *calendarPrivacySettingsAddress = "brindlewick://settings/calendar";
+inline constexpr const char *accountsSettingsAddress = "settings://accounts/online";
+
+// Both return at once and report nothing: a desktop that cannot open the place leaves the
+// program's screen as it was.
+void openCalendarPrivacySettings();
+void openAccountsSettings();
+
 } // namespace Platform

@@ -1,13 +1,16 @@
 #include "app/brindlewick_app.h"
 #include "app/main_window.h"
+#include "app/settings_window.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
+#include "platform/platform.h"
 #include "ui/shell/app_state.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -154,6 +157,18 @@ TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
             EXPECT_TRUE(picture.save(file)) << file.toStdString();
         }
     }
+}
+
+TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    ASSERT_FALSE(app->settingsWindow());
+    QDesktopServices::openUrl(QUrl(u"brindlewick://link/회의"_s));
+    EXPECT_FALSE(app->settingsWindow()) << "a note link is the notes screen's own";
+    Platform::openCalendarPrivacySettings();
+    ASSERT_TRUE(app->settingsWindow());
+    EXPECT_TRUE(app->settingsWindow()->isVisible());
 }
 
 TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
