@@ -14,11 +14,11 @@
 #include "ui/shell/event_editor_view.h"
 #include "ui/shell/focus_screen.h"
 #include "ui/shell/mono_header.h"
-#include "ui/shell/update_banner.h"
 #include "ui/shell/notes_screen.h"
 #include "ui/shell/palette_search_index.h"
 #include "ui/shell/settings_screen.h"
 #include "ui/shell/tasks_screen.h"
+#include "ui/shell/update_banner.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -152,8 +152,8 @@ void MonoRootView::presentSheet()
         dialog->setWindowTitle(u"새 일정"_s);
         content = editor;
     } else if (const auto *edit = std::get_if<SheetKind::EditEvent>(&sheet->value)) {
-        auto *editor = new EventEditorView(
-            m_environment, edit->eventIdentifier, edit->start, QDateTime(), false, dialog);
+        auto *editor = new EventEditorView(m_environment, edit->event.eventIdentifier, edit->event.startDate,
+            edit->event.endDate, edit->event.isAllDay, dialog);
         connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
         dialog->setWindowTitle(u"일정 편집"_s);
         content = editor;

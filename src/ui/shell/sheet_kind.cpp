@@ -34,6 +34,6 @@ QString SheetKind::id() const
             + (event->allDay ? u"true"_s : u"false"_s);
     }
     if (const auto *event = std::get_if<EditEvent>(&value))
-        return u"edit-event-"_s + event->eventIdentifier + u'-' + secondsText(event->start);
+        return u"edit-event-"_s + event->event.eventIdentifier + u'-' + secondsText(event->event.startDate);
     return u"settings"_s;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/calendar/calendar_event.h"
+
 #include <QDateTime>
 #include <QString>
 #include <variant>
@@ -15,11 +17,10 @@ struct SheetKind
         QDateTime end;
         bool allDay = false;
     };
-    // An existing calendar event, named by its identifier and start.
+    // An existing calendar event.
     struct EditEvent
     {
-        QString eventIdentifier;
-        QDateTime start;
+        CalendarEvent event;
     };
     struct Settings
     {
@@ -31,10 +32,7 @@ struct SheetKind
     {
         return {NewEvent{start, end, allDay}};
     }
-    static SheetKind editEvent(const QString &eventIdentifier, const QDateTime &start)
-    {
-        return {EditEvent{eventIdentifier, start}};
-    }
+    static SheetKind editEvent(const CalendarEvent &event) { return {EditEvent{event}}; }
     static SheetKind settings() { return {Settings{}}; }
 
     // "new-event-<start>-<end>-<true|false>", "edit-event-<identifier>-<start>" or "settings";
