@@ -67,6 +67,13 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
         ASSERT_TRUE(root.header()->signInLink()) << "signed out, the bar ends with the sign-in link";
         EXPECT_EQ(root.header()->signInLink()->text(), u"로그인"_s);
         EXPECT_EQ(root.header()->height(), MonoHeader::barHeight);
+        // Inset 14, the 64-wide strip of the window's buttons, then 4 between items.
+        EXPECT_EQ(root.header()->tabButton(0)->x(), 14 + 64 + 4);
+        EXPECT_EQ(root.header()->tabButton(1)->x(), root.header()->tabButton(0)->geometry().right() + 1 + 4);
+        EXPECT_GE(root.header()->searchPill()->x() - (root.header()->tabButton(4)->geometry().right() + 1),
+            4 + 8 + 4)
+            << "the flexible space is at least 8 wide";
+        EXPECT_EQ(root.header()->signInLink()->geometry().right() + 1, root.width() - 14);
     }
 }
 
@@ -123,6 +130,34 @@ TEST_F(MonoRootViewTest, ANewEventSheetWithoutAnEndGivesTheEditorNone)
     EXPECT_TRUE(root->sheetDialog()->findChild<SettingsScreen *>());
     m_state->setSheet(std::nullopt);
     EXPECT_FALSE(root->sheetDialog());
+}
+
+TEST_F(MonoRootViewTest, AnEditEventSheetGivesTheEditorTheEventsTimes)
+{
+    QWidget window;
+    auto *root = new MonoRootView(m_environment, &window);
+    window.show();
+    const QDateTime start = QDateTime::fromSecsSinceEpoch(1'741'910'400);
+    const struct
+    {
+        const char *name;
+        CalendarEvent event;
+    } cases[] = {
+        {"timed", {u"e1"_s, u"회의"_s, {}, start, start.addSecs(5400), false}},
+        {"all day", {u"e2"_s, u"휴가"_s, {}, start, start.addDays(1), true}},
+        {"no end", {u"e3"_s, u"알림"_s, {}, start, {}, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->setSheet(SheetKind::editEvent(c.event));
+        ASSERT_TRUE(root->sheetDialog());
+        auto *editor = root->sheetDialog()->findChild<EventEditorView *>();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->existingIdentifier(), c.event.eventIdentifier);
+        EXPECT_EQ(editor->initialStart(), c.event.startDate);
+        EXPECT_EQ(editor->initialEnd(), c.event.endDate);
+        EXPECT_EQ(editor->initialAllDay(), c.event.isAllDay);
+    }
 }
 
 TEST_F(MonoRootViewTest, KeepsTheDailyTasksWhileShown)

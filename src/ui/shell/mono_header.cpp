@@ -315,14 +315,17 @@ void MonoHeader::rebuild()
     m_date = nullptr;
     m_signIn = nullptr;
 
+    // Spacer items take no spacing of their own: two widgets get one 4 pt gap, whatever spacers
+    // stand between them, and the first widget none. The strip and the flexible space, items of
+    // the bar in their own right, add the gap they would have had.
     const bool compact = m_layout == LayoutClass::phone;
-    m_row->addSpacing(windowButtonsStrip - m_row->spacing());
+    m_row->addSpacing(windowButtonsStrip + m_row->spacing());
     for (MainTab tab : MainTabs::all) {
         auto *button = new TabButton(m_appState, tab, compact, this);
         m_tabs.append(button);
         m_row->addWidget(button);
     }
-    m_row->addSpacing(8);
+    m_row->addSpacing(8 + m_row->spacing());
     m_row->addStretch(1);
 
     if (compact) {
