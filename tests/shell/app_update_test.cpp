@@ -1,13 +1,18 @@
 #include "core/store/defaults.h"
+#include "ui/design/design_font.h"
+#include "ui/design/theme_scope.h"
 #include "ui/shell/app_update.h"
 #include "ui/shell/update_banner.h"
 
 #include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -244,13 +249,30 @@ TEST_F(AppUpdateTest, TheBannerShowsTheReleaseUntilItIsSkipped)
     m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
     auto update = make(m_server.base());
     QWidget window;
+    ThemeScope::set(&window, Theme::make(false, AccentChoice::green, SurfaceTheme::mono));
+    auto *column = new QVBoxLayout(&window);
+    column->setContentsMargins(0, 0, 0, 0);
     auto &banner = *new UpdateBanner(update.get(), &window);
+    column->addWidget(&banner);
+    column->addStretch(1);
+    window.resize(720, 80);
     window.show();
     EXPECT_FALSE(banner.isVisible()) << "nothing published: no banner";
     QSignalSpy finished(update.get(), &AppUpdate::checkFinished);
     ASSERT_TRUE(finished.wait(5000)) << "the banner starts the first check";
     EXPECT_TRUE(banner.isVisible());
     EXPECT_EQ(m_server.paths().size(), 1);
+
+    QLabel *message = banner.findChild<QLabel *>();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text(), UpdateBanner::message(u"99.0"_s, AppUpdate::currentVersion()));
+    EXPECT_EQ(message->font().families(), DesignFont::bodyFamilies()) << "the interface face, with Hangul";
+    EXPECT_EQ(message->font().pixelSize(), 15);
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/shell-pictures"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QImage picture = window.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(4, 4), Theme::standard().accentSoft);
+    EXPECT_TRUE(picture.save(folder + u"/update-banner-light.png"_s));
 
     QAbstractButton *later = nullptr;
     for (QAbstractButton *button : banner.findChildren<QAbstractButton *>()) {

@@ -4,7 +4,6 @@
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/theme_scope.h"
-#include "ui/design/type_scale.h"
 #include "ui/shell/app_update.h"
 
 #include <QDesktopServices>
@@ -25,9 +24,7 @@ UpdateBanner::UpdateBanner(AppUpdate *update, QWidget *parent)
     , m_install(new MonoButton(u"업데이트"_s, MonoButtonStyle{true, false, true}, this))
 {
     m_message->setTextFormat(Qt::PlainText);
-    QFont font = m_message->font();
-    font.setPixelSize(qRound(TypeScale::body(12)));
-    m_message->setFont(font);
+    m_message->setFont(DesignFont::body(12));
 
     auto *row = new QHBoxLayout;
     row->setContentsMargins(16, 8, 16, 8);
