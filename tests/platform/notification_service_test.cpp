@@ -246,11 +246,34 @@ TEST_F(NotificationServiceTest, CancelStopsARenderingInFlight)
 
 TEST_F(NotificationServiceTest, SpokenRemindersOffRendersNothing)
 {
-    m_defaults->setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
-    auto t = task(at(5, 12, 0), at(5, 11, 0));
-    m_service->sync(*t);
-    EXPECT_EQ(pendingIDs(), QStringList{t->notificationID()});
-    EXPECT_TRUE(m_renderer.keys.isEmpty());
+    // Only a stored false turns the spoken sounds off; a value of another type reads as on.
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        bool spoken;
+    } cases[] = {
+        {"absent", QVariant(), true},
+        {"false", false, false},
+        {"true", true, true},
+        {"integer 0", 0, true},
+        {"text false", u"false"_s, true},
+    };
+    const QString key = QString::fromLatin1(NotificationService::spokenRemindersKey);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.value.isValid())
+            m_defaults->setValue(key, c.value);
+        else
+            m_defaults->remove(key);
+        m_renderer.keys.clear();
+        auto t = task(at(5, 12, 0), at(5, 11, 0));
+        m_service->sync(*t);
+        EXPECT_EQ(pendingIDs(), QStringList{t->notificationID()});
+        EXPECT_EQ(m_service->spokenEnabled(), c.spoken);
+        EXPECT_EQ(m_renderer.keys.size(), c.spoken ? 1 : 0);
+        m_service->cancel(t->notificationID());
+    }
 }
 
 TEST_F(NotificationServiceTest, BareExecutableNeitherAddsNorRemoves)

@@ -156,6 +156,7 @@ TEST(QuickAddParser, ReadsLines)
         {u"오후3시", Expect().at(15).r},
         {u"2시 반", Expect().at(14, 30).r},
         {u"10시 30분 전에", Expect().at(10).remind(30).r},
+        {u"10시 30분 전에는", Expect().title(u"전에는").at(10, 30).r},
         {u"10시 75분", Expect().title(u"75분").at(10).r},
         {u"아침 8시반에", Expect().at(8, 30).r},
 

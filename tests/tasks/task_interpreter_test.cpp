@@ -98,6 +98,11 @@ TEST(TaskInterpreter, WritesEditableLines)
     EXPECT_EQ(TaskInterpreter::editableLine(r, now),
         u"약 먹기 10/16 09:05 #개인금융부 !2 3일마다 2시간 전 알려줘"_s);
 
+    QuickAddResult untitled;
+    untitled.day = day(2026, 10, 20);
+    untitled.remindMinutes = 0;
+    EXPECT_EQ(TaskInterpreter::editableLine(untitled, now), u" 10/20 알려줘"_s);
+
     QuickAddResult plain;
     plain.title = u"장보기"_s;
     plain.repeatType = RepeatType::yearly;

@@ -147,6 +147,11 @@ TEST_F(TaskQueriesTest, SearchLooksAtTitleThenNoteAfterTheFilter)
     // A blank search is a search, not "no search".
     EXPECT_EQ(titles(TaskQueries::filter({other, make(u"word"_s)}, TaskFilter::all(), false, u" "_s, now)),
         QStringList{u"call mom"_s});
+    // Composed and decomposed Hangul are the same text.
+    TaskItem *decomposed = make(u"치과 예약"_s.normalized(QString::NormalizationForm_D));
+    EXPECT_EQ(TaskQueries::filter({decomposed}, TaskFilter::all(), false, u"예약"_s, now).size(), 1);
+    const QString typed = u"치과"_s.normalized(QString::NormalizationForm_D);
+    EXPECT_EQ(TaskQueries::filter({make(u"치과"_s)}, TaskFilter::all(), false, typed, now).size(), 1);
 }
 
 TEST_F(TaskQueriesTest, TasksOnADayAddOverdueFromTheRealToday)

@@ -274,6 +274,12 @@ private:
         return d.hasMatch() && setDate(m.captured(1), d.captured(1));
     }
 
+    // Only 전 and 전에 make the minutes before them a lead time here; 전에는 does not.
+    bool leadTimeFollows(int j) const
+    {
+        return j < m_tokens.size() && (m_tokens.at(j) == u"전"_s || m_tokens.at(j) == u"전에"_s);
+    }
+
     // A clock time, with a part-of-day word before it (alone or glued) and minutes after it.
     int timeOfDay(const QString &s, int i)
     {
@@ -311,8 +317,8 @@ private:
                 m = 30;
                 ++covered;
             } else if (const QRegularExpressionMatch mm = minutes.match(next);
-                       mm.hasMatch() && mm.captured(1).toInt() <= 59 && !isBefore(m_tokens, j + 1)) {
-                // Minutes followed by 전 are a reminder lead time and stay for it.
+                       mm.hasMatch() && mm.captured(1).toInt() <= 59 && !leadTimeFollows(j + 1)) {
+                // Minutes followed by 전 or 전에 are a reminder lead time and stay for it.
                 m = mm.captured(1).toInt();
                 ++covered;
             }

@@ -77,9 +77,8 @@ bool isAIAvailable(const TaskLanguageModel &model)
 
 QString editableLine(const QuickAddResult &result, const QDateTime &now)
 {
-    QStringList parts;
-    if (!result.title.isEmpty())
-        parts.append(result.title);
+    // The title always comes first, also an empty one.
+    QStringList parts{result.title};
 
     const QDateTime day
         = result.day.isValid() ? result.day : (result.hour ? Dates::startOfDay(now) : QDateTime());

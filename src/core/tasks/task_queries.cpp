@@ -43,10 +43,13 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
     return false;
 }
 
+// `search` is NFC already: a title typed or synced in decomposed Hangul still matches.
 bool matches(const TaskItem *task, const QString &search)
 {
-    return search.isEmpty() || task->title().contains(search, Qt::CaseInsensitive)
-        || task->note().contains(search, Qt::CaseInsensitive);
+    const auto holds = [&](const QString &text) {
+        return text.normalized(QString::NormalizationForm_C).contains(search, Qt::CaseInsensitive);
+    };
+    return search.isEmpty() || holds(task->title()) || holds(task->note());
 }
 
 } // namespace
@@ -61,9 +64,10 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
     bounds.tomorrow = Dates::addingDays(bounds.today, 1);
     bounds.inAWeek = Dates::addingDays(bounds.today, 7);
 
+    const QString needle = search.normalized(QString::NormalizationForm_C);
     QList<TaskItem *> result;
     for (TaskItem *task : tasks) {
-        if (!task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, search))
+        if (!task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, needle))
             result.append(task);
     }
     if (filter.kind == TaskFilter::Kind::completed) {
