@@ -6,8 +6,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -118,6 +122,22 @@ TEST(TableGridView, TapToEditReportsOnceAChangedCellCloses)
     EXPECT_FALSE(grid.editingCell());
 }
 
+TEST(TableGridView, AnEditFromTheMenuOrABarKeepsWhatWasTyped)
+{
+    TableGridView grid(false);
+    grid.setRows(square);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    grid.startEditing({1, 0});
+    grid.cellAt({1, 0})->editor()->setPlainText(u"x"_s);
+    trigger(grid, {1, 0}, TableGridView::rowBelowText);
+    grid.addColumn();
+    ASSERT_EQ(spy.size(), 2);
+    EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s, u"b"_s}, {u"x"_s, u"2"_s}, {u""_s, u""_s}}));
+    EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"b"_s, u""_s}, {u"x"_s, u"2"_s, u""_s}}));
+}
+
 TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
 {
     TableGridView grid(true);
@@ -157,4 +177,35 @@ TEST(TableGridView, AClickOnAShownCellOpensIt)
     EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{1, 1}));
     EXPECT_TRUE(grid.cellAt({1, 1})->editor()->hasFocus());
     EXPECT_EQ(spy.size(), 0);
+}
+
+TEST(TableGridView, ARightClickOnACellsTextOpensTheCellMenu)
+{
+    const QStringList items{TableGridView::rowAboveText, TableGridView::rowBelowText,
+        TableGridView::columnLeftText, TableGridView::columnRightText, TableGridView::deleteRowText,
+        TableGridView::deleteColumnText, TableGridView::deleteTableText};
+    for (const bool alwaysEditing : {false, true}) {
+        SCOPED_TRACE(alwaysEditing ? "text fields" : "shown texts");
+        TableGridView grid(alwaysEditing);
+        grid.setRows(square);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        TableGridCell *cell = grid.cellAt({1, 0});
+        QWidget *text = alwaysEditing ? cell->editor()->viewport() : cell->findChild<QLabel *>();
+        ASSERT_NE(text, nullptr);
+
+        QStringList shown;
+        QTimer::singleShot(0, &grid, [&shown] {
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (const QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        shown.append(action->text());
+                menu->close();
+            }
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), text->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(text, &event);
+        settle();
+        EXPECT_EQ(shown, items);
+    }
 }

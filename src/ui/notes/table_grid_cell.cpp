@@ -73,6 +73,7 @@ TableCellEditor *TableGridCell::edit(const QString &text)
         m_editor = new TableCellEditor(this);
         m_editor->setFont(m_font);
         connect(m_editor, &QTextEdit::textChanged, this, [this] { updateGeometry(); });
+        m_editor->viewport()->installEventFilter(this);
         layout()->addWidget(m_editor);
         m_label->hide();
     }
@@ -140,6 +141,12 @@ void TableGridCell::contextMenuEvent(QContextMenuEvent *event)
 
 bool TableGridCell::eventFilter(QObject *watched, QEvent *event)
 {
+    // The cell's menu, not the text's own, wherever in the cell the right click lands.
+    const bool text = watched == m_label || (m_editor && watched == m_editor->viewport());
+    if (text && event->type() == QEvent::ContextMenu) {
+        Q_EMIT menuRequested(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
     if (watched == m_label && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         // The label reports a link during this very release; only a release that opened no link
