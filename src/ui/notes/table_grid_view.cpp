@@ -126,6 +126,13 @@ QFont TableGridView::cellFont(int row) const
     return m_fonts.platformFont(std::max(12.0, m_fonts.size() - 2), row == 0);
 }
 
+TableGridView::Rows TableGridView::rowsWithDraft() const
+{
+    if (!m_editing || m_alwaysEditing)
+        return m_rows;
+    return TableGrid::settingCell(m_rows, m_editing->row, m_editing->column, m_draft);
+}
+
 void TableGridView::report(const Rows &rows)
 {
     Q_EMIT rowsChanged(rows);
@@ -252,27 +259,27 @@ QList<QAction *> TableGridView::menuActions(Cell cell, QObject *parent)
     };
     const int r = cell.row;
     const int c = cell.column;
-    add(rowAboveText, [this, r] { return TableGrid::insertingRow(m_rows, r); });
-    add(rowBelowText, [this, r] { return TableGrid::insertingRow(m_rows, r + 1); });
-    add(columnLeftText, [this, c] { return TableGrid::insertingColumn(m_rows, c); });
-    add(columnRightText, [this, c] { return TableGrid::insertingColumn(m_rows, c + 1); });
+    add(rowAboveText, [this, r] { return TableGrid::insertingRow(rowsWithDraft(), r); });
+    add(rowBelowText, [this, r] { return TableGrid::insertingRow(rowsWithDraft(), r + 1); });
+    add(columnLeftText, [this, c] { return TableGrid::insertingColumn(rowsWithDraft(), c); });
+    add(columnRightText, [this, c] { return TableGrid::insertingColumn(rowsWithDraft(), c + 1); });
     auto *separator = new QAction(parent);
     separator->setSeparator(true);
     actions.append(separator);
-    add(deleteRowText, [this, r] { return TableGrid::removingRow(m_rows, r); });
-    add(deleteColumnText, [this, c] { return TableGrid::removingColumn(m_rows, c); });
+    add(deleteRowText, [this, r] { return TableGrid::removingRow(rowsWithDraft(), r); });
+    add(deleteColumnText, [this, c] { return TableGrid::removingColumn(rowsWithDraft(), c); });
     add(deleteTableText, [] { return Rows(); });
     return actions;
 }
 
 void TableGridView::addRow()
 {
-    report(TableGrid::addingRow(m_rows));
+    report(TableGrid::addingRow(rowsWithDraft()));
 }
 
 void TableGridView::addColumn()
 {
-    report(TableGrid::addingColumn(m_rows));
+    report(TableGrid::addingColumn(rowsWithDraft()));
 }
 
 void TableGridView::fitScrollHeight()

@@ -86,6 +86,9 @@ private:
     void fitScrollHeight();
     void refreshCell(TableGridCell *cell);
     QFont cellFont(int row) const;
+    // The rows with the open cell's typing in them: what the menu and the add bars start from, so a
+    // row or column added while a cell is open keeps what was typed there.
+    Rows rowsWithDraft() const;
     void report(const Rows &rows);
 
     bool m_alwaysEditing;
