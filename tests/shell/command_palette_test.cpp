@@ -352,6 +352,28 @@ TEST_F(CommandPaletteTest, EventRowsOpenTheirDay)
     EXPECT_EQ(m_state->tab(), MainTab::calendar);
 }
 
+TEST_F(CommandPaletteTest, EventRowIdsWriteTheStartInSecondsWithAFraction)
+{
+    const struct
+    {
+        qint64 msecs;
+        QString id;
+    } cases[] = {
+        {1741761000000, u"event-ev-1741761000.0"_s},
+        {1750000000000, u"event-ev-1750000000.0"_s}, // few significant digits, still positional
+        {1741761000500, u"event-ev-1741761000.5"_s},
+    };
+    m_events.setStatus(CalendarService::Status::fullAccess);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        const QDateTime start = QDateTime::fromMSecsSinceEpoch(c.msecs);
+        m_events.setEvents({{u"ev"_s, u"치과"_s, QString(), start, start.addSecs(3600), false}});
+        m_palette->setQuery(QString());
+        const QList<CommandPalette::Item> &items = search(u"치과"_s);
+        ASSERT_TRUE(find(items, c.id)) << idsOf(items).join(u' ').toStdString();
+    }
+}
+
 TEST_F(CommandPaletteTest, ThemeCommandStepsTheAppearance)
 {
     const QString steps[] = {u"시스템"_s, u"라이트"_s, u"다크"_s, u"시스템"_s};

@@ -38,11 +38,12 @@ QString appearanceName(qint64 appearance)
     return names[((appearance % 3) + 3) % 3];
 }
 
-// Seconds since 1970 as a double prints at its shortest, always with a fraction.
+// Seconds since 1970 as a double prints: its shortest digits in positional form, always with a
+// fraction ("1750000000.0", never "1.75e+09").
 QString secondsText(const QDateTime &date)
 {
-    QString text = QString::number(date.toMSecsSinceEpoch() / 1000.0, 'g', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.') && !text.contains(u'e'))
+    QString text = QString::number(date.toMSecsSinceEpoch() / 1000.0, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
         text += u".0"_s;
     return text;
 }
