@@ -24,7 +24,9 @@
 #include "ui/shell/app_update.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_glyph.h"
+#include "ui/shell/shortcuts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
@@ -77,6 +79,11 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
         app->m_notifications.get(), app->m_update.get()};
+    app->m_quit = std::make_unique<QAction>(u"종료"_s);
+    app->m_quit->setShortcut(Shortcuts::quit());
+    app->m_quit->setShortcutContext(Qt::ApplicationShortcut);
+    app->m_quit->setMenuRole(QAction::QuitRole);
+    connect(app->m_quit.get(), &QAction::triggered, app.get(), [] { QCoreApplication::quit(); });
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);
@@ -111,7 +118,7 @@ bool BrindlewickApp::openStore(QString *error)
 void BrindlewickApp::showMainWindow()
 {
     if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<MainWindow>(m_environment);
+        m_mainWindow = std::make_unique<MainWindow>(m_environment, m_quit.get());
         m_themes->install(m_mainWindow.get());
         connect(m_mainWindow.get(), &MainWindow::shown, this, &BrindlewickApp::runStartTask);
         connect(m_mainWindow.get(), &MainWindow::settingsWindowRequested, this,
@@ -130,11 +137,8 @@ void BrindlewickApp::showSettingsWindow()
     if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<SettingsWindow>(m_environment);
         m_themes->install(m_settingsWindow.get());
-        // Quitting works from the settings window too.
-        auto *quit = new QAction(m_settingsWindow.get());
-        quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-        connect(quit, &QAction::triggered, qApp, &QApplication::quit);
-        m_settingsWindow->addAction(quit);
+        // Quitting works from the settings window too, also while the main window is closed.
+        m_settingsWindow->addAction(m_quit.get());
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

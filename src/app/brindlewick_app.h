@@ -15,6 +15,7 @@ class CalendarService;
 class Defaults;
 class MainWindow;
 class MenuBarExtra;
+class QAction;
 class ModelContext;
 class NotificationService;
 class PomodoroTimer;
@@ -50,6 +51,8 @@ public:
     const ShellEnvironment &environment() const { return m_environment; }
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     SettingsWindow *settingsWindow() const { return m_settingsWindow.get(); }
+    // "종료" (Ctrl+Q): one action in every window, so its shortcut is never ambiguous.
+    QAction *quitAction() const { return m_quit.get(); }
 
     // Shows the main window, making it anew when it was closed, and brings it to the front.
     void showMainWindow();
@@ -82,6 +85,7 @@ private:
     std::unique_ptr<ThemeProvider> m_themes;
     std::unique_ptr<AppUpdate> m_update;
     ShellEnvironment m_environment;
+    std::unique_ptr<QAction> m_quit;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;

@@ -5,13 +5,12 @@
 #include "ui/shell/shortcuts.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenuBar>
 #include <QShowEvent>
 
 using namespace Qt::StringLiterals;
 
-MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
+MainWindow::MainWindow(const ShellEnvironment &environment, QAction *quit, QWidget *parent)
     : QMainWindow(parent)
     , m_root(new MonoRootView(environment, this))
     , m_commands(new PlannerCommands(environment.appState, environment.context, this))
@@ -31,11 +30,8 @@ MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
     settings->setMenuRole(QAction::PreferencesRole);
     connect(settings, &QAction::triggered, this, &MainWindow::settingsWindowRequested);
     file->addSeparator();
-    QAction *quit = file->addAction(u"종료"_s);
-    quit->setShortcut(Shortcuts::quit());
-    quit->setShortcutContext(Qt::ApplicationShortcut);
-    quit->setMenuRole(QAction::QuitRole);
-    connect(quit, &QAction::triggered, qApp, &QApplication::quit);
+    file->addAction(quit);
+    addAction(quit);
     menuBar()->addMenu(m_commands->goMenu());
 }
 

@@ -17,7 +17,8 @@ public:
     static constexpr QSize minimumWindowSize{720, 540};
     static constexpr QSize defaultWindowSize{1280, 800};
 
-    explicit MainWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
+    // `quit` is the program's one quit action (not owned); the file menu ends with it.
+    MainWindow(const ShellEnvironment &environment, QAction *quit, QWidget *parent = nullptr);
 
     MonoRootView *rootView() const { return m_root; }
     PlannerCommands *commands() const { return m_commands; }

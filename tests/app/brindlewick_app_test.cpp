@@ -9,12 +9,15 @@
 #include "ui/shell/mono_root_view.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -169,6 +172,35 @@ TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
     Platform::openCalendarPrivacySettings();
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
+}
+
+TEST_F(BrindlewickAppTest, CtrlQQuitsFromEveryWindow)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    app->showMainWindow();
+    app->showSettingsWindow();
+    QSignalSpy quits(app->quitAction(), &QAction::triggered);
+    const struct
+    {
+        const char *name;
+        QWidget *window;
+    } cases[] = {
+        {"settings window in front of the main window", app->settingsWindow()},
+        {"main window", app->mainWindow()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        quits.clear();
+        QApplication::setActiveWindow(c.window);
+        QTest::keyClick(c.window, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits.count(), 1);
+    }
+    app->mainWindow()->close();
+    quits.clear();
+    QApplication::setActiveWindow(app->settingsWindow());
+    QTest::keyClick(app->settingsWindow(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quits.count(), 1) << "with the main window closed";
 }
 
 TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
