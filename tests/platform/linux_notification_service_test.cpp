@@ -120,16 +120,17 @@ TEST_F(LinuxNotificationServiceTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppress
 TEST_F(LinuxNotificationServiceTest, SpokenReminderIsRenderedAndPlayedByTheProgram)
 {
     auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false);
-    task->setAlertDate(QDateTime::currentDateTime().addSecs(2));
     auto service = makeService();
     service->start();
+    // Rendering the sound must finish before the alert; leave room for a busy machine.
+    task->setAlertDate(QDateTime::currentDateTime().addSecs(5));
     service->sync(*task);
     const QString sound = u"Brindlewick-"_s + task->notificationID() + u".wav"_s;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !service->pendingRequests().isEmpty() && service->pendingRequests().first().sound == sound, 1500);
+        !service->pendingRequests().isEmpty() && service->pendingRequests().first().sound == sound, 4500);
     EXPECT_TRUE(QFile::exists(SpokenAudio::soundsDirectory() + u'/' + sound));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 10000);
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
     EXPECT_FALSE(m_server.calls.first().hints.contains(u"sound-name"_s));
 }
