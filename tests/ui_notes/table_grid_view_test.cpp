@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
@@ -156,6 +157,26 @@ TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
     grid.setRows(reported(spy, 1));
     EXPECT_EQ(grid.cellAt({1, 1})->editor(), field);
     EXPECT_EQ(field->textCursor().position(), 3);
+}
+
+TEST(TableGridView, APastedLineBreakArrivesAsASpace)
+{
+    TableGridView grid(true);
+    grid.setRows(square);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    TableCellEditor *field = grid.cellAt({1, 1})->editor();
+    field->setFocus();
+    field->moveCursor(QTextCursor::End);
+    QGuiApplication::clipboard()->setText(u"x\ny"_s);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2x y"_s}}));
+    grid.setRows(reported(spy, 0));
+    // The field holds what the cell holds, with the caret after the paste.
+    EXPECT_EQ(field->text(), u"2x y"_s);
+    EXPECT_EQ(field->textCursor().position(), 4);
 }
 
 TEST(TableGridView, AClickOnAShownCellOpensIt)

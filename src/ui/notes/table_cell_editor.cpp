@@ -2,6 +2,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTextDocument>
 #include <cmath>
 #include <memory>
@@ -78,4 +79,10 @@ void TableCellEditor::resizeEvent(QResizeEvent *event)
 {
     QTextEdit::resizeEvent(event);
     updateGeometry();
+}
+
+void TableCellEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (source->hasText())
+        insertPlainText(source->text().replace(u'\n', u' '));
 }

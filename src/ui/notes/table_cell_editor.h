@@ -30,4 +30,6 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    // A cell is one line of its table: pasted line feeds arrive as spaces.
+    void insertFromMimeData(const QMimeData *source) override;
 };
