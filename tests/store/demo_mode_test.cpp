@@ -6,6 +6,7 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "core/store/sample_data.h"
 #include "core/store/uuid_text.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 
@@ -136,6 +138,192 @@ TEST_F(DemoStore, DatesFollowTheDayOfTheStart)
     ASSERT_TRUE(trip);
     EXPECT_TRUE(trip->isPinned());
     EXPECT_EQ(trip->content().toUtf8().size(), 633);
+}
+
+TEST_F(DemoStore, EveryTaskAndNoteHoldsItsFixedContents)
+{
+    const std::unique_ptr<ModelContext> context = make();
+    ASSERT_TRUE(context);
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const auto day = [&today](int n, int hour = -1, int minute = 0) {
+        const QDateTime date = Dates::addingDays(today, n);
+        return hour < 0 ? date : Dates::at(date, hour, minute);
+    };
+
+    const struct
+    {
+        QString title;
+        QDateTime due;
+        TaskPriority priority;
+        QString project;
+        RepeatType repeat;
+        int blockMinutes;
+        QStringList subtasks;
+        QString note;
+    } tasks[] = {
+        {u"가족 여행"_s, {}, TaskPriority::none, {}, RepeatType::none, 0, {}, {}},
+        {u"Brindlewick 둘러보기"_s, {}, TaskPriority::none, {}, RepeatType::none, 0, {}, {}},
+        {u"정보처리기사"_s, day(48), TaskPriority::none, {}, RepeatType::none, 0, {}, {}},
+        {u"기출문제 1회 풀기"_s, today, TaskPriority::none, u"정보처리기사"_s, RepeatType::none, 0, {}, {}},
+        {u"가족 여행 숙소 예약"_s, day(0, 14), TaskPriority::high, u"가족 여행"_s, RepeatType::none, 0,
+            {u"후보 3곳 비교"_s, u"예약 확인 메일 저장"_s},
+            u"바다가 보이는 곳 우선, 조식 포함\n[[제주 여행 계획]]"_s},
+        {u"할 일에 하위 작업 추가하기"_s, today, TaskPriority::medium, u"Brindlewick 둘러보기"_s,
+            RepeatType::none, 0, {u"할 일 선택"_s, u"인스펙터에서 입력"_s}, {}},
+        {u"뽀모도로로 25분 집중해보기"_s, day(1), TaskPriority::none, u"Brindlewick 둘러보기"_s,
+            RepeatType::none, 0, {}, {}},
+        {u"일간·주간·월간 보기 전환"_s, day(3), TaskPriority::none, u"Brindlewick 둘러보기"_s,
+            RepeatType::none, 0, {}, {}},
+        {u"물 마시기"_s, day(2), TaskPriority::none, {}, RepeatType::daily, 0, {}, {}},
+        {u"주말 장보기"_s, day(-2), TaskPriority::none, {}, RepeatType::none, 0, {}, {}},
+        {u"렌터카 가격 비교"_s, {}, TaskPriority::none, u"가족 여행"_s, RepeatType::none, 0, {}, {}},
+        {u"요가 수업"_s, day(1, 10), TaskPriority::low, {}, RepeatType::weekly, 90, {}, {}},
+        {u"아침 산책"_s, today, TaskPriority::none, {}, RepeatType::none, 0, {}, {}},
+    };
+    const QList<TaskItem *> stored = context->fetch<TaskItem>();
+    ASSERT_EQ(stored.size(), std::size(tasks));
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const auto &want = tasks[i];
+        const TaskItem &task = *stored[i];
+        SCOPED_TRACE(want.title.toStdString());
+        EXPECT_EQ(task.title(), want.title);
+        EXPECT_EQ(task.dueDate(), want.due);
+        EXPECT_EQ(task.hasDueTime(), want.due.isValid() && want.due != Dates::startOfDay(want.due));
+        EXPECT_EQ(task.priority(), want.priority);
+        EXPECT_EQ(task.project() ? task.project()->title() : QString(), want.project);
+        EXPECT_EQ(task.repeatType(), want.repeat);
+        EXPECT_EQ(task.blockMinutes(), want.blockMinutes);
+        QStringList steps;
+        for (const Subtask &step : task.subtasks()) {
+            EXPECT_FALSE(step.done);
+            steps.append(step.title);
+        }
+        EXPECT_EQ(steps, want.subtasks);
+        EXPECT_EQ(task.note(), want.note);
+        EXPECT_NE(task.uid(), SampleData::fixedID(task.title()));
+        if (i > 0) {
+            EXPECT_GT(task.sortOrder(), stored[i - 1]->sortOrder()) << "creation order";
+        }
+    }
+    EXPECT_EQ(stored[0]->colorHex(), u"#111111"_s);
+    EXPECT_EQ(stored[2]->colorHex(), u"#2F6FDE"_s);
+    EXPECT_EQ(stored[2]->studySlots(),
+        (QList<StudySlot>{{{2, 3, 4, 5, 6}, 480, 30, std::nullopt}, {{1, 7}, 840, 300, std::nullopt}}));
+    EXPECT_EQ(stored[2]->progressDone(), 32);
+    EXPECT_EQ(stored[2]->progressTotal(), 120);
+    EXPECT_EQ(stored[2]->progressUnit(), u"강"_s);
+
+    const struct
+    {
+        QString title;
+        QString content;
+        QDateTime date;
+        bool pinned;
+        bool daily;
+    } notes[] = {
+        {u"1과목 요구사항 확인 요약"_s, u"## 요구사항 분석\n- 기능·비기능 요구사항"_s, today, false, false},
+        {u"제주 여행 계획"_s, {}, today, true, false},
+        {u"Brindlewick에 오신 것을 환영합니다"_s,
+            u"일정은 기기의 캘린더(iCloud·Google·Outlook)와 함께 보이고, 할 일·노트는 계정으로 동기화됩니다."_s,
+            day(-1), false, false},
+        {u"숙소 후보 메모"_s, u"애월 오션뷰 펜션, 중문 리조트, 함덕 게스트하우스. [[제주 여행 계획]] #여행"_s,
+            day(-1), false, false},
+        {u"장보기 목록"_s, u"우유, 계란, 두부, 사과, 아이 간식 #생활"_s, day(-2), false, false},
+        {u"10월 목표"_s, u"집중 세션 주 20회, 노트 매일 1개, 주 3회 운동"_s, day(-15), false, false},
+        {{}, u"오전에 [[제주 여행 계획]] 정리.\n- [ ] 항공권 가격 확인\n- [x] 휴가 날짜 정하기\n"_s, today,
+            false, true},
+    };
+    const QList<Note *> storedNotes = context->fetch<Note>();
+    ASSERT_EQ(storedNotes.size(), std::size(notes));
+    for (qsizetype i = 0; i < storedNotes.size(); ++i) {
+        const auto &want = notes[i];
+        const Note &note = *storedNotes[i];
+        SCOPED_TRACE(want.title.toStdString());
+        EXPECT_EQ(note.title(), want.title);
+        if (!want.content.isEmpty()) {
+            EXPECT_EQ(note.content(), want.content);
+        }
+        EXPECT_EQ(note.date(), want.date);
+        EXPECT_EQ(note.isPinned(), want.pinned);
+        EXPECT_EQ(note.isDaily(), want.daily);
+        EXPECT_FALSE(note.hasDrawing());
+    }
+}
+
+TEST_F(DemoStore, FocusAndDietRecordsHoldTheirFixedContents)
+{
+    const std::unique_ptr<ModelContext> context = make();
+    ASSERT_TRUE(context);
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    TaskItem *booking = titled<TaskItem>(*context, DemoMode::bookingTaskTitle);
+    ASSERT_TRUE(booking);
+
+    const QList<PomodoroSession *> sessions = context->fetch<PomodoroSession>();
+    ASSERT_EQ(sessions.size(), 2);
+    const QDateTime starts[] = {Dates::at(today, 8, 0), Dates::at(today, 8, 40)};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(sessions[i]->title(), booking->title());
+        EXPECT_EQ(sessions[i]->startDate(), starts[i]);
+        EXPECT_EQ(sessions[i]->endDate(), starts[i].addSecs(1500));
+        EXPECT_TRUE(sessions[i]->completed());
+    }
+
+    const DietProfile &profile = *context->fetch<DietProfile>().first();
+    EXPECT_EQ(profile.sexRaw(), 0);
+    EXPECT_EQ(profile.birthYear(), 1990);
+    EXPECT_EQ(profile.heightCm(), 174);
+    EXPECT_EQ(profile.startWeight(), 78);
+    EXPECT_EQ(profile.goalWeight(), 70);
+    EXPECT_EQ(profile.startDate(), Dates::addingDays(today, -28));
+    EXPECT_EQ(profile.endDate(), Dates::addingDays(today, 56));
+    EXPECT_EQ(profile.workoutDays(), (QList<int>{2, 4, 6, 7}));
+    EXPECT_EQ(profile.workoutStart(), 1140);
+    EXPECT_EQ(profile.workoutRaw(), 4);
+
+    const QList<DietLog *> logs = context->fetch<DietLog>();
+    ASSERT_EQ(logs.size(), 7);
+    const struct
+    {
+        int daysAgo;
+        double kg;
+    } weights[] = {{28, 78.0}, {21, 77.4}, {14, 76.9}, {7, 76.1}, {1, 75.6}};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(logs[i]->kind(), DietLog::Kind::weight);
+        EXPECT_EQ(logs[i]->date(), Dates::at(Dates::addingDays(today, -weights[i].daysAgo), 7, 30));
+        EXPECT_DOUBLE_EQ(logs[i]->weight(), weights[i].kg);
+    }
+    const struct
+    {
+        QDateTime date;
+        DietLog::Meal meal;
+        QString title;
+        int kcal;
+        QString source;
+        QList<std::tuple<QString, QString, int>> items;
+        QString comment;
+    } meals[] = {
+        {Dates::at(today, 7, 50), DietLog::Meal::breakfast, u"그릭요거트, 바나나"_s, 260,
+            DietLog(DietLog::Kind::meal, today).source(),
+            {{u"그릭요거트"_s, u"1컵"_s, 170}, {u"바나나"_s, u"1개"_s, 90}}, {}},
+        {Dates::at(today, 12, 20), DietLog::Meal::lunch, u"김치찌개, 공깃밥"_s, 750, u"ai"_s,
+            {{u"김치찌개"_s, u"1인분"_s, 450}, {u"공깃밥"_s, u"1공기"_s, 300}},
+            u"저녁은 채소와 단백질 위주로 가볍게 드시면 좋아요."_s},
+    };
+    for (int i = 0; i < 2; ++i) {
+        const DietLog &log = *logs[5 + i];
+        SCOPED_TRACE(meals[i].title.toStdString());
+        EXPECT_EQ(log.kind(), DietLog::Kind::meal);
+        EXPECT_EQ(log.date(), meals[i].date);
+        EXPECT_EQ(log.meal(), meals[i].meal);
+        EXPECT_EQ(log.title(), meals[i].title);
+        EXPECT_EQ(log.kcal(), meals[i].kcal);
+        EXPECT_EQ(log.source(), meals[i].source);
+        QList<std::tuple<QString, QString, int>> items;
+        for (const MealItem &item : log.items())
+            items.append({item.name, item.amount, item.kcal});
+        EXPECT_EQ(items, meals[i].items);
+        EXPECT_EQ(log.comment(), meals[i].comment);
+    }
 }
 
 TEST_F(DemoStore, EveryStartBeginsAfresh)

@@ -193,9 +193,14 @@ void insertDemoData(ModelContext &context, Defaults &defaults)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime today = Dates::startOfDay(now);
     const auto day = [&today](int n) { return Dates::addingDays(today, n); };
-    const auto task = [&context](const QString &title, const QDateTime &due,
+    // A task's sort order is its creation time; a millisecond between two tasks keeps the order in
+    // which they are made even when they are made within the same millisecond.
+    QDateTime created = QDateTime::currentDateTimeUtc();
+    const auto task = [&context, &created](const QString &title, const QDateTime &due,
                           TaskPriority priority = TaskPriority::none, bool isProject = false) {
-        return context.insert(std::make_unique<TaskItem>(title, due, priority, isProject));
+        auto item = std::make_unique<TaskItem>(title, due, priority, isProject, created);
+        created = created.addMSecs(1);
+        return context.insert(std::move(item));
     };
 
     TaskItem *trip = task(u"가족 여행"_s, {}, TaskPriority::none, true);
