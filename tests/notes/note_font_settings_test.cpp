@@ -3,7 +3,11 @@
 #include "core/store/defaults.h"
 
 #include <QFontInfo>
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QTemporaryDir>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -102,4 +106,24 @@ TEST(NoteFontSettings, BoldMonoIsTheSemiboldCodingFace)
     EXPECT_EQ(font.weight(), QFont::DemiBold);
     EXPECT_EQ(font.pixelSize(), 19);
     EXPECT_EQ(QFontInfo(font).family(), u"NanumGothicCoding"_s);
+}
+
+TEST(NoteFontSettings, TheSystemFaceDrawsBulletsAndArrows)
+{
+    // Every glyph Qt picks for these, fallback included, has ink.
+    for (const bool bold : {false, true}) {
+        const QFont font = NoteFontSettings{NoteFontChoice::system, 1, 1}.platformFont(15, bold);
+        for (const QChar c : u"•·⇧→…"_s) {
+            QTextLayout layout(QString(c), font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            bool ink = false;
+            for (const QGlyphRun &run : layout.glyphRuns()) {
+                for (const quint32 glyph : run.glyphIndexes())
+                    ink = ink || (glyph != 0 && !run.rawFont().pathForGlyph(glyph).isEmpty());
+            }
+            EXPECT_TRUE(ink) << QString(c).toStdString() << (bold ? " bold" : "");
+        }
+    }
 }

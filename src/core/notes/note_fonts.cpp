@@ -85,7 +85,9 @@ std::optional<Face> face(NoteFontChoice choice, bool bold)
 
 QStringList systemFamilies()
 {
-    return {u"NanumSquare_ac"_s, u"NanumSquare"_s, u"NanumGothic"_s};
+    // Not NanumSquare: it maps marks that NanumSquare_ac lacks ("•", "⇧") to empty outlines, and a
+    // family that maps a character ends the fallback, so a bullet would show as a blank.
+    return {u"NanumSquare_ac"_s, u"NanumGothic"_s};
 }
 
 QStringList monoFamilies()
