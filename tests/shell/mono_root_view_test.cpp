@@ -77,6 +77,19 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
     }
 }
 
+TEST_F(MonoRootViewTest, TheHeaderDropsWhatItsNewClassHasNoRoomFor)
+{
+    MonoHeader header(m_state.get(), m_sync.get(), LayoutClass::wide);
+    header.resize(1200, MonoHeader::barHeight);
+    header.show();
+    ASSERT_TRUE(header.dateLabel());
+    QPointer<QWidget> date = header.dateLabel();
+    header.setLayoutClass(LayoutClass::narrow);
+    EXPECT_FALSE(header.dateLabel());
+    EXPECT_TRUE(!date || !date->isVisible()) << "the old date must not show until it is deleted";
+    EXPECT_EQ(header.searchPill()->width(), 200);
+}
+
 TEST_F(MonoRootViewTest, HeaderButtonsWriteTheState)
 {
     MonoRootView root(m_environment);

@@ -306,8 +306,11 @@ void MonoHeader::paintEvent(QPaintEvent *)
 void MonoHeader::rebuild()
 {
     while (QLayoutItem *item = m_row->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        // Hidden at once: until the loop deletes it, a dropped item must not show through.
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     m_tabs.clear();
