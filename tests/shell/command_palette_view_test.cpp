@@ -225,6 +225,23 @@ TEST_F(CommandPaletteViewTest, TheListScrollsToTheHighlight)
     EXPECT_LE(bottom.y(), view->list()->viewport()->height()) << "the highlighted row is in view";
 }
 
+TEST_F(CommandPaletteViewTest, ALongDetailNeverHidesTheTitle)
+{
+    auto *project = m_context->insert(std::make_unique<TaskItem>(
+        u"아주 긴 이름을 가진 프로젝트 하나가 여기에 있습니다 그리고 이름은 계속 이어집니다"_s, QDateTime(),
+        TaskPriority::none, true));
+    TaskItem *task = m_context->insert(
+        std::make_unique<TaskItem>(u"영수증 정리"_s, QDateTime(), TaskPriority::none, false));
+    task->setProject(project);
+    CommandPaletteView *view = open();
+    type(view->input(), u"영수증"_s);
+    ASSERT_FALSE(view->rows().isEmpty());
+    const CommandPaletteRow *row = view->rows().first();
+    EXPECT_EQ(row->shownTitle(), u"영수증 정리"_s);
+    EXPECT_TRUE(row->shownDetail().endsWith(u"…"_s)) << row->shownDetail().toStdString();
+    EXPECT_TRUE(row->shownDetail().startsWith(u"아주 긴"_s));
+}
+
 TEST_F(CommandPaletteViewTest, PicturesOfASearch)
 {
     fillStore();

@@ -5,6 +5,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -60,31 +61,44 @@ void CommandPaletteRow::mousePressEvent(QMouseEvent *event)
     QWidget::mousePressEvent(event);
 }
 
+CommandPaletteRow::Layout CommandPaletteRow::layout() const
+{
+    const QRect inner = rect().adjusted(sidePadding, verticalPadding, -sidePadding, -verticalPadding);
+    Layout l;
+    l.glyphArea = QRect(inner.left(), inner.top(), glyphBox, inner.height());
+
+    const QFont detailFont = DesignFont::mono(10);
+    const int textLeft = l.glyphArea.right() + 1 + spacing;
+    const int room = std::max(0, inner.right() + 1 - textLeft);
+    const int detailWidth
+        = m_detail.isEmpty() ? 0 : std::min(DesignFont::textWidth(detailFont, m_detail), room / 2);
+    l.detailArea = QRect(inner.right() + 1 - detailWidth, inner.top(), detailWidth, inner.height());
+    l.detail = DesignFont::textWidth(detailFont, m_detail) <= detailWidth
+        ? m_detail
+        : QFontMetrics(detailFont).elidedText(m_detail, Qt::ElideRight, detailWidth);
+
+    // The title takes what is left and ends in an ellipsis when it does not fit on its line.
+    const int titleRight = l.detailArea.left() - (detailWidth ? spacing : 0);
+    l.titleArea = QRect(textLeft, inner.top(), std::max(0, titleRight - textLeft), inner.height());
+    l.title = QFontMetrics(titleFont(m_active)).elidedText(m_title, Qt::ElideRight, l.titleArea.width());
+    return l;
+}
+
 void CommandPaletteRow::paintEvent(QPaintEvent *)
 {
     const Theme theme = ThemeScope::of(this);
+    const Layout l = layout();
     QPainter painter(this);
     if (m_active)
         painter.fillRect(rect(), theme.sel);
-    const QRect inner = rect().adjusted(sidePadding, verticalPadding, -sidePadding, -verticalPadding);
 
     painter.setPen(theme.muted);
     painter.setFont(DesignFont::mono(12));
-    painter.drawText(QRect(inner.left(), inner.top(), glyphBox, inner.height()), Qt::AlignCenter, m_glyph);
+    painter.drawText(l.glyphArea, Qt::AlignCenter, m_glyph);
+    painter.setFont(DesignFont::mono(10));
+    painter.drawText(l.detailArea, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, l.detail);
 
-    const QFont detailFont = DesignFont::mono(10);
-    const int detailWidth = m_detail.isEmpty() ? 0 : DesignFont::textWidth(detailFont, m_detail);
-    painter.setFont(detailFont);
-    painter.drawText(QRect(inner.right() + 1 - detailWidth, inner.top(), detailWidth, inner.height()),
-        Qt::AlignRight | Qt::AlignVCenter, m_detail);
-
-    // The title takes what is left and ends in an ellipsis when it does not fit on its line.
-    const int titleLeft = inner.left() + glyphBox + spacing;
-    const int titleRight = inner.right() + 1 - (detailWidth ? detailWidth + spacing : 0);
-    const QFont font = titleFont(m_active);
-    painter.setFont(font);
+    painter.setFont(titleFont(m_active));
     painter.setPen(theme.text);
-    const QString shown = QFontMetrics(font).elidedText(m_title, Qt::ElideRight, titleRight - titleLeft);
-    painter.drawText(QRect(titleLeft, inner.top(), titleRight - titleLeft, inner.height()),
-        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    painter.drawText(l.titleArea, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, l.title);
 }

@@ -14,6 +14,10 @@ public:
         const QString &glyph, const QString &title, const QString &detail, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
+    // The title and detail as drawn at the row's current width: a detail takes at most half the
+    // room, so a long project name never hides the title; each ends in "…" where it is cut.
+    QString shownTitle() const { return layout().title; }
+    QString shownDetail() const { return layout().detail; }
     bool isActive() const { return m_active; }
     void setActive(bool active);
 
@@ -28,6 +32,16 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 
 private:
+    struct Layout
+    {
+        QRect glyphArea;
+        QRect titleArea;
+        QRect detailArea;
+        QString title;
+        QString detail;
+    };
+    Layout layout() const;
+
     QString m_glyph;
     QString m_title;
     QString m_detail;
