@@ -4,6 +4,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -53,7 +54,10 @@ void openCalendarPrivacySettings()
 
 void openAccountsSettings()
 {
-    openAddress(accountsSettingsAddress);
+    const QString root
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/calendars"_s;
+    if (QFileInfo(root).isDir())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(root));
 }
 
 } // namespace Platform

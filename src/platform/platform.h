@@ -17,13 +17,13 @@ void setInstalledAppOverride(std::optional<bool> installed);
 inline constexpr const char *installMarker = "share/brindlewick/installed";
 
 // Where the user is sent for what the program cannot grant by itself. Calendar access is allowed
-// in our own settings (the app shows its settings window for "brindlewick://settings/<pane>");
-// online accounts are the desktop's, through the cross-desktop "settings://" scheme.
+// in our own settings (the app shows its settings window for "brindlewick://settings/<pane>").
+// The accounts of the desktop's calendars are the folders of the calendar root
+// ("$XDG_DATA_HOME/calendars", where a calendar synchroniser keeps one folder per account), so
+// that link opens the root in the file manager; without the folder it does nothing.
 inline constexpr const char *calendarPrivacySettingsAddress = "brindlewick://settings/calendar";
-inline constexpr const char *accountsSettingsAddress = "settings://accounts/online";
 
-// Both return at once and report nothing: a desktop that cannot open the place leaves the
-// program's screen as it was.
+// Both return at once and report nothing.
 void openCalendarPrivacySettings();
 void openAccountsSettings();
 

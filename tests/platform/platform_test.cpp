@@ -1,7 +1,9 @@
 #include "platform/platform.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QObject>
+#include <QStandardPaths>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -26,13 +28,13 @@ class PlatformLinksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        for (const QString &scheme : {u"brindlewick"_s, u"settings"_s})
+        for (const QString &scheme : {u"brindlewick"_s, u"file"_s})
             QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
     }
     void TearDown() override
     {
         QDesktopServices::unsetUrlHandler(u"brindlewick"_s);
-        QDesktopServices::unsetUrlHandler(u"settings"_s);
+        QDesktopServices::unsetUrlHandler(u"file"_s);
     }
 
     OpenedUrls m_opened;
@@ -50,8 +52,6 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
     } cases[] = {
         {"calendar access: our own calendar settings", &Platform::openCalendarPrivacySettings,
             u"brindlewick://settings/calendar"_s},
-        {"accounts: the desktop's online accounts", &Platform::openAccountsSettings,
-            u"settings://accounts/online"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -59,6 +59,16 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
         c.open();
         EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl(c.address)});
     }
+    // The calendar accounts are the folders of the calendar root, opened only when it exists.
+    const QString root
+        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/calendars"_s;
+    QDir(root).removeRecursively();
+    m_opened.urls.clear();
+    Platform::openAccountsSettings();
+    EXPECT_TRUE(m_opened.urls.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(root));
+    Platform::openAccountsSettings();
+    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
 }
 
 #include "platform_test.moc"
