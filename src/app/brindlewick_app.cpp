@@ -106,10 +106,12 @@ bool BrindlewickApp::openStore(QString *error)
     if (m_demo)
         m_context = DemoMode::makeContainer(*m_defaults, &reason);
     else
-        m_context = ModelContext::open(
-            QDir(PersistenceController::appSupportDirectory()).filePath(storeFileName), &reason);
+        m_context
+            = ModelContext::open(QDir(PersistenceController::appSupportDirectory())
+                                     .filePath(QString::fromUtf16(PersistenceController::storeFileName)),
+                &reason);
     if (!m_context) {
-        *error = storeErrorPrefix + reason;
+        *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
         return false;
     }
     return true;

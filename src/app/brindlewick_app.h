@@ -32,9 +32,6 @@ class BrindlewickApp : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString storeFileName = QStringLiteral("Brindlewick.store");
-    static inline const QString storeErrorPrefix = QStringLiteral("데이터 저장소를 열 수 없습니다: ");
-
     // Builds everything in start-up order from the launch arguments (program path first). Gives
     // nullptr and the message to show when the store cannot be opened.
     static std::unique_ptr<BrindlewickApp> create(const QStringList &arguments, QString *error);
