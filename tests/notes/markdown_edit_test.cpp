@@ -79,6 +79,7 @@ TEST(MarkdownEdit, ToggleLine)
         {"replaces bullets, keeps indentation, numbers on", u"- 사과\n  - 배"_s, {0, 9},
             {u"1. 사과\n  2. 배"_s, {0, 12}}},
         {"removes numbers of either form", u"1. a\n2) b"_s, {0, 9}, {u"a\nb"_s, {0, 3}}},
+        {"digits of any script are a number", u"\u0661. a"_s, {0, 0}, {u"a"_s, {0, 0}}},
     };
     check(numbered,
         [](const QString &t, Range s) { return MarkdownEdit::toggleLine(t, s, LineKind::Numbered); });
@@ -152,6 +153,8 @@ TEST(MarkdownEdit, ReturnKey)
         {"checklist continues unticked", u"- [x] 우유"_s, {8, 0}, Result{u"- [x] 우유\n- [ ] "_s, {15, 0}}},
         {"number counts on", u"1. 우유"_s, {5, 0}, Result{u"1. 우유\n2. "_s, {9, 0}}},
         {"parenthesis kept", u"9) a"_s, {4, 0}, Result{u"9) a\n10) "_s, {9, 0}}},
+        {"digits of another script continue unchanged", u"\u0661. a"_s, {4, 0},
+            Result{u"\u0661. a\n\u0661. "_s, {8, 0}}},
         {"indented bullet, text right of the caret moves", u"  * 사과배"_s, {6, 0},
             Result{u"  * 사과\n  * 배"_s, {11, 0}}},
         {"quote continues", u"> 말"_s, {3, 0}, Result{u"> 말\n> "_s, {6, 0}}},

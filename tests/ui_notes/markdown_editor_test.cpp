@@ -6,6 +6,7 @@
 #include "ui/design/theme.h"
 #include "ui/notes/markdown_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +101,27 @@ TEST_F(MarkdownEditorTest, EscapeClosesOnlyAnOpenLinkQuery)
     QTest::keyClick(&m_editor, Qt::Key_Escape);
     EXPECT_FALSE(m_controller.linkQuery());
     EXPECT_EQ(m_editor.text(), u"메모 [[회의"_s);
+}
+
+TEST_F(MarkdownEditorTest, LinkQueryAndTableFollowTheSelectionStart)
+{
+    open(u"[[회의\n\n| a | b |\n| - | - |"_s);
+    // Dragged forward, the moving end lies after the "[[" and in the table; the start lies before both.
+    QTextCursor cursor(m_editor.document());
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    m_editor.setTextCursor(cursor);
+    EXPECT_FALSE(m_controller.linkQuery());
+    cursor.setPosition(5);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    m_editor.setTextCursor(cursor);
+    EXPECT_FALSE(m_controller.tableAtCursor());
+
+    m_editor.selectRange({4, 0});
+    EXPECT_EQ(m_controller.linkQuery(), u"회의"_s);
+    m_controller.completeLink(u"주간 회의"_s);
+    EXPECT_EQ(m_editor.text(), u"[[주간 회의]]\n\n| a | b |\n| - | - |"_s);
+    EXPECT_EQ(m_editor.textCursor().position(), 9); // after the closing brackets
 }
 
 TEST_F(MarkdownEditorTest, TabIndentsListItems)
@@ -194,6 +217,15 @@ TEST_F(MarkdownEditorTest, RestoringSavesNothingAndStopsAtTheEnd)
     m_editor.verticalScrollBar()->setValue(300);
     QTest::qWait(600);
     EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
+}
+
+TEST_F(MarkdownEditorTest, TextRunsEdgeToEdgeBelowAVerticalInset)
+{
+    open(u"첫 줄"_s);
+    const QRectF first
+        = m_editor.document()->documentLayout()->blockBoundingRect(m_editor.document()->begin());
+    EXPECT_EQ(first.topLeft(), QPointF(0, 4));
+    EXPECT_EQ(first.width(), m_editor.viewport()->width());
 }
 
 TEST_F(MarkdownEditorTest, DrawsAStyledSampleNote)

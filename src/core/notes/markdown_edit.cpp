@@ -71,7 +71,7 @@ QStringView skippingIndent(QStringView line)
 
 bool has(LineKind kind, QStringView line)
 {
-    static const TextPattern numbered(uR"(^[0-9]+[.)] )");
+    static const TextPattern numbered(uR"(^\d+[.)] )");
     const QStringView rest = skippingIndent(line);
     switch (kind) {
     case LineKind::Checklist:
@@ -87,7 +87,8 @@ bool has(LineKind kind, QStringView line)
     return false;
 }
 
-// The list number after `digits`, or none when it does not fit a signed 64-bit integer.
+// The list number after `digits`, or none when it does not fit a signed 64-bit integer or is written
+// in the digits of another script.
 std::optional<QString> nextNumber(QStringView digits)
 {
     bool ok = false;
@@ -126,7 +127,7 @@ Result wrap(const QString &text, Range selection, const QString &marker)
 Result toggleLine(const QString &text, Range selection, LineKind kind)
 {
     // Indentation, then any list prefix the line already has.
-    static const TextPattern prefixPattern(uR"(^(\s*)(- \[[ xX]\] |[-*+] |[0-9]+[.)] |> )?)");
+    static const TextPattern prefixPattern(uR"(^(\s*)(- \[[ xX]\] |[-*+] |\d+[.)] |> )?)");
     return rewriteLines(text, selection, [kind](const QStringList &lines) {
         const bool remove
             = std::all_of(lines.begin(), lines.end(), [kind](const QString &l) { return has(kind, l); });
@@ -243,7 +244,7 @@ std::optional<Result> newline(const QString &text, Range selection)
         return replaced(text, {end, 0}, u'\n' + row, {end + 3, 0});
     }
 
-    static const TextPattern listItem(uR"(^(\s*)(- \[[ xX]\] |[-*+] |([0-9]+)([.)]) |> ))");
+    static const TextPattern listItem(uR"(^(\s*)(- \[[ xX]\] |[-*+] |(\d+)([.)]) |> ))");
     const QStringView before = QStringView(text).sliced(start, c - start);
     const auto m = listItem.matchStart(before);
     if (!m)

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextFrame>
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
@@ -32,7 +33,12 @@ MarkdownEditor::MarkdownEditor(
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QTextEdit::WidgetWidth);
-    document()->setDocumentMargin(4);
+    // The text runs from edge to edge; only above and below does it keep a 4-point inset.
+    QTextFrameFormat inset = document()->rootFrame()->frameFormat();
+    inset.setMargin(0);
+    inset.setTopMargin(4);
+    inset.setBottomMargin(4);
+    document()->rootFrame()->setFrameFormat(inset);
     m_highlighter->setParent(this);
     setMarkdownStyle(style);
     applyLineHeight();
@@ -200,7 +206,8 @@ void MarkdownEditor::onCaretMoved()
     if (!m_controller || m_settingText)
         return;
     const QString &now = shownText();
-    const qsizetype caret = textCursor().position();
+    // The start of the selection, whichever end the user dragged.
+    const qsizetype caret = editedSelection().location;
     m_controller->updateQuery(now, caret);
     // Only a table line can lie in a table; most carets are spared the scan of the whole text.
     const QTextBlock line = document()->findBlock(int(caret));
