@@ -147,6 +147,20 @@ TEST_F(NotePagesTest, LaysThePagesOutInAStack)
     EXPECT_DOUBLE_EQ(NotePages::bottom({}), 0);
 }
 
+TEST_F(NotePagesTest, KeepsTheStrokesBelowThePageStack)
+{
+    // A stroke from y0 to y1, drawn with a wide nib.
+    const auto stroke = [](double y0, double y1) {
+        return InkStroke{InkTool::pen, Qt::black, 8, {{10, y0, 1}, {20, y1, 1}}};
+    };
+    const InkDrawing drawing{{stroke(830, 842), stroke(830, 841.8), stroke(100, 2000), stroke(900, 910),
+        InkStroke{InkTool::pen, Qt::black, 1, {}}}};
+    const QList<NotePage> page = {{600, 800, std::nullopt, blobA}}; // bottom 824, limit 836
+    EXPECT_EQ(NotePages::strokesBelow(drawing, page).strokes,
+        (QList<InkStroke>{stroke(830, 842), stroke(100, 2000), stroke(900, 910)}));
+    EXPECT_EQ(NotePages::strokesBelow(drawing, {}), drawing);
+}
+
 TEST_F(NotePagesTest, CachesByTheLengthOfTheData)
 {
     const QUuid note = QUuid::createUuid();

@@ -14,6 +14,7 @@
 #include <QPdfDocument>
 #include <QPromise>
 #include <QThreadPool>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -244,6 +245,25 @@ double bottom(const QList<NotePage> &pages)
     if (pages.isEmpty())
         return 0;
     return tops(pages).last() + pages.last().h;
+}
+
+InkDrawing strokesBelow(const InkDrawing &drawing, const QList<NotePage> &pages)
+{
+    if (pages.isEmpty())
+        return drawing;
+    const double limit = bottom(pages) + 12;
+    InkDrawing below;
+    for (const InkStroke &stroke : drawing.strokes) {
+        if (stroke.points.isEmpty())
+            continue;
+        // The nib widens the extent equally above and below, so the middle is that of the points.
+        const auto [top, low] = std::minmax_element(stroke.points.cbegin(), stroke.points.cend(),
+            [](const InkPoint &a, const InkPoint &b) { return a.y < b.y; });
+        const double middle = (top->y + low->y) / 2;
+        if (middle >= limit)
+            below.strokes.append(stroke);
+    }
+    return below;
 }
 
 } // namespace NotePages

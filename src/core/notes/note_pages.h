@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ink/ink_drawing.h"
 #include "core/notes/note_page.h"
 
 #include <QByteArray>
@@ -61,5 +62,9 @@ QFuture<std::optional<RenderResult>> renderInBackground(const QByteArray &pdf);
 QList<double> tops(const QList<NotePage> &pages);
 // The y of the last page's bottom edge; 0 without pages.
 double bottom(const QList<NotePage> &pages);
+// The strokes written below the page stack, in drawing order: those whose drawn extent has its
+// vertical middle at least 12 units under the last page (a stroke without points has none). Without
+// pages, the whole drawing. The PDF export prints these after the page images.
+InkDrawing strokesBelow(const InkDrawing &drawing, const QList<NotePage> &pages);
 
 } // namespace NotePages
