@@ -248,11 +248,11 @@ QFont MarkdownStyle::font(double size, bool semibold) const
     return m_fonts.platformFont(size, semibold);
 }
 
-QFont MarkdownStyle::font(const FontSpec &spec) const
+QFont MarkdownStyle::font(const FontSpec &face) const
 {
-    if (spec.mono)
-        return NoteFontSettings{NoteFontChoice::mono, 1, 1}.platformFont(spec.size, spec.semibold);
-    return font(spec.size, spec.semibold);
+    if (face.mono)
+        return NoteFontSettings{NoteFontChoice::mono, 1, 1}.platformFont(face.size, face.semibold);
+    return font(face.size, face.semibold);
 }
 
 QColor MarkdownStyle::color(Color role) const

@@ -80,8 +80,8 @@ public:
 
     // The note font at `size`, semibold or regular.
     QFont font(double size, bool semibold) const;
-    // The platform font of a spec.
-    QFont font(const FontSpec &spec) const;
+    // The platform font of a font description.
+    QFont font(const FontSpec &face) const;
     // The colour of a role; Faded is the muted colour at alpha 0.45.
     QColor color(Color role) const;
     // The look of unstyled text: the note font at B, regular, in the text colour; also what new
