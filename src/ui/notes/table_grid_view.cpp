@@ -87,6 +87,14 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     rebuildCells();
 }
 
+TableGridView::~TableGridView()
+{
+    // The cells die after this object's own part: an open editor losing focus then must not call
+    // back into a grid that is already gone.
+    for (TableCellEditor *editor : findChildren<TableCellEditor *>())
+        editor->disconnect(this);
+}
+
 void TableGridView::setRows(const Rows &rows)
 {
     m_rows = rows;

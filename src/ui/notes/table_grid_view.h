@@ -48,6 +48,7 @@ public:
     static inline const QString deleteTableText = QStringLiteral("표 지우기");
 
     explicit TableGridView(bool alwaysEditing, QWidget *parent = nullptr);
+    ~TableGridView() override;
 
     // Shows `rows`. Cells keep their widgets while the shape stays, so a field being typed in keeps its
     // caret and focus; a cell being edited stays open while it exists.
