@@ -8,6 +8,8 @@ namespace LogicChecks {
 void quickAdd(LogicSelfTest::Run &run);
 void noteText(LogicSelfTest::Run &run);
 void spokenCapture(LogicSelfTest::Run &run);
+// The reminder sentences; the answer after a task added by voice joins them with voice input.
+void spokenSentences(LogicSelfTest::Run &run);
 void titleOrder(LogicSelfTest::Run &run);
 void sampleData(LogicSelfTest::Run &run);
 void repeatRules(LogicSelfTest::Run &run);
