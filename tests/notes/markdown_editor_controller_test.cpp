@@ -96,7 +96,32 @@ TEST(MarkdownEditorController, ActionsHaveLabelsAndSymbols)
     }
     labels.removeDuplicates();
     EXPECT_EQ(labels.size(), 14);
-    EXPECT_EQ(MarkdownEditorController::label(Action::table), u"표 넣기"_s);
+    const struct
+    {
+        Action action;
+        QString symbol;
+        QString label;
+    } named[] = {
+        {Action::heading, u"textformat.size"_s, u"제목"_s},
+        {Action::bold, u"bold"_s, u"굵게"_s},
+        {Action::italic, u"italic"_s, u"기울임"_s},
+        {Action::strike, u"strikethrough"_s, u"취소선"_s},
+        {Action::highlight, u"highlighter"_s, u"형광펜"_s},
+        {Action::check, u"checklist"_s, u"체크리스트"_s},
+        {Action::bullet, u"list.bullet"_s, u"글머리표"_s},
+        {Action::numbered, u"list.number"_s, u"번호 목록"_s},
+        {Action::quote, u"text.quote"_s, u"인용"_s},
+        {Action::code, u"chevron.left.forwardslash.chevron.right"_s, u"코드"_s},
+        {Action::table, u"tablecells"_s, u"표 넣기"_s},
+        {Action::link, u"link"_s, u"링크"_s},
+        {Action::indent, u"increase.indent"_s, u"들여쓰기"_s},
+        {Action::outdent, u"decrease.indent"_s, u"내어쓰기"_s},
+    };
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        EXPECT_EQ(actions[i], named[i].action);
+        EXPECT_EQ(MarkdownEditorController::symbol(named[i].action), named[i].symbol);
+        EXPECT_EQ(MarkdownEditorController::label(named[i].action), named[i].label);
+    }
 }
 
 TEST(MarkdownEditorController, TheTableActionOpensTheNewTable)

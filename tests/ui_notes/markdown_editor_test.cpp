@@ -124,6 +124,23 @@ TEST_F(MarkdownEditorTest, LinkQueryAndTableFollowTheSelectionStart)
     EXPECT_EQ(m_editor.textCursor().position(), 9); // after the closing brackets
 }
 
+TEST_F(MarkdownEditorTest, TextFromOutsideRefreshesTheCaretState)
+{
+    // The caret stays at the same place in the new text, so it never moves; the state must follow.
+    open(u"| a | b |\n| - | - |"_s, u"A"_s);
+    m_editor.selectRange({5, 0});
+    ASSERT_EQ(m_controller.tableAtCursor(), 0);
+    m_editor.setDocumentText(u"12345"_s, u"B"_s);
+    EXPECT_EQ(m_editor.textCursor().position(), 5);
+    EXPECT_EQ(m_controller.tableAtCursor(), std::nullopt);
+
+    open(u"[[회의"_s, u"C"_s);
+    ASSERT_EQ(m_controller.linkQuery(), u"회의"_s);
+    m_editor.setDocumentText(u"abcd"_s, u"D"_s);
+    EXPECT_EQ(m_editor.textCursor().position(), 4);
+    EXPECT_EQ(m_controller.linkQuery(), std::nullopt);
+}
+
 TEST_F(MarkdownEditorTest, TabIndentsListItems)
 {
     open(u"- 항목"_s);

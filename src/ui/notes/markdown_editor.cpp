@@ -100,6 +100,9 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         m_boundText = text;
         const qsizetype length = this->text().size();
         selectRange(kept.location + kept.length <= length ? kept : MarkdownEdit::Range{length, 0});
+        // The caret may not have moved, but the text around it has: the link query and the table
+        // under it are those of the new text.
+        onCaretMoved();
     }
     if (restoreDue)
         restorePosition();
