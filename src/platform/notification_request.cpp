@@ -10,6 +10,8 @@ QJsonObject NotificationRequest::toJson() const
         {u"body"_s, body},
         {u"sound"_s, sound},
         {u"fireDate"_s, fireDate.toUTC().toString(Qt::ISODate)},
+        // Calendar triggers of reminders never repeat; the key says so to any reader of the file.
+        {u"repeats"_s, false},
     };
 }
 

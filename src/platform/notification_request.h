@@ -17,7 +17,8 @@ struct NotificationRequest
 
     bool operator==(const NotificationRequest &) const = default;
 
-    // Keys "identifier", "title", "body", "sound", "fireDate" (ISO 8601 in UTC).
+    // Keys "identifier", "title", "body", "sound", "fireDate" (ISO 8601 in UTC) and "repeats"
+    // (always false).
     QJsonObject toJson() const;
     // Needs a non-empty identifier and a valid fire date; an absent text reads as empty.
     static std::optional<NotificationRequest> fromJson(const QJsonObject &object);

@@ -8,6 +8,8 @@
 #include <QDBusConnectionInterface>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -148,7 +150,11 @@ TEST_F(LinuxNotificationServiceTest, PendingRequestsSurviveARestart)
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_FALSE(QFileInfo(m_folder).permissions() & others);
-    ASSERT_TRUE(QFileInfo::exists(m_folder + u"/notifications.json"_s));
+    QFile file(m_folder + u"/notifications.json"_s);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject stored = QJsonDocument::fromJson(file.readAll())["requests"_L1][0].toObject();
+    EXPECT_EQ(stored.value(u"identifier"_s).toString(), u"task-A"_s);
+    EXPECT_EQ(stored.value(u"repeats"_s), QJsonValue(false));
 
     auto restarted = makeService();
     restarted->start();
