@@ -4,8 +4,11 @@
 #include "ui/shell/shortcuts.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -119,4 +122,48 @@ TEST_F(PlannerCommandsTest, NewEventOpensTheSheet)
     action(u"새 일정"_s)->trigger();
     ASSERT_TRUE(m_state->sheet());
     EXPECT_TRUE(std::holds_alternative<SheetKind::NewEvent>(m_state->sheet()->value));
+}
+
+namespace {
+
+// A text field as Linux desktops set it up: it claims Ctrl+K, deleting to the end of the line.
+class LineDeletingField : public QLineEdit
+{
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride
+            && static_cast<QKeyEvent *>(event)->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_K)) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->keyCombination() == QKeyCombination(Qt::CTRL, Qt::Key_K))
+            setText(text().left(cursorPosition()));
+        else
+            QLineEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
+TEST_F(PlannerCommandsTest, PaletteKeyWinsOverATextFieldsLineDeletion)
+{
+    auto *field = new LineDeletingField(u"할 일 제목"_s, &m_window);
+    m_window.show();
+    m_window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(m_state->showPalette());
+    EXPECT_EQ(field->text(), u"할 일 제목"_s);
+    QTest::keyClick(field, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(m_state->showPalette());
 }

@@ -5,6 +5,8 @@
 #include "ui/shell/shortcuts.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QMenu>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,22 @@ PlannerCommands::PlannerCommands(AppState *appState, ModelContext *context, QWid
         });
         m_go->addAction(action);
     }
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool PlannerCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Text fields of Linux desktops claim Ctrl+K for deleting to the end of the line; inside this
+    // window the palette key opens and closes the palette all the same.
+    if (event->type() == QEvent::ShortcutOverride
+        && static_cast<QKeyEvent *>(event)->keyCombination() == Shortcuts::palette()[0]) {
+        const auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget->window() == m_window) {
+            event->ignore();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QAction *PlannerCommands::add(const QString &title, const QKeySequence &shortcut)

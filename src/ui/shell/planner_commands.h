@@ -25,6 +25,9 @@ public:
     // The menu "이동", owned by the window.
     QMenu *goMenu() const { return m_go; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QAction *add(const QString &title, const QKeySequence &shortcut);
     void showCalendar();
