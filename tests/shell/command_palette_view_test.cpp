@@ -9,6 +9,7 @@
 #include "ui/shell/mono_root_view.h"
 #include "ui/shell/palette_search_index.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +192,21 @@ TEST_F(CommandPaletteViewTest, EscapeAndTheBackdropClose)
     ASSERT_TRUE(esc);
     QTest::mouseClick(esc, Qt::LeftButton);
     EXPECT_FALSE(m_state->showPalette());
+}
+
+TEST_F(CommandPaletteViewTest, TabKeepsTypingInTheLine)
+{
+    auto *behind = new QLineEdit(&m_host);
+    behind->move(20, 600);
+    CommandPaletteView *view = open();
+    ASSERT_TRUE(view->input()->hasFocus());
+    for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        QTest::keyClick(view->input(), key);
+        EXPECT_TRUE(view->input()->hasFocus()) << "the window behind the palette never takes the keys";
+    }
+    type(QApplication::focusWidget(), u"노트"_s);
+    EXPECT_EQ(view->input()->text(), u"노트"_s);
+    EXPECT_TRUE(behind->text().isEmpty());
 }
 
 TEST_F(CommandPaletteViewTest, ClickingARowRunsThatRow)

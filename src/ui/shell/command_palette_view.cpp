@@ -230,6 +230,10 @@ bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
             m_palette->close();
             return true;
         }
+        // Focus stays in the line while the palette is up: the window behind it takes no keys.
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & Qt::ControlModifier))
+            return true;
     }
     return QWidget::eventFilter(watched, event);
 }
