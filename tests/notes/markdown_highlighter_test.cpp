@@ -116,6 +116,19 @@ TEST(MarkdownHighlighter, SetsDisplayFormatsOnly)
     EXPECT_FALSE(QTextCursor(heading).charFormat().hasProperty(QTextFormat::FontPixelSize));
 }
 
+TEST(MarkdownHighlighter, StylesEachLineOfABlockWithLineSeparators)
+{
+    Fixture f(u"본문"_s + QChar(QChar::LineSeparator) + u"# 제목"_s + QChar(QChar::LineSeparator) + u"```"_s);
+    const QList<QTextLayout::FormatRange> formats = f.document.firstBlock().layout()->formats();
+    ASSERT_EQ(formats.size(), 3);
+    EXPECT_EQ(formats[0].start, 3); // the heading's marks, after "본문" and the separator
+    EXPECT_EQ(formats[0].length, 2);
+    EXPECT_EQ(formats[0].format.font().pixelSize(), 22);
+    EXPECT_EQ(formats[1].start, 5);
+    EXPECT_EQ(formats[2].start, 8); // the fence line
+    EXPECT_EQ(f.states(), (QList<int>{MarkdownStyle::insideFence}));
+}
+
 TEST(MarkdownHighlighter, ANewStyleRestylesEverything)
 {
     Fixture f(longNote(50));

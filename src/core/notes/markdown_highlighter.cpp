@@ -24,10 +24,22 @@ void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
 
 void MarkdownHighlighter::highlightBlock(const QString &text)
 {
-    const MarkdownStyle::LineStyle line = m_style.styleLine(text, previousBlockState());
-    for (const MarkdownStyle::Span &span : line.spans)
-        setFormat(int(span.start), int(span.length), format(span.attributes));
-    setCurrentBlockState(line.endState);
+    // A block can hold line separators (U+2028) from stored text; each piece is a line of its own.
+    int state = previousBlockState();
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype separator = text.indexOf(QChar::LineSeparator, start);
+        const qsizetype end = separator < 0 ? text.size() : separator;
+        const MarkdownStyle::LineStyle line
+            = m_style.styleLine(QStringView(text).sliced(start, end - start), state);
+        for (const MarkdownStyle::Span &span : line.spans)
+            setFormat(int(start + span.start), int(span.length), format(span.attributes));
+        state = line.endState;
+        if (separator < 0)
+            break;
+        start = separator + 1;
+    }
+    setCurrentBlockState(state);
 }
 
 QTextCharFormat MarkdownHighlighter::format(const MarkdownStyle::Attributes &attributes)
