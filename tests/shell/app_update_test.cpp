@@ -103,21 +103,13 @@ TEST(AppUpdateVersions, IsNewerComparesDottedNumbers)
         const char *b;
         bool newer;
     } cases[] = {
-        {"1.5", "1.4", true},
-        {"1.4.10", "1.4.9", true},
-        {"1.5", "1.5.0", false},
-        {"1.4", "1.5", false},
-        {"1.2.1", "1.2", true},
-        {"1..2", "1.1", true},
-        {"2.0-beta", "1.9", true},
-        {"1.0b2", "1.0", false},
-        {"V3", "1", false},
-        {"", "0", false},
-        {".", "0", false},
-        {"1", "0", true},
+        {"1.5", "1.4", true}, {"1.4.10", "1.4.9", true}, {"1.5", "1.5.0", false}, {"1.4", "1.5", false},
+        {"1.2.1", "1.2", true}, {"1..2", "1.1", true}, {"2.0-beta", "1.9", true}, {"1.0b2", "1.0", false},
+        {"V3", "1", false}, {"", "0", false}, {".", "0", false}, {"1", "0", true},
         {"99999999999999999999", "1", false}, // too long for 64 bits: 0
         {"2²", "1", false}, // a numeric run that is not plain digits: 0
         {"١.٢", "0.1", false},
+        {"1\U0001D7CF", "0", false}, // a run that goes on in a digit outside the basic plane: 0
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);

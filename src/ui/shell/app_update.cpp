@@ -19,16 +19,18 @@ QList<qint64> numbersOf(const QString &version)
 {
     QList<qint64> numbers;
     for (const QString &piece : version.split(u'.', Qt::SkipEmptyParts)) {
-        // The leading run of numeric characters of any script; only a run of ASCII digits that
-        // fits 64 bits reads as a number, any other counts as 0.
+        // The leading run of numeric characters of any script, taken by code point so that one
+        // outside the basic plane extends it too; only a run of ASCII digits that fits 64 bits
+        // reads as a number, any other counts as 0.
+        const QList<uint> points = piece.toUcs4();
         qsizetype run = 0;
-        while (run < piece.size() && piece.at(run).isNumber())
+        while (run < points.size() && QChar::isNumber(char32_t(points.at(run))))
             ++run;
-        const QStringView digits = QStringView(piece).left(run);
         const bool ascii
-            = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+            = std::all_of(points.begin(), points.begin() + run, [](uint c) { return c >= '0' && c <= '9'; });
         bool ok = false;
-        const qint64 n = ascii ? digits.toLongLong(&ok) : 0;
+        // ASCII digits are one unit each, so the run is the piece's first `run` units.
+        const qint64 n = ascii ? QStringView(piece).left(run).toLongLong(&ok) : 0;
         numbers << (ok ? n : 0);
     }
     return numbers;
