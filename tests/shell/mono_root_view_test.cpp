@@ -10,6 +10,7 @@
 #include "ui/shell/tasks_screen.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -183,4 +184,23 @@ TEST_F(MonoRootViewTest, KeepsTheDailyTasksWhileShown)
     root.hide();
     root.show();
     EXPECT_EQ(passes.count(), 2) << "shown anew, the task starts anew";
+}
+
+TEST_F(MonoRootViewTest, ComingToTheFrontKeepsTheDailyTasksAndGoingAwayDoesNothing)
+{
+    MonoRootView root(m_environment);
+    root.show();
+    QSignalSpy passes(&root, &MonoRootView::dailyTasksEnsured);
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationHidden);
+    EXPECT_EQ(passes.count(), 0) << "going to the background does nothing";
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(passes.count(), 1);
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(passes.count(), 1) << "only a change to active counts";
+    root.hide();
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationInactive);
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_EQ(passes.count(), 1) << "a closed window keeps nothing up to date";
 }
