@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -37,8 +38,29 @@ TEST_F(MonoRootViewTest, EachTabGetsAFreshScreen)
         QPointer<QWidget> before = root.screen();
         m_state->setTab(c.tab);
         EXPECT_STREQ(root.screen()->metaObject()->className(), c.className);
+        ASSERT_TRUE(before);
+        EXPECT_FALSE(before->isVisibleTo(&root));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(before) << "the screen that is not shown keeps nothing";
     }
+}
+
+TEST_F(MonoRootViewTest, AScreenMaySwitchTheTabFromItsOwnButton)
+{
+    MonoRootView root(m_environment);
+    root.show();
+    QPointer<QWidget> tasks = root.screen();
+    auto *button = new QPushButton(u"노트 열기"_s, tasks);
+    bool aliveAfterSwitch = false;
+    QObject::connect(button, &QPushButton::clicked, button, [&] {
+        m_state->setTab(MainTab::notes);
+        aliveAfterSwitch = !tasks.isNull();
+    });
+    button->click();
+    EXPECT_TRUE(aliveAfterSwitch) << "the screen outlives the click that leaves it";
+    EXPECT_TRUE(qobject_cast<NotesScreen *>(root.screen()));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(tasks);
 }
 
 TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)

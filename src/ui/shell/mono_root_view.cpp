@@ -99,8 +99,14 @@ void MonoRootView::paintEvent(QPaintEvent *)
 
 void MonoRootView::showTab(MainTab tab)
 {
-    // A screen that is not shown keeps no state: every switch builds the new one afresh.
-    delete m_screen;
+    // A screen that is not shown keeps no state: every switch builds the new one afresh. The old
+    // one may be inside its own click handler (a row that opens a note), so it goes once that has
+    // returned.
+    if (m_screen) {
+        m_stack->removeWidget(m_screen);
+        m_screen->hide();
+        m_screen->deleteLater();
+    }
     switch (tab) {
     case MainTab::calendar:
         m_screen = new CalendarScreen(m_environment, this);
