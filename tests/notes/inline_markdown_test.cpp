@@ -1,25 +1,11 @@
 #include "core/notes/inline_markdown.h"
+#include "styled_run_printing.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const StyledRun &r, std::ostream *os)
-{
-    *os << "{'" << r.text.toStdString() << "'" << (r.link.isEmpty() ? "" : " link " + r.link.toStdString())
-        << (r.strong ? " strong" : "") << (r.emphasis ? " em" : "") << (r.strikethrough ? " strike" : "")
-        << (r.code ? " code" : "") << (r.highlight ? " highlight" : "") << "}";
-}
-
 namespace {
-
-StyledRun plain(const QString &text)
-{
-    StyledRun r;
-    r.text = text;
-    return r;
-}
 
 StyledRun styled(const QString &text, const char *flags, const QString &link = {})
 {
@@ -42,22 +28,22 @@ TEST(InlineMarkdown, ReadsEmphasisCodeAndStrikethrough)
         StyledText runs;
     } cases[] = {
         {u"**굵게** *기울임* ~~취소~~ `코드`"_s,
-            {styled(u"굵게"_s, "b"), plain(u" "_s), styled(u"기울임"_s, "i"), plain(u" "_s),
-                styled(u"취소"_s, "s"), plain(u" "_s), styled(u"코드"_s, "c")}},
-        {u"__strong__ _em_"_s, {styled(u"strong"_s, "b"), plain(u" "_s), styled(u"em"_s, "i")}},
+            {styled(u"굵게"_s, "b"), plainRun(u" "_s), styled(u"기울임"_s, "i"), plainRun(u" "_s),
+                styled(u"취소"_s, "s"), plainRun(u" "_s), styled(u"코드"_s, "c")}},
+        {u"__strong__ _em_"_s, {styled(u"strong"_s, "b"), plainRun(u" "_s), styled(u"em"_s, "i")}},
         {u"***both***"_s, {styled(u"both"_s, "bi")}},
         {u"*a **b** c*"_s, {styled(u"a "_s, "i"), styled(u"b"_s, "bi"), styled(u" c"_s, "i")}},
-        {u"snake_case_name"_s, {plain(u"snake_case_name"_s)}},
-        {u"2 * 3 * 4"_s, {plain(u"2 * 3 * 4"_s)}},
-        {u"**열림"_s, {plain(u"**열림"_s)}},
-        {u"~한 개~ ~~~세 개~~~"_s, {styled(u"한 개"_s, "s"), plain(u" ~~~세 개~~~"_s)}},
+        {u"snake_case_name"_s, {plainRun(u"snake_case_name"_s)}},
+        {u"2 * 3 * 4"_s, {plainRun(u"2 * 3 * 4"_s)}},
+        {u"**열림"_s, {plainRun(u"**열림"_s)}},
+        {u"~한 개~ ~~~세 개~~~"_s, {styled(u"한 개"_s, "s"), plainRun(u" ~~~세 개~~~"_s)}},
         {u"``a ` b``"_s, {styled(u"a ` b"_s, "c")}},
         {u"` a `"_s, {styled(u"a"_s, "c")}},
         {u"`*코드 안*`"_s, {styled(u"*코드 안*"_s, "c")}},
-        {u"`열린 코드"_s, {plain(u"`열린 코드"_s)}},
-        {u"\\*별표\\* \\[x\\]"_s, {plain(u"*별표* [x]"_s)}},
-        {u"&amp; &lt;b&gt; &#44032; &#xAC00; &bogus;"_s, {plain(u"& <b> 가 가 &bogus;"_s)}},
-        {u"  두  칸  "_s, {plain(u"  두  칸  "_s)}},
+        {u"`열린 코드"_s, {plainRun(u"`열린 코드"_s)}},
+        {u"\\*별표\\* \\[x\\]"_s, {plainRun(u"*별표* [x]"_s)}},
+        {u"&amp; &lt;b&gt; &#44032; &#xAC00; &bogus;"_s, {plainRun(u"& <b> 가 가 &bogus;"_s)}},
+        {u"  두  칸  "_s, {plainRun(u"  두  칸  "_s)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -77,13 +63,14 @@ TEST(InlineMarkdown, ReadsLinks)
             {styled(u"굵은"_s, "b", u"https://a.b"_s), styled(u" 링크"_s, "", u"https://a.b"_s)}},
         {u"[a](<https://x y>)"_s, {styled(u"a"_s, "", u"https://x y"_s)}},
         {u"[a](https://w.org/a_(b))"_s, {styled(u"a"_s, "", u"https://w.org/a_(b)"_s)}},
-        {u"[a](b(c)"_s, {plain(u"[a](b(c)"_s)}},
+        {u"[a](b(c)"_s, {plainRun(u"[a](b(c)"_s)}},
         {u"[\\[\\[x\\]\\] ↗](brindlewick://link/x)"_s, {styled(u"[[x]] ↗"_s, "", u"brindlewick://link/x"_s)}},
-        {u"[바깥 [안](u1)](u2)"_s, {plain(u"[바깥 "_s), styled(u"안"_s, "", u"u1"_s), plain(u"](u2)"_s)}},
-        {u"[참조][ref]"_s, {plain(u"[참조][ref]"_s)}},
+        {u"[바깥 [안](u1)](u2)"_s,
+            {plainRun(u"[바깥 "_s), styled(u"안"_s, "", u"u1"_s), plainRun(u"](u2)"_s)}},
+        {u"[참조][ref]"_s, {plainRun(u"[참조][ref]"_s)}},
         {u"<https://example.com/a>"_s, {styled(u"https://example.com/a"_s, "", u"https://example.com/a"_s)}},
         {u"<me@example.com>"_s, {styled(u"me@example.com"_s, "", u"mailto:me@example.com"_s)}},
-        {u"![그림](file:///etc/x.png)"_s, {plain(u"!"_s), styled(u"그림"_s, "", u"file:///etc/x.png"_s)}},
+        {u"![그림](file:///etc/x.png)"_s, {plainRun(u"!"_s), styled(u"그림"_s, "", u"file:///etc/x.png"_s)}},
         {u"*[a](u)*"_s, {styled(u"a"_s, "i", u"u"_s)}},
     };
     for (const auto &c : cases) {
@@ -95,5 +82,5 @@ TEST(InlineMarkdown, ReadsLinks)
 TEST(InlineMarkdown, KeepsRawHtmlAsText)
 {
     const QString html = u"<img src=file:///etc/passwd> <b>굵게?</b> <script>x</script>"_s;
-    EXPECT_EQ(InlineMarkdown::read(html), StyledText{plain(html)});
+    EXPECT_EQ(InlineMarkdown::read(html), StyledText{plainRun(html)});
 }

@@ -1,25 +1,11 @@
 #include "core/notes/preview_inline.h"
+#include "styled_run_printing.h"
 
 #include <gtest/gtest.h>
-#include <ostream>
 
 using namespace Qt::StringLiterals;
 
-void PrintTo(const StyledRun &r, std::ostream *os)
-{
-    *os << "{'" << r.text.toStdString() << "'" << (r.link.isEmpty() ? "" : " link " + r.link.toStdString())
-        << (r.strong ? " strong" : "") << (r.emphasis ? " em" : "") << (r.strikethrough ? " strike" : "")
-        << (r.code ? " code" : "") << (r.highlight ? " highlight" : "") << "}";
-}
-
 namespace {
-
-StyledRun plain(const QString &text)
-{
-    StyledRun r;
-    r.text = text;
-    return r;
-}
 
 StyledRun link(const QString &text, const QString &url)
 {
@@ -51,15 +37,15 @@ TEST(PreviewInline, WikiLinksAndTags)
         {u"[[a)b]]"_s, {link(u"[[a)b]] ↗"_s, u"brindlewick://link/a)b"_s)}},
         {u"[[(초안]]"_s, {link(u"[[(초안]] ↗"_s, u"brindlewick://link/(%EC%B4%88%EC%95%88"_s)}},
         {u"[[#3 안건]]"_s, {link(u"[[#3 안건]] ↗"_s, u"brindlewick://link/%233%20%EC%95%88%EA%B1%B4"_s)}},
-        {u"[[]] [[a]b]]"_s, {plain(u"[[]] [[a]b]]"_s)}},
+        {u"[[]] [[a]b]]"_s, {plainRun(u"[[]] [[a]b]]"_s)}},
         {u"#개인금융부 회의"_s,
             {link(u"#개인금융부"_s, u"brindlewick://tag/%EA%B0%9C%EC%9D%B8%EA%B8%88%EC%9C%B5%EB%B6%80"_s),
-                plain(u" 회의"_s)}},
-        {u"a#b C# #123"_s, {plain(u"a#b C# #123"_s)}},
-        {u"(#Tag)"_s, {plain(u"("_s), link(u"#Tag"_s, u"brindlewick://tag/Tag"_s), plain(u")"_s)}},
+                plainRun(u" 회의"_s)}},
+        {u"a#b C# #123"_s, {plainRun(u"a#b C# #123"_s)}},
+        {u"(#Tag)"_s, {plainRun(u"("_s), link(u"#Tag"_s, u"brindlewick://tag/Tag"_s), plainRun(u")"_s)}},
         {u"#2024년"_s, {link(u"#2024년"_s, u"brindlewick://tag/2024%EB%85%84"_s)}},
         {u"#a #b"_s,
-            {link(u"#a"_s, u"brindlewick://tag/a"_s), plain(u" "_s),
+            {link(u"#a"_s, u"brindlewick://tag/a"_s), plainRun(u" "_s),
                 link(u"#b"_s, u"brindlewick://tag/b"_s)}},
         {u"[웹](https://example.com)"_s, {link(u"웹"_s, u"https://example.com"_s)}},
     };
@@ -78,10 +64,10 @@ TEST(PreviewInline, Highlights)
         StyledText runs;
     } cases[] = {
         {u"==중요=="_s, {marked(u"중요"_s)}},
-        {u"===="_s, {plain(u"===="_s)}},
-        {u"==a== and ==b=="_s, {marked(u"a"_s), plain(u" and "_s), marked(u"b"_s)}},
+        {u"===="_s, {plainRun(u"===="_s)}},
+        {u"==a== and ==b=="_s, {marked(u"a"_s), plainRun(u" and "_s), marked(u"b"_s)}},
         {u"==[[회의]]=="_s, {marked(u"[[회의]] ↗"_s, u"brindlewick://link/%ED%9A%8C%EC%9D%98"_s)}},
-        {u"==a== x"_s + lone, {marked(u"a"_s), plain(u" x"_s + lone)}},
+        {u"==a== x"_s + lone, {marked(u"a"_s), plainRun(u" x"_s + lone)}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -42,6 +42,14 @@ void trigger(TableGridView &grid, TableGridView::Cell cell, const QString &text)
     }
 }
 
+// Shows `grid` with the square table, as the sheet and the preview do.
+bool shownWithSquare(TableGridView &grid)
+{
+    grid.setRows(square);
+    grid.show();
+    return QTest::qWaitForWindowExposed(&grid);
+}
+
 } // namespace
 
 TEST(TableGridView, MenuAndBarsReportFromTheSquaredRows)
@@ -90,9 +98,7 @@ TEST(TableGridView, MenuAndBarsReportFromTheSquaredRows)
 TEST(TableGridView, TapToEditReportsOnceAChangedCellCloses)
 {
     TableGridView grid(false);
-    grid.setRows(square);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
 
     grid.startEditing({1, 0});
@@ -126,9 +132,7 @@ TEST(TableGridView, TapToEditReportsOnceAChangedCellCloses)
 TEST(TableGridView, AnEditFromTheMenuOrABarKeepsWhatWasTyped)
 {
     TableGridView grid(false);
-    grid.setRows(square);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
     grid.startEditing({1, 0});
     grid.cellAt({1, 0})->editor()->setPlainText(u"x"_s);
@@ -142,9 +146,7 @@ TEST(TableGridView, AnEditFromTheMenuOrABarKeepsWhatWasTyped)
 TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
 {
     TableGridView grid(true);
-    grid.setRows(square);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
     TableCellEditor *field = grid.cellAt({1, 1})->editor();
     ASSERT_NE(field, nullptr);
@@ -162,9 +164,7 @@ TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
 TEST(TableGridView, APastedLineBreakArrivesAsASpace)
 {
     TableGridView grid(true);
-    grid.setRows(square);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
     TableCellEditor *field = grid.cellAt({1, 1})->editor();
     field->setFocus();
@@ -182,9 +182,7 @@ TEST(TableGridView, APastedLineBreakArrivesAsASpace)
 TEST(TableGridView, AClickOnAShownCellOpensIt)
 {
     TableGridView grid(false);
-    grid.setRows(square);
-    grid.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
     TableGridCell *cell = grid.cellAt({1, 0});
     QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4)); // the inset around the text
