@@ -15,9 +15,12 @@
 #include "core/store/persistence_controller.h"
 #include "core/store/sample_data.h"
 #include "core/sync/sync_engine.h"
+#include "core/tasks/notification_service.h"
 #include "core/voice/briefing_scheduler.h"
-#include "platform/in_memory_notification_service.h"
-#include "platform/linux_notification_service.h"
+#include "core/voice/spoken_audio.h"
+#include "platform/api/in_memory_notification_center.h"
+#include "platform/api/system_clock.h"
+#include "platform/linux_notification_center.h"
 #include "ui/design/portal_color_scheme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/app_state.h"
@@ -40,6 +43,7 @@ using namespace Qt::StringLiterals;
 std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
 {
     std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
+    app->m_clock = std::make_unique<SystemClock>();
     app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), arguments.mid(1));
     app->m_appDelegate = std::make_unique<AppDelegate>();
     app->m_calendar = std::make_unique<CalendarService>();
@@ -49,14 +53,18 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
         return nullptr;
     // Pending reminders live beside the store; a demo run keeps its own in memory.
     if (app->m_demo)
-        app->m_notifications = std::make_unique<InMemoryNotificationService>(app->m_defaults.get());
+        app->m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
     else {
-        auto desktop = std::make_unique<LinuxNotificationService>(
-            app->m_defaults.get(), PersistenceController::appSupportDirectory());
+        auto desktop = std::make_unique<LinuxNotificationCenter>(
+            *app->m_clock, PersistenceController::appSupportDirectory());
         // Shows what came due while the program was not running, then keeps the timer armed.
         desktop->start();
-        app->m_notifications = std::move(desktop);
+        app->m_notificationCenter = std::move(desktop);
     }
+    app->m_notifications = std::make_unique<NotificationService>(
+        *app->m_notificationCenter, *app->m_clock, app->m_defaults.get());
+    if (!app->m_demo)
+        app->m_notifications->setSoundRenderer(&SpokenAudio::makeSound);
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
         NotificationService *notifications = app->m_notifications.get();

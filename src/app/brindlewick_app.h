@@ -12,11 +12,13 @@ class AppDelegate;
 class AppState;
 class AppUpdate;
 class CalendarService;
+class Clock;
 class Defaults;
 class MainWindow;
 class MenuBarExtra;
 class QAction;
 class ModelContext;
+class NotificationCenter;
 class NotificationService;
 class PomodoroTimer;
 class SettingsWindow;
@@ -69,11 +71,13 @@ private:
     // Runs each time the main window comes on screen; every step tolerates running again.
     void runStartTask();
 
+    std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<CalendarService> m_calendar;
     bool m_demo = false;
     std::unique_ptr<ModelContext> m_context;
+    std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<PomodoroTimer> m_pomodoro;
     std::unique_ptr<SyncEngine> m_sync;

@@ -1,8 +1,6 @@
 #include "platform/platform.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QUrl>
@@ -10,12 +8,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-std::optional<bool> &installedOverride()
-{
-    static std::optional<bool> value;
-    return value;
-}
 
 void openAddress(const char *address)
 {
@@ -28,24 +20,6 @@ void openAddress(const char *address)
 } // namespace
 
 namespace Platform {
-
-bool isInstalledApp()
-{
-    if (installedOverride())
-        return *installedOverride();
-    const QDir bin(QCoreApplication::applicationDirPath());
-    if (bin.dirName() != u"bin")
-        return false;
-    QDir prefix = bin;
-    if (!prefix.cdUp())
-        return false;
-    return QFileInfo::exists(prefix.filePath(QString::fromLatin1(installMarker)));
-}
-
-void setInstalledAppOverride(std::optional<bool> installed)
-{
-    installedOverride() = installed;
-}
 
 void openCalendarPrivacySettings()
 {

@@ -1,6 +1,6 @@
 #include "app/selftest/logic_checks.h"
 #include "core/store/dates.h"
-#include "core/voice/spoken_text.h"
+#include "core/text/spoken_text.h"
 
 using namespace Qt::StringLiterals;
 

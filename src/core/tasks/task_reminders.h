@@ -4,7 +4,7 @@
 
 class TaskItem;
 
-// What the task actions need of the reminder service. The platform's NotificationService is the
+// What the task actions need of the reminder service. NotificationService is the
 // one implementation the program uses; the actions only see this seam.
 class TaskReminders
 {

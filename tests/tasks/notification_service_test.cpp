@@ -1,9 +1,11 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/task_item.h"
-#include "core/voice/spoken_text.h"
-#include "platform/in_memory_notification_service.h"
-#include "platform/platform.h"
+#include "core/tasks/notification_service.h"
+#include "core/text/spoken_text.h"
+#include "platform/api/in_memory_notification_center.h"
+#include "platform/api/installed_app.h"
+#include "platform/api/manual_clock.h"
 
 #include <QCoreApplication>
 #include <QPromise>
@@ -55,8 +57,7 @@ protected:
     {
         Platform::setInstalledAppOverride(true);
         m_defaults = std::make_unique<Defaults>(m_dir.filePath(u"settings.json"_s));
-        m_service = std::make_unique<InMemoryNotificationService>(m_defaults.get());
-        m_service->setClock([this] { return m_now; });
+        m_service = std::make_unique<NotificationService>(m_center, m_clock, m_defaults.get());
         m_service->setSoundRenderer(m_renderer.function());
     }
     void TearDown() override { Platform::setInstalledAppOverride(std::nullopt); }
@@ -64,7 +65,7 @@ protected:
     std::unique_ptr<TaskItem> task(
         const QDateTime &due, const QDateTime &alert, RepeatType repeat = RepeatType::none)
     {
-        auto item = std::make_unique<TaskItem>(u"회의"_s, due, TaskPriority::none, false, m_now);
+        auto item = std::make_unique<TaskItem>(u"회의"_s, due, TaskPriority::none, false, m_clock.now());
         item->setHasDueTime(due.isValid());
         item->setAlertDate(alert);
         item->setRepeatType(repeat);
@@ -74,23 +75,24 @@ protected:
     QStringList pendingIDs() const
     {
         QStringList ids;
-        for (const NotificationRequest &r : m_service->pendingRequests())
+        for (const NotificationRequest &r : m_center.pendingRequests())
             ids.append(r.identifier);
         return ids;
     }
     QList<QDateTime> fireDates() const
     {
         QList<QDateTime> dates;
-        for (const NotificationRequest &r : m_service->pendingRequests())
+        for (const NotificationRequest &r : m_center.pendingRequests())
             dates.append(r.fireDate);
         return dates;
     }
 
     QTemporaryDir m_dir;
-    QDateTime m_now = Dates::make(2025, 3, 5, 9, 55);
+    ManualClock m_clock{Dates::make(2025, 3, 5, 9, 55)};
+    InMemoryNotificationCenter m_center;
     std::unique_ptr<Defaults> m_defaults;
     ScriptedRenderer m_renderer;
-    std::unique_ptr<InMemoryNotificationService> m_service;
+    std::unique_ptr<NotificationService> m_service;
 };
 
 TEST_F(NotificationServiceTest, IdsAreTheBaseAndThreeOccurrences)
@@ -111,14 +113,14 @@ TEST_F(NotificationServiceTest, DoneTaskOrTaskWithoutAlertLosesItsRequests)
         SCOPED_TRACE(c.name);
         auto t = task(at(5, 12, 0), c.alert ? at(5, 11, 0) : QDateTime());
         if (c.done)
-            t->setStatus(TaskStatus::done, m_now);
+            t->setStatus(TaskStatus::done, m_clock.now());
         const QString base = t->notificationID();
-        m_service->add({base, u"old"_s, {}, {}, at(6, 9, 0)});
-        m_service->add({base + u"-r2"_s, u"old"_s, {}, {}, at(7, 9, 0)});
-        m_service->add({u"pomodoro-phase-end"_s, u"other"_s, {}, {}, at(6, 9, 0)});
+        m_center.add({base, u"old"_s, {}, {}, at(6, 9, 0)});
+        m_center.add({base + u"-r2"_s, u"old"_s, {}, {}, at(7, 9, 0)});
+        m_center.add({u"pomodoro-phase-end"_s, u"other"_s, {}, {}, at(6, 9, 0)});
         m_service->sync(*t);
         EXPECT_EQ(pendingIDs(), QStringList{u"pomodoro-phase-end"_s});
-        m_service->removePending({u"pomodoro-phase-end"_s});
+        m_center.removePending({u"pomodoro-phase-end"_s});
     }
 }
 
@@ -126,15 +128,15 @@ TEST_F(NotificationServiceTest, SingleTaskGetsOneRequestOnlyWhileItsAlertIsAhead
 {
     auto ahead = task(at(5, 12, 0), at(5, 11, 30, 45));
     m_service->sync(*ahead);
-    ASSERT_EQ(m_service->pendingRequests().size(), 1);
-    const NotificationRequest r = m_service->pendingRequests().first();
+    ASSERT_EQ(m_center.pendingRequests().size(), 1);
+    const NotificationRequest r = m_center.pendingRequests().first();
     EXPECT_EQ(r.identifier, u"task-"_s + ahead->uid().toString(QUuid::WithoutBraces).toUpper());
     EXPECT_EQ(r.title, u"회의"_s);
     EXPECT_EQ(r.body, u"오늘 12:00"_s);
     EXPECT_EQ(r.sound, QString());
     EXPECT_EQ(r.fireDate, at(5, 11, 30, 45));
 
-    auto past = task(at(5, 12, 0), m_now.addSecs(-1));
+    auto past = task(at(5, 12, 0), m_clock.now().addSecs(-1));
     m_service->sync(*past);
     EXPECT_EQ(pendingIDs(), QStringList{ahead->notificationID()});
 }
@@ -164,7 +166,7 @@ TEST_F(NotificationServiceTest, RepeatingTaskSchedulesTheNextOccurrencesWithTheS
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_now = c.now;
+        m_clock.setNow(c.now);
         auto t = task(c.due, c.alert, c.repeat);
         m_service->sync(*t);
         QStringList expected;
@@ -172,10 +174,10 @@ TEST_F(NotificationServiceTest, RepeatingTaskSchedulesTheNextOccurrencesWithTheS
             expected.append(t->notificationID() + suffix);
         EXPECT_EQ(pendingIDs(), expected);
         EXPECT_EQ(fireDates(), c.fires);
-        for (const NotificationRequest &r : m_service->pendingRequests())
+        for (const NotificationRequest &r : m_center.pendingRequests())
             EXPECT_EQ(r.body, u"오늘 10:00"_s) << r.identifier.toStdString();
         m_service->cancel(t->notificationID());
-        EXPECT_TRUE(m_service->pendingRequests().isEmpty());
+        EXPECT_TRUE(m_center.pendingRequests().isEmpty());
     }
 }
 
@@ -184,7 +186,7 @@ TEST_F(NotificationServiceTest, RepeatingTaskWithoutDueDateGetsOnlyItsOwnRequest
     auto t = task(QDateTime(), at(5, 18, 0), RepeatType::daily);
     m_service->sync(*t);
     EXPECT_EQ(pendingIDs(), QStringList{t->notificationID()});
-    EXPECT_EQ(m_service->pendingRequests().first().body, u"할 일 알림"_s);
+    EXPECT_EQ(m_center.pendingRequests().first().body, u"할 일 알림"_s);
 }
 
 TEST(NotificationServiceBody, DependsOnTheDueDateAndItsTime)
@@ -215,12 +217,12 @@ TEST_F(NotificationServiceTest, SpokenSoundReplacesTheDefaultOnceRendered)
     m_service->sync(*t);
     ASSERT_EQ(m_renderer.keys, QStringList{t->notificationID()});
     EXPECT_EQ(m_renderer.texts.first(), SpokenText::reminder(u"회의"_s, at(5, 12, 0), true, at(5, 11, 0)));
-    EXPECT_EQ(m_service->pendingRequests().first().sound, QString());
+    EXPECT_EQ(m_center.pendingRequests().first().sound, QString());
 
     m_renderer.finish(0, u"Brindlewick-x.wav"_s);
-    ASSERT_EQ(m_service->pendingRequests().size(), 1);
-    EXPECT_EQ(m_service->pendingRequests().first().sound, u"Brindlewick-x.wav"_s);
-    EXPECT_EQ(m_service->pendingRequests().first().body, u"오늘 12:00"_s);
+    ASSERT_EQ(m_center.pendingRequests().size(), 1);
+    EXPECT_EQ(m_center.pendingRequests().first().sound, u"Brindlewick-x.wav"_s);
+    EXPECT_EQ(m_center.pendingRequests().first().body, u"오늘 12:00"_s);
 }
 
 TEST_F(NotificationServiceTest, OnlyTheNewestRenderingAttachesItsSound)
@@ -230,9 +232,9 @@ TEST_F(NotificationServiceTest, OnlyTheNewestRenderingAttachesItsSound)
     m_service->sync(*t);
     ASSERT_EQ(m_renderer.promises.size(), 2);
     m_renderer.finish(0, u"first.wav"_s);
-    EXPECT_EQ(m_service->pendingRequests().first().sound, QString());
+    EXPECT_EQ(m_center.pendingRequests().first().sound, QString());
     m_renderer.finish(1, u"second.wav"_s);
-    EXPECT_EQ(m_service->pendingRequests().first().sound, u"second.wav"_s);
+    EXPECT_EQ(m_center.pendingRequests().first().sound, u"second.wav"_s);
 }
 
 TEST_F(NotificationServiceTest, CancelStopsARenderingInFlight)
@@ -241,7 +243,7 @@ TEST_F(NotificationServiceTest, CancelStopsARenderingInFlight)
     m_service->sync(*t);
     m_service->cancel(t->notificationID());
     m_renderer.finish(0, u"late.wav"_s);
-    EXPECT_TRUE(m_service->pendingRequests().isEmpty());
+    EXPECT_TRUE(m_center.pendingRequests().isEmpty());
 }
 
 TEST_F(NotificationServiceTest, SpokenRemindersOffRendersNothing)
@@ -279,12 +281,12 @@ TEST_F(NotificationServiceTest, SpokenRemindersOffRendersNothing)
 TEST_F(NotificationServiceTest, BareExecutableNeitherAddsNorRemoves)
 {
     auto t = task(at(5, 12, 0), at(5, 11, 0));
-    m_service->add({t->notificationID(), u"old"_s, {}, {}, at(6, 9, 0)});
+    m_center.add({t->notificationID(), u"old"_s, {}, {}, at(6, 9, 0)});
     Platform::setInstalledAppOverride(false);
     m_service->sync(*t);
     m_service->cancel(t->notificationID());
-    ASSERT_EQ(m_service->pendingRequests().size(), 1);
-    EXPECT_EQ(m_service->pendingRequests().first().title, u"old"_s);
+    ASSERT_EQ(m_center.pendingRequests().size(), 1);
+    EXPECT_EQ(m_center.pendingRequests().first().title, u"old"_s);
     EXPECT_TRUE(m_renderer.keys.isEmpty());
 }
 

@@ -1,4 +1,4 @@
-#include "platform/notification_request.h"
+#include "platform/api/notification_request.h"
 
 using namespace Qt::StringLiterals;
 

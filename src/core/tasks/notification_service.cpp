@@ -1,11 +1,13 @@
-#include "platform/notification_service.h"
+#include "core/tasks/notification_service.h"
 
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
 #include "core/store/task_item.h"
-#include "core/voice/spoken_text.h"
-#include "platform/platform.h"
+#include "core/text/spoken_text.h"
+#include "platform/api/clock.h"
+#include "platform/api/installed_app.h"
+#include "platform/api/notification_center.h"
 
 #include <QThread>
 #include <algorithm>
@@ -23,10 +25,12 @@ QDateTime triggerTime(const QDateTime &alert)
 
 } // namespace
 
-NotificationService::NotificationService(Defaults *defaults, QObject *parent)
+NotificationService::NotificationService(
+    NotificationCenter &center, Clock &clock, Defaults *defaults, QObject *parent)
     : QObject(parent)
+    , m_center(center)
+    , m_clock(clock)
     , m_defaults(defaults)
-    , m_clock([] { return QDateTime::currentDateTime(); })
 { }
 
 NotificationService::~NotificationService() = default;
@@ -55,22 +59,12 @@ void NotificationService::setSoundRenderer(SoundRenderer renderer)
     m_renderSound = std::move(renderer);
 }
 
-void NotificationService::setClock(Clock clock)
-{
-    m_clock = std::move(clock);
-}
-
-QDateTime NotificationService::now() const
-{
-    return m_clock();
-}
-
 void NotificationService::sync(const TaskItem &task)
 {
     const QString base = task.notificationID();
     const QStringList identifiers = ids(base);
     if (Platform::isInstalledApp())
-        removePending(identifiers);
+        m_center.removePending(identifiers);
     for (const QString &identifier : identifiers)
         m_spokenTokens.remove(identifier);
 
@@ -85,7 +79,7 @@ void NotificationService::sync(const TaskItem &task)
         QDateTime due;
     };
     QList<Entry> entries{{base, alert, task.dueDate()}};
-    const QDateTime current = now();
+    const QDateTime current = m_clock.now();
     const QDateTime due = task.dueDate();
     if (due.isValid() && task.isRepeating()) {
         // Positive when the alert comes first; zero or negative leads keep their offset too.
@@ -111,8 +105,8 @@ void NotificationService::schedule(
     const NotificationRequest request{
         identifier, task.title(), reminderBody(due, task.hasDueTime(), alert), {}, triggerTime(alert)};
     const bool installed = Platform::isInstalledApp();
-    if (installed && alert > now())
-        add(request);
+    if (installed && alert > m_clock.now())
+        m_center.add(request);
     if (!installed || !spokenEnabled())
         return;
     const QString spoken = SpokenText::reminder(task.title(), due, task.hasDueTime(), alert);
@@ -135,11 +129,11 @@ void NotificationService::attachSpokenSound(const NotificationRequest &request, 
     if (found == m_spokenTokens.cend() || *found != token)
         return;
     m_spokenTokens.erase(found);
-    if (!Platform::isInstalledApp() || alert <= now())
+    if (!Platform::isInstalledApp() || alert <= m_clock.now())
         return;
     NotificationRequest spoken = request;
     spoken.sound = *sound;
-    add(spoken);
+    m_center.add(spoken);
 }
 
 void NotificationService::cancel(const QString &baseID)
@@ -152,7 +146,7 @@ void NotificationService::cancel(const QString &baseID)
     if (!Platform::isInstalledApp())
         return;
     const QStringList identifiers = ids(baseID);
-    removePending(identifiers);
+    m_center.removePending(identifiers);
     for (const QString &identifier : identifiers)
         m_spokenTokens.remove(identifier);
 }

@@ -1,8 +1,9 @@
-#include "platform/linux_notification_service.h"
+#include "platform/linux_notification_center.h"
 
 #include "core/store/private_files.h"
 #include "core/voice/spoken_audio.h"
-#include "platform/platform.h"
+#include "platform/api/clock.h"
+#include "platform/api/installed_app.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -35,35 +36,35 @@ QDBusMessage notificationsCall(const QString &method)
 
 } // namespace
 
-LinuxNotificationService::LinuxNotificationService(Defaults *defaults, const QString &folder, QObject *parent)
-    : NotificationService(defaults, parent)
+LinuxNotificationCenter::LinuxNotificationCenter(Clock &clock, const QString &folder, QObject *parent)
+    : NotificationCenter(parent)
+    , m_clock(clock)
     , m_folder(folder)
+    , m_timer(clock.makeTimer())
 {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
+    connect(m_timer.get(), &ClockTimer::timeout, this, [this] {
         fireDue();
         arm();
     });
     m_saveDelay.setSingleShot(true);
     m_saveDelay.setInterval(0);
-    connect(&m_saveDelay, &QTimer::timeout, this, &LinuxNotificationService::save);
+    connect(&m_saveDelay, &QTimer::timeout, this, &LinuxNotificationCenter::save);
     m_player.setAudioOutput(&m_audioOutput);
-    setSoundRenderer(&SpokenAudio::makeSound);
     load();
 }
 
-LinuxNotificationService::~LinuxNotificationService()
+LinuxNotificationCenter::~LinuxNotificationCenter()
 {
     if (m_saveDelay.isActive())
         save();
 }
 
-QString LinuxNotificationService::filePath() const
+QString LinuxNotificationCenter::filePath() const
 {
     return QDir(m_folder).filePath(QString::fromLatin1(fileName));
 }
 
-void LinuxNotificationService::start()
+void LinuxNotificationCenter::start()
 {
     // A build-tree run shares the data folder: it must neither show nor use up the installed
     // program's requests.
@@ -74,21 +75,21 @@ void LinuxNotificationService::start()
     arm();
 }
 
-void LinuxNotificationService::add(const NotificationRequest &request)
+void LinuxNotificationCenter::add(const NotificationRequest &request)
 {
     m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier == request.identifier; });
     m_pending.append(request);
     changed();
 }
 
-void LinuxNotificationService::removePending(const QStringList &identifiers)
+void LinuxNotificationCenter::removePending(const QStringList &identifiers)
 {
     if (m_pending.removeIf([&](const NotificationRequest &r) { return identifiers.contains(r.identifier); })
         > 0)
         changed();
 }
 
-void LinuxNotificationService::load()
+void LinuxNotificationCenter::load()
 {
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
@@ -103,13 +104,13 @@ void LinuxNotificationService::load()
     }
 }
 
-void LinuxNotificationService::changed()
+void LinuxNotificationCenter::changed()
 {
     m_saveDelay.start();
     arm();
 }
 
-void LinuxNotificationService::save()
+void LinuxNotificationCenter::save()
 {
     m_saveDelay.stop();
     QJsonArray list;
@@ -122,21 +123,21 @@ void LinuxNotificationService::save()
         filePath(), QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Compact));
 }
 
-void LinuxNotificationService::arm()
+void LinuxNotificationCenter::arm()
 {
     if (!m_started || m_pending.isEmpty()) {
-        m_timer.stop();
+        m_timer->stop();
         return;
     }
     const auto next = std::min_element(m_pending.cbegin(), m_pending.cend(),
         [](const auto &a, const auto &b) { return a.fireDate < b.fireDate; });
-    const qint64 wait = std::clamp<qint64>(now().msecsTo(next->fireDate), 0, recheckMsecs);
-    m_timer.start(static_cast<int>(wait));
+    const qint64 wait = std::clamp<qint64>(m_clock.now().msecsTo(next->fireDate), 0, recheckMsecs);
+    m_timer->start(std::chrono::milliseconds(wait));
 }
 
-void LinuxNotificationService::fireDue()
+void LinuxNotificationCenter::fireDue()
 {
-    const QDateTime current = now();
+    const QDateTime current = m_clock.now();
     QList<NotificationRequest> due;
     m_pending.removeIf([&](const NotificationRequest &r) {
         if (r.fireDate > current)
@@ -155,7 +156,7 @@ void LinuxNotificationService::fireDue()
     }
 }
 
-void LinuxNotificationService::deliver(const NotificationRequest &request)
+void LinuxNotificationCenter::deliver(const NotificationRequest &request)
 {
     if (m_bodyMarkup) {
         notify(request, *m_bodyMarkup);
@@ -174,7 +175,7 @@ void LinuxNotificationService::deliver(const NotificationRequest &request)
         });
 }
 
-void LinuxNotificationService::notify(const NotificationRequest &request, bool bodyMarkup)
+void LinuxNotificationCenter::notify(const NotificationRequest &request, bool bodyMarkup)
 {
     QVariantMap hints;
     const QString sound = soundPath(request.sound);
@@ -193,7 +194,7 @@ void LinuxNotificationService::notify(const NotificationRequest &request, bool b
     QDBusConnection::sessionBus().asyncCall(call);
 }
 
-QString LinuxNotificationService::soundPath(const QString &sound) const
+QString LinuxNotificationCenter::soundPath(const QString &sound) const
 {
     // Only a bare file name inside our own sounds folder.
     if (sound.isEmpty() || sound.contains(u'/') || sound == u"." || sound == u"..")

@@ -1,4 +1,4 @@
-#include "core/voice/spoken_text.h"
+#include "core/text/spoken_text.h"
 
 #include "core/store/dates.h"
 #include "core/store/fmt.h"

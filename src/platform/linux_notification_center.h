@@ -1,17 +1,21 @@
 #pragma once
 
-#include "platform/notification_service.h"
+#include "platform/api/notification_center.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QTimer>
+#include <memory>
 #include <optional>
+
+class Clock;
+class ClockTimer;
 
 // The desktop's notifications on Linux. Pending requests live in "notifications.json" in the
 // program's data folder, so they outlive the process; a timer shows each one through
-// org.freedesktop.Notifications on the session bus when its moment comes. Spoken reminder sounds
-// are rendered by SpokenAudio and played by the program itself, the server's own sound suppressed.
-class LinuxNotificationService : public NotificationService
+// org.freedesktop.Notifications on the session bus when its moment comes. A request's own sound
+// (rendered by SpokenAudio) is played by the program itself, the server's own sound suppressed.
+class LinuxNotificationCenter : public NotificationCenter
 {
     Q_OBJECT
 
@@ -25,10 +29,10 @@ public:
     static constexpr int recheckMsecs = 60 * 1000;
 
     // Reads the pending requests of `folder` (created 0700 on the first write). Nothing is shown
-    // before start().
-    explicit LinuxNotificationService(Defaults *defaults, const QString &folder, QObject *parent = nullptr);
+    // before start(). `clock` must outlive the centre.
+    LinuxNotificationCenter(Clock &clock, const QString &folder, QObject *parent = nullptr);
     // Writes what is still unwritten.
-    ~LinuxNotificationService() override;
+    ~LinuxNotificationCenter() override;
 
     // Shows, once, every request that came due while the program was not running and is less
     // than 12 hours late, drops the older ones, and arms the timer for the next. Only the
@@ -51,10 +55,11 @@ private:
     void notify(const NotificationRequest &request, bool bodyMarkup);
     QString soundPath(const QString &sound) const;
 
+    Clock &m_clock;
     QString m_folder;
     QList<NotificationRequest> m_pending;
     bool m_started = false;
-    QTimer m_timer;
+    std::unique_ptr<ClockTimer> m_timer;
     // Coalesces the writes of one burst of changes (a resync of many tasks) into one.
     QTimer m_saveDelay;
     // Whether the server renders markup in bodies; asked once.

@@ -1,5 +1,5 @@
 #include "core/store/dates.h"
-#include "core/voice/spoken_text.h"
+#include "core/text/spoken_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/tasks/task_reminders.h"
-#include "platform/notification_request.h"
+#include "platform/api/notification_request.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -12,21 +12,21 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class Defaults;
+class NotificationCenter;
 class TaskItem;
 
-// The program's local notifications: the pending requests of the desktop (the primitives each
-// platform implements) and, on top of them, the reminders of tasks. A task keeps at most four
-// pending requests: its own alert under `TaskItem::notificationID()` and, for a repeating task, the
-// next three occurrences under that identifier with "-r1", "-r2" and "-r3". Only the installed
-// program (Platform::isInstalledApp()) adds or removes requests or renders spoken sounds.
-// Lives on the main thread.
+// The reminders of tasks, kept as pending requests of the desktop's notification centre. A task
+// keeps at most four pending requests: its own alert under `TaskItem::notificationID()` and, for a
+// repeating task, the next three occurrences under that identifier with "-r1", "-r2" and "-r3".
+// Only the installed program (Platform::isInstalledApp()) adds or removes requests or renders
+// spoken sounds. Lives on the main thread.
 class NotificationService : public QObject, public TaskReminders
 {
     Q_OBJECT
 
 public:
-    using Clock = std::function<QDateTime()>;
     // Renders a sentence as speech into the sound file of `key`; the future gives the file name in
     // the program's "sounds" folder, or nothing when rendering failed. Must not block.
     using SoundRenderer
@@ -38,15 +38,13 @@ public:
     static constexpr int occurrenceWindowDays = 800;
     static constexpr int maxOccurrences = 3;
 
-    // `defaults` is read for "spokenReminders" and may be null (then spoken sounds are on).
-    explicit NotificationService(Defaults *defaults, QObject *parent = nullptr);
+    // `center` and `clock` must outlive the service. `defaults` is read for "spokenReminders" and
+    // may be null (then spoken sounds are on).
+    NotificationService(
+        NotificationCenter &center, Clock &clock, Defaults *defaults, QObject *parent = nullptr);
     ~NotificationService() override;
 
-    // Adds a request; a pending one with the same identifier is replaced.
-    virtual void add(const NotificationRequest &request) = 0;
-    // Removes the pending requests with these identifiers; shown ones are left alone.
-    virtual void removePending(const QStringList &identifiers) = 0;
-    virtual QList<NotificationRequest> pendingRequests() const = 0;
+    NotificationCenter &center() const { return m_center; }
 
     // Removes the task's four requests (and forgets their sound renderings in flight), then adds
     // those its state calls for: none for a done task or one without alert; else its alert and the
@@ -62,12 +60,8 @@ public:
     static QString reminderBody(const QDateTime &due, bool hasDueTime, const QDateTime &alert);
 
     bool spokenEnabled() const;
+    // Without a renderer no spoken sound is made.
     void setSoundRenderer(SoundRenderer renderer);
-    // The clock the service reads; the system clock unless tests set one.
-    void setClock(Clock clock);
-
-protected:
-    QDateTime now() const;
 
 private:
     void schedule(
@@ -75,9 +69,10 @@ private:
     void attachSpokenSound(const NotificationRequest &request, const QDateTime &alert, const QUuid &token,
         const std::optional<QString> &sound);
 
+    NotificationCenter &m_center;
+    Clock &m_clock;
     Defaults *m_defaults;
     SoundRenderer m_renderSound;
-    Clock m_clock;
     // Request identifier -> token of the spoken sound being rendered for it. Only the newest
     // rendering of an identifier, and only if no removal came after it, may attach its sound.
     QHash<QString, QUuid> m_spokenTokens;

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "platform/notification_service.h"
+#include "platform/api/notification_center.h"
 
 // Pending requests kept in memory only, in the order they were added; nothing is ever shown.
-// Tests use it in place of the desktop.
-class InMemoryNotificationService : public NotificationService
+// Tests and the demo use it in place of the desktop.
+class InMemoryNotificationCenter : public NotificationCenter
 {
     Q_OBJECT
 
 public:
-    using NotificationService::NotificationService;
+    using NotificationCenter::NotificationCenter;
 
     void add(const NotificationRequest &request) override;
     void removePending(const QStringList &identifiers) override;

@@ -1,8 +1,10 @@
 #include "core/store/defaults.h"
 #include "core/store/task_item.h"
+#include "core/tasks/notification_service.h"
 #include "core/voice/spoken_audio.h"
-#include "platform/linux_notification_service.h"
-#include "platform/platform.h"
+#include "platform/api/installed_app.h"
+#include "platform/api/manual_clock.h"
+#include "platform/linux_notification_center.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -16,6 +18,7 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -46,7 +49,7 @@ public Q_SLOTS:
     }
 };
 
-class LinuxNotificationServiceTest : public ::testing::Test
+class LinuxNotificationCenterTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -70,12 +73,12 @@ protected:
         QDBusConnection::disconnectFromBus(u"test-notification-server"_s);
     }
 
-    std::unique_ptr<LinuxNotificationService> makeService()
+    std::unique_ptr<LinuxNotificationCenter> makeCenter()
     {
-        auto service = std::make_unique<LinuxNotificationService>(&m_defaults, m_folder);
-        return service;
+        return std::make_unique<LinuxNotificationCenter>(m_clock, m_folder);
     }
 
+    ManualClock m_clock{QDateTime::currentDateTime()};
     QTemporaryDir m_dir;
     QString m_folder;
     Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
@@ -83,69 +86,73 @@ protected:
     std::unique_ptr<QDBusConnection> m_serverBus;
 };
 
-TEST_F(LinuxNotificationServiceTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
+TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
 {
     m_defaults.setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
     auto task = std::make_unique<TaskItem>(u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false);
-    auto service = makeService();
-    service->start();
-    // Set just before scheduling, so a slow start on a busy machine cannot put it in the past.
-    task->setAlertDate(QDateTime::currentDateTime().addSecs(2));
-    service->sync(*task);
-    ASSERT_EQ(service->pendingRequests().size(), 1);
+    auto center = makeCenter();
+    NotificationService service(*center, m_clock, &m_defaults);
+    center->start();
+    task->setAlertDate(m_clock.now().addSecs(2));
+    service.sync(*task);
+    ASSERT_EQ(center->pendingRequests().size(), 1);
 
+    m_clock.advance(2s);
     QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
     const NotifyCall &call = m_server.calls.first();
     EXPECT_EQ(call.appName, u"Brindlewick"_s);
     EXPECT_EQ(call.summary, u"<b>출시</b> & 회의"_s);
     EXPECT_EQ(call.body, u"할 일 알림"_s);
     EXPECT_EQ(call.hints.value(u"sound-name"_s).toString(), u"message-new-instant"_s);
-    EXPECT_TRUE(service->pendingRequests().isEmpty());
+    EXPECT_TRUE(center->pendingRequests().isEmpty());
 }
 
-TEST_F(LinuxNotificationServiceTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppressesTheServers)
+TEST_F(LinuxNotificationCenterTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppressesTheServers)
 {
     QDir().mkpath(SpokenAudio::soundsDirectory());
     QFile sound(SpokenAudio::soundsDirectory() + u"/Brindlewick-t.wav"_s);
     ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
     sound.close();
-    auto service = makeService();
-    service->start();
-    service->add(
-        {u"t"_s, u"제목"_s, u"<i>a</i> & b"_s, u"Brindlewick-t.wav"_s, QDateTime::currentDateTime()});
+    auto center = makeCenter();
+    center->start();
+    center->add({u"t"_s, u"제목"_s, u"<i>a</i> & b"_s, u"Brindlewick-t.wav"_s, m_clock.now()});
+    m_clock.advance(0ms);
 
     QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
     EXPECT_EQ(m_server.calls.first().body, u"&lt;i&gt;a&lt;/i&gt; &amp; b"_s);
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
 }
 
-TEST_F(LinuxNotificationServiceTest, SpokenReminderIsRenderedAndPlayedByTheProgram)
+TEST_F(LinuxNotificationCenterTest, SpokenReminderIsRenderedAndPlayedByTheProgram)
 {
     auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false);
-    auto service = makeService();
-    service->start();
-    // Rendering the sound must finish before the alert; leave room for a busy machine.
-    task->setAlertDate(QDateTime::currentDateTime().addSecs(5));
-    service->sync(*task);
+    auto center = makeCenter();
+    NotificationService service(*center, m_clock, &m_defaults);
+    service.setSoundRenderer(&SpokenAudio::makeSound);
+    center->start();
+    task->setAlertDate(m_clock.now().addSecs(5));
+    service.sync(*task);
+    // Rendering runs on a worker thread; the clock stands still until it is done.
     const QString sound = u"Brindlewick-"_s + task->notificationID() + u".wav"_s;
     QTRY_VERIFY_WITH_TIMEOUT(
-        !service->pendingRequests().isEmpty() && service->pendingRequests().first().sound == sound, 4500);
+        !center->pendingRequests().isEmpty() && center->pendingRequests().first().sound == sound, 10000);
     EXPECT_TRUE(QFile::exists(SpokenAudio::soundsDirectory() + u'/' + sound));
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 10000);
+    m_clock.advance(5s);
+    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
     EXPECT_FALSE(m_server.calls.first().hints.contains(u"sound-name"_s));
 }
 
-TEST_F(LinuxNotificationServiceTest, PendingRequestsSurviveARestart)
+TEST_F(LinuxNotificationCenterTest, PendingRequestsSurviveARestart)
 {
-    const QDateTime later = QDateTime::currentDateTime().addDays(2);
+    const QDateTime later = m_clock.now().addDays(2);
     const NotificationRequest request{
         u"task-A"_s, u"회의"_s, u"모레 10:00"_s, {}, later.addMSecs(-later.time().msec())};
     {
-        auto service = makeService();
-        service->start();
-        service->add(request);
+        auto center = makeCenter();
+        center->start();
+        center->add(request);
     }
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
         | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
@@ -156,31 +163,31 @@ TEST_F(LinuxNotificationServiceTest, PendingRequestsSurviveARestart)
     EXPECT_EQ(stored.value(u"identifier"_s).toString(), u"task-A"_s);
     EXPECT_EQ(stored.value(u"repeats"_s), QJsonValue(false));
 
-    auto restarted = makeService();
+    auto restarted = makeCenter();
     restarted->start();
     EXPECT_EQ(restarted->pendingRequests(), QList<NotificationRequest>{request});
     QTest::qWait(100);
     EXPECT_TRUE(m_server.calls.isEmpty());
 }
 
-TEST_F(LinuxNotificationServiceTest, MissedRequestsAreShownOnceAtStartUnlessTwelveHoursLate)
+TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelveHoursLate)
 {
-    const QDateTime start = QDateTime::currentDateTime();
+    const QDateTime start = m_clock.now();
     {
-        auto service = makeService();
-        service->add({u"recent"_s, u"11시간 지남"_s, {}, {}, start.addSecs(-11 * 3600)});
-        service->add({u"stale"_s, u"13시간 지남"_s, {}, {}, start.addSecs(-13 * 3600)});
-        service->add({u"ahead"_s, u"내일"_s, {}, {}, start.addDays(1)});
+        auto center = makeCenter();
+        center->add({u"recent"_s, u"11시간 지남"_s, {}, {}, start.addSecs(-11 * 3600)});
+        center->add({u"stale"_s, u"13시간 지남"_s, {}, {}, start.addSecs(-13 * 3600)});
+        center->add({u"ahead"_s, u"내일"_s, {}, {}, start.addDays(1)});
     }
     {
-        auto service = makeService();
-        service->start();
+        auto center = makeCenter();
+        center->start();
         QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
         EXPECT_EQ(m_server.calls.first().summary, u"11시간 지남"_s);
-        ASSERT_EQ(service->pendingRequests().size(), 1);
-        EXPECT_EQ(service->pendingRequests().first().identifier, u"ahead"_s);
+        ASSERT_EQ(center->pendingRequests().size(), 1);
+        EXPECT_EQ(center->pendingRequests().first().identifier, u"ahead"_s);
     }
-    auto third = makeService();
+    auto third = makeCenter();
     third->start();
     QTest::qWait(100);
     EXPECT_EQ(m_server.calls.size(), 1);
@@ -189,4 +196,4 @@ TEST_F(LinuxNotificationServiceTest, MissedRequestsAreShownOnceAtStartUnlessTwel
 
 } // namespace
 
-#include "linux_notification_service_test.moc"
+#include "linux_notification_center_test.moc"

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/api/notification_request.h"
+
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+// The desktop's local notifications: the pending requests, each shown once at its fire date.
+// Lives on the main thread.
+class NotificationCenter : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Adds a request; a pending one with the same identifier is replaced.
+    virtual void add(const NotificationRequest &request) = 0;
+    // Removes the pending requests with these identifiers; shown ones are left alone.
+    virtual void removePending(const QStringList &identifiers) = 0;
+    virtual QList<NotificationRequest> pendingRequests() const = 0;
+
+protected:
+    using QObject::QObject;
+};
