@@ -1,0 +1,149 @@
+#include "core/transfer/zip_writer.h"
+
+#include <QtEndian>
+#include <optional>
+#include <zlib.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr quint32 localSignature = 0x04034B50;
+constexpr quint32 centralSignature = 0x02014B50;
+constexpr quint32 endSignature = 0x06054B50;
+constexpr quint16 version = 20; // 2.0, made on MS-DOS
+constexpr quint16 utf8NameFlag = 0x0800;
+constexpr quint16 dosTime = 0; // 00:00:00
+constexpr quint16 dosDate = 0x0021; // 1980-01-01
+constexpr qsizetype localHeaderSize = 30;
+constexpr qsizetype centralRecordSize = 46;
+constexpr qsizetype endRecordSize = 22;
+
+void put16(QByteArray &out, quint16 value)
+{
+    char bytes[2];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 2);
+}
+
+void put32(QByteArray &out, quint32 value)
+{
+    char bytes[4];
+    qToLittleEndian(value, bytes);
+    out.append(bytes, 4);
+}
+
+// Raw deflate (no zlib header), as ZIP method 8 stores it; none when zlib fails.
+std::optional<QByteArray> deflated(const QByteArray &data)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return std::nullopt;
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    const qsizetype written = qsizetype(stream.total_out);
+    deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        return std::nullopt;
+    out.truncate(written);
+    return out;
+}
+
+bool fail(QString *error, const QString &reason)
+{
+    if (error)
+        *error = reason;
+    return false;
+}
+
+} // namespace
+
+bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, QString *error)
+{
+    const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
+    if (m_entryCount >= maxEntries)
+        return fail(error, u"zip 파일에는 항목을 65535개까지만 넣을 수 있습니다"_s);
+    if (name.size() > maxNameBytes)
+        return fail(error, u"zip 항목 이름이 너무 깁니다: "_s + path.left(80));
+    // zlib takes at most 4 GiB - 1 per call, the same as the size fields.
+    if (data.size() > maxFieldValue)
+        return fail(error, u"zip 항목이 4GB를 넘습니다: "_s + path);
+
+    QByteArray contents;
+    if (method == Method::deflated) {
+        const std::optional<QByteArray> packed = deflated(data);
+        if (!packed)
+            return fail(error, u"zip 항목을 압축하지 못했습니다: "_s + path);
+        contents = *packed;
+    } else {
+        contents = data;
+    }
+    const qint64 offset = m_localData.size();
+    if (contents.size() > maxFieldValue
+        || offset + localHeaderSize + name.size() + contents.size() > maxFieldValue
+        || m_centralDirectory.size() + centralRecordSize + name.size() > maxFieldValue)
+        return fail(error, u"zip 파일이 4GB를 넘습니다: "_s + path);
+
+    const quint32 crc = crc32(data);
+    const auto code = static_cast<quint16>(method);
+    put32(m_localData, localSignature);
+    put16(m_localData, version);
+    put16(m_localData, utf8NameFlag);
+    put16(m_localData, code);
+    put16(m_localData, dosTime);
+    put16(m_localData, dosDate);
+    put32(m_localData, crc);
+    put32(m_localData, quint32(contents.size()));
+    put32(m_localData, quint32(data.size()));
+    put16(m_localData, quint16(name.size()));
+    put16(m_localData, 0); // extra field length
+    m_localData.append(name);
+    m_localData.append(contents);
+
+    put32(m_centralDirectory, centralSignature);
+    put16(m_centralDirectory, version); // made by
+    put16(m_centralDirectory, version); // needed to extract
+    put16(m_centralDirectory, utf8NameFlag);
+    put16(m_centralDirectory, code);
+    put16(m_centralDirectory, dosTime);
+    put16(m_centralDirectory, dosDate);
+    put32(m_centralDirectory, crc);
+    put32(m_centralDirectory, quint32(contents.size()));
+    put32(m_centralDirectory, quint32(data.size()));
+    put16(m_centralDirectory, quint16(name.size()));
+    put16(m_centralDirectory, 0); // extra field length
+    put16(m_centralDirectory, 0); // comment length
+    put16(m_centralDirectory, 0); // disk number start
+    put16(m_centralDirectory, 0); // internal attributes
+    put32(m_centralDirectory, 0); // external attributes
+    put32(m_centralDirectory, quint32(offset));
+    m_centralDirectory.append(name);
+    ++m_entryCount;
+    return true;
+}
+
+QByteArray ZipWriter::finish() const
+{
+    QByteArray archive;
+    archive.reserve(m_localData.size() + m_centralDirectory.size() + endRecordSize);
+    archive.append(m_localData);
+    archive.append(m_centralDirectory);
+    put32(archive, endSignature);
+    put16(archive, 0); // this disk
+    put16(archive, 0); // disk of the central directory
+    put16(archive, quint16(m_entryCount)); // entries on this disk
+    put16(archive, quint16(m_entryCount)); // entries in all
+    put32(archive, quint32(m_centralDirectory.size()));
+    put32(archive, quint32(m_localData.size()));
+    put16(archive, 0); // comment length
+    return archive;
+}
+
+quint32 ZipWriter::crc32(const QByteArray &data)
+{
+    return quint32(::crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
+}

@@ -1,0 +1,227 @@
+#include "core/transfer/zip_writer.h"
+#include "qstring_printing.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// What Python's own zip reader makes of an archive: every entry's name, method, flags and contents,
+// after checking each entry's CRC-32.
+const char *const readBack = R"(
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as archive:
+    entries = [{"name": i.filename, "method": i.compress_type, "flags": i.flag_bits,
+                "data": archive.read(i).hex()} for i in archive.infolist()]
+    print(json.dumps({"bad": archive.testzip(), "entries": entries}))
+)";
+
+struct ReadEntry
+{
+    QString name;
+    int method = -1;
+    int flags = 0;
+    QByteArray data;
+};
+
+std::optional<QList<ReadEntry>> readWithPython(const QByteArray &archive)
+{
+    const QString python = QStandardPaths::findExecutable(u"python3"_s);
+    if (python.isEmpty())
+        return std::nullopt;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"archive.zip"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
+        return std::nullopt;
+    file.close();
+    QProcess process;
+    process.start(python, {u"-c"_s, QString::fromUtf8(readBack), path});
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
+        ADD_FAILURE() << process.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
+    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
+    EXPECT_TRUE(result.value(u"bad"_s).isNull())
+        << "CRC mismatch in " << result.value(u"bad"_s).toString().toStdString();
+    QList<ReadEntry> entries;
+    for (const QJsonValue &value : result.value(u"entries"_s).toArray()) {
+        const QJsonObject entry = value.toObject();
+        entries.append({entry.value(u"name"_s).toString(), entry.value(u"method"_s).toInt(),
+            entry.value(u"flags"_s).toInt(),
+            QByteArray::fromHex(entry.value(u"data"_s).toString().toLatin1())});
+    }
+    return entries;
+}
+
+quint16 u16(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint16>(bytes.constData() + at);
+}
+
+quint32 u32(const QByteArray &bytes, qsizetype at)
+{
+    return qFromLittleEndian<quint32>(bytes.constData() + at);
+}
+
+QByteArray noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator generator(7);
+    for (char &c : bytes)
+        c = char(generator.bounded(256));
+    return bytes;
+}
+
+} // namespace
+
+TEST(ZipWriter, AnIndependentReaderGetsEveryEntryBack)
+{
+    const QString decomposed = u"노트"_s.normalized(QString::NormalizationForm_D);
+    const struct
+    {
+        QString path;
+        QByteArray data;
+        ZipWriter::Method method;
+        QString readName;
+    } entries[] = {
+        {u"백업/노트/회의.md"_s, "# 회의\n본문\n"_ba, ZipWriter::Method::stored, u"백업/노트/회의.md"_s},
+        {u"백업/"_s + decomposed + u"/자모.md"_s, "jamo"_ba, ZipWriter::Method::deflated,
+            u"백업/노트/자모.md"_s},
+        {u"백업/손글씨/🎨 그림.png"_s, noise(5000), ZipWriter::Method::stored, u"백업/손글씨/🎨 그림.png"_s},
+        {u"백업/빈 파일.md"_s, QByteArray(), ZipWriter::Method::stored, u"백업/빈 파일.md"_s},
+        {u"백업/빈 압축.md"_s, QByteArray(), ZipWriter::Method::deflated, u"백업/빈 압축.md"_s},
+        {u"백업/반복.txt"_s, QByteArray(300000, 'a') + "끝"_ba, ZipWriter::Method::deflated,
+            u"백업/반복.txt"_s},
+        {u"백업/잡음.bin"_s, noise(70000), ZipWriter::Method::deflated, u"백업/잡음.bin"_s},
+        {u"백업/노트/회의.md"_s, "두 번째"_ba, ZipWriter::Method::stored, u"백업/노트/회의.md"_s},
+    };
+    ZipWriter writer;
+    for (const auto &e : entries)
+        ASSERT_TRUE(writer.add(e.path, e.data, e.method));
+    const QByteArray archive = writer.finish();
+    EXPECT_LT(archive.size(), 100000 + 70000 + 5000); // the long run of "a" was compressed
+
+    const std::optional<QList<ReadEntry>> read = readWithPython(archive);
+    ASSERT_TRUE(read) << "python3 is needed to read the archive back";
+    ASSERT_EQ(read->size(), std::size(entries));
+    for (qsizetype i = 0; i < read->size(); ++i) {
+        const auto &e = entries[i];
+        const ReadEntry &r = read->at(i);
+        SCOPED_TRACE(e.readName.toStdString());
+        EXPECT_EQ(r.name, e.readName);
+        EXPECT_EQ(r.method, int(e.method));
+        EXPECT_EQ(r.flags, 0x0800);
+        EXPECT_EQ(r.data, e.data);
+    }
+}
+
+TEST(ZipWriter, AnEmptyArchiveIsTheEndRecordAlone)
+{
+    const QByteArray archive = ZipWriter().finish();
+    EXPECT_EQ(archive, QByteArray::fromHex("504b0506000000000000000000000000000000000000"));
+    const std::optional<QList<ReadEntry>> read = readWithPython(archive);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->isEmpty());
+}
+
+TEST(ZipWriter, HeadersHoldTheFixedFieldsAndTheOffsets)
+{
+    ZipWriter writer;
+    ASSERT_TRUE(writer.add(u"a.md"_s, "hello"_ba));
+    ASSERT_TRUE(writer.add(u"노트"_s.normalized(QString::NormalizationForm_D), QByteArray()));
+    const QByteArray archive = writer.finish();
+
+    // First local header at 0: version 20, UTF-8 flag, stored, time 0, date 0x0021.
+    EXPECT_EQ(u32(archive, 0), 0x04034B50u);
+    EXPECT_EQ(u16(archive, 4), 20);
+    EXPECT_EQ(u16(archive, 6), 0x0800);
+    EXPECT_EQ(u16(archive, 8), 0);
+    EXPECT_EQ(archive.mid(10, 4), QByteArray::fromHex("00002100"));
+    EXPECT_EQ(u32(archive, 14), ZipWriter::crc32("hello"_ba));
+    EXPECT_EQ(u32(archive, 18), 5u);
+    EXPECT_EQ(u32(archive, 22), 5u);
+    EXPECT_EQ(u16(archive, 26), 4);
+    EXPECT_EQ(archive.mid(30, 9), "a.mdhello"_ba);
+
+    // The second entry starts right after the first: 30 + name + contents. Its jamo name is stored
+    // composed, two syllables of three bytes each; empty contents have CRC 0 and sizes 0.
+    const qsizetype second = 30 + 4 + 5;
+    EXPECT_EQ(u32(archive, second), 0x04034B50u);
+    EXPECT_EQ(u32(archive, second + 14), 0u);
+    EXPECT_EQ(u32(archive, second + 18), 0u);
+    EXPECT_EQ(u16(archive, second + 26), 6);
+    EXPECT_EQ(archive.mid(second + 30, 6), u"노트"_s.toUtf8());
+
+    // The end record names two entries, the directory's size and where it starts.
+    const qsizetype directory = second + 30 + 6;
+    const qsizetype end = archive.size() - 22;
+    EXPECT_EQ(u32(archive, end), 0x06054B50u);
+    EXPECT_EQ(u16(archive, end + 8), 2);
+    EXPECT_EQ(u16(archive, end + 10), 2);
+    EXPECT_EQ(u32(archive, end + 12), quint32(end - directory));
+    EXPECT_EQ(u32(archive, end + 16), quint32(directory));
+    EXPECT_EQ(end - directory, 46 + 4 + 46 + 6);
+    // The second central record points back at its local header.
+    EXPECT_EQ(u32(archive, directory), 0x02014B50u);
+    EXPECT_EQ(u32(archive, directory + 46 + 4 + 42), quint32(second));
+
+    EXPECT_EQ(writer.finish(), archive);
+    EXPECT_EQ(writer.entryCount(), 2);
+}
+
+TEST(ZipWriter, Crc32)
+{
+    const struct
+    {
+        QByteArray data;
+        quint32 crc;
+    } cases[] = {
+        {QByteArray(), 0},
+        {"123456789"_ba, 0xCBF43926},
+        {"The quick brown fox jumps over the lazy dog"_ba, 0x414FA339},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
+        EXPECT_EQ(ZipWriter::crc32(c.data), c.crc);
+    }
+}
+
+TEST(ZipWriter, RefusesWhatNeedsZip64AndStaysUnchanged)
+{
+    ZipWriter writer;
+    ASSERT_TRUE(writer.add(u"first"_s, "1"_ba));
+    const QByteArray before = writer.finish();
+
+    QString error;
+    EXPECT_FALSE(writer.add(QString(65536, u'a'), "x"_ba, ZipWriter::Method::stored, &error));
+    EXPECT_TRUE(error.startsWith(u"zip 항목 이름이 너무 깁니다"_s)) << error.toStdString();
+    // 21,846 three-byte syllables are 65,538 bytes.
+    EXPECT_FALSE(writer.add(QString(21846, u'가'), "x"_ba));
+    EXPECT_TRUE(writer.add(QString(65535, u'a'), QByteArray()));
+    EXPECT_EQ(writer.entryCount(), 2);
+
+    ZipWriter full;
+    for (int i = 0; i < ZipWriter::maxEntries; ++i)
+        ASSERT_TRUE(full.add(QString::number(i), QByteArray()));
+    const QByteArray fullArchive = full.finish();
+    error.clear();
+    EXPECT_FALSE(full.add(u"one more"_s, QByteArray(), ZipWriter::Method::stored, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(full.finish(), fullArchive);
+    EXPECT_EQ(u16(fullArchive, fullArchive.size() - 22 + 10), 0xFFFF);
+
+    ZipWriter unchanged;
+    ASSERT_TRUE(unchanged.add(u"first"_s, "1"_ba));
+    EXPECT_FALSE(unchanged.add(QString(65536, u'a'), "x"_ba));
+    EXPECT_EQ(unchanged.finish(), before);
+}
