@@ -34,6 +34,7 @@ TEST(Fmt, PatternsOnAFixedDate)
         {"headerDate", Fmt::headerDate, u"2025-03-05 Wed"_s},
         {"isoDate", Fmt::isoDate, u"2025-03-05"_s},
         {"isoDateTime", Fmt::isoDateTime, u"2025-03-05 14:07"_s},
+        {"stamp", Fmt::stamp, u"20250305-1407"_s},
         {"mmdd", Fmt::mmdd, u"03-05"_s},
         {"mmddTime", Fmt::mmddTime, u"03-05 14:07"_s},
         {"dowEn", Fmt::dowEn, u"Wed"_s},

@@ -28,6 +28,7 @@ enum Form {
     MmddTime,
     DowEn,
     MonthEn,
+    Stamp,
     FormCount
 };
 
@@ -53,6 +54,7 @@ constexpr FormSpec kForms[FormCount] = {
     {"en_US_POSIX", u"MM-dd HH:mm"},
     {"en_US_POSIX", u"EEE"},
     {"en_US_POSIX", u"MMM"},
+    {"en_US_POSIX", u"yyyyMMdd-HHmm"},
 };
 
 // ICU formatters are not safe to share between threads while formatting, so every use of the
@@ -161,6 +163,10 @@ QString dowEn(const QDateTime &date)
 QString monthEn(const QDateTime &date)
 {
     return format(MonthEn, date);
+}
+QString stamp(const QDateTime &date)
+{
+    return format(Stamp, date);
 }
 
 const QStringList &weekdaySymbolsEn()

@@ -27,6 +27,7 @@ QString mmdd(const QDateTime &date); // "MM-dd"            03-05
 QString mmddTime(const QDateTime &date); // "MM-dd HH:mm"      03-05 14:07
 QString dowEn(const QDateTime &date); // "EEE"              Wed
 QString monthEn(const QDateTime &date); // "MMM"              Mar
+QString stamp(const QDateTime &date); // "yyyyMMdd-HHmm"    20250305-1407
 
 // "SUN" ... "SAT", index 0 being Sunday.
 const QStringList &weekdaySymbolsEn();

@@ -1,0 +1,219 @@
+#include "core/transfer/note_export.h"
+
+#include "core/notes/note_text.h"
+#include "core/store/fmt.h"
+#include "core/store/note.h"
+#include "core/store/private_files.h"
+#include "core/store/repeat_rules.h"
+#include "core/store/task_item.h"
+
+#include <QTextBoundaryFinder>
+
+using namespace Qt::StringLiterals;
+
+namespace NoteExport {
+namespace {
+
+// The text in double quotes, backslashes and double quotes escaped.
+QString quoted(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(u"\\"_s, u"\\\\"_s);
+    escaped.replace(u"\""_s, u"\\\""_s);
+    return u'"' + escaped + u'"';
+}
+
+// The user-perceived characters of a text.
+QStringList graphemes(const QString &text)
+{
+    QStringList list;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        list.append(text.mid(start, end - start));
+        start = end;
+    }
+    return list;
+}
+
+// A character no file name may hold: a path separator, one of the characters other systems
+// refuse, or any control character (a carriage return and line feed count as one character). A
+// separator followed by a combining mark counts too, so no name can name a folder.
+bool isRefused(const QString &character)
+{
+    for (const QChar c : character) {
+        if (QStringView(u"/\\:*?\"<>|").contains(c) || c.category() == QChar::Other_Control)
+            return true;
+    }
+    return false;
+}
+
+bool isTrimmed(const QString &character)
+{
+    return character == u" "_s || character == u"."_s;
+}
+
+// The title is blank when nothing but white space and line breaks is left after trimming.
+bool isBlankTitle(const QString &title)
+{
+    return title.trimmed().isEmpty();
+}
+
+void appendAttributes(QString &out, const TaskLine &line)
+{
+    QStringList attributes;
+    if (line.due.isValid())
+        attributes.append(u"마감 "_s + (line.hasTime ? Fmt::isoDateTime(line.due) : Fmt::isoDate(line.due)));
+    if (line.priority >= 1 && line.priority <= 3)
+        attributes.append(u'P' + QString::number(4 - line.priority));
+    if (line.repeatLabel)
+        attributes.append(*line.repeatLabel);
+    if (!attributes.isEmpty())
+        out += u" ("_s + attributes.join(u", "_s) + u')';
+}
+
+void appendLine(QString &out, const TaskLine &line)
+{
+    out += line.done ? u"- [x] "_s : u"- [ ] "_s;
+    out += line.title.isEmpty() ? u"제목 없음"_s : line.title;
+    appendAttributes(out, line);
+    out += u'\n';
+    for (const TaskLine::Step &step : line.subtasks)
+        out += (step.done ? u"  - [x] "_s : u"  - [ ] "_s) + step.title + u'\n';
+    const QString note = line.note.trimmed();
+    if (note.isEmpty())
+        return;
+    for (const QString &piece : note.split(u'\n'))
+        out += u"    > "_s + piece + u'\n';
+}
+
+} // namespace
+
+QString markdownDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
+    const std::optional<QString> &handwritingPath)
+{
+    QStringList lines = {u"---"_s, u"title: "_s + quoted(title), u"date: "_s + Fmt::isoDate(date)};
+    if (pinned)
+        lines.append(u"pinned: true"_s);
+    QStringList tags = NoteText::tags(content);
+    if (!tags.isEmpty()) {
+        for (QString &tag : tags)
+            tag = tag.toLower();
+        lines.append(u"tags: ["_s + tags.join(u", "_s) + u']');
+    }
+    if (handwritingPath)
+        lines.append(u"handwriting: "_s + quoted(*handwritingPath));
+    lines.append(u"---"_s);
+    lines.append(QString());
+    if (!title.isEmpty()) {
+        lines.append(u"# "_s + title);
+        lines.append(QString());
+    }
+    QString document = lines.join(u'\n') + u'\n' + content;
+    if (!content.endsWith(u'\n'))
+        document += u'\n';
+    return document;
+}
+
+QString baseName(const QString &title, const QDateTime &date, bool isDaily)
+{
+    const QString day = Fmt::isoDate(date);
+    const QString fallback = u"노트 "_s + day;
+    QStringList characters = graphemes(isDaily ? day : isBlankTitle(title) ? fallback : title);
+    for (QString &character : characters) {
+        if (isRefused(character))
+            character = u"-"_s;
+    }
+    while (!characters.isEmpty() && isTrimmed(characters.first()))
+        characters.removeFirst();
+    while (!characters.isEmpty() && isTrimmed(characters.last()))
+        characters.removeLast();
+    QString name;
+    qsizetype bytes = 0;
+    for (qsizetype i = 0; i < characters.size() && i < maxBaseNameCharacters; ++i) {
+        bytes += characters[i].toUtf8().size();
+        if (bytes > maxBaseNameBytes)
+            break;
+        name += characters[i];
+    }
+    return name.isEmpty() ? fallback : name;
+}
+
+QString unique(const QString &name, QSet<QString> &used)
+{
+    QString chosen = name;
+    for (int n = 2; used.contains(chosen.toLower()); ++n)
+        chosen = name + u' ' + QString::number(n);
+    used.insert(chosen.toLower());
+    return chosen;
+}
+
+TaskLine taskLine(const TaskItem &task)
+{
+    TaskLine line;
+    line.title = task.title();
+    line.done = task.status() == TaskStatus::done;
+    line.due = task.dueDate();
+    line.hasTime = task.hasDueTime();
+    line.priority = task.priorityRaw();
+    if (task.isRepeating())
+        line.repeatLabel = Repeat::describe(task.repeatType(), task.repeatInterval(), task.dueDate());
+    line.note = task.note();
+    for (const Subtask &subtask : task.subtasks())
+        line.subtasks.append({subtask.title, subtask.done});
+    if (const TaskItem *project = task.project())
+        line.project = project->title();
+    return line;
+}
+
+QString tasksMarkdown(const QList<TaskLine> &lines, const QStringList &projectOrder)
+{
+    // Sections in writing order: the named projects, then projects the order lacks (such as a task
+    // filed under a task that is no project), then the inbox under the empty title.
+    QStringList sections;
+    for (const QString &title : projectOrder) {
+        if (!title.isEmpty() && !sections.contains(title))
+            sections.append(title);
+    }
+    for (const TaskLine &line : lines) {
+        const QString title = line.project.value_or(QString());
+        if (!title.isEmpty() && !sections.contains(title))
+            sections.append(title);
+    }
+    sections.append(QString());
+
+    QString out = u"# 할 일\n"_s;
+    for (const QString &section : sections) {
+        QString body;
+        for (const TaskLine &line : lines) {
+            if (line.project.value_or(QString()) == section)
+                appendLine(body, line);
+        }
+        if (body.isEmpty())
+            continue;
+        out += u"\n## "_s + (section.isEmpty() ? u"수신함"_s : section) + u"\n\n"_s + body;
+    }
+    return out;
+}
+
+QString exportDirectory(QString *error)
+{
+    const QString directory = PrivateFiles::scratchDirectory(u"exports"_s);
+    if (directory.isEmpty() && error)
+        *error = u"내보내기 폴더를 만들 수 없습니다"_s;
+    return directory;
+}
+
+QString markdownFile(const Note &note, QString *error)
+{
+    const QString directory = exportDirectory(error);
+    if (directory.isEmpty())
+        return {};
+    const QString path = directory + u'/' + baseName(note.title(), note.date(), note.isDaily()) + u".md"_s;
+    const QString document = markdownDocument(note.title(), note.content(), note.date(), note.isPinned());
+    if (!PrivateFiles::writeAtomically(path, document.toUtf8(), error))
+        return {};
+    return path;
+}
+
+} // namespace NoteExport
