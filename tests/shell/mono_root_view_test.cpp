@@ -1,3 +1,4 @@
+#include "core/study/study.h"
 #include "shell_fixture.h"
 #include "ui/shell/calendar_screen.h"
 #include "ui/shell/diet_screen.h"
@@ -206,6 +207,19 @@ TEST_F(MonoRootViewTest, KeepsTheDailyTasksWhileShown)
     root.hide();
     root.show();
     EXPECT_EQ(passes.count(), 2) << "shown anew, the task starts anew";
+}
+
+TEST_F(MonoRootViewTest, ComingOnScreenMakesTodaysStudyTasks)
+{
+    auto project = std::make_unique<TaskItem>(u"한국사"_s, QDateTime(), TaskPriority::none, true);
+    project->setStudySlots({{{1, 2, 3, 4, 5, 6, 7}, 0, 30, std::nullopt}});
+    TaskItem *studied = m_context->insert(std::move(project));
+    m_context->save();
+    MonoRootView root(m_environment);
+    root.show();
+    ASSERT_EQ(studied->projectTasks().size(), 1);
+    EXPECT_EQ(studied->projectTasks().first()->title(), u"한국사 공부"_s);
+    EXPECT_EQ(m_defaults.stringList(Study::madeTasksKey).size(), 1);
 }
 
 TEST_F(MonoRootViewTest, ComingToTheFrontKeepsTheDailyTasksAndGoingAwayDoesNothing)

@@ -207,10 +207,11 @@ void MonoRootView::presentPalette(bool show)
 
 void MonoRootView::ensureDailyTasks()
 {
-    if (m_environment.context) {
-        Study::ensureTodayTasks(*m_environment.context, QDateTime::currentDateTime());
-        Diet::ensureTodayTask(*m_environment.context, QDateTime::currentDateTime());
-    }
+    const QDateTime now = QDateTime::currentDateTime();
+    if (m_environment.context && m_environment.defaults)
+        Study::ensureTodayTasks(*m_environment.context, *m_environment.defaults, now);
+    if (m_environment.context)
+        Diet::ensureTodayTask(*m_environment.context, now);
     Q_EMIT dailyTasksEnsured();
 }
 

@@ -1,0 +1,166 @@
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "core/store/sample_data.h"
+#include "core/store/uuid_text.h"
+#include "core/study/study.h"
+#include "core/study/study_day.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <charconv>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QUuid derivedID(const QString &projectText, const QString &dayKey, int start)
+{
+    return SampleData::nameBasedID(
+        u"brindlewick.study."_s + projectText + u'|' + dayKey + u'|' + QString::number(start));
+}
+
+// The made list as stored; anything but a list of texts reads as empty.
+QStringList storedMadeList(const Defaults &defaults)
+{
+    QStringList entries;
+    for (const QVariant &item : defaults.listValue(Study::madeTasksKey).value_or(QVariantList())) {
+        if (item.typeId() != QMetaType::QString)
+            return {};
+        entries.append(item.toString());
+    }
+    return entries;
+}
+
+// An optional sign and ASCII digits, within int's range.
+std::optional<int> decimal(const QString &text)
+{
+    const QByteArray digits = text.toLatin1();
+    const char *first = digits.constData();
+    const char *last = first + digits.size();
+    if (text.size() != digits.size() || first == last)
+        return std::nullopt;
+    if (*first == '+')
+        ++first;
+    int value = 0;
+    const std::from_chars_result result = std::from_chars(first, last, value);
+    if (result.ec != std::errc() || result.ptr != last)
+        return std::nullopt;
+    return value;
+}
+
+struct MadeEntry
+{
+    QUuid project;
+    int start = 0;
+};
+
+// "day|PROJECT-UID|start", empty pieces dropped; nothing unless exactly those three read.
+std::optional<MadeEntry> parseEntry(const QString &entry)
+{
+    const QStringList pieces = entry.split(u'|', Qt::SkipEmptyParts);
+    if (pieces.size() != 3)
+        return std::nullopt;
+    const std::optional<QUuid> project = UuidText::parse(pieces.at(1));
+    const std::optional<int> start = decimal(pieces.at(2));
+    if (!project || !start)
+        return std::nullopt;
+    return MadeEntry{*project, *start};
+}
+
+} // namespace
+
+namespace Study {
+
+QUuid taskID(const QUuid &project, const QDateTime &day, int start)
+{
+    return derivedID(UuidText::format(project), dayKey(day), start);
+}
+
+bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now)
+{
+    const StudyDay today = StudyDay::of(now);
+    if (!today.start.isValid())
+        return false;
+    const QString prefix = today.key + u'|';
+
+    const QStringList stored = storedMadeList(defaults);
+    QSet<QString> madeBefore;
+    bool holdsOtherDays = false;
+    for (const QString &entry : stored) {
+        if (entry.startsWith(prefix))
+            madeBefore.insert(entry);
+        else
+            holdsOtherDays = true;
+    }
+    QSet<QString> made = madeBefore;
+    QSet<QString> seen;
+    bool changed = false;
+
+    // Every task by uid, the first of equal uids winning. Built on the first id that needs looking
+    // up, which comes before any task is made, so it never holds this run's own tasks; a quiet
+    // minute has no id to look up and leaves the store's older tasks alone.
+    std::optional<QHash<QUuid, TaskItem *>> byUid;
+    const auto find = [&](const QUuid &id) {
+        if (!byUid) {
+            byUid.emplace();
+            for (TaskItem *task : context.fetch<TaskItem>()) {
+                if (!byUid->contains(task->uid()))
+                    byUid->insert(task->uid(), task);
+            }
+        }
+        return byUid->value(id);
+    };
+
+    const QList<TaskItem *> projects = context.fetch<TaskItem>(
+        [](const TaskItem &task) { return task.isProject() && !task.studySlotsJSON().isEmpty(); });
+    for (TaskItem *project : projects) {
+        const QList<StudySlot> slots = slotsOn(*project, today);
+        if (slots.isEmpty())
+            continue;
+        const QString projectText = UuidText::format(project->uid());
+        for (const StudySlot &slot : slots) {
+            const QString key = prefix + projectText + u'|' + QString::number(slot.start);
+            seen.insert(key);
+            if (made.contains(key))
+                continue;
+            made.insert(key);
+            const QUuid id = derivedID(projectText, today.key, slot.start);
+            if (find(id))
+                continue;
+            // Made at midnight: an edit stamps a later time, which is how an untouched task is told.
+            auto task = std::make_unique<TaskItem>(
+                taskTitle(*project), today.at(slot.start), TaskPriority::none, false, today.start);
+            task->setUid(id);
+            task->setHasDueTime(true);
+            task->setBlockMinutes(slot.minutes);
+            task->setSortOrder(double(today.start.toSecsSinceEpoch()) + slot.start);
+            context.insert(std::move(task))->setProject(project);
+            changed = true;
+        }
+    }
+
+    // Slots handled earlier today that no longer apply: their tasks go while open and untouched.
+    for (const QString &entry : made - seen) {
+        made.remove(entry);
+        const std::optional<MadeEntry> parsed = parseEntry(entry);
+        if (!parsed)
+            continue;
+        TaskItem *task = find(derivedID(UuidText::format(parsed->project), today.key, parsed->start));
+        if (task && task->status() != TaskStatus::done && task->updatedAt() <= today.start) {
+            context.remove(task);
+            changed = true;
+        }
+    }
+
+    if (made != madeBefore || holdsOtherDays) {
+        QStringList entries(made.begin(), made.end());
+        entries.sort();
+        defaults.setValue(madeTasksKey, entries);
+    }
+    if (changed)
+        context.save();
+    return changed;
+}
+
+} // namespace Study
