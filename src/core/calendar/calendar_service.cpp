@@ -1,7 +1,7 @@
 #include "core/calendar/calendar_service.h"
 
-#include "core/notes/note_text.h"
 #include "core/store/dates.h"
+#include "core/text/plain_text.h"
 
 #include <QSet>
 #include <algorithm>
@@ -61,7 +61,7 @@ QList<CalendarEvent> CalendarService::events(const QDateTime &day) const
 
 QList<CalendarEvent> CalendarService::search(const QString &query, const QDateTime &around, int limit) const
 {
-    const QString q = NoteText::trimmed(query).toString();
+    const QString q = PlainText::trimmed(query).toString();
     if (q.isEmpty() || limit <= 0 || m_status != Status::fullAccess)
         return {};
     const QDateTime from = Dates::addingMonths(around, -searchMonthsBefore);

@@ -3,6 +3,7 @@
 #include "core/notes/note_text.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
+#include "core/text/plain_text.h"
 
 #include <QSet>
 #include <algorithm>
@@ -41,17 +42,17 @@ LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &task
         const NoteEntry &note = notes[i];
         m_uids.append(note.uid);
         if (!note.title.isEmpty())
-            m_notesByTitle[NoteText::matchKey(note.title)].append(i);
+            m_notesByTitle[PlainText::matchKey(note.title)].append(i);
         // links() returns each lowercase form once, so a note is listed once per key.
         for (const QString &link : NoteText::links(note.content))
-            m_linkers[NoteText::matchKey(link)].append(i);
+            m_linkers[PlainText::matchKey(link)].append(i);
     }
     for (qsizetype i = 0; i < tasks.size(); ++i) {
         const TaskEntry &task = tasks[i];
         // An untitled task would sit under the empty key, which no link can name.
         if (task.isProject || task.title.isEmpty())
             continue;
-        const QString key = NoteText::matchKey(task.title);
+        const QString key = PlainText::matchKey(task.title);
         if (!m_tasksByTitle.contains(key))
             m_tasksByTitle.insert(key, i);
     }
@@ -59,7 +60,7 @@ LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &task
 
 std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
 {
-    const auto found = m_notesByTitle.constFind(NoteText::matchKey(NoteText::trimmed(linkText)));
+    const auto found = m_notesByTitle.constFind(PlainText::matchKey(PlainText::trimmed(linkText)));
     if (found == m_notesByTitle.cend())
         return std::nullopt;
     return found->first();
@@ -67,10 +68,10 @@ std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
 
 std::optional<qsizetype> LinkIndex::taskNamed(QStringView linkText) const
 {
-    const QStringView title = NoteText::trimmed(linkText);
+    const QStringView title = PlainText::trimmed(linkText);
     if (title.isEmpty())
         return std::nullopt;
-    const auto found = m_tasksByTitle.constFind(NoteText::matchKey(title));
+    const auto found = m_tasksByTitle.constFind(PlainText::matchKey(title));
     if (found == m_tasksByTitle.cend())
         return std::nullopt;
     return *found;
@@ -103,7 +104,7 @@ QList<qsizetype> LinkIndex::backlinks(const NoteEntry &note) const
     QList<qsizetype> result;
     if (note.title.isEmpty())
         return result;
-    for (const qsizetype i : m_linkers.value(NoteText::matchKey(note.title))) {
+    for (const qsizetype i : m_linkers.value(PlainText::matchKey(note.title))) {
         if (m_uids[i] != note.uid)
             result.append(i);
     }
@@ -114,9 +115,9 @@ QList<qsizetype> LinkIndex::notesLinkedTo(const TaskEntry &task) const
 {
     QList<qsizetype> result;
     for (const QString &link : NoteText::links(task.note))
-        result += m_notesByTitle.value(NoteText::matchKey(link));
+        result += m_notesByTitle.value(PlainText::matchKey(link));
     if (!task.title.isEmpty())
-        result += m_linkers.value(NoteText::matchKey(task.title));
+        result += m_linkers.value(PlainText::matchKey(task.title));
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     return result;

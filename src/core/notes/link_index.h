@@ -9,7 +9,7 @@
 class Note;
 class TaskItem;
 
-// Resolves wiki links between notes and tasks by title, ignoring letter case (NoteText::matchKey).
+// Resolves wiki links between notes and tasks by title, ignoring letter case (PlainText::matchKey).
 // Built once from the current notes and tasks, then only read: besides the titles it keeps which
 // titles every note links to, so backlink queries are lookups, not a parse of every note. Results are
 // positions in the lists given to the constructor, in the order of those lists.

@@ -1,9 +1,9 @@
 #include "core/notes/markdown_edit.h"
 
 #include "core/notes/note_lines.h"
-#include "core/notes/note_text.h"
 #include "core/notes/table_format.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 #include <QStringBuilder>
 #include <QStringList>
@@ -249,7 +249,7 @@ std::optional<Result> newline(const QString &text, Range selection)
     const auto m = listItem.matchStart(before);
     if (!m)
         return std::nullopt;
-    if (NoteText::trimmed(before.sliced(m->end())).isEmpty())
+    if (PlainText::trimmed(before.sliced(m->end())).isEmpty())
         return replaced(text, {start, c - start}, QString(), {start, 0});
 
     QString marker = m->captured(before, 2).toString();

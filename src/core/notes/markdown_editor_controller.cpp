@@ -1,9 +1,9 @@
 #include "core/notes/markdown_editor_controller.h"
 
 #include "core/notes/note_lines.h"
-#include "core/notes/note_text.h"
 #include "core/notes/table_format.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -282,7 +282,7 @@ void MarkdownEditorController::updateQuery(const QString &text, qsizetype cursor
     const QString before = cursor > start ? text.sliced(start, at - start) : QString();
     const qsizetype open = before.lastIndexOf(u"[["_s);
     const QString query = open >= 0 ? before.sliced(open + 2) : QString();
-    if (open < 0 || query.contains(u']') || NoteText::characterCount(query) > maxQueryCharacters) {
+    if (open < 0 || query.contains(u']') || PlainText::characterCount(query) > maxQueryCharacters) {
         if (m_linkQuery)
             dismissLinkQuery();
         return;

@@ -1,7 +1,7 @@
 #include "core/notes/markdown_style.h"
 
 #include "core/notes/table_format.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/text_pattern.h"
 
 #include <cmath>
 
@@ -153,12 +153,6 @@ const TextPattern &quotePattern()
 const TextPattern &linkPattern()
 {
     static const TextPattern p(uR"(\[\[[^\[\]\n]+\]\])");
-    return p;
-}
-
-const TextPattern &tagPattern()
-{
-    static const TextPattern p(uR"((?:^|[\s(])(#[\p{L}\p{N}_\-\/]+))");
     return p;
 }
 
@@ -353,8 +347,8 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
             paint.add(m.start(), m.end() - m.start(), foreground(Color::Accent));
     }
     if (line.contains(u'#')) {
-        for (const TextPattern::Match &m : tagPattern().findAll(line))
-            paint.add(m.start(1), m.end(1) - m.start(1), foreground(Color::Accent));
+        for (const TextPattern::Match &m : TextPattern::tag().findAll(line))
+            paint.add(m.start(2), m.end(2) - m.start(2), foreground(Color::Accent));
     }
     if (line.contains(u"**"))
         paintPaired(paint, boldPattern(), line, 2, Patch().withFont({b, true, false}));

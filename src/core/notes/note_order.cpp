@@ -1,6 +1,6 @@
 #include "core/notes/note_order.h"
 
-#include "core/notes/note_text.h"
+#include "core/text/plain_text.h"
 
 #include <QHash>
 #include <algorithm>
@@ -54,7 +54,7 @@ std::optional<TitlePart> part(QStringView title)
     const std::optional<qint64> total = readInteger(pieces[1]);
     if (!index || !total || *total < 2 || *index < 1 || *index > *total)
         return std::nullopt;
-    return TitlePart{NoteText::trimmed(title.first(open)).toString(), *index, *total};
+    return TitlePart{PlainText::trimmed(title.first(open)).toString(), *index, *total};
 }
 
 QList<qsizetype> groupingOrder(const QStringList &titles)

@@ -1,22 +1,15 @@
 #include "core/notes/note_text.h"
 
 #include "core/notes/note_lines.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 #include <QSet>
-#include <QTextBoundaryFinder>
-#include <unicode/uchar.h>
 
 using namespace Qt::StringLiterals;
 
 namespace NoteText {
 namespace {
-
-const TextPattern &tagPattern()
-{
-    static const TextPattern pattern(uR"((?:^|[\s(])#([\p{L}\p{N}_\-\/]+))");
-    return pattern;
-}
 
 const TextPattern &boxPattern()
 {
@@ -27,7 +20,7 @@ const TextPattern &boxPattern()
 // Appends `candidate` unless a text of the same lowercase form is already there.
 void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView candidate)
 {
-    QString key = matchKey(candidate);
+    QString key = PlainText::matchKey(candidate);
     if (seen.contains(key))
         return;
     seen.insert(std::move(key));
@@ -54,53 +47,14 @@ const TextPattern &checklistPattern()
     return pattern;
 }
 
-bool isAllNumbers(QStringView text)
-{
-    for (const char32_t c : text.toUcs4()) {
-        if (u_getIntPropertyValue(UChar32(c), UCHAR_NUMERIC_TYPE) == U_NT_NONE)
-            return false;
-    }
-    return true;
-}
-
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmed(QStringView text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && isBlank(text[from]))
-        ++from;
-    while (to > from && isBlank(text[to - 1]))
-        --to;
-    return text.sliced(from, to - from);
-}
-
-QString matchKey(QStringView text)
-{
-    return text.toString().normalized(QString::NormalizationForm_C).toLower();
-}
-
-qsizetype characterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
-
 QStringList tags(QStringView text)
 {
     QStringList result;
     QSet<QString> seen;
     for (const QStringView line : NoteLines::split(text)) {
-        for (const TextPattern::Match &m : tagPattern().findAll(line)) {
-            const QStringView tag = m.captured(line, 1);
-            if (!isAllNumbers(tag))
+        for (const TextPattern::Match &m : TextPattern::tag().findAll(line)) {
+            const QStringView tag = m.captured(line, 3);
+            if (!PlainText::isAllNumbers(tag))
                 appendFirstWritten(result, seen, tag);
         }
     }
@@ -112,7 +66,7 @@ QStringList links(QStringView text)
     QStringList result;
     QSet<QString> seen;
     for (const TextPattern::Match &m : linkPattern().findAll(text)) {
-        const QStringView link = trimmed(m.captured(text, 1));
+        const QStringView link = PlainText::trimmed(m.captured(text, 1));
         if (!link.isEmpty())
             appendFirstWritten(result, seen, link);
     }
@@ -125,7 +79,8 @@ QList<Heading> headings(QStringView text)
     const QList<QStringView> lines = NoteLines::split(text);
     for (qsizetype n = 0; n < lines.size(); ++n) {
         if (const auto m = headingPattern().matchWhole(lines[n])) {
-            result.append({int(m->end(1) - m->start(1)), trimmed(m->captured(lines[n], 2)).toString(), n});
+            result.append(
+                {int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(lines[n], 2)).toString(), n});
         }
     }
     return result;
@@ -144,7 +99,7 @@ QList<ChecklistItem> checklist(QStringView text)
 
 std::optional<QString> linkedTitle(QStringView checklistText)
 {
-    const QStringView item = trimmed(checklistText);
+    const QStringView item = PlainText::trimmed(checklistText);
     if (const auto m = linkPattern().matchWhole(item))
         return m->captured(item, 1).toString();
     return std::nullopt;
@@ -173,8 +128,8 @@ QString excerpt(QStringView text)
     for (const QStringView line : NoteLines::split(text)) {
         if (line.isEmpty())
             continue;
-        const QString plain
-            = emphasisMarks.removingAll(listMarker.removingAll(headingMarks.removingAll(trimmed(line))));
+        const QString plain = emphasisMarks.removingAll(
+            listMarker.removingAll(headingMarks.removingAll(PlainText::trimmed(line))));
         if (!plain.isEmpty())
             return plain;
     }

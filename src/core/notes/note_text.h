@@ -29,18 +29,6 @@ struct ChecklistItem
     bool operator==(const ChecklistItem &) const = default;
 };
 
-// True for the blanks of note text: the Unicode space separators (Zs) and the tab, never a line break.
-bool isBlank(QChar c);
-// The text with blanks removed from both ends.
-QStringView trimmed(QStringView text);
-// True when every character has a Unicode numeric type (digits of any script, fractions, Roman and
-// Han numerals): such a "#" word is no tag.
-bool isAllNumbers(QStringView text);
-// The form under which titles, tags and link texts compare: NFC, then Unicode default lowercase.
-QString matchKey(QStringView text);
-// User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
-qsizetype characterCount(const QString &text);
-
 // The convention patterns, compiled once, for readers that need match positions: a wiki link (group
 // 1 the link text), a whole heading line (group 1 the marks, 2 the title) and a whole checklist line
 // (group 1 the mark, 2 the item text).

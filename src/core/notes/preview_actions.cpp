@@ -3,6 +3,7 @@
 #include "core/notes/in_app_link.h"
 #include "core/notes/note_lines.h"
 #include "core/notes/note_text.h"
+#include "core/text/plain_text.h"
 
 namespace PreviewActions {
 
@@ -18,7 +19,7 @@ LinkTarget resolve(QStringView url, const LinkIndex &index)
             return {Kind::note, *note, {}};
         if (const auto task = index.taskNamed(tap.name))
             return {Kind::task, *task, {}};
-        const QString title = NoteText::trimmed(tap.name).toString();
+        const QString title = PlainText::trimmed(tap.name).toString();
         if (title.isEmpty())
             return {};
         return {Kind::newNote, -1, title};

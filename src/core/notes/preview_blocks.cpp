@@ -2,7 +2,8 @@
 
 #include "core/notes/note_lines.h"
 #include "core/notes/note_text.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 #include <optional>
 
@@ -106,7 +107,7 @@ QList<Block> read(QStringView content)
             code->append(line.toString());
             continue;
         }
-        if (NoteText::trimmed(line).isEmpty()) {
+        if (PlainText::trimmed(line).isEmpty()) {
             if (result.isEmpty() || result.back().kind != Kind::blank)
                 result.append(Block{});
             continue;

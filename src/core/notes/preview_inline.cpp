@@ -3,19 +3,13 @@
 #include "core/notes/in_app_link.h"
 #include "core/notes/inline_markdown.h"
 #include "core/notes/note_text.h"
-#include "core/notes/text_pattern.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 using namespace Qt::StringLiterals;
 
 namespace PreviewInline {
 namespace {
-
-// The character before the "#" is captured, since it is written out again.
-const TextPattern &tagPattern()
-{
-    static const TextPattern pattern(uR"((^|[\s(])#([\p{L}\p{N}_\-\/]+))");
-    return pattern;
-}
 
 const TextPattern &highlightPattern()
 {
@@ -48,9 +42,10 @@ QString rewritten(QStringView line)
         url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
         return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
     });
-    const QString tagged = replacingAll(tagPattern(), linked, [&linked](const TextPattern::Match &m) {
-        const QStringView tag = m.captured(linked, 2);
-        if (NoteText::isAllNumbers(tag))
+    // The lead before the "#" is written out again.
+    const QString tagged = replacingAll(TextPattern::tag(), linked, [&linked](const TextPattern::Match &m) {
+        const QStringView tag = m.captured(linked, 3);
+        if (PlainText::isAllNumbers(tag))
             return m.captured(linked, 0).toString();
         return m.captured(linked, 1).toString() + u"[#"_s + tag.toString() + u"]("_s + InAppLink::tagURL(tag)
             + u')';

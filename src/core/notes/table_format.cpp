@@ -1,7 +1,7 @@
 #include "core/notes/table_format.h"
 
 #include "core/notes/note_lines.h"
-#include "core/notes/note_text.h"
+#include "core/text/plain_text.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace {
 
 bool opensFence(QStringView line)
 {
-    return NoteText::trimmed(line).startsWith(u"```");
+    return PlainText::trimmed(line).startsWith(u"```");
 }
 
 QString rowLine(const QStringList &cells, const QList<qsizetype> &widths)
@@ -27,13 +27,13 @@ QString rowLine(const QStringList &cells, const QList<qsizetype> &widths)
 
 bool isTableLine(QStringView line)
 {
-    const QStringView t = NoteText::trimmed(line);
+    const QStringView t = PlainText::trimmed(line);
     return t.size() > 1 && t.startsWith(u'|') && t.endsWith(u'|');
 }
 
 bool isSeparator(QStringView line)
 {
-    const QStringView t = NoteText::trimmed(line);
+    const QStringView t = PlainText::trimmed(line);
     if (!isTableLine(t) || !t.contains(u'-'))
         return false;
     return std::all_of(
@@ -42,7 +42,7 @@ bool isSeparator(QStringView line)
 
 QStringList cells(QStringView line)
 {
-    QStringView s = NoteText::trimmed(line);
+    QStringView s = PlainText::trimmed(line);
     if (s.startsWith(u'|'))
         s = s.sliced(1);
     if (s.endsWith(u'|') && !s.endsWith(u"\\|"))
@@ -60,7 +60,7 @@ QStringList cells(QStringView line)
         } else if (c == u'\\') {
             escaped = true;
         } else if (c == u'|') {
-            result.append(NoteText::trimmed(cell).toString());
+            result.append(PlainText::trimmed(cell).toString());
             cell.clear();
         } else {
             cell += c;
@@ -68,7 +68,7 @@ QStringList cells(QStringView line)
     }
     if (escaped)
         cell += u'\\';
-    result.append(NoteText::trimmed(cell).toString());
+    result.append(PlainText::trimmed(cell).toString());
     return result;
 }
 
@@ -169,7 +169,7 @@ std::optional<QString> fromTSV(QStringView text)
     QString plain = text.toString();
     plain.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n');
     QStringList lines = plain.split(u'\n');
-    while (!lines.isEmpty() && NoteText::trimmed(lines.last()).isEmpty())
+    while (!lines.isEmpty() && PlainText::trimmed(lines.last()).isEmpty())
         lines.removeLast();
     if (lines.isEmpty())
         return std::nullopt;
@@ -179,7 +179,7 @@ std::optional<QString> fromTSV(QStringView text)
             return std::nullopt;
         QStringList row;
         for (const QStringView piece : QStringView(line).split(u'\t'))
-            row.append(NoteText::trimmed(piece).toString());
+            row.append(PlainText::trimmed(piece).toString());
         rows.append(row);
     }
     return render(rows);

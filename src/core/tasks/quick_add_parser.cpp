@@ -1,10 +1,10 @@
 #include "core/tasks/quick_add_parser.h"
 
-#include "core/notes/note_text.h"
 #include "core/store/dates.h"
 #include "core/store/repeat_rules.h"
 #include "core/tasks/quick_add_tokens.h"
 #include "core/tasks/quick_add_vocabulary.h"
+#include "core/text/plain_text.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -342,7 +342,7 @@ private:
         if (m_exists && !m_titleWords.isEmpty()) {
             // 회의가 있어 → 회의
             QString &last = m_titleWords.back();
-            if (NoteText::characterCount(last) >= 3 && (last.endsWith(u'가') || last.endsWith(u'이')))
+            if (PlainText::characterCount(last) >= 3 && (last.endsWith(u'가') || last.endsWith(u'이')))
                 last.chop(1);
         }
         if (m_requested && !m_offsetFound)

@@ -5,6 +5,7 @@
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
 #include "core/tasks/task_reminders.h"
+#include "core/text/plain_text.h"
 
 using namespace Qt::StringLiterals;
 
@@ -39,7 +40,7 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
     if (!context || task.title().isEmpty())
         return;
     const bool done = task.status() == TaskStatus::done;
-    const QString key = NoteText::matchKey(task.title());
+    const QString key = PlainText::matchKey(task.title());
     const QString needle = (u"[["_s + task.title() + u"]]"_s).normalized(QString::NormalizationForm_C);
     for (Note *note : context->fetch<Note>()) {
         // Most notes do not mention the task: one search, no parsing, no write.
@@ -51,7 +52,7 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
                 continue;
             const std::optional<QString> linked = NoteText::linkedTitle(item.text);
             // Setting a box never changes the number of lines, so the item lines stay valid.
-            if (linked && NoteText::matchKey(*linked) == key)
+            if (linked && PlainText::matchKey(*linked) == key)
                 text = NoteText::settingChecklist(text, item.line, done);
         }
         if (note->setContent(text))

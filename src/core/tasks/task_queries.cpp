@@ -2,6 +2,7 @@
 
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
+#include "core/text/plain_text.h"
 
 #include <algorithm>
 
@@ -43,12 +44,10 @@ bool admits(const TaskFilter &filter, const TaskItem *task, bool showCompleted, 
     return false;
 }
 
-// `search` is NFC already: a title typed or synced in decomposed Hangul still matches.
+// `search` is a search key already: a title typed or synced in decomposed Hangul still matches.
 bool matches(const TaskItem *task, const QString &search)
 {
-    const auto holds = [&](const QString &text) {
-        return text.normalized(QString::NormalizationForm_C).contains(search, Qt::CaseInsensitive);
-    };
+    const auto holds = [&](const QString &text) { return PlainText::searchKey(text).contains(search); };
     return search.isEmpty() || holds(task->title()) || holds(task->note());
 }
 
@@ -64,7 +63,7 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
     bounds.tomorrow = Dates::addingDays(bounds.today, 1);
     bounds.inAWeek = Dates::addingDays(bounds.today, 7);
 
-    const QString needle = search.normalized(QString::NormalizationForm_C);
+    const QString needle = PlainText::searchKey(search);
     QList<TaskItem *> result;
     for (TaskItem *task : tasks) {
         if (!task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, needle))

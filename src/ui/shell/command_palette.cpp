@@ -2,7 +2,6 @@
 
 #include "core/calendar/calendar_service.h"
 #include "core/focus/pomodoro_timer.h"
-#include "core/notes/note_text.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
@@ -11,6 +10,7 @@
 #include "core/sync/sync_engine.h"
 #include "core/tasks/quick_add_parser.h"
 #include "core/tasks/task_queries.h"
+#include "core/text/plain_text.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/app_state.h"
 #include "ui/shell/palette_search_index.h"
@@ -128,7 +128,7 @@ void CommandPalette::scheduleRefresh()
 void CommandPalette::refresh()
 {
     m_refresh.stop();
-    m_results = search(NoteText::trimmed(m_query).toString());
+    m_results = search(PlainText::trimmed(m_query).toString());
     Q_EMIT resultsChanged();
 }
 
@@ -200,13 +200,13 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q) const
     if (q.isEmpty())
         return all.mid(0, emptyQueryCommands);
 
-    const QString folded = PaletteSearchIndex::fold(q);
+    const QString folded = PlainText::searchKey(q);
     QList<Item> items;
     for (Item &command : all) {
         if (items.size() == commandLimit)
             break;
-        if (PaletteSearchIndex::fold(command.title).contains(folded)
-            || PaletteSearchIndex::fold(command.detail).contains(folded))
+        if (PlainText::searchKey(command.title).contains(folded)
+            || PlainText::searchKey(command.detail).contains(folded))
             items.append(std::move(command));
     }
     const QDateTime now = m_clock();

@@ -2,6 +2,7 @@
 
 #include "core/notes/note_order.h"
 #include "core/store/model_context.h"
+#include "core/text/plain_text.h"
 
 #include <algorithm>
 
@@ -13,11 +14,6 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
         connect(m_context, &ModelContext::modelChanged, this, &PaletteSearchIndex::onModelChanged);
 }
 
-QString PaletteSearchIndex::fold(const QString &text)
-{
-    return text.normalized(QString::NormalizationForm_C).toCaseFolded();
-}
-
 QList<TaskItem *> PaletteSearchIndex::tasks() const
 {
     return m_context ? m_context->fetch<TaskItem>() : QList<TaskItem *>();
@@ -27,7 +23,8 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const TaskItem *task)
 {
     auto it = m_texts.find(task);
     if (it == m_texts.end())
-        it = m_texts.insert(task, Texts{fold(task->title()), fold(task->note())});
+        it = m_texts.insert(
+            task, Texts{PlainText::searchKey(task->title()), PlainText::searchKey(task->note())});
     return *it;
 }
 
@@ -35,7 +32,8 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const Note *note)
 {
     auto it = m_texts.find(note);
     if (it == m_texts.end())
-        it = m_texts.insert(note, Texts{fold(note->title()), fold(note->content())});
+        it = m_texts.insert(
+            note, Texts{PlainText::searchKey(note->title()), PlainText::searchKey(note->content())});
     return *it;
 }
 

@@ -19,7 +19,7 @@ class PaletteSearchIndex : public QObject
     Q_OBJECT
 
 public:
-    // The two searched fields of one record, folded.
+    // The two searched fields of one record, as PlainText::searchKey() gives them.
     struct Texts
     {
         QString first; // a task's or note's title
@@ -27,9 +27,6 @@ public:
     };
 
     explicit PaletteSearchIndex(ModelContext *context, QObject *parent = nullptr);
-
-    // The form both sides of a comparison take: NFC, then case-folded.
-    static QString fold(const QString &text);
 
     // Every live task, in the order the store holds them.
     QList<TaskItem *> tasks() const;

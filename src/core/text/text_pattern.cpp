@@ -1,4 +1,4 @@
-#include "core/notes/text_pattern.h"
+#include "core/text/text_pattern.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -114,4 +114,10 @@ QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all
             break;
     }
     return found;
+}
+
+const TextPattern &TextPattern::tag()
+{
+    static const TextPattern pattern(uR"((^|[\s(])(#([\p{L}\p{N}_\-\/]+)))");
+    return pattern;
 }

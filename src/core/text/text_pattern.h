@@ -42,6 +42,11 @@ public:
     // The text with every match removed.
     QString removingAll(QStringView text) const;
 
+    // The one form of a tag in note text: "#" and letters, digits, "_", "-" or "/", at the start of
+    // the searched text or after a blank or "(". Group 1 is that lead ("" at the start), group 2 the
+    // tag with its "#", group 3 the name alone. A name of numbers only is a tag to no reader.
+    static const TextPattern &tag();
+
 private:
     enum class Mode { Whole, Start, Find };
     QList<Match> run(QStringView text, Mode mode, bool all) const;

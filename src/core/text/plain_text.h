@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// The text rules every subsystem shares: which characters are blank, the compared and the searched
+// form of a text, and how long a text is to its reader. All pure and total.
+namespace PlainText {
+
+// True for the blanks of typed text: the Unicode space separators (Zs) and the tab, never a line
+// break.
+bool isBlank(QChar c);
+// The text with blanks removed from both ends.
+QStringView trimmed(QStringView text);
+// True when every character has a Unicode numeric type (digits of any script, fractions, Roman and
+// Han numerals): such a "#" word is no tag.
+bool isAllNumbers(QStringView text);
+// The form under which titles, tags and link texts compare equal: NFC, then Unicode default
+// lowercase.
+QString matchKey(QStringView text);
+// The form in which searched text and the typed query meet: NFC, then Unicode case folding, so a
+// title stored in decomposed Hangul or in another case is still found by a plain substring test.
+QString searchKey(QStringView text);
+// User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
+qsizetype characterCount(const QString &text);
+
+} // namespace PlainText

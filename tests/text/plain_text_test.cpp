@@ -1,0 +1,58 @@
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+TEST(PlainText, TrimsBlanksButNeverLineBreaks)
+{
+    const struct
+    {
+        const char *name;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"tab and ideographic space", u"\t\u3000제목 \u00a0"_s, u"제목"_s},
+        {"line breaks stay", u"\n제목\n"_s, u"\n제목\n"_s},
+        {"only blanks", u" \t "_s, u""_s},
+        {"inner blanks stay", u" 두 단어 "_s, u"두 단어"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(PlainText::trimmed(c.in).toString(), c.out);
+    }
+}
+
+TEST(PlainText, SearchKeyFindsDecomposedHangulAndOtherCases)
+{
+    // "한글" written as separate jamo, as some synced texts arrive.
+    const QString decomposed = u"\u1112\u1161\u11ab\u1100\u1173\u11af 노트"_s;
+    EXPECT_TRUE(PlainText::searchKey(decomposed).contains(PlainText::searchKey(u"한글"_s)));
+    EXPECT_TRUE(PlainText::searchKey(u"Straße MEETING"_s).contains(PlainText::searchKey(u"meeting"_s)));
+    EXPECT_EQ(PlainText::matchKey(decomposed), PlainText::matchKey(u"한글 노트"_s));
+    EXPECT_EQ(PlainText::matchKey(u"ΣΟΦΙΑ"_s), PlainText::matchKey(u"σοφια"_s));
+}
+
+TEST(PlainText, CountsWhatTheReaderSeesAndKnowsNumbers)
+{
+    EXPECT_EQ(PlainText::characterCount(u"회의가"_s), 3);
+    EXPECT_EQ(PlainText::characterCount(u"\u1112\u1161\u11ab"_s), 1);
+    EXPECT_EQ(PlainText::characterCount(u"👍🏽!"_s), 2);
+    EXPECT_TRUE(PlainText::isAllNumbers(u"٣٤Ⅻ½"_s));
+    EXPECT_FALSE(PlainText::isAllNumbers(u"2025년"_s));
+}
+
+TEST(TextPattern, TagKeepsItsLeadItsMarkAndItsName)
+{
+    const QString line = u"#첫 (#둘/셋) a#no #끝_"_s;
+    QStringList leads, tags, names;
+    for (const TextPattern::Match &m : TextPattern::tag().findAll(line)) {
+        leads.append(m.captured(line, 1).toString());
+        tags.append(m.captured(line, 2).toString());
+        names.append(m.captured(line, 3).toString());
+    }
+    EXPECT_EQ(leads, (QStringList{u""_s, u"("_s, u" "_s}));
+    EXPECT_EQ(tags, (QStringList{u"#첫"_s, u"#둘/셋"_s, u"#끝_"_s}));
+    EXPECT_EQ(names, (QStringList{u"첫"_s, u"둘/셋"_s, u"끝_"_s}));
+}
