@@ -49,6 +49,7 @@ TEST(InkRenderer, ImageShowsTheInkOfItsRectangleAtItsScale)
 
     const QImage image = InkRenderer::image(drawing, QRectF(0, 0, 100, 60), 2);
     ASSERT_EQ(image.size(), QSize(200, 120));
+    EXPECT_EQ(image.devicePixelRatio(), 2);
     EXPECT_EQ(image.pixelColor(100, 20), QColor(Qt::black)); // the eraser stroke removed nothing
     EXPECT_EQ(image.pixelColor(100, 4).alpha(), 0);
     const QColor marker = image.pixelColor(100, 100);
@@ -74,4 +75,5 @@ TEST(InkRenderer, RefusesEmptyRequestsAndShrinksHugeOnes)
     ASSERT_FALSE(huge.isNull());
     EXPECT_LE(qint64(huge.width()) * huge.height(), InkRenderer::maxImagePixels);
     EXPECT_EQ(huge.width(), huge.height());
+    EXPECT_NEAR(huge.devicePixelRatio() * 1e6, huge.width(), 1);
 }

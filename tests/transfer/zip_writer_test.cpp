@@ -1,67 +1,14 @@
 #include "core/transfer/zip_writer.h"
+#include "python_zip_reader.h"
 #include "qstring_printing.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// What Python's own zip reader makes of an archive: every entry's name, method, flags and contents,
-// after checking each entry's CRC-32.
-const char *const readBack = R"(
-import json, sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as archive:
-    entries = [{"name": i.filename, "method": i.compress_type, "flags": i.flag_bits,
-                "data": archive.read(i).hex()} for i in archive.infolist()]
-    print(json.dumps({"bad": archive.testzip(), "entries": entries}))
-)";
-
-struct ReadEntry
-{
-    QString name;
-    int method = -1;
-    int flags = 0;
-    QByteArray data;
-};
-
-std::optional<QList<ReadEntry>> readWithPython(const QByteArray &archive)
-{
-    const QString python = QStandardPaths::findExecutable(u"python3"_s);
-    if (python.isEmpty())
-        return std::nullopt;
-    QTemporaryDir dir;
-    const QString path = dir.filePath(u"archive.zip"_s);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(archive) != archive.size())
-        return std::nullopt;
-    file.close();
-    QProcess process;
-    process.start(python, {u"-c"_s, QString::fromUtf8(readBack), path});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        ADD_FAILURE() << process.readAllStandardError().toStdString();
-        return std::nullopt;
-    }
-    const QJsonObject result = QJsonDocument::fromJson(process.readAllStandardOutput()).object();
-    EXPECT_TRUE(result.value(u"bad"_s).isNull())
-        << "CRC mismatch in " << result.value(u"bad"_s).toString().toStdString();
-    QList<ReadEntry> entries;
-    for (const QJsonValue &value : result.value(u"entries"_s).toArray()) {
-        const QJsonObject entry = value.toObject();
-        entries.append({entry.value(u"name"_s).toString(), entry.value(u"method"_s).toInt(),
-            entry.value(u"flags"_s).toInt(),
-            QByteArray::fromHex(entry.value(u"data"_s).toString().toLatin1())});
-    }
-    return entries;
-}
 
 quint16 u16(const QByteArray &bytes, qsizetype at)
 {

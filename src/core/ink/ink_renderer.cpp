@@ -136,6 +136,7 @@ QImage image(const InkDrawing &drawing, const QRectF &rect, double scale)
     painter.setClipRect(rect);
     draw(painter, drawing);
     painter.end();
+    image.setDevicePixelRatio(scale);
     return image;
 }
 

@@ -29,7 +29,8 @@ QRectF bounds(const InkDrawing &drawing);
 void draw(QPainter &painter, const InkDrawing &drawing);
 // The ink inside `rect` at `scale` pixels per unit, transparent where there is none: an image of
 // rect's size times scale, rounded up. An image that would pass maxImagePixels is made at the largest
-// scale that fits. Null for an empty rectangle, a scale that is not positive, or no memory.
+// scale that fits; the image's device pixel ratio is the scale it was drawn at. Null for an empty
+// rectangle, a scale that is not positive, or no memory.
 QImage image(const InkDrawing &drawing, const QRectF &rect, double scale);
 
 } // namespace InkRenderer

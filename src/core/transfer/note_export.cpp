@@ -1,13 +1,18 @@
 #include "core/transfer/note_export.h"
 
+#include "core/notes/note_pages.h"
 #include "core/notes/note_text.h"
 #include "core/store/fmt.h"
 #include "core/store/note.h"
 #include "core/store/private_files.h"
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
+#include "core/transfer/note_pdf.h"
+#include "core/transfer/zip_writer.h"
 
 #include <QTextBoundaryFinder>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +90,80 @@ void appendLine(QString &out, const TaskLine &line)
         return;
     for (const QString &piece : note.split(u'\n'))
         out += u"    > "_s + piece + u'\n';
+}
+
+// One file of a backup: its path below the top folder and its bytes.
+struct BackupFile
+{
+    QString path;
+    QByteArray bytes;
+};
+
+// In order of their paths' code points, composed (UTF-16 order differs beyond the BMP).
+void sortByPath(QList<BackupFile> &files)
+{
+    QList<std::pair<QList<uint>, qsizetype>> keys;
+    for (qsizetype i = 0; i < files.size(); ++i)
+        keys.append({files[i].path.normalized(QString::NormalizationForm_C).toUcs4(), i});
+    std::stable_sort(
+        keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<BackupFile> sorted;
+    for (const auto &key : keys)
+        sorted.append(std::move(files[key.second]));
+    files = std::move(sorted);
+}
+
+QList<BackupFile> noteFiles(QList<Note *> notes)
+{
+    std::stable_sort(
+        notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
+    QSet<QString> usedNotes, usedDailies, usedImages;
+    QList<BackupFile> files;
+    for (const Note *note : notes) {
+        const QString base = baseName(note->title(), note->date(), note->isDaily());
+        std::optional<QString> handwriting;
+        if (note->hasDrawing()) {
+            const std::optional<InkDrawing> drawing = InkDrawing::decode(*note->drawingData());
+            const std::optional<QByteArray> png = drawing ? NotePDF::pngData(*drawing) : std::nullopt;
+            if (png) {
+                const QString image = unique(base, usedImages);
+                files.append({u"손글씨/"_s + image + u".png"_s, *png});
+                handwriting = u"../손글씨/"_s + image + u".png"_s;
+            }
+        }
+        const QString document
+            = markdownDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting);
+        const QString folder = note->isDaily() ? u"데일리/"_s : u"노트/"_s;
+        const QString name = unique(base, note->isDaily() ? usedDailies : usedNotes);
+        files.append({folder + name + u".md"_s, document.toUtf8()});
+    }
+    return files;
+}
+
+QString taskList(const QList<TaskItem *> &tasks)
+{
+    QList<TaskItem *> projects, others;
+    for (TaskItem *task : tasks)
+        (task->isProject() ? projects : others).append(task);
+    std::stable_sort(projects.begin(), projects.end(),
+        [](const TaskItem *a, const TaskItem *b) { return a->sortOrder() < b->sortOrder(); });
+    // Tasks without a due date count as due after every dated one.
+    const auto due = [](const TaskItem *task) {
+        return task->dueDate().isValid() ? task->dueDate().toMSecsSinceEpoch()
+                                         : std::numeric_limits<qint64>::max();
+    };
+    std::stable_sort(others.begin(), others.end(), [&](const TaskItem *a, const TaskItem *b) {
+        if (due(a) != due(b))
+            return due(a) < due(b);
+        return a->sortOrder() < b->sortOrder();
+    });
+    QStringList order;
+    for (const TaskItem *project : projects)
+        order.append(project->title());
+    QList<TaskLine> lines;
+    for (const TaskItem *task : others)
+        lines.append(taskLine(*task));
+    return tasksMarkdown(lines, order);
 }
 
 } // namespace
@@ -212,6 +291,57 @@ QString markdownFile(const Note &note, QString *error)
     const QString path = directory + u'/' + baseName(note.title(), note.date(), note.isDaily()) + u".md"_s;
     const QString document = markdownDocument(note.title(), note.content(), note.date(), note.isPinned());
     if (!PrivateFiles::writeAtomically(path, document.toUtf8(), error))
+        return {};
+    return path;
+}
+
+QString pdfFile(const Note &note, bool includeText, const NoteFontSettings &fonts, QString *error)
+{
+    const std::optional<InkDrawing> drawing
+        = note.hasDrawing() ? InkDrawing::decode(*note.drawingData()) : std::optional<InkDrawing>();
+    QString name = baseName(note.title(), note.date(), note.isDaily());
+    if (!includeText)
+        name += u" 손글씨"_s;
+    const QList<NotePage> pages = NotePages::cached(note.uid(), note.pagesData().value_or(QByteArray()));
+    const QByteArray pdf = NotePDF::render(includeText ? note.title() : QString(), note.date(),
+        includeText ? std::optional<QString>(note.content()) : std::nullopt, drawing, pages, fonts);
+    if (pdf.isEmpty()) {
+        if (error)
+            *error = u"PDF를 만들지 못했습니다"_s;
+        return {};
+    }
+    const QString directory = exportDirectory(error);
+    if (directory.isEmpty())
+        return {};
+    const QString path = directory + u'/' + name + u".pdf"_s;
+    if (!PrivateFiles::writeAtomically(path, pdf, error))
+        return {};
+    return path;
+}
+
+QString backupName(const QDateTime &start)
+{
+    return u"Brindlewick-백업-"_s + Fmt::stamp(start);
+}
+
+QString backupZip(
+    const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error, const QDateTime &start)
+{
+    const QString name = backupName(start);
+    QList<BackupFile> files = noteFiles(notes);
+    files.append({u"할 일.md"_s, taskList(tasks).toUtf8()});
+    sortByPath(files);
+
+    ZipWriter writer;
+    for (const BackupFile &file : files) {
+        if (!writer.add(name + u'/' + file.path, file.bytes, ZipWriter::Method::stored, error))
+            return {};
+    }
+    const QString directory = exportDirectory(error);
+    if (directory.isEmpty())
+        return {};
+    const QString path = directory + u'/' + name + u".zip"_s;
+    if (!PrivateFiles::writeAtomically(path, writer.finish(), error))
         return {};
     return path;
 }

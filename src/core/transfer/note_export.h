@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notes/note_font_settings.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -71,5 +73,20 @@ QString exportDirectory(QString *error = nullptr);
 // replacing an earlier export of that name once the new file is complete. The file's path, or
 // empty with `error` set.
 QString markdownFile(const Note &note, QString *error = nullptr);
+// Writes the note's PDF (NotePDF::render) as "<base name>.pdf" in the export folder: with its title
+// and text when `includeText`, else only its page backgrounds and ink as "<base name> 손글씨.pdf".
+// Handwriting this program cannot read is left out. The file's path, or empty with `error` set.
+QString pdfFile(const Note &note, bool includeText, const NoteFontSettings &fonts, QString *error = nullptr);
+
+// "Brindlewick-백업-yyyyMMdd-HHmm" of the backup's start: the archive's top folder and file name.
+QString backupName(const QDateTime &start);
+// Packs the notes and tasks into "<backup name>.zip" in the export folder, replacing a backup of the
+// same minute once the new archive is complete. Under the top folder: "노트/<name>.md" for every
+// note and "데일리/<name>.md" for daily ones (earlier days take the bare names), "손글씨/<name>.png"
+// for every drawing this program can read, named in the note's front matter, and "할 일.md" with
+// every task that is not a project, the projects ordered by their sort order. The archive's path,
+// or empty with `error` set.
+QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error = nullptr,
+    const QDateTime &start = QDateTime::currentDateTime());
 
 } // namespace NoteExport

@@ -1,0 +1,206 @@
+#include "core/transfer/note_pdf.h"
+
+#include "core/ink/ink_renderer.h"
+#include "core/notes/note_pages.h"
+#include "core/store/blob_store.h"
+#include "core/transfer/markdown_pdf_text.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QPdfWriter>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace NotePDF {
+namespace {
+
+// A walk over ink slices ends after this many, with or without pages, so that absurd coordinates
+// cannot keep it going.
+constexpr int maxInkSlices = 10'000;
+
+const QRectF contentBox(margin, margin, contentWidth, contentHeight);
+
+// The painter is on the first page from the start; every further page is asked for.
+class Pages
+{
+public:
+    explicit Pages(QPdfWriter &writer)
+        : m_writer(writer)
+    { }
+
+    void begin()
+    {
+        if (m_begun > 0)
+            m_writer.newPage();
+        ++m_begun;
+    }
+
+private:
+    QPdfWriter &m_writer;
+    int m_begun = 0;
+};
+
+// Draws ink rendered at `rect` of note coordinates so that the rectangle fills `target`.
+void drawInk(QPainter &painter, const InkDrawing &drawing, const QRectF &rect, const QRectF &target)
+{
+    const QImage image = InkRenderer::image(drawing, rect, inkScale);
+    if (image.isNull())
+        return;
+    const double scale = image.devicePixelRatio();
+    painter.drawImage(target, image, QRectF(0, 0, rect.width() * scale, rect.height() * scale));
+}
+
+int drawText(QPainter &painter, Pages &pages, QPdfWriter &writer, const QString &title, const QDateTime &date,
+    const QString &markdown, const NoteFontSettings &fonts)
+{
+    const std::unique_ptr<QTextDocument> document = MarkdownPDFText::build(title, date, markdown, fonts);
+    document->documentLayout()->setPaintDevice(&writer);
+    document->setDocumentMargin(0);
+    document->setPageSize(QSizeF(contentWidth, contentHeight));
+    const int count = std::clamp(document->pageCount(), 1, maxTextPages);
+    for (int page = 0; page < count; ++page) {
+        pages.begin();
+        const QRectF slice(0, page * contentHeight, contentWidth, contentHeight);
+        painter.save();
+        painter.translate(margin, margin - slice.top());
+        painter.setClipRect(slice);
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = slice;
+        document->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return count;
+}
+
+// The page's image bytes: its blob when it names one, else its inline image.
+QImage pageImage(const NotePage &page)
+{
+    QByteArray bytes;
+    if (page.blob && !page.blob->isEmpty()) {
+        bytes = BlobStore::read(*page.blob);
+    } else if (page.img && !page.img->isEmpty()) {
+        const auto decoded
+            = QByteArray::fromBase64Encoding(page.img->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            bytes = *decoded;
+    }
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read();
+}
+
+int drawBackgroundPages(
+    QPainter &painter, Pages &pages, const QList<NotePage> &list, const InkDrawing &drawing)
+{
+    const QList<double> tops = NotePages::tops(list);
+    const bool hasInk = !InkRenderer::bounds(drawing).isNull();
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const NotePage &page = list[i];
+        const double scale = std::min(contentWidth / page.w, contentHeight / page.h);
+        const QRectF target(margin, margin, page.w * scale, page.h * scale);
+        pages.begin();
+        const QImage image = pageImage(page);
+        if (!image.isNull())
+            painter.drawImage(target, image);
+        if (hasInk)
+            drawInk(painter, drawing, QRectF(0, tops[i], page.w, page.h), target);
+    }
+    return int(list.size());
+}
+
+int drawInkPages(QPainter &painter, Pages &pages, const InkDrawing &drawing)
+{
+    const QRectF area = canvas(drawing);
+    const double scale = contentWidth / area.width();
+    const double sliceHeight = contentHeight / scale;
+    int count = 0;
+    double y = area.top();
+    for (int slices = 0; y < area.bottom() && count < maxInkPages && slices < maxInkSlices; ++slices) {
+        const QRectF slice(area.left(), y, area.width(), std::min(area.bottom() - y, sliceHeight));
+        const QImage image = InkRenderer::image(drawing, slice, inkScale);
+        if (!image.isNull()) {
+            pages.begin();
+            const double used = image.devicePixelRatio();
+            painter.drawImage(QRectF(margin, margin, area.width() * scale, slice.height() * scale), image,
+                QRectF(0, 0, slice.width() * used, slice.height() * used));
+            ++count;
+        }
+        const double next = y + sliceHeight;
+        if (!(next > y))
+            break;
+        y = next;
+    }
+    return count;
+}
+
+} // namespace
+
+QRectF canvas(const InkDrawing &drawing)
+{
+    const QRectF ink = InkRenderer::bounds(drawing);
+    const double x0 = ink.isNull() ? 0 : std::min(ink.left(), 0.0);
+    const double y0 = ink.isNull() ? 0 : std::min(ink.top(), 0.0);
+    const double right = ink.isNull() ? 0 : ink.right();
+    const double bottom = ink.isNull() ? 0 : ink.bottom();
+    return QRectF(x0, y0, std::max(360.0, right + 16 - x0), std::max(100.0, bottom + 16 - y0));
+}
+
+QByteArray render(const QString &title, const QDateTime &date, const std::optional<QString> &markdown,
+    const std::optional<InkDrawing> &drawing, const QList<NotePage> &pages, const NoteFontSettings &fonts)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(72); // one unit of the painter is one point
+    writer.setPageSize(QPageSize(QSizeF(pageWidth, pageHeight), QPageSize::Point));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return {};
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    Pages cursor(writer);
+    if (markdown)
+        drawText(painter, cursor, writer, title, date, *markdown, fonts);
+    if (!pages.isEmpty())
+        drawBackgroundPages(painter, cursor, pages, drawing.value_or(InkDrawing()));
+    if (drawing) {
+        const InkDrawing below = NotePages::strokesBelow(*drawing, pages);
+        if (!InkRenderer::bounds(below).isNull())
+            drawInkPages(painter, cursor, below);
+    }
+    // A PDF always has a page: with nothing drawn the first one stays empty.
+    if (!painter.end())
+        return {};
+    return bytes;
+}
+
+std::optional<QByteArray> pngData(const InkDrawing &drawing)
+{
+    const QImage ink = InkRenderer::image(drawing, canvas(drawing), inkScale);
+    if (ink.isNull())
+        return std::nullopt;
+    QImage image(ink.size(), QImage::Format_RGB32);
+    if (image.isNull())
+        return std::nullopt;
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.drawImage(QRectF(image.rect()), ink, QRectF(ink.rect()));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image) || bytes.isEmpty())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace NotePDF
