@@ -1,5 +1,10 @@
+#include "app/selftest/logic_checks.h"
 #include "app/selftest/logic_self_test.h"
+#include "core/diet/workout_task.h"
+#include "core/store/defaults.h"
+#include "core/store/private_files.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -64,4 +69,19 @@ TEST(LogicSelfTest, PrintedForms)
     EXPECT_EQ(Printed::ofOptional(QDateTime::fromSecsSinceEpoch(0, Qt::UTC)),
         u"Optional(1970-01-01 00:00:00 +0000)"_s);
     EXPECT_EQ(Printed::ofOptional(QDateTime()), u"nil"_s);
+}
+
+TEST(LogicSelfTest, TheDietChecksLeaveTheUsersSettingsAndNoFilesBehind)
+{
+    {
+        Defaults user(Defaults::standardPath());
+        user.setValue(Diet::madeWorkoutKey, u"2020-01-01"_s);
+    }
+    int status = -1;
+    const QStringList lines = runLines({LogicChecks::dietPlan}, &status);
+    EXPECT_EQ(status, 0) << lines.join(u'\n').toStdString();
+
+    EXPECT_EQ(Defaults(Defaults::standardPath()).string(Diet::madeWorkoutKey), u"2020-01-01"_s);
+    const QDir scratch(PrivateFiles::scratchDirectory(u"selftest"_s));
+    EXPECT_TRUE(scratch.entryList({u"diet-selftest-*"_s}, QDir::Files).isEmpty());
 }

@@ -10,6 +10,8 @@ void noteText(LogicSelfTest::Run &run);
 void spokenCapture(LogicSelfTest::Run &run);
 // The reminder sentences; the answer after a task added by voice joins them with voice input.
 void spokenSentences(LogicSelfTest::Run &run);
+// The diet plan, the daily workout task and the week's workouts, on a store of its own.
+void dietPlan(LogicSelfTest::Run &run);
 void titleOrder(LogicSelfTest::Run &run);
 void sampleData(LogicSelfTest::Run &run);
 void repeatRules(LogicSelfTest::Run &run);

@@ -10,14 +10,14 @@ namespace LogicSelfTest {
 
 QList<Group> standardGroups()
 {
-    // The fixed order of the run. Speech restart detection goes after noteText, the diet plan after
-    // spokenSentences, and export, shapes and ink after markdownEditing, as those parts of the
-    // program arrive.
+    // The fixed order of the run. Speech restart detection goes after noteText, and export, shapes
+    // and ink after markdownEditing, as those parts of the program arrive.
     return {
         LogicChecks::quickAdd,
         LogicChecks::noteText,
         LogicChecks::spokenCapture,
         LogicChecks::spokenSentences,
+        LogicChecks::dietPlan,
         LogicChecks::titleOrder,
         LogicChecks::sampleData,
         LogicChecks::repeatRules,

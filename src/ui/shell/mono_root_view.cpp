@@ -1,7 +1,7 @@
 #include "ui/shell/mono_root_view.h"
 
 #include "core/calendar/calendar_service.h"
-#include "core/diet/diet.h"
+#include "core/diet/workout_task.h"
 #include "core/study/study.h"
 #include "core/sync/sync_engine.h"
 #include "ui/design/hairline.h"
@@ -208,10 +208,10 @@ void MonoRootView::presentPalette(bool show)
 void MonoRootView::ensureDailyTasks()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    if (m_environment.context && m_environment.defaults)
+    if (m_environment.context && m_environment.defaults) {
         Study::ensureTodayTasks(*m_environment.context, *m_environment.defaults, now);
-    if (m_environment.context)
-        Diet::ensureTodayTask(*m_environment.context, now);
+        Diet::ensureTodayTask(*m_environment.context, *m_environment.defaults, now);
+    }
     Q_EMIT dailyTasksEnsured();
 }
 
