@@ -39,6 +39,23 @@ TEST(InAppLink, EncodesNamesForAPath)
         u"brindlewick://tag/%EA%B0%9C%EC%9D%B8%EA%B8%88%EC%9C%B5%EB%B6%80"_s);
 }
 
+TEST(InAppLink, DecodingKeepsCharactersThatAreNotEscaped)
+{
+    const struct
+    {
+        QString encoded;
+        QString name;
+    } cases[] = {
+        {u"😀 파티%20준비"_s, u"😀 파티 준비"_s},
+        {u"%F0%9F%98%80😀"_s, u"😀😀"_s},
+        {u"a+b"_s, u"a+b"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoded.toStdString());
+        EXPECT_EQ(InAppLink::decodeName(c.encoded), c.name);
+    }
+}
+
 TEST(InAppLink, DecodingRefusesBrokenEncoding)
 {
     for (const QString &bad : {u"50%"_s, u"%2"_s, u"%zz"_s, u"%C3"_s, u"%FF%FE"_s}) {

@@ -73,7 +73,12 @@ QString decodeName(QStringView encoded)
     bytes.reserve(encoded.size());
     for (qsizetype i = 0; i < encoded.size(); ++i) {
         if (encoded[i] != u'%') {
-            bytes += QStringView(encoded.sliced(i, 1)).toUtf8();
+            // A whole run at once, so that a character outside the basic plane keeps both halves.
+            qsizetype end = encoded.indexOf(u'%', i);
+            if (end < 0)
+                end = encoded.size();
+            bytes += encoded.sliced(i, end - i).toUtf8();
+            i = end - 1;
             continue;
         }
         if (i + 2 >= encoded.size())
@@ -85,7 +90,7 @@ QString decodeName(QStringView encoded)
         bytes += char(high * 16 + low);
         i += 2;
     }
-    // Surrogate halves cut apart above are rejoined by the decoder; broken UTF-8 gives no name.
+    // Broken UTF-8 gives no name.
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(bytes);
     if (decoder.hasError())
