@@ -1,0 +1,285 @@
+#include "core/transfer/notion_import_text.h"
+
+#include "core/notes/in_app_link.h"
+#include "core/store/dates.h"
+#include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
+
+#include <QStringDecoder>
+#include <array>
+
+using namespace Qt::StringLiterals;
+
+namespace NotionImport {
+
+namespace {
+
+const TextPattern &imageLink()
+{
+    static const TextPattern pattern(uR"(!\[([^\]]*)\]\(([^)]+)\))");
+    return pattern;
+}
+
+const TextPattern &pageLink()
+{
+    static const TextPattern pattern(uR"((?<!!)\[([^\]]+)\]\(([^)]+?\.(md|csv))\))");
+    return pattern;
+}
+
+const TextPattern &htmlTag()
+{
+    static const TextPattern pattern(
+        uR"((?i)</?(aside|details|summary|span|div|br|figure|figcaption)[^>]*>)");
+    return pattern;
+}
+
+const TextPattern &propertyLine()
+{
+    static const TextPattern pattern(uR"(^[^:#>\-*|`\[]{1,40}:\s.*$)");
+    return pattern;
+}
+
+const TextPattern &idSuffix()
+{
+    static const TextPattern pattern(uR"(\s+[0-9a-fA-F]{32}$)");
+    return pattern;
+}
+
+// The percent escapes decoded, or the text as it is when they are not valid.
+QString percentDecoded(QStringView text)
+{
+    const QString decoded = InAppLink::decodeName(text);
+    return decoded.isEmpty() ? text.toString() : decoded;
+}
+
+// "file.ext" without ".ext"; a name whose only dot leads it keeps it.
+QStringView withoutExtension(QStringView name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.first(dot) : name;
+}
+
+// The last non-empty piece between "/".
+QStringView lastComponent(QStringView path)
+{
+    const QList<QStringView> parts = path.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QStringView() : parts.last();
+}
+
+// Every match replaced by what `replacement` makes of it.
+template <class Replace>
+QString replacingAll(const TextPattern &pattern, QStringView text, Replace replacement)
+{
+    const QList<TextPattern::Match> matches = pattern.findAll(text);
+    if (matches.isEmpty())
+        return text.toString();
+    QString result;
+    result.reserve(text.size());
+    qsizetype from = 0;
+    for (const TextPattern::Match &m : matches) {
+        result += text.sliced(from, m.start() - from);
+        result += replacement(m);
+        from = m.end();
+    }
+    result += text.sliced(from);
+    return result;
+}
+
+int integer(const QString &digits)
+{
+    bool ok = false;
+    const int value = digits.toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+QString text(QByteArrayView data)
+{
+    // The decoder keeps the mark, so that exactly one is dropped here.
+    QStringDecoder decoder(
+        QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString decoded = decoder.decode(data);
+    if (decoded.startsWith(QChar(0xFEFF)))
+        decoded.remove(0, 1);
+    decoded.replace(u"\r\n"_s, u"\n"_s);
+    return decoded;
+}
+
+QList<QStringList> parseCSV(QStringView text)
+{
+    // Only ASCII characters steer the reader, so reading by UTF-16 unit is reading by code point.
+    QList<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c != u'"') {
+                field += c;
+            } else if (i + 1 < n && text[i + 1] == u'"') {
+                field += u'"';
+                ++i;
+            } else {
+                inQuotes = false;
+            }
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'"':
+            inQuotes = true;
+            break;
+        case u',':
+            row.append(std::exchange(field, QString()));
+            break;
+        case u'\n':
+            row.append(std::exchange(field, QString()));
+            rows.append(std::exchange(row, QStringList()));
+            break;
+        case u'\r':
+            break;
+        default:
+            field += c;
+        }
+    }
+    if (!field.isEmpty() || !row.isEmpty()) {
+        row.append(field);
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::optional<Groups> groups(const TextPattern &pattern, QStringView text)
+{
+    const std::optional<TextPattern::Match> m = pattern.findFirst(text);
+    if (!m)
+        return std::nullopt;
+    Groups found;
+    for (int g = 0; g < m->starts.size(); ++g)
+        found.texts.append(m->captured(text, g).toString());
+    found.end = m->end();
+    return found;
+}
+
+std::optional<ParsedDate> parseDate(QStringView cell)
+{
+    static const TextPattern numeric(uR"((\d{4})[-/.](\d{1,2})[-/.](\d{1,2}))");
+    static const TextPattern korean(uR"((\d{4})년\s*(\d{1,2})월\s*(\d{1,2})일)");
+    static const TextPattern english(uR"(([A-Za-z]{3,9})\.?\s+(\d{1,2}),\s*(\d{4}))");
+    static const TextPattern clock(uR"((오전|오후)?\s*(\d{1,2}):(\d{2})\s*([AaPp][Mm])?)");
+    static constexpr std::array months{
+        u"jan", u"feb", u"mar", u"apr", u"may", u"jun", u"jul", u"aug", u"sep", u"oct", u"nov", u"dec"};
+
+    // A range reads as its start.
+    const qsizetype arrow = cell.indexOf(u'→');
+    const QStringView start = PlainText::trimmed(arrow < 0 ? cell : cell.first(arrow));
+    if (start.isEmpty())
+        return std::nullopt;
+
+    int year = 0, month = 0, day = 0;
+    qsizetype end = 0;
+    if (const std::optional<Groups> g = groups(numeric, start)) {
+        year = integer(g->texts[1]), month = integer(g->texts[2]), day = integer(g->texts[3]);
+        end = g->end;
+    } else if (const std::optional<Groups> g = groups(korean, start)) {
+        year = integer(g->texts[1]), month = integer(g->texts[2]), day = integer(g->texts[3]);
+        end = g->end;
+    } else if (const std::optional<Groups> g = groups(english, start)) {
+        const QString name = g->texts[1].toLower().first(3);
+        const auto found = std::find(months.begin(), months.end(), name);
+        if (found == months.end())
+            return std::nullopt;
+        year = integer(g->texts[3]), month = int(found - months.begin()) + 1, day = integer(g->texts[2]);
+        end = g->end;
+    } else {
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > 31)
+        return std::nullopt;
+    const QDateTime date = Dates::make(year, month, day);
+    // A day the month does not have (30 February) would carry into the next month.
+    if (!date.isValid() || Dates::components(date).day != day)
+        return std::nullopt;
+
+    const std::optional<Groups> time = groups(clock, start.sliced(std::min(end, start.size())));
+    if (!time)
+        return ParsedDate{date, false};
+    int hour = integer(time->texts[2]);
+    const int minute = integer(time->texts[3]);
+    const QString suffix = time->texts[4].toLower();
+    const bool afternoon = time->texts[1] == u"오후" || suffix == u"pm";
+    const bool morning = time->texts[1] == u"오전" || suffix == u"am";
+    if (afternoon && hour < 12)
+        hour += 12;
+    if (morning && hour == 12)
+        hour = 0;
+    if (hour > 23 || minute > 59)
+        return ParsedDate{date, false};
+    return ParsedDate{Dates::at(date, hour, minute), true};
+}
+
+QString cleanName(QStringView name)
+{
+    QString clean = percentDecoded(name);
+    if (const std::optional<TextPattern::Match> id = idSuffix().findFirst(clean))
+        clean.remove(id->start(), id->end() - id->start());
+    return PlainText::trimmed(clean).toString();
+}
+
+QString pageBody(QStringView text, bool stripProperties)
+{
+    QList<QStringView> lines = text.split(u'\n');
+    qsizetype first = 0;
+    while (first < lines.size() && PlainText::trimmed(lines[first]).isEmpty())
+        ++first;
+    if (first < lines.size() && PlainText::trimmed(lines[first]).startsWith(u"# "))
+        lines.remove(0, first + 1);
+    if (stripProperties) {
+        qsizetype drop = 0;
+        while (drop < lines.size() && PlainText::trimmed(lines[drop]).isEmpty())
+            ++drop;
+        while (drop < lines.size() && propertyLine().findFirst(PlainText::trimmed(lines[drop])))
+            ++drop;
+        lines.remove(0, drop);
+    }
+    QString body;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            body += u'\n';
+        body += lines[i];
+    }
+
+    body = replacingAll(imageLink(), body, [&](const TextPattern::Match &m) {
+        QString label = PlainText::trimmed(m.captured(body, 1)).toString();
+        if (label.isEmpty()) {
+            const QString target = percentDecoded(m.captured(body, 2));
+            label = cleanName(withoutExtension(lastComponent(target)));
+        }
+        return u"(그림: "_s + label + u')';
+    });
+    body = replacingAll(pageLink(), body,
+        [&](const TextPattern::Match &m) { return u"[["_s + cleanName(m.captured(body, 1)) + u"]]"_s; });
+    body = replacingAll(htmlTag(), body, [](const TextPattern::Match &) { return QString(); });
+
+    // Three or more line breaks become two.
+    QString joined;
+    joined.reserve(body.size());
+    qsizetype run = 0;
+    for (const QChar c : std::as_const(body)) {
+        run = c == u'\n' ? run + 1 : 0;
+        if (run <= 2)
+            joined += c;
+    }
+
+    qsizetype from = 0;
+    while (from < joined.size() && joined[from] == u'\n')
+        ++from;
+    qsizetype to = joined.size();
+    while (to > from && joined[to - 1].isSpace())
+        --to;
+    return joined.sliced(from, to - from);
+}
+
+} // namespace NotionImport

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Reads a zip archive held in memory into a flat list of files: stored and deflated entries,
+// ZIP64 sizes and offsets, and archives inside the archive down to two levels. It never writes and
+// never turns an entry name into a path. Every declared size is bounded and every entry's CRC-32
+// checked, so a damaged or crafted archive is refused whole. Pure; callable from any thread.
+namespace ZipReader {
+
+// One file of the archive.
+struct Entry
+{
+    // The stored name with "\" read as "/", behind "<archive name without .zip>/" for each archive
+    // that holds it.
+    QString path;
+    QByteArray data; // decompressed
+    QDateTime modified; // the stored MS-DOS time as local time; invalid when the archive has none
+    bool operator==(const Entry &) const = default;
+};
+
+struct ZipError
+{
+    enum class Kind { unsupported, notZip, corrupt };
+    Kind kind = Kind::corrupt;
+    QString detail; // for `unsupported` only: "압축 방식 " and the method number
+    // The Korean text shown to the user as it stands.
+    QString description() const;
+    bool operator==(const ZipError &) const = default;
+};
+
+// What a read may hold in memory. An entry declaring more than `entry` bytes, or entries that
+// together (a nested archive and its own entries both count) declare more than `total`, make the
+// archive corrupt before anything is decompressed.
+struct Limits
+{
+    qint64 entry = qint64(512) * 1024 * 1024;
+    qint64 total = qint64(2) * 1024 * 1024 * 1024;
+};
+
+// Either every entry or the error; the entries read before a failure are dropped.
+struct Result
+{
+    QList<Entry> entries;
+    std::optional<ZipError> error;
+};
+
+// Every file entry in central-directory order; the entries of a nested archive (a name ending in
+// ".zip", at most two levels below the top) stand in place of that archive. Directory entries give
+// nothing. A name with a ".." component makes the archive corrupt.
+Result entries(QByteArrayView archive, const Limits &limits = {});
+
+// A quick test before a read: at least 5 bytes beginning with "PK". Reads nothing else.
+bool isZip(QByteArrayView data);
+
+} // namespace ZipReader

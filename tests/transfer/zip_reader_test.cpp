@@ -1,0 +1,312 @@
+#include "core/transfer/zip_reader.h"
+#include "zip_builder.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+using ZipReader::ZipError;
+using Kind = ZipError::Kind;
+
+void PrintTo(const ZipError &e, std::ostream *os)
+{
+    *os << e.description().toStdString();
+}
+
+namespace {
+
+QStringList paths(const ZipReader::Result &result)
+{
+    QStringList list;
+    for (const ZipReader::Entry &entry : result.entries)
+        list.append(entry.path);
+    return list;
+}
+
+ZipBuilder::File file(const QByteArray &name, const QByteArray &data, int method = 8)
+{
+    ZipBuilder::File f;
+    f.name = name;
+    f.data = data;
+    f.method = method;
+    return f;
+}
+
+ZipBuilder archiveOf(std::initializer_list<ZipBuilder::File> files)
+{
+    ZipBuilder builder;
+    for (const ZipBuilder::File &f : files)
+        builder.files.append(f);
+    return builder;
+}
+
+} // namespace
+
+TEST(ZipReader, ReadsStoredAndDeflatedEntriesInDirectoryOrder)
+{
+    const QByteArray text = QByteArray("# 회의록\n\n").repeated(200);
+    const ZipReader::Result result
+        = ZipReader::entries(ZipBuilder()
+                                 .add("Export/회의록 0123456789abcdef0123456789abcdef.md", text, 8)
+                                 .add("Export/표.csv", "이름,날짜\n", 0)
+                                 .add("빈 파일.txt", "", 8)
+                                 .build());
+    ASSERT_FALSE(result.error);
+    ASSERT_EQ(paths(result),
+        QStringList(
+            {u"Export/회의록 0123456789abcdef0123456789abcdef.md"_s, u"Export/표.csv"_s, u"빈 파일.txt"_s}));
+    EXPECT_EQ(result.entries[0].data, text);
+    EXPECT_EQ(result.entries[1].data, "이름,날짜\n");
+    EXPECT_EQ(result.entries[2].data, QByteArray());
+}
+
+TEST(ZipReader, FindsTheEndRecord)
+{
+    const QByteArray endOnly = ZipBuilder::u32(0x06054b50) + QByteArray(18, '\0');
+    ASSERT_EQ(endOnly.size(), 22);
+
+    ZipBuilder commented;
+    commented.add("a.md", "a");
+    // An end record of no entries inside the comment stands higher than the real one and wins.
+    commented.comment = "note " + endOnly + " end";
+    ZipBuilder longComment;
+    longComment.add("a.md", "a");
+    longComment.comment = QByteArray(65535, 'c');
+
+    const struct
+    {
+        const char *name;
+        QByteArray archive;
+        std::optional<ZipError> error;
+        QStringList paths;
+    } cases[] = {
+        {"21 bytes", endOnly.first(21), ZipError{Kind::notZip, {}}, {}},
+        {"only an end record", endOnly, std::nullopt, {}},
+        {"the highest signature", commented.build(), std::nullopt, {}},
+        {"the longest comment", longComment.build(), std::nullopt, {u"a.md"_s}},
+        {"no end record", QByteArray("PK\3\4") + QByteArray(100, 'x'), ZipError{Kind::notZip, {}}, {}},
+        {"end record beyond the comment's reach", endOnly + QByteArray(65536, 'c'),
+            ZipError{Kind::notZip, {}}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZipReader::Result result = ZipReader::entries(c.archive);
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(paths(result), c.paths);
+    }
+}
+
+TEST(ZipReader, ReadsNames)
+{
+    ZipBuilder::File legacy = file("\xC7\xD1.md", "x"); // "한" in the legacy Korean code page
+    ZipBuilder::File legacyFlagged = legacy;
+    legacyFlagged.flags = 1 << 11;
+    const ZipReader::Result result = ZipReader::entries(
+        archiveOf({file("a/", ""), file("a\\b.md", "b"), legacy, legacyFlagged, file("노트/제목.md", "c")})
+            .build());
+    ASSERT_FALSE(result.error);
+    const QString replaced = QString(QChar::ReplacementCharacter);
+    EXPECT_EQ(paths(result),
+        QStringList({u"a/b.md"_s, replaced.repeated(2) + u".md"_s, replaced.repeated(2) + u".md"_s,
+            u"노트/제목.md"_s}));
+}
+
+TEST(ZipReader, ReadsModificationTimes)
+{
+    ZipBuilder::File undated = file("undated.md", "x");
+    undated.date = 0;
+    undated.time = 0x7A3C;
+    ZipBuilder::File rolled = file("rolled.md", "x");
+    rolled.date = (44 << 9) | (13 << 5) | 1; // month 13 of 2024 is January 2025
+    rolled.time = 0;
+    const ZipReader::Result result
+        = ZipReader::entries(archiveOf({file("dated.md", "x"), undated, rolled}).build());
+    ASSERT_FALSE(result.error);
+    ASSERT_EQ(result.entries.size(), 3);
+    EXPECT_EQ(result.entries[0].modified, QDateTime(QDate(2024, 1, 1), QTime(15, 17, 56)));
+    EXPECT_FALSE(result.entries[1].modified.isValid());
+    EXPECT_EQ(result.entries[2].modified, QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+}
+
+TEST(ZipReader, ExpandsNestedArchivesTwoLevelsDown)
+{
+    const QByteArray deepest = ZipBuilder().add("y.md", "y").build();
+    const QByteArray inner = ZipBuilder().add("x.md", "x").add("Deep.zip", deepest, 0).build();
+    const QByteArray outer = ZipBuilder().add("Page.md", "p").add("Inner.ZIP", inner, 8).build();
+    const ZipReader::Result result = ZipReader::entries(
+        ZipBuilder().add("first.md", "1").add("Export-1.zip", outer, 0).add("last.md", "2").build());
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(paths(result),
+        QStringList({u"first.md"_s, u"Export-1/Page.md"_s, u"Export-1/Inner/x.md"_s,
+            u"Export-1/Inner/Deep.zip"_s, u"last.md"_s}));
+    EXPECT_EQ(result.entries[3].data, deepest);
+
+    // A broken archive inside fails the whole read.
+    const ZipReader::Result failed
+        = ZipReader::entries(ZipBuilder()
+                                 .add("first.md", "1")
+                                 .add("Export-1.zip", "these bytes hold no archive at all", 0)
+                                 .build());
+    EXPECT_EQ(failed.error, (ZipError{Kind::notZip, {}}));
+    EXPECT_TRUE(failed.entries.isEmpty());
+}
+
+TEST(ZipReader, ReadsZip64SizesAndOffsets)
+{
+    ZipBuilder::File big = file("big.md", QByteArray("zip64 ").repeated(1000));
+    big.zip64 = true;
+    ZipBuilder::File plain = file("plain.md", "plain", 0);
+    ZipBuilder builder = archiveOf({plain, big});
+    builder.zip64End = true;
+    const ZipReader::Result result = ZipReader::entries(builder.build());
+    ASSERT_FALSE(result.error);
+    EXPECT_EQ(paths(result), QStringList({u"plain.md"_s, u"big.md"_s}));
+    EXPECT_EQ(result.entries[1].data, big.data);
+
+    // A locator that points nowhere valid leaves the classic values standing.
+    ZipBuilder classic = archiveOf({plain});
+    QByteArray stray = classic.build();
+    stray.insert(stray.size() - 22,
+        ZipBuilder::u32(0x07064b50) + ZipBuilder::u32(0) + ZipBuilder::u64(999999) + ZipBuilder::u32(1));
+    const ZipReader::Result strayResult = ZipReader::entries(stray);
+    ASSERT_FALSE(strayResult.error);
+    EXPECT_EQ(paths(strayResult), QStringList({u"plain.md"_s}));
+}
+
+TEST(ZipReader, RefusesWhatItCannotReadWhole)
+{
+    const QByteArray zeros(1 << 20, '\0');
+    ZipBuilder::File method12 = file("a.md", "a", 12);
+    ZipBuilder::File hugeDeclared = file("bomb.bin", zeros);
+    hugeDeclared.uncompressedSize = 0xFFFFFFFF;
+    ZipBuilder::File zip64Huge = file("bomb.bin", zeros);
+    zip64Huge.zip64 = true;
+    zip64Huge.uncompressedSize = quint64(1) << 40;
+    ZipBuilder::File overflowing = file("bomb.bin", zeros);
+    overflowing.zip64 = true;
+    overflowing.uncompressedSize = quint64(1) << 63;
+    ZipBuilder::File expandsPastSize = file("bomb.bin", zeros);
+    expandsPastSize.uncompressedSize = 1000;
+    ZipBuilder::File endsEarly = file("short.md", "short");
+    endsEarly.uncompressedSize = 6;
+    ZipBuilder::File emptyDeclared = file("empty.md", "");
+    emptyDeclared.raw = ZipBuilder::deflated("ignored");
+    ZipBuilder::File badCrcStored = file("a.md", "a", 0);
+    badCrcStored.crc = 1;
+    ZipBuilder::File badCrcDeflated = file("a.md", "abc");
+    badCrcDeflated.crc = 1;
+    ZipBuilder::File garbage = file("a.md", "abc");
+    garbage.raw = QByteArray("\xFF\xFF\xFF\xFF", 4);
+
+    const ZipError corrupt{Kind::corrupt, {}};
+    const struct
+    {
+        const char *name;
+        ZipBuilder archive;
+        std::optional<ZipError> error;
+    } cases[] = {
+        {"method 12", archiveOf({file("ok.md", "ok"), method12}),
+            ZipError{Kind::unsupported, u"압축 방식 12"_s}},
+        {"declared size above the entry limit", archiveOf({hugeDeclared}), corrupt},
+        {"ZIP64 size of a terabyte", archiveOf({zip64Huge}), corrupt},
+        {"ZIP64 size beyond 2^63", archiveOf({overflowing}), corrupt},
+        {"stream longer than declared", archiveOf({expandsPastSize}), corrupt},
+        {"stream shorter than declared", archiveOf({endsEarly}), corrupt},
+        {"declared empty", archiveOf({emptyDeclared}), std::nullopt},
+        {"stored CRC mismatch", archiveOf({badCrcStored}), corrupt},
+        {"deflated CRC mismatch", archiveOf({badCrcDeflated}), corrupt},
+        {"not a deflate stream", archiveOf({garbage}), corrupt},
+        {"parent step", archiveOf({file("ok.md", "ok"), file("../evil.md", "x")}), corrupt},
+        {"parent step inside", archiveOf({file("a/../../evil.md", "x")}), corrupt},
+        {"parent step with backslashes", archiveOf({file("..\\evil.md", "x")}), corrupt},
+        {"parent step at the end", archiveOf({file("a/..", "x")}), corrupt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZipReader::Result result = ZipReader::entries(c.archive.build());
+        EXPECT_EQ(result.error, c.error);
+        if (c.error) {
+            EXPECT_TRUE(result.entries.isEmpty());
+        }
+    }
+    EXPECT_EQ(ZipError({Kind::unsupported, u"압축 방식 12"_s}).description(),
+        u"지원하지 않는 zip 형식입니다 (압축 방식 12)"_s);
+    EXPECT_EQ(ZipError({Kind::notZip, {}}).description(), u"zip 파일이 아닙니다"_s);
+    EXPECT_EQ(corrupt.description(), u"zip 파일이 손상되었습니다"_s);
+}
+
+TEST(ZipReader, BoundsWhatOneReadHolds)
+{
+    const QByteArray kilobyte(1000, 'k');
+    const ZipReader::Limits limits{1000, 2500};
+    // About 100 bytes each: the entries inside are deflated.
+    const QByteArray nestedOne = ZipBuilder().add("a.md", kilobyte).build();
+    const QByteArray nestedTwo = ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).build();
+    const struct
+    {
+        const char *name;
+        QByteArray archive;
+        bool fits;
+    } cases[] = {
+        {"two entries within the total", ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).build(),
+            true},
+        {"an entry above the entry limit", ZipBuilder().add("a.md", kilobyte + "k").build(), false},
+        {"three entries above the total",
+            ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).add("c.md", kilobyte).build(), false},
+        {"a nested archive within the total",
+            ZipBuilder().add("x.md", kilobyte).add("n.zip", nestedOne).build(), true},
+        {"nested entries above the total", ZipBuilder().add("x.md", kilobyte).add("n.zip", nestedTwo).build(),
+            false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZipReader::Result result = ZipReader::entries(c.archive, limits);
+        EXPECT_EQ(!result.error, c.fits);
+        if (!c.fits) {
+            EXPECT_EQ(result.error, (ZipError{Kind::corrupt, {}}));
+        }
+    }
+}
+
+TEST(ZipReader, RefusesEveryTruncationAndDamage)
+{
+    const QByteArray archive = ZipBuilder()
+                                   .add("Export/a.md", QByteArray("첫 페이지\n").repeated(50))
+                                   .add("Export/b.csv", "Name,Date\nx,2024-01-01\n", 0)
+                                   .build();
+    ASSERT_FALSE(ZipReader::entries(archive).error);
+    // Cut anywhere: the end record is gone, or what it points to is.
+    for (qsizetype length = 0; length < archive.size(); ++length) {
+        SCOPED_TRACE(length);
+        const ZipReader::Result cut = ZipReader::entries(archive.first(length));
+        EXPECT_TRUE(cut.error);
+        EXPECT_TRUE(cut.entries.isEmpty());
+    }
+    // Bytes taken out of the middle leave the directory pointing at the wrong places.
+    for (qsizetype at : {qsizetype(0), qsizetype(10), qsizetype(40), archive.size() / 2}) {
+        SCOPED_TRACE(at);
+        QByteArray damaged = archive;
+        damaged.remove(at, 7);
+        EXPECT_EQ(ZipReader::entries(damaged).error, (ZipError{Kind::corrupt, {}}));
+    }
+}
+
+TEST(ZipReader, TellsAZipByItsFirstTwoBytes)
+{
+    const struct
+    {
+        QByteArray data;
+        bool zip;
+    } cases[] = {
+        {QByteArray("PK\3\4", 4), false},
+        {QByteArray("PK\3\4\0", 5), true},
+        {QByteArray("PKxyz"), true},
+        {QByteArray("%PDF-1.7"), false},
+        {QByteArray(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.data.toHex().toStdString());
+        EXPECT_EQ(ZipReader::isZip(c.data), c.zip);
+    }
+}
