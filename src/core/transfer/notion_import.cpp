@@ -56,13 +56,6 @@ const TextPattern &editHeader()
     return pattern;
 }
 
-// The last non-empty piece between "/".
-QStringView lastComponent(QStringView path)
-{
-    const QList<QStringView> parts = path.split(u'/', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? QStringView() : parts.last();
-}
-
 // A page's name without ".md" and its id.
 QString pageName(const QString &path)
 {

@@ -59,13 +59,6 @@ QStringView withoutExtension(QStringView name)
     return dot > 0 ? name.first(dot) : name;
 }
 
-// The last non-empty piece between "/".
-QStringView lastComponent(QStringView path)
-{
-    const QList<QStringView> parts = path.split(u'/', Qt::SkipEmptyParts);
-    return parts.isEmpty() ? QStringView() : parts.last();
-}
-
 // Every match replaced by what `replacement` makes of it.
 template <class Replace>
 QString replacingAll(const TextPattern &pattern, QStringView text, Replace replacement)
@@ -218,6 +211,12 @@ std::optional<ParsedDate> parseDate(QStringView cell)
     if (hour > 23 || minute > 59)
         return ParsedDate{date, false};
     return ParsedDate{Dates::at(date, hour, minute), true};
+}
+
+QStringView lastComponent(QStringView path)
+{
+    const QList<QStringView> parts = path.split(u'/', Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QStringView() : parts.last();
 }
 
 QString cleanName(QStringView name)

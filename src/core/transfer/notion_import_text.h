@@ -44,6 +44,9 @@ struct Groups
 };
 std::optional<Groups> groups(const TextPattern &pattern, QStringView text);
 
+// The last non-empty piece of a "/"-separated path; empty when there is none.
+QStringView lastComponent(QStringView path);
+
 // The name with percent escapes decoded (kept as it is when they are not valid), a trailing blank
 // and 32-digit hexadecimal id removed, and trimmed.
 QString cleanName(QStringView name);
