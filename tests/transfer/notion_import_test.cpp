@@ -2,6 +2,9 @@
 #include "core/notes/preview_inline.h"
 #include "core/store/model_context.h"
 #include "core/transfer/notion_import.h"
+#include "core/transfer/zip_writer.h"
+#include "platform/api/manual_clock.h"
+#include "qstring_printing.h"
 #include "zip_builder.h"
 
 #include <QTemporaryDir>
@@ -26,7 +29,7 @@ QDateTime local(int year, int month, int day, int hour = 0, int minute = 0)
     return QDateTime(QDate(year, month, day), QTime(hour, minute));
 }
 
-const QDateTime zipTime = local(2024, 1, 1, 15, 17); // the builder's default time, less 56 s
+const QDateTime zipTime = local(1980, 1, 1); // the time the writer gives every entry
 const QDateTime now = QDateTime::fromMSecsSinceEpoch(1'790'000'000'000, Qt::UTC);
 
 QList<ZipReader::Entry> files(std::initializer_list<std::pair<QString, QByteArray>> list)
@@ -41,27 +44,31 @@ QList<ZipReader::Entry> files(std::initializer_list<std::pair<QString, QByteArra
 // and the leftovers an export carries.
 QByteArray sampleExport()
 {
-    const QByteArray tasks = "Export/Tasks " + id(2);
-    ZipBuilder zip;
-    zip.add("Export/회의록 " + id(1) + ".md", "# 회의록\n\n본문 [Tasks](Tasks%20" + id(2) + ".csv)\n");
-    zip.add(tasks + ".csv", "Name,Status\nOnly in the view,Done\n");
-    zip.add(tasks + "_all.csv",
-        "Name,Status,Due,Done\n"
-        "Write report,In progress,2024-03-05 오후 2:30,No\n"
-        "Ship,Not started,2024-03-06,Yes\n"
-        ",,,\n"
-        "Plan,Not started,,No\n");
-    zip.add(tasks + "/Write report " + id(3) + ".md",
-        "# Write report\nStatus: In progress\nDue: 2024-03-05\n\n보고서 초안\n");
-    zip.add(tasks + "/Sub/Deep " + id(4) + ".md", "# Deep\n깊은 페이지");
-    zip.add("Export/Tags " + id(5) + ".csv", "Name,Tags\nAlpha,x\n");
-    zip.add("Export/Tags " + id(5) + "/Alpha " + id(6) + ".md", "# Alpha page\n\nbody");
-    zip.add("Export/제목 없음 " + id(7) + ".md", "본문만");
-    zip.add("Export/%20 " + id(8) + ".md", "   \nno heading here");
-    zip.add("Export/image.png", QByteArray(300, '\x89'));
-    zip.add("__MACOSX/Export/._회의록.md", "junk");
-    zip.add("Export/.hidden.md", "# hidden");
-    return zip.build();
+    const QString tasks = u"Export/Tasks "_s + id(2);
+    const std::pair<QString, QByteArray> files[] = {
+        {u"Export/회의록 "_s + id(1) + u".md"_s, "# 회의록\n\n본문 [Tasks](Tasks%20" + id(2) + ".csv)\n"},
+        {tasks + u".csv"_s, "Name,Status\nOnly in the view,Done\n"},
+        {tasks + u"_all.csv"_s,
+            "Name,Status,Due,Done\n"
+            "Write report,In progress,2024-03-05 오후 2:30,No\n"
+            "Ship,Not started,2024-03-06,Yes\n"
+            ",,,\n"
+            "Plan,Not started,,No\n"},
+        {tasks + u"/Write report "_s + id(3) + u".md"_s,
+            "# Write report\nStatus: In progress\nDue: 2024-03-05\n\n보고서 초안\n"},
+        {tasks + u"/Sub/Deep "_s + id(4) + u".md"_s, "# Deep\n깊은 페이지"},
+        {u"Export/Tags "_s + id(5) + u".csv"_s, "Name,Tags\nAlpha,x\n"},
+        {u"Export/Tags "_s + id(5) + u"/Alpha "_s + id(6) + u".md"_s, "# Alpha page\n\nbody"},
+        {u"Export/제목 없음 "_s + id(7) + u".md"_s, "본문만"},
+        {u"Export/%20 "_s + id(8) + u".md"_s, "   \nno heading here"},
+        {u"Export/image.png"_s, QByteArray(300, '\x89')},
+        {u"__MACOSX/Export/._회의록.md"_s, "junk"},
+        {u"Export/.hidden.md"_s, "# hidden"},
+    };
+    ZipWriter zip;
+    for (const auto &[path, data] : files)
+        zip.add(path, data, ZipWriter::Method::deflated);
+    return zip.finish();
 }
 
 class NotionImportTest : public ::testing::Test
@@ -78,13 +85,14 @@ protected:
 
     Plan planned(const QByteArray &zip)
     {
-        const NotionImport::ReadResult read = NotionImport::plan(zip, context());
+        const NotionImport::ReadResult read = NotionImport::plan(zip, context(), m_clock);
         EXPECT_FALSE(read.error);
         return read.plan;
     }
 
     QTemporaryDir m_dir;
     std::unique_ptr<ModelContext> m_context;
+    ManualClock m_clock{now};
 };
 
 } // namespace
@@ -99,7 +107,7 @@ TEST_F(NotionImportTest, PlansPagesAsNotesAndDatabasesAsTasks)
     EXPECT_EQ(
         titles, QStringList({u"회의록"_s, u"Deep"_s, u"Alpha page"_s, u"제목 없음"_s, u"노션 페이지"_s}));
     ASSERT_EQ(plan.notes.size(), 5);
-    EXPECT_EQ(plan.notes[0], (PlannedNote{u"회의록"_s, u"본문 [[Tasks]]"_s, zipTime.addSecs(56)}));
+    EXPECT_EQ(plan.notes[0], (PlannedNote{u"회의록"_s, u"본문 [[Tasks]]"_s, zipTime}));
     EXPECT_EQ(plan.notes[3].content, u"본문만"_s);
     EXPECT_EQ(plan.notes[4].content, u"   \nno heading here"_s); // blanks leading the first line stay
 
@@ -202,7 +210,7 @@ TEST_F(NotionImportTest, ImportingTheSameExportTwiceAddsNothing)
 {
     const QByteArray zip = sampleExport();
     const Plan first = planned(zip);
-    const NotionImport::ApplyResult applied = NotionImport::apply(first, context());
+    const NotionImport::ApplyResult applied = NotionImport::apply(first, context(), m_clock);
     ASSERT_TRUE(applied.applied) << applied.message.toStdString();
     EXPECT_EQ(applied.message, u"노트 5개 · 할 일 3개 (프로젝트 1개)를 가져왔습니다"_s);
 
@@ -238,13 +246,10 @@ TEST_F(NotionImportTest, AppliesIntoTheStore)
     EXPECT_TRUE(plan.newProjects.isEmpty()); // the project is there already
     plan.newProjects = {u"Tasks"_s, u"Empty"_s};
     QList<std::pair<qsizetype, qsizetype>> progress;
-    const QDateTime clock = now;
-    const NotionImport::ApplyResult result = NotionImport::apply(
-        plan, context(),
-        [&](qsizetype done, qsizetype total) {
-            progress.append({done, total});
-        },
-        [&] { return clock; });
+    const NotionImport::ApplyResult result
+        = NotionImport::apply(plan, context(), m_clock, [&](qsizetype done, qsizetype total) {
+              progress.append({done, total});
+          });
     ASSERT_TRUE(result.applied) << result.message.toStdString();
     EXPECT_EQ(progress.size(), 10);
     EXPECT_EQ(progress.last(), (std::pair<qsizetype, qsizetype>(10, 10)));
@@ -280,7 +285,7 @@ TEST_F(NotionImportTest, AppliesIntoTheStore)
     ASSERT_EQ(notes.size(), 5);
     EXPECT_EQ(notes[0]->title(), u"회의록"_s);
     EXPECT_EQ(notes[0]->content(), u"본문 [[Tasks]]"_s);
-    EXPECT_EQ(notes[0]->date(), zipTime.addSecs(56));
+    EXPECT_EQ(notes[0]->date(), zipTime);
     EXPECT_FALSE(notes[0]->isPinned());
     EXPECT_FALSE(notes[0]->isDaily());
     EXPECT_FALSE(context().hasChanges());
@@ -299,7 +304,7 @@ TEST_F(NotionImportTest, TakesEverythingBackWhenSavingFails)
                   "CREATE TRIGGER refuse BEFORE INSERT ON Note BEGIN SELECT RAISE(ABORT, 'disk full'); END",
                   nullptr, nullptr, nullptr),
         SQLITE_OK);
-    const NotionImport::ApplyResult result = NotionImport::apply(plan, context());
+    const NotionImport::ApplyResult result = NotionImport::apply(plan, context(), m_clock);
     ASSERT_EQ(sqlite3_exec(other, "DROP TRIGGER refuse", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
 
@@ -348,7 +353,7 @@ TEST_F(NotionImportTest, RefusesDamagedArchivesWithoutWriting)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const NotionImport::ReadResult read = NotionImport::plan(c.zip, context());
+        const NotionImport::ReadResult read = NotionImport::plan(c.zip, context(), m_clock);
         ASSERT_TRUE(read.error);
         EXPECT_EQ(NotionImport::readFailureMessage(*read.error), c.message);
         EXPECT_EQ(read.plan, Plan());

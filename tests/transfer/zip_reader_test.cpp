@@ -1,4 +1,6 @@
 #include "core/transfer/zip_reader.h"
+#include "core/transfer/zip_writer.h"
+#include "qstring_printing.h"
 #include "zip_builder.h"
 
 #include <QDateTime>
@@ -33,6 +35,16 @@ ZipBuilder::File file(const QByteArray &name, const QByteArray &data, int method
     return f;
 }
 
+// A well-formed archive of the program's own writer, every entry deflated.
+QByteArray written(std::initializer_list<std::pair<QString, QByteArray>> files,
+    ZipWriter::Method method = ZipWriter::Method::deflated)
+{
+    ZipWriter writer;
+    for (const auto &[path, data] : files)
+        writer.add(path, data, method);
+    return writer.finish();
+}
+
 ZipBuilder archiveOf(std::initializer_list<ZipBuilder::File> files)
 {
     ZipBuilder builder;
@@ -46,12 +58,11 @@ ZipBuilder archiveOf(std::initializer_list<ZipBuilder::File> files)
 TEST(ZipReader, ReadsStoredAndDeflatedEntriesInDirectoryOrder)
 {
     const QByteArray text = QByteArray("# 회의록\n\n").repeated(200);
-    const ZipReader::Result result
-        = ZipReader::entries(ZipBuilder()
-                                 .add("Export/회의록 0123456789abcdef0123456789abcdef.md", text, 8)
-                                 .add("Export/표.csv", "이름,날짜\n", 0)
-                                 .add("빈 파일.txt", "", 8)
-                                 .build());
+    ZipWriter writer;
+    writer.add(u"Export/회의록 0123456789abcdef0123456789abcdef.md"_s, text, ZipWriter::Method::deflated);
+    writer.add(u"Export/표.csv"_s, "이름,날짜\n", ZipWriter::Method::stored);
+    writer.add(u"빈 파일.txt"_s, "", ZipWriter::Method::deflated);
+    const ZipReader::Result result = ZipReader::entries(writer.finish());
     ASSERT_FALSE(result.error);
     ASSERT_EQ(paths(result),
         QStringList(
@@ -59,6 +70,7 @@ TEST(ZipReader, ReadsStoredAndDeflatedEntriesInDirectoryOrder)
     EXPECT_EQ(result.entries[0].data, text);
     EXPECT_EQ(result.entries[1].data, "이름,날짜\n");
     EXPECT_EQ(result.entries[2].data, QByteArray());
+    EXPECT_EQ(result.entries[0].modified, QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
 }
 
 TEST(ZipReader, FindsTheEndRecord)
@@ -131,11 +143,11 @@ TEST(ZipReader, ReadsModificationTimes)
 
 TEST(ZipReader, ExpandsNestedArchivesTwoLevelsDown)
 {
-    const QByteArray deepest = ZipBuilder().add("y.md", "y").build();
-    const QByteArray inner = ZipBuilder().add("x.md", "x").add("Deep.zip", deepest, 0).build();
-    const QByteArray outer = ZipBuilder().add("Page.md", "p").add("Inner.ZIP", inner, 8).build();
-    const ZipReader::Result result = ZipReader::entries(
-        ZipBuilder().add("first.md", "1").add("Export-1.zip", outer, 0).add("last.md", "2").build());
+    const QByteArray deepest = written({{u"y.md"_s, "y"}});
+    const QByteArray inner = written({{u"x.md"_s, "x"}, {u"Deep.zip"_s, deepest}}, ZipWriter::Method::stored);
+    const QByteArray outer = written({{u"Page.md"_s, "p"}, {u"Inner.ZIP"_s, inner}});
+    const ZipReader::Result result = ZipReader::entries(written(
+        {{u"first.md"_s, "1"}, {u"Export-1.zip"_s, outer}, {u"last.md"_s, "2"}}, ZipWriter::Method::stored));
     ASSERT_FALSE(result.error);
     EXPECT_EQ(paths(result),
         QStringList({u"first.md"_s, u"Export-1/Page.md"_s, u"Export-1/Inner/x.md"_s,
@@ -143,11 +155,8 @@ TEST(ZipReader, ExpandsNestedArchivesTwoLevelsDown)
     EXPECT_EQ(result.entries[3].data, deepest);
 
     // A broken archive inside fails the whole read.
-    const ZipReader::Result failed
-        = ZipReader::entries(ZipBuilder()
-                                 .add("first.md", "1")
-                                 .add("Export-1.zip", "these bytes hold no archive at all", 0)
-                                 .build());
+    const ZipReader::Result failed = ZipReader::entries(
+        written({{u"first.md"_s, "1"}, {u"Export-1.zip"_s, "these bytes hold no archive at all"}}));
     EXPECT_EQ(failed.error, (ZipError{Kind::notZip, {}}));
     EXPECT_TRUE(failed.entries.isEmpty());
 }
@@ -241,23 +250,21 @@ TEST(ZipReader, BoundsWhatOneReadHolds)
     const QByteArray kilobyte(1000, 'k');
     const ZipReader::Limits limits{1000, 2500};
     // About 100 bytes each: the entries inside are deflated.
-    const QByteArray nestedOne = ZipBuilder().add("a.md", kilobyte).build();
-    const QByteArray nestedTwo = ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).build();
+    const QByteArray nestedOne = written({{u"a.md"_s, kilobyte}});
+    const QByteArray nestedTwo = written({{u"a.md"_s, kilobyte}, {u"b.md"_s, kilobyte}});
     const struct
     {
         const char *name;
         QByteArray archive;
         bool fits;
     } cases[] = {
-        {"two entries within the total", ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).build(),
-            true},
-        {"an entry above the entry limit", ZipBuilder().add("a.md", kilobyte + "k").build(), false},
+        {"two entries within the total", written({{u"a.md"_s, kilobyte}, {u"b.md"_s, kilobyte}}), true},
+        {"an entry above the entry limit", written({{u"a.md"_s, kilobyte + "k"}}), false},
         {"three entries above the total",
-            ZipBuilder().add("a.md", kilobyte).add("b.md", kilobyte).add("c.md", kilobyte).build(), false},
-        {"a nested archive within the total",
-            ZipBuilder().add("x.md", kilobyte).add("n.zip", nestedOne).build(), true},
-        {"nested entries above the total", ZipBuilder().add("x.md", kilobyte).add("n.zip", nestedTwo).build(),
-            false},
+            written({{u"a.md"_s, kilobyte}, {u"b.md"_s, kilobyte}, {u"c.md"_s, kilobyte}}), false},
+        {"a nested archive within the total", written({{u"x.md"_s, kilobyte}, {u"n.zip"_s, nestedOne}}),
+            true},
+        {"nested entries above the total", written({{u"x.md"_s, kilobyte}, {u"n.zip"_s, nestedTwo}}), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,10 +278,8 @@ TEST(ZipReader, BoundsWhatOneReadHolds)
 
 TEST(ZipReader, RefusesEveryTruncationAndDamage)
 {
-    const QByteArray archive = ZipBuilder()
-                                   .add("Export/a.md", QByteArray("첫 페이지\n").repeated(50))
-                                   .add("Export/b.csv", "Name,Date\nx,2024-01-01\n", 0)
-                                   .build();
+    const QByteArray archive = written({{u"Export/a.md"_s, QByteArray("첫 페이지\n").repeated(50)},
+        {u"Export/b.csv"_s, "Name,Date\nx,2024-01-01\n"}});
     ASSERT_FALSE(ZipReader::entries(archive).error);
     // Cut anywhere: the end record is gone, or what it points to is.
     for (qsizetype length = 0; length < archive.size(); ++length) {

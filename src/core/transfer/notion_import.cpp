@@ -308,15 +308,15 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
     return result;
 }
 
-ReadResult plan(QByteArrayView zip, const ModelContext &context)
+ReadResult plan(QByteArrayView zip, const ModelContext &context, const Clock &clock)
 {
     ZipReader::Result read = ZipReader::entries(zip);
     if (read.error)
         return {{}, read.error};
-    return {plan(read.entries, existingKeys(context), QDateTime::currentDateTimeUtc()), std::nullopt};
+    return {plan(read.entries, existingKeys(context), clock.now()), std::nullopt};
 }
 
-ApplyResult apply(const Plan &plan, ModelContext &context, const Progress &progress, const Clock &clock)
+ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, const Progress &progress)
 {
     QHash<QString, TaskItem *> projects;
     for (TaskItem *task : context.fetch<TaskItem>()) {
@@ -336,7 +336,7 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Progress &progr
     for (const QString &title : plan.newProjects) {
         if (!projects.contains(projectKey(title))) {
             TaskItem *project = context.insert(
-                std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, clock()));
+                std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, clock.now()));
             projects.insert(projectKey(title), project);
             inserted.push_back(project);
         }
@@ -344,7 +344,7 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Progress &progr
     }
     for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
         const PlannedTask &planned = plan.tasks[i];
-        const QDateTime now = clock();
+        const QDateTime now = clock.now();
         auto task = std::make_unique<TaskItem>(planned.title, planned.due, TaskPriority::none, false, now);
         task->setNote(planned.note);
         task->setHasDueTime(planned.hasTime);

@@ -3,6 +3,7 @@
 #include "core/store/task_codes.h"
 #include "core/transfer/notion_import_text.h"
 #include "core/transfer/zip_reader.h"
+#include "platform/api/clock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -80,11 +81,10 @@ struct ReadResult
     Plan plan;
     std::optional<ZipReader::ZipError> error; // the archive could not be read; the plan is empty
 };
-ReadResult plan(QByteArrayView zip, const ModelContext &context);
+ReadResult plan(QByteArrayView zip, const ModelContext &context, const Clock &clock);
 
 // Called while a plan is applied, after each item inserted, with the items done and the total.
 using Progress = std::function<void(qsizetype done, qsizetype total)>;
-using Clock = std::function<QDateTime()>;
 
 struct ApplyResult
 {
@@ -95,9 +95,7 @@ struct ApplyResult
 // Creates the plan's projects (unless a project of that title exists), its tasks (in order, each
 // sort order 1 ms behind the one before) and its notes, and saves. When saving fails, everything
 // this call inserted is taken out of the context again, and the message says why. Main thread.
-ApplyResult apply(
-    const Plan &plan, ModelContext &context, const Progress &progress = {},
-    const Clock &clock = [] { return QDateTime::currentDateTimeUtc(); });
+ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, const Progress &progress = {});
 
 // The texts of the import, for the row that runs it.
 // The file picked is not a zip archive.
