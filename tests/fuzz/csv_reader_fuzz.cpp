@@ -6,7 +6,8 @@
 // date. No field holds more text than the table, and the rows hold no character the table lacks.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString text = NotionImport::text(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QString text
+        = NotionImport::text(QByteArrayView(reinterpret_cast<const char *>(data), qsizetype(size)));
     const QList<QStringList> rows = NotionImport::parseCSV(text);
     qsizetype characters = 0;
     for (const QStringList &row : rows) {
