@@ -3,9 +3,9 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/sync/sync_engine.h"
-#include "ui/shell/app_state.h"
-#include "ui/shell/command_palette.h"
-#include "ui/shell/palette_search_index.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_palette.h"
+#include "ui/state/palette_search_index.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

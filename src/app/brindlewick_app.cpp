@@ -14,6 +14,7 @@
 #include "core/store/model_context.h"
 #include "core/store/persistence_controller.h"
 #include "core/store/sample_data.h"
+#include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "core/voice/briefing_scheduler.h"
@@ -21,13 +22,12 @@
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/system_clock.h"
 #include "platform/linux_notification_center.h"
-#include "ui/design/portal_color_scheme.h"
+#include "platform/portal_color_scheme.h"
 #include "ui/design/theme_provider.h"
-#include "ui/shell/app_state.h"
-#include "ui/shell/app_update.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_glyph.h"
-#include "ui/shell/shortcuts.h"
+#include "ui/state/app_state.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "ui/shell/mono_root_view.h"
 #include "ui/shell/planner_commands.h"
-#include "ui/shell/shortcuts.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QMenuBar>

@@ -1,6 +1,6 @@
 #include "app/settings_window.h"
 
-#include "ui/shell/settings_screen.h"
+#include "ui/settings/settings_screen.h"
 
 #include <QVBoxLayout>
 

@@ -4,9 +4,9 @@
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "platform/platform.h"
-#include "ui/shell/app_state.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
+#include "ui/state/app_state.h"
 
 #include <QAbstractButton>
 #include <QAction>

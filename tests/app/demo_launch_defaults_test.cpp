@@ -2,7 +2,7 @@
 #include "core/demo/demo_mode.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
-#include "ui/shell/app_state.h"
+#include "ui/state/app_state.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

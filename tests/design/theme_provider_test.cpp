@@ -1,7 +1,8 @@
 #include "core/store/defaults.h"
-#include "ui/design/system_color_scheme.h"
+#include "platform/api/manual_color_scheme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
+#include "ui/state/appearance_settings.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -10,27 +11,12 @@
 
 namespace {
 
-// The desktop's scheme as a test sets it.
-class FakeColorScheme : public SystemColorScheme
-{
-public:
-    bool prefersDark() const override { return m_dark; }
-    void setDark(bool dark)
-    {
-        m_dark = dark;
-        Q_EMIT changed();
-    }
-
-private:
-    bool m_dark = false;
-};
-
 class ThemeProviderTest : public ::testing::Test
 {
 protected:
     QTemporaryDir m_dir;
     Defaults m_defaults{m_dir.filePath(QStringLiteral("settings.json"))};
-    FakeColorScheme m_system;
+    ManualColorScheme m_system;
     ThemeProvider m_provider{&m_defaults, &m_system};
 };
 
@@ -59,7 +45,7 @@ TEST_F(ThemeProviderTest, AppearanceChoosesLightDarkOrTheDesktop)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.appearance);
-        m_defaults.setValue(ThemeProvider::appearanceKey, c.appearance);
+        m_defaults.setValue(AppearanceSettings::appearanceKey, c.appearance);
         m_system.setDark(c.systemDark);
         EXPECT_EQ(m_provider.isDark(), c.dark);
         EXPECT_EQ(m_provider.theme().isDark, c.dark);
@@ -84,8 +70,8 @@ TEST_F(ThemeProviderTest, StoredCodesOutOfRangeReadAsGreenAndMono)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        m_defaults.setValue(ThemeProvider::accentChoiceKey, c.stored);
-        m_defaults.setValue(ThemeProvider::surfaceThemeKey, c.stored);
+        m_defaults.setValue(AppearanceSettings::accentChoiceKey, c.stored);
+        m_defaults.setValue(AppearanceSettings::surfaceThemeKey, c.stored);
         EXPECT_EQ(m_provider.accent(), c.accent);
         EXPECT_EQ(m_provider.surface(), c.surface);
     }
@@ -100,12 +86,12 @@ TEST_F(ThemeProviderTest, InstalledWindowsFollowEveryChange)
     m_provider.install(&tray, ThemeProvider::Scheme::system);
     QSignalSpy changed(&m_provider, &ThemeProvider::themeChanged);
 
-    m_defaults.setValue(ThemeProvider::accentChoiceKey, 1);
+    m_defaults.setValue(AppearanceSettings::accentChoiceKey, 1);
     EXPECT_EQ(
         ThemeScope::of(child).accent, Theme::make(false, AccentChoice::blue, SurfaceTheme::mono).accent);
 
-    m_defaults.setValue(ThemeProvider::surfaceThemeKey, 3);
-    m_defaults.setValue(ThemeProvider::appearanceKey, 2);
+    m_defaults.setValue(AppearanceSettings::surfaceThemeKey, 3);
+    m_defaults.setValue(AppearanceSettings::appearanceKey, 2);
     EXPECT_EQ(ThemeScope::of(child), Theme::make(true, AccentChoice::blue, SurfaceTheme::black));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_FALSE(ThemeScope::of(&tray).isDark);
@@ -124,6 +110,6 @@ TEST_F(ThemeProviderTest, ForgetsDestroyedWindows)
     auto window = std::make_unique<QWidget>();
     m_provider.install(window.get());
     window.reset();
-    m_defaults.setValue(ThemeProvider::accentChoiceKey, 2);
+    m_defaults.setValue(AppearanceSettings::accentChoiceKey, 2);
     EXPECT_EQ(m_provider.accent(), AccentChoice::red);
 }

@@ -1,7 +1,7 @@
 #include "core/store/defaults.h"
+#include "core/sync/app_update.h"
 #include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/app_update.h"
 #include "ui/shell/update_banner.h"
 
 #include <QAbstractButton>

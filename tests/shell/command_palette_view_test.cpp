@@ -1,13 +1,13 @@
 #include "core/store/dates.h"
-#include "shell_fixture.h"
-#include "test_calendar.h"
+#include "fixtures/shell_fixture.h"
+#include "fixtures/test_calendar.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/command_palette.h"
 #include "ui/shell/command_palette_row.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
-#include "ui/shell/palette_search_index.h"
+#include "ui/state/command_palette.h"
+#include "ui/state/palette_search_index.h"
 
 #include <QApplication>
 #include <QDir>

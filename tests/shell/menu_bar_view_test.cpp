@@ -1,6 +1,6 @@
 #include "core/store/dates.h"
-#include "shell_fixture.h"
-#include "test_calendar.h"
+#include "fixtures/shell_fixture.h"
+#include "fixtures/test_calendar.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"

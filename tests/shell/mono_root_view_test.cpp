@@ -1,14 +1,15 @@
 #include "core/study/study.h"
-#include "shell_fixture.h"
-#include "ui/shell/calendar_screen.h"
-#include "ui/shell/diet_screen.h"
-#include "ui/shell/event_editor_view.h"
-#include "ui/shell/focus_screen.h"
+#include "fixtures/shell_fixture.h"
+#include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/event_editor_view.h"
+#include "ui/design/layout_scope.h"
+#include "ui/diet/diet_screen.h"
+#include "ui/focus/focus_screen.h"
+#include "ui/notes/notes_screen.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
-#include "ui/shell/notes_screen.h"
-#include "ui/shell/settings_screen.h"
-#include "ui/shell/tasks_screen.h"
+#include "ui/tasks/tasks_screen.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "core/store/dates.h"
-#include "shell_fixture.h"
+#include "fixtures/shell_fixture.h"
 #include "ui/shell/planner_commands.h"
-#include "ui/shell/shortcuts.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QKeyEvent>

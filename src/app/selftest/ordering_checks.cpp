@@ -1,6 +1,6 @@
 #include "app/selftest/logic_checks.h"
 #include "core/notes/note_order.h"
-#include "ui/shell/app_update.h"
+#include "core/sync/app_update.h"
 
 using namespace Qt::StringLiterals;
 

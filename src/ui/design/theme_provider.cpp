@@ -1,8 +1,9 @@
 #include "ui/design/theme_provider.h"
 
 #include "core/store/defaults.h"
-#include "ui/design/system_color_scheme.h"
+#include "platform/api/system_color_scheme.h"
 #include "ui/design/theme_scope.h"
+#include "ui/state/appearance_settings.h"
 
 #include <QWidget>
 
@@ -20,7 +21,7 @@ ThemeProvider::ThemeProvider(Defaults *defaults, SystemColorScheme *system, QObj
 bool ThemeProvider::isDark(Scheme scheme) const
 {
     if (scheme == Scheme::appearance && m_defaults) {
-        switch (m_defaults->integer(appearanceKey, 0)) {
+        switch (m_defaults->integer(AppearanceSettings::appearanceKey, 0)) {
         case 1:
             return false;
         case 2:
@@ -34,13 +35,13 @@ bool ThemeProvider::isDark(Scheme scheme) const
 
 AccentChoice ThemeProvider::accent() const
 {
-    const qint64 code = m_defaults ? m_defaults->integer(accentChoiceKey, 0) : 0;
+    const qint64 code = m_defaults ? m_defaults->integer(AppearanceSettings::accentChoiceKey, 0) : 0;
     return accentChoiceFromCode(code).value_or(AccentChoice::green);
 }
 
 SurfaceTheme ThemeProvider::surface() const
 {
-    const qint64 code = m_defaults ? m_defaults->integer(surfaceThemeKey, 0) : 0;
+    const qint64 code = m_defaults ? m_defaults->integer(AppearanceSettings::surfaceThemeKey, 0) : 0;
     return surfaceThemeFromCode(code).value_or(SurfaceTheme::mono);
 }
 
@@ -62,7 +63,8 @@ void ThemeProvider::install(QWidget *root, Scheme scheme)
 
 void ThemeProvider::onSettingChanged(const QString &key)
 {
-    if (key == appearanceKey || key == accentChoiceKey || key == surfaceThemeKey)
+    if (key == AppearanceSettings::appearanceKey || key == AppearanceSettings::accentChoiceKey
+        || key == AppearanceSettings::surfaceThemeKey)
         refresh();
 }
 

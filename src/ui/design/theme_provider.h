@@ -11,8 +11,8 @@ class Defaults;
 class SystemColorScheme;
 class QWidget;
 
-// Computes the theme from the settings and the desktop's colour scheme, and keeps the windows it
-// was given themed: a change of "appearance", "accentChoice" or "surfaceTheme" (written by the
+// Computes the theme from the settings (AppearanceSettings) and the desktop's colour scheme, and keeps the
+// windows it was given themed: a change of "appearance", "accentChoice" or "surfaceTheme" (written by the
 // settings screen) or of the desktop's scheme re-themes and repaints them at once.
 //
 // The app makes one, over its Defaults and a PortalColorScheme, and installs every window, sheet
@@ -24,11 +24,6 @@ class ThemeProvider : public QObject
     Q_OBJECT
 
 public:
-    // Setting keys; all three hold integers.
-    static inline const QString appearanceKey = QStringLiteral("appearance"); // 0 system, 1 light, 2 dark
-    static inline const QString accentChoiceKey = QStringLiteral("accentChoice"); // an AccentChoice code
-    static inline const QString surfaceThemeKey = QStringLiteral("surfaceTheme"); // a SurfaceTheme code
-
     // How a window picks light or dark drawing: from "appearance" (1 light, 2 dark, any other
     // value follows the desktop), or always from the desktop (the tray popup).
     enum class Scheme { appearance, system };

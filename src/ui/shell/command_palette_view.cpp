@@ -4,8 +4,8 @@
 #include "ui/design/hairline.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/command_palette.h"
 #include "ui/shell/command_palette_row.h"
+#include "ui/state/command_palette.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

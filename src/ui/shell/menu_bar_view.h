@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/shell_environment.h"
+#include "ui/state/shell_environment.h"
 
 #include <QDateTime>
 #include <QList>

@@ -6,8 +6,8 @@
 #include "ui/design/mono_border.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/app_state.h"
-#include "ui/shell/shortcuts.h"
+#include "ui/state/app_state.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAbstractButton>
 #include <QFocusEvent>

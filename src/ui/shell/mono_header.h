@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/shell/layout_class.h"
+#include "ui/state/layout_class.h"
 
 #include <QWidget>
 

@@ -4,21 +4,22 @@
 #include "core/diet/workout_task.h"
 #include "core/study/study.h"
 #include "core/sync/sync_engine.h"
+#include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/event_editor_view.h"
 #include "ui/design/hairline.h"
+#include "ui/design/layout_scope.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/app_state.h"
-#include "ui/shell/calendar_screen.h"
+#include "ui/diet/diet_screen.h"
+#include "ui/focus/focus_screen.h"
+#include "ui/notes/notes_screen.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/shell/command_palette_view.h"
-#include "ui/shell/diet_screen.h"
-#include "ui/shell/event_editor_view.h"
-#include "ui/shell/focus_screen.h"
 #include "ui/shell/mono_header.h"
-#include "ui/shell/notes_screen.h"
-#include "ui/shell/palette_search_index.h"
-#include "ui/shell/settings_screen.h"
-#include "ui/shell/tasks_screen.h"
 #include "ui/shell/update_banner.h"
+#include "ui/state/app_state.h"
+#include "ui/state/palette_search_index.h"
+#include "ui/tasks/tasks_screen.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -36,6 +37,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     , m_paletteIndex(new PaletteSearchIndex(environment.context, this))
     , m_applicationState(QGuiApplication::applicationState())
 {
+    LayoutClasses::mark(this, m_layout);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->setSpacing(0);
     m_stack->addWidget(m_header);
@@ -71,6 +73,7 @@ void MonoRootView::resizeEvent(QResizeEvent *event)
     if (layout == m_layout)
         return;
     m_layout = layout;
+    LayoutClasses::mark(this, layout);
     m_header->setLayoutClass(layout);
     Q_EMIT layoutClassChanged(layout);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/shell/layout_class.h"
-#include "ui/shell/main_tab.h"
-#include "ui/shell/shell_environment.h"
+#include "ui/state/layout_class.h"
+#include "ui/state/main_tab.h"
+#include "ui/state/shell_environment.h"
 
 #include <QDialog>
 #include <QPointer>

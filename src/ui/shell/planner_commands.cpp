@@ -1,8 +1,8 @@
 #include "ui/shell/planner_commands.h"
 
 #include "core/store/dates.h"
-#include "ui/shell/app_state.h"
-#include "ui/shell/shortcuts.h"
+#include "ui/state/app_state.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>

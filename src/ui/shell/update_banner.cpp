@@ -1,10 +1,10 @@
 #include "ui/shell/update_banner.h"
 
+#include "core/sync/app_update.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/theme_scope.h"
-#include "ui/shell/app_update.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>

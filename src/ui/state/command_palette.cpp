@@ -1,0 +1,331 @@
+#include "ui/state/command_palette.h"
+
+#include "core/calendar/calendar_service.h"
+#include "core/focus/pomodoro_timer.h"
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/fmt.h"
+#include "core/store/model_context.h"
+#include "core/store/uuid_text.h"
+#include "core/sync/sync_engine.h"
+#include "core/tasks/quick_add_parser.h"
+#include "core/tasks/task_queries.h"
+#include "core/text/plain_text.h"
+#include "ui/state/app_state.h"
+#include "ui/state/appearance_settings.h"
+#include "ui/state/palette_search_index.h"
+#include "ui/state/shortcuts.h"
+
+#include <QPointer>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString commandsSection = u"Commands"_s;
+const QString dot = u" · "_s;
+
+bool contains(const PaletteSearchIndex::Texts &texts, const QString &folded)
+{
+    return texts.first.contains(folded) || texts.second.contains(folded);
+}
+
+// "시스템", "라이트", "다크" for the stored appearance 0, 1, 2 (any value taken modulo 3).
+QString appearanceName(qint64 appearance)
+{
+    static const QString names[] = {u"시스템"_s, u"라이트"_s, u"다크"_s};
+    return names[((appearance % 3) + 3) % 3];
+}
+
+// Seconds since 1970 as a double prints: its shortest digits in positional form, always with a
+// fraction ("1750000000.0", never "1.75e+09").
+QString secondsText(const QDateTime &date)
+{
+    QString text = QString::number(date.toMSecsSinceEpoch() / 1000.0, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
+} // namespace
+
+CommandPalette::CommandPalette(
+    const ShellEnvironment &environment, PaletteSearchIndex *index, QObject *parent)
+    : QObject(parent)
+    , m_env(environment)
+    , m_index(index)
+{
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(0);
+    connect(&m_refresh, &QTimer::timeout, this, &CommandPalette::refresh);
+    // The list shows the state of the moment it is built: follow everything it reads.
+    connect(m_env.context, &ModelContext::modelChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.context, &ModelContext::didSave, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.sync, &SyncEngine::signedInChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.calendar, &CalendarService::eventsChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == AppearanceSettings::appearanceKey)
+            scheduleRefresh();
+    });
+    refresh();
+}
+
+void CommandPalette::setClock(std::function<QDateTime()> clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+void CommandPalette::setQuery(const QString &query)
+{
+    if (query == m_query)
+        return;
+    m_query = query;
+    refresh();
+    setHighlighted(0);
+}
+
+void CommandPalette::setHighlighted(int index)
+{
+    if (index == m_highlighted)
+        return;
+    m_highlighted = index;
+    Q_EMIT highlightedChanged(index);
+}
+
+void CommandPalette::moveDown()
+{
+    setHighlighted(std::min<int>(m_highlighted + 1, std::max<int>(0, m_results.size() - 1)));
+}
+
+void CommandPalette::moveUp()
+{
+    setHighlighted(std::max(m_highlighted - 1, 0));
+}
+
+void CommandPalette::run()
+{
+    if (m_highlighted < 0 || m_highlighted >= m_results.size())
+        return;
+    // Hiding may delete the palette: keep the action, and run it once the palette is gone.
+    const std::function<void()> action = m_results.at(m_highlighted).action;
+    m_env.appState->setShowPalette(false);
+    QMetaObject::invokeMethod(m_env.appState, action, Qt::QueuedConnection);
+}
+
+void CommandPalette::close()
+{
+    m_env.appState->setShowPalette(false);
+}
+
+void CommandPalette::scheduleRefresh()
+{
+    m_refresh.start();
+}
+
+void CommandPalette::refresh()
+{
+    m_refresh.stop();
+    m_results = search(PlainText::trimmed(m_query).toString());
+    Q_EMIT resultsChanged();
+}
+
+QList<CommandPalette::Item> CommandPalette::commands() const
+{
+    AppState *app = m_env.appState;
+    ModelContext *context = m_env.context;
+    PomodoroTimer *timer = m_env.pomodoro;
+    SyncEngine *sync = m_env.sync;
+    Defaults *defaults = m_env.defaults;
+    const QDateTime today = Dates::startOfDay(m_clock());
+    const qint64 appearance = defaults->integer(AppearanceSettings::appearanceKey, 0);
+
+    QList<Item> items;
+    items.append({u"cmd-new-task"_s, commandsSection, u"새 할 일"_s, Shortcuts::hint(Shortcuts::newTask()),
+        u"+"_s, [app] {
+            app->setTab(MainTab::tasks);
+            app->requestQuickAdd();
+        }});
+    items.append({u"cmd-new-note"_s, commandsSection, u"새 노트"_s, Shortcuts::hint(Shortcuts::newNote()),
+        u"+"_s, [app, context] { app->newNote(*context); }});
+    items.append({u"cmd-new-event"_s, commandsSection, u"새 일정"_s, Shortcuts::hint(Shortcuts::newEvent()),
+        u"+"_s, [app] { app->newEvent(); }});
+    items.append({u"cmd-today"_s, commandsSection, u"오늘로 이동"_s, Shortcuts::hint(Shortcuts::today()),
+        u"→"_s, [app, today] {
+            app->setSelectedDate(today);
+            app->setTab(MainTab::calendar);
+        }});
+    items.append({u"cmd-focus"_s, commandsSection, timer->isRunning() ? u"집중 일시정지"_s : u"집중 시작"_s,
+        u"␣"_s, u"◷"_s, [app, timer] {
+            timer->toggle();
+            app->setTab(MainTab::focus);
+        }});
+    items.append(
+        {u"cmd-theme"_s, commandsSection, u"테마 전환"_s, appearanceName(appearance), u"◐"_s, [defaults] {
+             const qint64 now = defaults->integer(AppearanceSettings::appearanceKey, 0);
+             defaults->setValue(AppearanceSettings::appearanceKey, (((now + 1) % 3) + 3) % 3);
+         }});
+    items.append(
+        {u"cmd-daily"_s, commandsSection, u"오늘의 데일리 노트"_s, Fmt::isoDate(today), u"▤"_s, [app, today] {
+             app->setSelectedDate(today);
+             app->setCalendarMode(CalendarMode::day);
+             app->setTab(MainTab::calendar);
+         }});
+    for (const CalendarMode mode : CalendarModes::all) {
+        items.append({u"cmd-cal-"_s + CalendarModes::rawValue(mode), commandsSection,
+            u"캘린더 · "_s + CalendarModes::label(mode), QString(), u"▦"_s, [app, mode] {
+                app->setCalendarMode(mode);
+                app->setTab(MainTab::calendar);
+            }});
+    }
+    for (const MainTab tab : MainTabs::all) {
+        items.append(
+            {u"cmd-tab-"_s + MainTabs::rawValue(tab), commandsSection, MainTabs::label(tab) + u" 탭"_s,
+                Shortcuts::hint(Shortcuts::tab(tab)), u"→"_s, [app, tab] { app->setTab(tab); }});
+    }
+    if (sync->isSignedIn()) {
+        items.append({u"cmd-sync"_s, commandsSection, u"지금 동기화"_s, QString(), u"↻"_s,
+            [sync] { sync->scheduleSync(0); }});
+    }
+    items.append({u"cmd-settings"_s, commandsSection, u"설정"_s, Shortcuts::hint(Shortcuts::settings()),
+        u"⚙"_s, [app] { app->setSheet(SheetKind::settings()); }});
+    return items;
+}
+
+QList<CommandPalette::Item> CommandPalette::search(const QString &q) const
+{
+    QList<Item> all = commands();
+    if (q.isEmpty())
+        return all.mid(0, emptyQueryCommands);
+
+    const QString folded = PlainText::searchKey(q);
+    QList<Item> items;
+    for (Item &command : all) {
+        if (items.size() == commandLimit)
+            break;
+        if (PlainText::searchKey(command.title).contains(folded)
+            || PlainText::searchKey(command.detail).contains(folded))
+            items.append(std::move(command));
+    }
+    const QDateTime now = m_clock();
+    appendTasks(items, folded);
+    appendNotes(items, folded);
+    appendEvents(items, q, now);
+    appendCreateRows(items, q, now);
+    return items;
+}
+
+void CommandPalette::appendTasks(QList<Item> &items, const QString &folded) const
+{
+    // The first few in the default task order, kept sorted as they are found; a task goes after
+    // those it ties with, as a stable sort would place it.
+    QList<TaskItem *> best;
+    for (TaskItem *task : m_index->tasks()) {
+        if (task->isProject() || !contains(m_index->texts(task), folded))
+            continue;
+        if (best.size() == taskLimit && !TaskQueries::ordered(task, best.last()))
+            continue;
+        best.insert(std::upper_bound(best.begin(), best.end(), task, &TaskQueries::ordered), task);
+        if (best.size() > taskLimit)
+            best.removeLast();
+    }
+    AppState *app = m_env.appState;
+    for (TaskItem *task : std::as_const(best)) {
+        const bool done = task->status() == TaskStatus::done;
+        QStringList parts;
+        if (task->dueDate().isValid())
+            parts << Fmt::mmdd(task->dueDate());
+        if (task->project())
+            parts << task->project()->title();
+        if (done)
+            parts << u"DONE"_s;
+        items.append({u"task-"_s + UuidText::format(task->uid()), u"Tasks"_s, task->title(), parts.join(dot),
+            done ? u"☑"_s : u"☐"_s, [app, task] {
+                // The row may have been chosen after the task was deleted elsewhere.
+                if (!task->isDeleted())
+                    app->open(*task);
+            }});
+    }
+}
+
+void CommandPalette::appendNotes(QList<Item> &items, const QString &folded) const
+{
+    AppState *app = m_env.appState;
+    int found = 0;
+    for (Note *note : m_index->orderedNotes()) {
+        if (found == noteLimit)
+            break;
+        if (!contains(m_index->texts(note), folded))
+            continue;
+        ++found;
+        items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),
+            Fmt::mmdd(note->date()), u"▤"_s, [app, note] {
+                if (!note->isDeleted())
+                    app->open(*note);
+            }});
+    }
+}
+
+void CommandPalette::appendEvents(QList<Item> &items, const QString &q, const QDateTime &now) const
+{
+    AppState *app = m_env.appState;
+    for (const CalendarEvent &event : m_env.calendar->search(q, now, eventLimit)) {
+        const QDateTime day = Dates::startOfDay(event.startDate);
+        items.append({u"event-"_s + event.eventIdentifier + u'-' + secondsText(event.startDate), u"Events"_s,
+            event.title, Fmt::mmddTime(event.startDate), u"▦"_s, [app, day] {
+                app->setSelectedDate(day);
+                app->setCalendarMode(CalendarMode::day);
+                app->setTab(MainTab::calendar);
+            }});
+    }
+}
+
+void CommandPalette::appendCreateRows(QList<Item> &items, const QString &q, const QDateTime &now) const
+{
+    const QList<TaskItem *> &projects = m_index->projects();
+    QStringList projectTitles;
+    projectTitles.reserve(projects.size());
+    for (const TaskItem *project : projects)
+        projectTitles << project->title();
+    const QuickAddResult r = QuickAddParser::parse(q, now, projectTitles);
+    if (r.title.isEmpty())
+        return;
+
+    TaskItem *project = nullptr;
+    if (r.projectName) {
+        const auto match = std::find_if(projects.begin(), projects.end(),
+            [&r](const TaskItem *p) { return p->title() == *r.projectName; });
+        project = match != projects.end() ? *match : nullptr;
+    }
+    const QDateTime due = r.dueDate(now);
+    const QString detail = !due.isValid() ? u"수신함"_s : r.hasTime() ? Fmt::mmddTime(due) : Fmt::mmdd(due);
+    AppState *app = m_env.appState;
+    QPointer<ModelContext> context = m_env.context;
+    items.append({u"quick-add"_s, u"Create"_s, u"할 일 추가: "_s + r.title, detail, u"+"_s,
+        [app, context, r, due, project] {
+            if (!context)
+                return;
+            auto task
+                = std::make_unique<TaskItem>(r.title, due, r.priority.value_or(TaskPriority::none), false);
+            task->setHasDueTime(r.hasTime());
+            task->setRepeatType(r.repeatType);
+            task->setRepeatInterval(r.repeatInterval);
+            TaskItem *inserted = context->insert(std::move(task));
+            if (project && !project->isDeleted())
+                inserted->setProject(project);
+            // A failed save leaves the task in the context for the next one.
+            context->save();
+            app->open(*inserted);
+        }});
+    const QDateTime today = Dates::startOfDay(now);
+    items.append(
+        {u"quick-note"_s, u"Create"_s, u"노트 만들기: "_s + q, QString(), u"+"_s, [app, context, q, today] {
+             if (!context)
+                 return;
+             Note *note = context->insert(std::make_unique<Note>(q, QString(), today));
+             context->save();
+             app->open(*note);
+         }});
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ui/state/main_tab.h"
+
+#include <QKeySequence>
+#include <QString>
+
+// Every keyboard shortcut of the shell, and the hint texts shown for them, in one place. Hints use
+// the Linux names ("Ctrl+K").
+namespace Shortcuts {
+
+QKeySequence newTask(); // Ctrl+N
+QKeySequence newNote(); // Ctrl+Shift+N
+QKeySequence newEvent(); // Ctrl+Shift+E
+QKeySequence palette(); // Ctrl+K
+QKeySequence tab(MainTab tab); // Ctrl+1 ... Ctrl+5
+QKeySequence today(); // Ctrl+Alt+T
+QKeySequence previous(); // Ctrl+[
+QKeySequence next(); // Ctrl+]
+QKeySequence settings(); // Ctrl+,
+QKeySequence quit(); // Ctrl+Q
+
+// The text of a shortcut as the interface shows it.
+QString hint(const QKeySequence &sequence);
+
+} // namespace Shortcuts

@@ -1,0 +1,206 @@
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "ui/state/app_state.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+class AppStateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
+        ASSERT_TRUE(m_context) << error.toStdString();
+    }
+
+    TaskItem *addTask(const QString &title, const QDateTime &due, bool project = false)
+    {
+        return m_context->insert(std::make_unique<TaskItem>(title, due, TaskPriority::none, project));
+    }
+
+    QTemporaryDir m_dir;
+    Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    std::unique_ptr<ModelContext> m_context;
+};
+
+QDateTime today()
+{
+    return Dates::startOfDay(QDateTime::currentDateTime());
+}
+
+} // namespace
+
+TEST_F(AppStateTest, StartsFromTheInitialValues)
+{
+    const AppState state(m_defaults);
+    EXPECT_EQ(state.tab(), MainTab::tasks);
+    EXPECT_EQ(state.calendarMode(), CalendarMode::month);
+    EXPECT_EQ(state.selectedDate(), today());
+    EXPECT_EQ(state.taskFilter(), TaskFilter::today());
+    EXPECT_EQ(state.noteFilter(), NoteFilter::all());
+    EXPECT_TRUE(state.selectedTaskID().isNull());
+    EXPECT_TRUE(state.selectedNoteID().isNull());
+    EXPECT_FALSE(state.sheet());
+    EXPECT_FALSE(state.showPalette());
+    EXPECT_EQ(state.quickAddRequest(), 0);
+}
+
+TEST_F(AppStateTest, AppliesTheStartScreen)
+{
+    const struct
+    {
+        qint64 code;
+        MainTab tab;
+        CalendarMode mode;
+    } cases[] = {
+        {0, MainTab::tasks, CalendarMode::month},
+        {1, MainTab::calendar, CalendarMode::day},
+        {2, MainTab::calendar, CalendarMode::month},
+        {3, MainTab::notes, CalendarMode::month},
+        {4, MainTab::focus, CalendarMode::month},
+        {5, MainTab::diet, CalendarMode::month},
+        {6, MainTab::tasks, CalendarMode::month},
+        {-1, MainTab::tasks, CalendarMode::month},
+        {(qint64(1) << 32) + 2, MainTab::tasks, CalendarMode::month},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.code);
+        m_defaults.setValue(u"startScreen"_s, c.code);
+        const AppState state(m_defaults);
+        EXPECT_EQ(state.tab(), c.tab);
+        EXPECT_EQ(state.calendarMode(), c.mode);
+        EXPECT_EQ(state.taskFilter(), TaskFilter::today());
+    }
+}
+
+TEST_F(AppStateTest, NotifiesOnlyRealChangesButAlwaysForSheets)
+{
+    AppState state(m_defaults);
+    QSignalSpy tabs(&state, &AppState::tabChanged);
+    QSignalSpy sheets(&state, &AppState::sheetChanged);
+    QSignalSpy requests(&state, &AppState::quickAddRequestChanged);
+    state.setTab(MainTab::tasks);
+    EXPECT_EQ(tabs.count(), 0);
+    state.setTab(MainTab::notes);
+    EXPECT_EQ(tabs.count(), 1);
+    state.setSheet(SheetKind::settings());
+    state.setSheet(SheetKind::settings());
+    EXPECT_EQ(sheets.count(), 2);
+    state.requestQuickAdd();
+    state.requestQuickAdd();
+    EXPECT_EQ(requests.count(), 2);
+    EXPECT_EQ(state.quickAddRequest(), 2);
+}
+
+TEST_F(AppStateTest, StepsByTheCalendarView)
+{
+    AppState state(m_defaults);
+    const QDateTime march31 = Dates::make(2025, 3, 31);
+    const struct
+    {
+        CalendarMode mode;
+        int count;
+        QDateTime expected;
+    } cases[] = {
+        {CalendarMode::month, -1, Dates::make(2025, 2, 28)},
+        {CalendarMode::week, -1, Dates::make(2025, 3, 24)},
+        {CalendarMode::day, 1, Dates::make(2025, 4, 1)},
+        {CalendarMode::month, 2, Dates::make(2025, 5, 31)},
+    };
+    for (const auto &c : cases) {
+        state.setCalendarMode(c.mode);
+        state.setSelectedDate(march31);
+        state.step(c.count);
+        EXPECT_EQ(state.selectedDate(), c.expected) << CalendarModes::rawValue(c.mode).toStdString();
+    }
+}
+
+TEST_F(AppStateTest, NewEventStartsAtTheSelectedDate)
+{
+    AppState state(m_defaults);
+    state.newEvent();
+    ASSERT_TRUE(state.sheet());
+    const auto *event = std::get_if<SheetKind::NewEvent>(&state.sheet()->value);
+    ASSERT_TRUE(event);
+    EXPECT_EQ(event->start, state.selectedDate());
+    EXPECT_FALSE(event->end.isValid());
+    EXPECT_FALSE(event->allDay);
+    const QDateTime at = Dates::make(2025, 3, 14, 15, 30);
+    state.newEvent(at);
+    EXPECT_EQ(std::get<SheetKind::NewEvent>(state.sheet()->value).start, at);
+}
+
+TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
+{
+    AppState state(m_defaults);
+    state.setNoteFilter(NoteFilter::byTag(u"회의"_s));
+    state.setTab(MainTab::calendar);
+    Note *note = state.newNote(*m_context, Dates::make(2025, 3, 14, 15, 30));
+    ASSERT_TRUE(note);
+    EXPECT_FALSE(m_context->hasChanges());
+    EXPECT_EQ(note->date(), Dates::make(2025, 3, 14));
+    EXPECT_TRUE(note->title().isEmpty());
+    EXPECT_TRUE(note->content().isEmpty());
+    EXPECT_EQ(state.noteFilter(), NoteFilter::all());
+    EXPECT_EQ(state.tab(), MainTab::notes);
+    EXPECT_EQ(state.selectedNoteID(), note->uid());
+    EXPECT_EQ(state.phoneNoteDetail(), note->uid());
+}
+
+TEST_F(AppStateTest, OpeningANoteKeepsAllButTagFilters)
+{
+    AppState state(m_defaults);
+    Note note(u"회의"_s, u""_s);
+    state.setNoteFilter(NoteFilter::pinned());
+    state.open(note);
+    EXPECT_EQ(state.noteFilter(), NoteFilter::pinned());
+    state.setNoteFilter(NoteFilter::byTag(u"a"_s));
+    state.open(note);
+    EXPECT_EQ(state.noteFilter(), NoteFilter::all());
+    EXPECT_EQ(state.selectedNoteID(), note.uid());
+}
+
+TEST_F(AppStateTest, OpeningATaskPicksAListThatShowsIt)
+{
+    TaskItem *project = addTask(u"프로젝트"_s, {}, true);
+    TaskItem *inProject = addTask(u"하위"_s, today());
+    inProject->setProject(project);
+    TaskItem *done = addTask(u"끝난 일"_s, today());
+    done->setStatus(TaskStatus::done, QDateTime::currentDateTimeUtc());
+    TaskItem *nextWeek = addTask(u"다음 주"_s, Dates::addingDays(today(), 7));
+    TaskItem *dueToday = addTask(u"오늘"_s, today());
+
+    const struct
+    {
+        const char *name;
+        TaskItem *task;
+        TaskFilter before;
+        TaskFilter after;
+    } cases[] = {
+        {"a project's task opens in its project", inProject, TaskFilter::today(),
+            TaskFilter::project(project->uid())},
+        {"a done task opens in completed", done, TaskFilter::today(), TaskFilter::completed()},
+        {"not in today: all", nextWeek, TaskFilter::today(), TaskFilter::all()},
+        {"already shown: the list stays", dueToday, TaskFilter::today(), TaskFilter::today()},
+        {"the inbox shows it", nextWeek, TaskFilter::inbox(), TaskFilter::inbox()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        AppState state(m_defaults);
+        state.setTab(MainTab::calendar);
+        state.setTaskFilter(c.before);
+        state.open(*c.task);
+        EXPECT_EQ(state.taskFilter(), c.after);
+        EXPECT_EQ(state.selectedTaskID(), c.task->uid());
+        EXPECT_EQ(state.phoneTaskDetail(), c.task->uid());
+        EXPECT_EQ(state.tab(), MainTab::tasks);
+    }
+}
