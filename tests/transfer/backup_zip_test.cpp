@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -106,6 +107,11 @@ TEST(BackupZip, WithNothingItHoldsTheTaskListAlone)
     ASSERT_EQ(entries->size(), 1);
     EXPECT_EQ(entries->first().name, top + u"할 일.md"_s);
     EXPECT_EQ(entries->first().data, "# 할 일\n"_ba);
+
+    // Elsewhere when asked.
+    QTemporaryDir elsewhere;
+    EXPECT_EQ(NoteExport::backupZip({}, {}, &error, start, elsewhere.path()),
+        elsewhere.filePath(u"Brindlewick-백업-20261016-1005.zip"_s));
 }
 
 TEST(BackupZip, NotesHandwritingAndTasksInTheirFolders)

@@ -11,6 +11,7 @@
 #include "core/transfer/zip_writer.h"
 
 #include <QTextBoundaryFinder>
+#include <QtConcurrentMap>
 #include <algorithm>
 #include <limits>
 
@@ -113,23 +114,33 @@ void sortByPath(QList<BackupFile> &files)
     files = std::move(sorted);
 }
 
+// The PNG of each drawing this program can read, drawn on the thread pool: rendering takes most of
+// a backup's time.
+QList<std::optional<QByteArray>> handwritingImages(const QList<Note *> &notes)
+{
+    return QtConcurrent::blockingMapped(notes, [](const Note *note) -> std::optional<QByteArray> {
+        if (!note->hasDrawing())
+            return std::nullopt;
+        const std::optional<InkDrawing> drawing = InkDrawing::decode(*note->drawingData());
+        return drawing ? NotePDF::pngData(*drawing) : std::nullopt;
+    });
+}
+
 QList<BackupFile> noteFiles(QList<Note *> notes)
 {
     std::stable_sort(
         notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
+    const QList<std::optional<QByteArray>> images = handwritingImages(notes);
     QSet<QString> usedNotes, usedDailies, usedImages;
     QList<BackupFile> files;
-    for (const Note *note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const Note *note = notes[i];
         const QString base = baseName(note->title(), note->date(), note->isDaily());
         std::optional<QString> handwriting;
-        if (note->hasDrawing()) {
-            const std::optional<InkDrawing> drawing = InkDrawing::decode(*note->drawingData());
-            const std::optional<QByteArray> png = drawing ? NotePDF::pngData(*drawing) : std::nullopt;
-            if (png) {
-                const QString image = unique(base, usedImages);
-                files.append({u"손글씨/"_s + image + u".png"_s, *png});
-                handwriting = u"../손글씨/"_s + image + u".png"_s;
-            }
+        if (images[i]) {
+            const QString image = unique(base, usedImages);
+            files.append({u"손글씨/"_s + image + u".png"_s, *images[i]});
+            handwriting = u"../손글씨/"_s + image + u".png"_s;
         }
         const QString document
             = markdownDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting);
@@ -324,8 +335,8 @@ QString backupName(const QDateTime &start)
     return u"Brindlewick-백업-"_s + Fmt::stamp(start);
 }
 
-QString backupZip(
-    const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error, const QDateTime &start)
+QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error,
+    const QDateTime &start, const QString &directory)
 {
     const QString name = backupName(start);
     QList<BackupFile> files = noteFiles(notes);
@@ -337,10 +348,10 @@ QString backupZip(
         if (!writer.add(name + u'/' + file.path, file.bytes, ZipWriter::Method::stored, error))
             return {};
     }
-    const QString directory = exportDirectory(error);
-    if (directory.isEmpty())
+    const QString folder = directory.isEmpty() ? exportDirectory(error) : directory;
+    if (folder.isEmpty())
         return {};
-    const QString path = directory + u'/' + name + u".zip"_s;
+    const QString path = folder + u'/' + name + u".zip"_s;
     if (!PrivateFiles::writeAtomically(path, writer.finish(), error))
         return {};
     return path;

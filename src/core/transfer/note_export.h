@@ -84,9 +84,10 @@ QString backupName(const QDateTime &start);
 // same minute once the new archive is complete. Under the top folder: "노트/<name>.md" for every
 // note and "데일리/<name>.md" for daily ones (earlier days take the bare names), "손글씨/<name>.png"
 // for every drawing this program can read, named in the note's front matter, and "할 일.md" with
-// every task that is not a project, the projects ordered by their sort order. The archive's path,
-// or empty with `error` set.
+// every task that is not a project, the projects ordered by their sort order. `directory` puts the
+// archive elsewhere (the self-check keeps it in its scratch folder). The archive's path, or empty
+// with `error` set.
 QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error = nullptr,
-    const QDateTime &start = QDateTime::currentDateTime());
+    const QDateTime &start = QDateTime::currentDateTime(), const QString &directory = QString());
 
 } // namespace NoteExport

@@ -22,7 +22,8 @@ namespace {
 // cannot keep it going.
 constexpr int maxInkSlices = 10'000;
 
-const QRectF contentBox(margin, margin, contentWidth, contentHeight);
+// Qt's PNG writer maps quality q to zlib level (100 - q) × 9 / 100.
+constexpr int pngQuality = 80;
 
 // The painter is on the first page from the start; every further page is asked for.
 class Pages
@@ -198,6 +199,8 @@ std::optional<QByteArray> pngData(const InkDrawing &drawing)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, "png");
+    // zlib's fastest level: about the size of its default at half the time.
+    writer.setQuality(pngQuality);
     if (!writer.write(image) || bytes.isEmpty())
         return std::nullopt;
     return bytes;
