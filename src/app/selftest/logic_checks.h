@@ -17,5 +17,7 @@ void sampleData(LogicSelfTest::Run &run);
 void repeatRules(LogicSelfTest::Run &run);
 void tables(LogicSelfTest::Run &run);
 void markdownEditing(LogicSelfTest::Run &run);
+// File names, the front matter of a note and the task list as markdown.
+void exportFormats(LogicSelfTest::Run &run);
 
 } // namespace LogicChecks

@@ -10,8 +10,8 @@ namespace LogicSelfTest {
 
 QList<Group> standardGroups()
 {
-    // The fixed order of the run. Speech restart detection goes after noteText, and export, shapes
-    // and ink after markdownEditing, as those parts of the program arrive.
+    // The fixed order of the run. Speech restart detection goes after noteText, shapes and ink after
+    // exportFormats, as those parts of the program arrive.
     return {
         LogicChecks::quickAdd,
         LogicChecks::noteText,
@@ -23,6 +23,7 @@ QList<Group> standardGroups()
         LogicChecks::repeatRules,
         LogicChecks::tables,
         LogicChecks::markdownEditing,
+        LogicChecks::exportFormats,
     };
 }
 
