@@ -2,12 +2,19 @@
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
+#include "core/tasks/notification_service.h"
+#include "platform/api/in_memory_notification_center.h"
+#include "platform/api/manual_color_scheme.h"
+#include "platform/api/system_clock.h"
+#include "ui/design/theme_provider.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/palette_search_index.h"
 
 #include <QTemporaryDir>
+#include <QUrl>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -45,6 +52,12 @@ struct Fixture
     std::unique_ptr<ModelContext> context;
     Defaults defaults{dir.filePath(u"defaults.json"_s)};
     CalendarService calendar;
+    SystemClock clock;
+    InMemoryNotificationCenter notifications;
+    NotificationService reminders{notifications, clock, &defaults};
+    ManualColorScheme desktopScheme;
+    ThemeProvider themes{&defaults, &desktopScheme};
+    AppUpdate update{clock, &defaults, QUrl()};
     std::unique_ptr<PomodoroTimer> pomodoro;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
@@ -64,12 +77,13 @@ struct Fixture
         for (int i = 0; i < noteCount; ++i)
             context->insert(std::make_unique<Note>(
                 text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
-        pomodoro = std::make_unique<PomodoroTimer>(context.get());
+        pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock);
         sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
         state = std::make_unique<AppState>(defaults);
         index = std::make_unique<PaletteSearchIndex>(context.get());
         palette = std::make_unique<CommandPalette>(
-            ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(), &defaults},
+            ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(), &defaults,
+                &themes, &reminders, &update, &clock},
             index.get());
     }
 };

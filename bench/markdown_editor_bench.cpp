@@ -2,6 +2,7 @@
 // run: the same widget with the highlighter taken off its document.
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
+#include "platform/api/system_clock.h"
 #include "ui/design/theme.h"
 #include "ui/notes/markdown_editor.h"
 
@@ -79,7 +80,8 @@ struct Editor
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
     MarkdownEditorController controller;
-    MarkdownEditor view{&controller, &defaults, style()};
+    SystemClock clock;
+    MarkdownEditor view{&controller, &defaults, clock, style()};
     CountingHighlighter *counter = nullptr;
 
     explicit Editor(bool styled)

@@ -72,7 +72,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
             *app->m_context, [notifications](const QString &id) { notifications->cancel(id); });
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
-    app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get());
+    app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock);
     const QString syncState = app->m_demo
         ? QDir(DemoMode::directory()).filePath(DemoMode::syncStateFileName)
         : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);
@@ -83,10 +83,10 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
 
     app->m_systemScheme = std::make_unique<PortalColorScheme>();
     app->m_themes = std::make_unique<ThemeProvider>(app->m_defaults.get(), app->m_systemScheme.get());
-    app->m_update = std::make_unique<AppUpdate>(app->m_defaults.get());
+    app->m_update = std::make_unique<AppUpdate>(*app->m_clock, app->m_defaults.get());
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
-        app->m_notifications.get(), app->m_update.get()};
+        app->m_notifications.get(), app->m_update.get(), app->m_clock.get()};
     app->m_quit = std::make_unique<QAction>(u"종료"_s);
     app->m_quit->setShortcut(Shortcuts::quit());
     app->m_quit->setShortcutContext(Qt::ApplicationShortcut);
@@ -205,7 +205,7 @@ int BrindlewickApp::main(int argc, char **argv)
     if (app->appState().sheet())
         app->appState().setSheet(app->appState().sheet());
     app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get());
-    WindowSnapshot::applySize(app->defaults());
-    WindowSnapshot::scheduleIfRequested(app->defaults());
+    WindowSnapshot::applySize(app->defaults(), *app->m_clock);
+    WindowSnapshot::scheduleIfRequested(app->defaults(), *app->m_clock);
     return application.exec();
 }

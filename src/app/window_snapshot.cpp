@@ -3,12 +3,12 @@
 #include "core/demo/demo_mode.h"
 #include "core/store/defaults.h"
 #include "core/store/private_files.h"
+#include "platform/api/clock.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 #include <climits>
 #include <cmath>
@@ -120,14 +120,14 @@ Status capture(QWidget *window, const QString &path, QString *error)
     return written;
 }
 
-void applySize(const Defaults &defaults)
+void applySize(const Defaults &defaults, Clock &clock)
 {
     if (!DemoMode::isOn(defaults))
         return;
     const std::optional<QSize> size = parseSize(defaults.string(windowSizeKey));
     if (!size)
         return;
-    QTimer::singleShot(sizeDelayMs, qApp, [size = *size] {
+    clock.singleShot(std::chrono::milliseconds(sizeDelayMs), qApp, [size = *size] {
         QWidget *window = wideWindow();
         if (!window)
             return;
@@ -137,17 +137,18 @@ void applySize(const Defaults &defaults)
     });
 }
 
-void scheduleIfRequested(const Defaults &defaults)
+void scheduleIfRequested(const Defaults &defaults, Clock &clock)
 {
     if (!isRequested(defaults))
         return;
-    QTimer::singleShot(delayMilliseconds(defaults), qApp, [path = defaults.string(snapshotKey)] {
-        QString error;
-        const Status status = capture(wideWindow(), path, &error);
-        if (status != written)
-            std::fputs((error + u'\n').toUtf8().constData(), stderr);
-        QCoreApplication::exit(status);
-    });
+    clock.singleShot(
+        std::chrono::milliseconds(delayMilliseconds(defaults)), qApp, [path = defaults.string(snapshotKey)] {
+            QString error;
+            const Status status = capture(wideWindow(), path, &error);
+            if (status != written)
+                std::fputs((error + u'\n').toUtf8().constData(), stderr);
+            QCoreApplication::exit(status);
+        });
 }
 
 } // namespace WindowSnapshot

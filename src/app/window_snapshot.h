@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class Clock;
 class Defaults;
 class QWidget;
 
@@ -33,11 +34,11 @@ QWidget *wideWindow();
 // the exit status and, unless written, the reason in `error`.
 Status capture(QWidget *window, const QString &path, QString *error);
 
-// Half a second after the call, moves the first wide window to (40, 40) and gives it the size of
-// "BWWindowSize".
-void applySize(const Defaults &defaults);
-// After the delay, captures the first wide window to the "BWSnapshot" path and ends the event
-// loop with the status; a failure is printed to the standard error stream.
-void scheduleIfRequested(const Defaults &defaults);
+// Half a second after the call on `clock`, moves the first wide window to (40, 40) and gives it
+// the size of "BWWindowSize".
+void applySize(const Defaults &defaults, Clock &clock);
+// After the delay on `clock`, captures the first wide window to the "BWSnapshot" path and ends the
+// event loop with the status; a failure is printed to the standard error stream.
+void scheduleIfRequested(const Defaults &defaults, Clock &clock);
 
 } // namespace WindowSnapshot

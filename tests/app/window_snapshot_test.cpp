@@ -1,5 +1,6 @@
 #include "app/window_snapshot.h"
 #include "core/store/defaults.h"
+#include "platform/api/manual_clock.h"
 
 #include <QDialog>
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -100,13 +102,15 @@ TEST_F(WindowSnapshotTest, SizesTheFirstWideWindowInDemoModeOnly)
     wide.resize(800, 600);
     wide.show();
 
-    WindowSnapshot::applySize(defaults({u"-BWWindowSize"_s, u"1440x900"_s}));
-    QTest::qWait(700);
+    ManualClock clock(QDateTime::currentDateTime());
+    WindowSnapshot::applySize(defaults({u"-BWWindowSize"_s, u"1440x900"_s}), clock);
+    clock.advance(700ms);
     EXPECT_EQ(wide.size(), QSize(800, 600));
 
-    WindowSnapshot::applySize(defaults({u"-BWDemo"_s, u"YES"_s, u"-BWWindowSize"_s, u"1440x900"_s}));
+    WindowSnapshot::applySize(defaults({u"-BWDemo"_s, u"YES"_s, u"-BWWindowSize"_s, u"1440x900"_s}), clock);
+    clock.advance(499ms);
     EXPECT_EQ(wide.size(), QSize(800, 600)) << "only after half a second";
-    QTest::qWait(700);
+    clock.advance(1ms);
     EXPECT_EQ(wide.size(), QSize(1440, 900));
     EXPECT_EQ(wide.pos(), QPoint(40, 40));
     EXPECT_EQ(narrow.size(), QSize(300, 300));

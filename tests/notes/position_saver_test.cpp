@@ -1,39 +1,48 @@
 #include "core/notes/position_saver.h"
+#include "platform/api/manual_clock.h"
 
-#include <QElapsedTimer>
-#include <QTest>
 #include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QDateTime start(QDate(2025, 3, 5), QTime(9, 0));
+
+} // namespace
 
 TEST(PositionSaver, OnlyTheLastOfABurstRuns)
 {
-    PositionSaver saver;
+    ManualClock clock(start);
+    PositionSaver saver(clock);
     QList<int> ran;
-    QElapsedTimer clock;
     qint64 lastScheduled = 0;
     qint64 ranAt = -1;
-    clock.start();
     for (int i = 1; i <= 3; ++i) {
-        lastScheduled = clock.elapsed();
+        lastScheduled = clock.steadyMsecs();
         saver.schedule([&, i] {
             ran.append(i);
-            ranAt = clock.elapsed();
+            ranAt = clock.steadyMsecs();
         });
-        QTest::qWait(100);
+        clock.advance(100ms);
     }
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !ran.isEmpty(); }, 5000));
-    QTest::qWait(500);
+    clock.advance(299ms);
+    EXPECT_TRUE(ran.isEmpty());
+    clock.advance(1ms);
+    clock.advance(500ms);
     EXPECT_EQ(ran, QList<int>{3});
-    EXPECT_GE(ranAt - lastScheduled, 400);
+    EXPECT_EQ(ranAt - lastScheduled, 400);
 }
 
 TEST(PositionSaver, FlushRunsThePendingTaskOnce)
 {
-    PositionSaver saver;
+    ManualClock clock(start);
+    PositionSaver saver(clock);
     int runs = 0;
     saver.schedule([&] { ++runs; });
     saver.flush();
     EXPECT_EQ(runs, 1);
-    QTest::qWait(600);
+    clock.advance(600ms);
     EXPECT_EQ(runs, 1);
     saver.flush();
     EXPECT_EQ(runs, 1);
@@ -41,10 +50,12 @@ TEST(PositionSaver, FlushRunsThePendingTaskOnce)
 
 TEST(PositionSaver, TaskThatRanIsStillHeldForFlush)
 {
-    PositionSaver saver;
+    ManualClock clock(start);
+    PositionSaver saver(clock);
     int runs = 0;
     saver.schedule([&] { ++runs; });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return runs == 1; }, 5000));
+    clock.advance(400ms);
+    EXPECT_EQ(runs, 1);
     saver.flush();
     EXPECT_EQ(runs, 2);
 }

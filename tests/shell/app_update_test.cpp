@@ -1,5 +1,6 @@
 #include "core/store/defaults.h"
 #include "core/sync/app_update.h"
+#include "platform/api/manual_clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
 #include "ui/shell/update_banner.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -76,9 +78,7 @@ class AppUpdateTest : public ::testing::Test
 protected:
     std::unique_ptr<AppUpdate> make(const QUrl &base)
     {
-        auto update = std::make_unique<AppUpdate>(&m_defaults, base);
-        update->setClock([this] { return m_now; });
-        return update;
+        return std::make_unique<AppUpdate>(m_clock, &m_defaults, base);
     }
 
     // Runs one check and waits up to `waitMs` for its answer; false when none came.
@@ -91,7 +91,7 @@ protected:
 
     QTemporaryDir m_dir;
     Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
-    QDateTime m_now = QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC);
+    ManualClock m_clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0), Qt::UTC)};
     ManifestServer m_server;
 };
 
@@ -144,11 +144,11 @@ TEST_F(AppUpdateTest, ChecksAtMostEverySixHours)
 
     // Within the pause nothing goes out, even though the first check failed.
     m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
-    m_now = m_now.addSecs(AppUpdate::checkPause - 1);
+    m_clock.advance(std::chrono::seconds(AppUpdate::checkPause - 1));
     EXPECT_FALSE(check(*update, 300));
     EXPECT_EQ(m_server.paths().size(), 1);
 
-    m_now = m_now.addSecs(1);
+    m_clock.advance(1s);
     ASSERT_TRUE(check(*update));
     EXPECT_EQ(m_server.paths().size(), 2);
     EXPECT_TRUE(update->available());

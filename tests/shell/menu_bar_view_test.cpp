@@ -12,6 +12,7 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -31,13 +32,13 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        m_clock.setNow(m_now);
         m_environment.calendar = &m_events;
     }
 
     std::unique_ptr<MenuBarView> makeView()
     {
         auto view = std::make_unique<MenuBarView>(m_environment);
-        view->setClock([this] { return m_now; });
         ThemeScope::set(view.get(), Theme::make(false, AccentChoice::green, SurfaceTheme::mono));
         return view;
     }
@@ -130,7 +131,7 @@ TEST_F(MenuBarViewTest, TheTimerLineFollowsTheTimer)
     QTest::mouseClick(view->timerButton(), Qt::LeftButton);
     EXPECT_TRUE(m_pomodoro->isRunning());
     EXPECT_EQ(view->timerButton()->text(), u"❚❚"_s);
-    QTest::qWait(1400); // the line moves at the timer's quarter-second ticks
+    m_clock.advance(1400ms); // the line moves at the timer's quarter-second ticks
     EXPECT_EQ(view->timerText(), u"FOCUS 24:59"_s);
     QTest::mouseClick(view->timerButton(), Qt::LeftButton);
     EXPECT_FALSE(m_pomodoro->isRunning());

@@ -38,10 +38,10 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
+        m_clock.setNow(m_now);
         m_environment.calendar = &m_events;
         m_index = std::make_unique<PaletteSearchIndex>(m_context.get());
         m_palette = std::make_unique<CommandPalette>(m_environment, m_index.get());
-        m_palette->setClock([this] { return m_now; });
     }
 
     TaskItem *addTask(const QString &title, double sortOrder, TaskPriority priority = TaskPriority::none)

@@ -3,6 +3,7 @@
 #include "core/store/defaults.h"
 #include "core/store/note.h"
 #include "core/store/uuid_text.h"
+#include "platform/api/manual_clock.h"
 #include "ui/design/theme.h"
 #include "ui/notes/markdown_editor.h"
 
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -36,8 +38,9 @@ protected:
     QTemporaryDir m_dir;
     Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
     MarkdownEditorController m_controller;
+    ManualClock m_clock{QDateTime(QDate(2025, 3, 5), QTime(9, 0))};
     MarkdownEditor m_editor{
-        &m_controller, &m_defaults, MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{})};
+        &m_controller, &m_defaults, m_clock, MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{})};
 
     void SetUp() override
     {
@@ -207,7 +210,7 @@ TEST_F(MarkdownEditorTest, SavesTheScrollOffsetAfterScrollingStops)
     EXPECT_EQ(scroll(), 0);
     m_editor.verticalScrollBar()->setValue(800);
     EXPECT_FALSE(saved(u"A"_s));
-    QTest::qWait(600);
+    m_clock.advance(600ms);
     EXPECT_EQ(saved(u"A"_s), QList<double>{800});
 
     // A switch writes the last document's pending offset at once; a new document opens at the top.
@@ -226,13 +229,13 @@ TEST_F(MarkdownEditorTest, RestoringSavesNothingAndStopsAtTheEnd)
     open(numberedLines(100), u"C"_s);
     EXPECT_EQ(scroll(), m_editor.verticalScrollBar()->maximum());
     EXPECT_GT(scroll(), 0);
-    QTest::qWait(600);
+    m_clock.advance(600ms);
     EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
 
     // Without a key nothing is saved or restored.
     open(numberedLines(100), std::nullopt);
     m_editor.verticalScrollBar()->setValue(300);
-    QTest::qWait(600);
+    m_clock.advance(600ms);
     EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
 }
 

@@ -1,19 +1,25 @@
 #include "core/focus/pomodoro_timer.h"
 
-PomodoroTimer::PomodoroTimer(ModelContext *context, QObject *parent)
+#include "platform/api/clock.h"
+
+#include <chrono>
+
+PomodoroTimer::PomodoroTimer(ModelContext *context, Clock &clock, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_clock(clock)
+    , m_ticker(clock.makeTimer(Qt::PreciseTimer))
 {
-    m_ticker.setInterval(tickMs);
-    m_ticker.setTimerType(Qt::PreciseTimer);
-    connect(&m_ticker, &QTimer::timeout, this, &PomodoroTimer::tick);
+    connect(m_ticker.get(), &ClockTimer::timeout, this, &PomodoroTimer::tick);
 }
+
+PomodoroTimer::~PomodoroTimer() = default;
 
 double PomodoroTimer::remaining() const
 {
     if (!m_running)
         return m_left;
-    return qMax<qint64>(0, m_end.remainingTime()) / 1000.0;
+    return qMax<qint64>(0, m_end - m_clock.steadyMsecs()) / 1000.0;
 }
 
 void PomodoroTimer::toggle()
@@ -21,11 +27,11 @@ void PomodoroTimer::toggle()
     if (m_running) {
         m_left = remaining();
         m_running = false;
-        m_ticker.stop();
+        m_ticker->stop();
     } else {
-        m_end = QDeadlineTimer(qint64(m_left * 1000), Qt::PreciseTimer);
+        m_end = m_clock.steadyMsecs() + qint64(m_left * 1000);
         m_running = true;
-        m_ticker.start();
+        m_ticker->start(std::chrono::milliseconds(tickMs));
     }
     Q_EMIT runningChanged(m_running);
     Q_EMIT remainingChanged(remaining());
@@ -38,8 +44,9 @@ void PomodoroTimer::tick()
         // The phase is over: the timer is idle again with a whole phase ahead.
         m_left = focusSeconds;
         m_running = false;
-        m_ticker.stop();
         Q_EMIT runningChanged(false);
+    } else {
+        m_ticker->start(std::chrono::milliseconds(tickMs));
     }
     Q_EMIT remainingChanged(remaining());
 }

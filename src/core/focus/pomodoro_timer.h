@@ -2,10 +2,12 @@
 
 #include "core/store/model_context.h"
 
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
+#include <memory>
+
+class Clock;
+class ClockTimer;
 
 // The shared focus timer. The app object makes the single instance at start-up with the store's
 // main context, where finished sessions are recorded. It starts idle in the focus phase with the
@@ -21,7 +23,9 @@ public:
     static constexpr int focusSeconds = 25 * 60;
     static constexpr int tickMs = 250;
 
-    explicit PomodoroTimer(ModelContext *context, QObject *parent = nullptr);
+    // Time runs on the steady line of `clock`, which must outlive the timer.
+    PomodoroTimer(ModelContext *context, Clock &clock, QObject *parent = nullptr);
+    ~PomodoroTimer() override;
 
     ModelContext *context() const { return m_context; }
 
@@ -41,9 +45,10 @@ private:
     void tick();
 
     QPointer<ModelContext> m_context; // observed; the app object owns the store
+    Clock &m_clock;
     Phase m_phase = Phase::focus;
     bool m_running = false;
     double m_left = focusSeconds; // while paused or idle
-    QDeadlineTimer m_end; // while running
-    QTimer m_ticker;
+    qint64 m_end = 0; // while running: the steady time the phase ends
+    std::unique_ptr<ClockTimer> m_ticker;
 };

@@ -1,7 +1,10 @@
 #pragma once
 
-#include <QTimer>
 #include <functional>
+#include <memory>
+
+class Clock;
+class ClockTimer;
 
 // Holds back the position saves that scrolling produces until it pauses: of a burst of schedules less
 // than 0.4 s apart only the last task runs, 0.4 s after the burst. Main thread only; each owner (an
@@ -9,7 +12,9 @@
 class PositionSaver
 {
 public:
-    PositionSaver();
+    // `clock` must outlive the saver.
+    explicit PositionSaver(Clock &clock);
+    ~PositionSaver();
     PositionSaver(const PositionSaver &) = delete;
     PositionSaver &operator=(const PositionSaver &) = delete;
 
@@ -21,6 +26,6 @@ public:
     void flush();
 
 private:
-    QTimer m_timer;
+    std::unique_ptr<ClockTimer> m_timer;
     std::function<void()> m_work;
 };

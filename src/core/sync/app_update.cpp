@@ -1,6 +1,7 @@
 #include "core/sync/app_update.h"
 
 #include "core/store/defaults.h"
+#include "platform/api/clock.h"
 
 #include <QHostAddress>
 #include <QJsonDocument>
@@ -59,8 +60,9 @@ bool transferFailed(QNetworkReply *reply)
 
 } // namespace
 
-AppUpdate::AppUpdate(Defaults *defaults, const QUrl &baseAddress, QObject *parent)
+AppUpdate::AppUpdate(Clock &clock, Defaults *defaults, const QUrl &baseAddress, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
     , m_defaults(defaults)
     , m_base(baseAddress)
     , m_network(new QNetworkAccessManager(this))
@@ -95,7 +97,7 @@ bool AppUpdate::isNewer(const QString &a, const QString &b)
 
 void AppUpdate::checkIfNeeded()
 {
-    const QDateTime now = m_clock();
+    const QDateTime now = m_clock.now();
     if (m_lastCheck.isValid() && m_lastCheck.secsTo(now) < checkPause)
         return;
     m_lastCheck = now;

@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
-#include <functional>
 #include <optional>
 
+class Clock;
 class Defaults;
 class QNetworkAccessManager;
 
@@ -31,9 +31,10 @@ public:
     // A manifest larger than this is not a manifest.
     static constexpr qint64 maxManifestBytes = 64 * 1024;
 
-    // `baseAddress` is the update server (the build's default unless a test gives another).
-    explicit AppUpdate(
-        Defaults *defaults, const QUrl &baseAddress = defaultBaseAddress(), QObject *parent = nullptr);
+    // `baseAddress` is the update server (the build's default unless a test gives another); the
+    // six hours are read from `clock`, which must outlive the check.
+    AppUpdate(Clock &clock, Defaults *defaults, const QUrl &baseAddress = defaultBaseAddress(),
+        QObject *parent = nullptr);
     ~AppUpdate() override;
 
     static QUrl defaultBaseAddress();
@@ -49,9 +50,6 @@ public:
     // Records the version the user skipped; the release of that version is withdrawn at once.
     void setSkipped(const QString &version);
 
-    // Tests move the clock.
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
-
 Q_SIGNALS:
     void availableChanged();
     // A check went to the network and its answer has been handled (tests wait for it).
@@ -62,10 +60,10 @@ private:
     void setAvailable(const std::optional<Release> &release);
     static std::optional<Release> releaseFrom(const QByteArray &body);
 
+    Clock &m_clock;
     QPointer<Defaults> m_defaults;
     QUrl m_base;
     QNetworkAccessManager *m_network;
     std::optional<Release> m_available;
     QDateTime m_lastCheck;
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 };

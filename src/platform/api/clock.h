@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class ClockTimer;
@@ -24,6 +25,10 @@ public:
     // A stopped single-shot timer on this clock, which must outlive it. `type` is the accuracy a
     // real timer keeps (Qt::PreciseTimer for what the user watches tick).
     virtual std::unique_ptr<ClockTimer> makeTimer(Qt::TimerType type = Qt::CoarseTimer) = 0;
+
+    // Calls `callback` once, `delay` from now, unless `context` is destroyed first. The timer
+    // belongs to `context`.
+    void singleShot(std::chrono::milliseconds delay, QObject *context, std::function<void()> callback);
 
 protected:
     Clock() = default;

@@ -6,18 +6,25 @@ class ManualClock::Timer : public ClockTimer
 {
 public:
     explicit Timer(ManualClock &clock)
-        : m_clock(clock)
+        : m_clock(&clock)
     {
-        m_clock.m_timers.append(this);
+        m_clock->m_timers.append(this);
     }
-    ~Timer() override { m_clock.m_timers.removeOne(this); }
+    ~Timer() override
+    {
+        if (m_clock)
+            m_clock->m_timers.removeOne(this);
+    }
 
     void start(std::chrono::milliseconds interval) override
     {
+        // A timer whose clock is gone never fires.
+        if (!m_clock)
+            return;
         m_active = true;
-        m_due = m_clock.m_steady + std::max<qint64>(0, interval.count());
+        m_due = m_clock->m_steady + std::max<qint64>(0, interval.count());
         // Timers due at the same moment fire in the order they were started.
-        m_order = m_clock.m_nextOrder++;
+        m_order = m_clock->m_nextOrder++;
     }
     void stop() override { m_active = false; }
     bool isActive() const override { return m_active; }
@@ -28,7 +35,7 @@ public:
         Q_EMIT timeout();
     }
 
-    ManualClock &m_clock;
+    ManualClock *m_clock; // null once the clock is destroyed
     bool m_active = false;
     qint64 m_due = 0;
     quint64 m_order = 0;
@@ -38,7 +45,14 @@ ManualClock::ManualClock(const QDateTime &now)
     : m_wallAtBase(now)
 { }
 
-ManualClock::~ManualClock() = default;
+ManualClock::~ManualClock()
+{
+    // Timers owned elsewhere (by a QObject parent) may outlive the clock.
+    for (Timer *timer : std::as_const(m_timers)) {
+        timer->m_clock = nullptr;
+        timer->m_active = false;
+    }
+}
 
 QDateTime ManualClock::now() const
 {

@@ -20,13 +20,14 @@
 
 using namespace Qt::StringLiterals;
 
-MarkdownEditor::MarkdownEditor(
-    MarkdownEditorController *controller, Defaults *defaults, const MarkdownStyle &style, QWidget *parent)
+MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *defaults, Clock &clock,
+    const MarkdownStyle &style, QWidget *parent)
     : QTextEdit(parent)
     , m_controller(controller)
     , m_defaults(defaults)
     , m_style(style)
     , m_highlighter(new MarkdownHighlighter(style, document()))
+    , m_saver(clock)
 {
     setAcceptRichText(false);
     setFrameShape(QFrame::NoFrame);

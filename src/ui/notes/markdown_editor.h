@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <optional>
 
+class Clock;
 class Defaults;
 class MarkdownHighlighter;
 class Note;
@@ -25,9 +26,10 @@ class MarkdownEditor : public QTextEdit, public MarkdownEditorController::TextVi
     Q_OBJECT
 
 public:
-    // The controller belongs to the host and the settings to the app; both must outlive the editor.
-    MarkdownEditor(MarkdownEditorController *controller, Defaults *defaults, const MarkdownStyle &style,
-        QWidget *parent = nullptr);
+    // The controller belongs to the host, the settings and the clock to the app; all must outlive
+    // the editor.
+    MarkdownEditor(MarkdownEditorController *controller, Defaults *defaults, Clock &clock,
+        const MarkdownStyle &style, QWidget *parent = nullptr);
     ~MarkdownEditor() override;
 
     // The look of a theme in the note font settings.

@@ -27,8 +27,7 @@ MenuBarExtra::MenuBarExtra(const ShellEnvironment &environment, QObject *parent)
         if (key == settingKey)
             applySetting();
     });
-    if (m_environment.themes)
-        connect(m_environment.themes, &ThemeProvider::themeChanged, this, &MenuBarExtra::updateIcon);
+    connect(m_environment.themes, &ThemeProvider::themeChanged, this, &MenuBarExtra::updateIcon);
     applySetting();
 }
 
@@ -52,7 +51,7 @@ void MenuBarExtra::applySetting()
 
 void MenuBarExtra::updateIcon()
 {
-    const bool dark = m_environment.themes && m_environment.themes->isDark(ThemeProvider::Scheme::system);
+    const bool dark = m_environment.themes->isDark(ThemeProvider::Scheme::system);
     m_tray->setIcon(MenuBarGlyph::icon(dark ? Qt::white : Qt::black));
 }
 
@@ -70,8 +69,7 @@ void MenuBarExtra::togglePopup()
             Q_EMIT openMainWindowRequested();
         });
         connect(m_popup, &MenuBarView::quitRequested, qApp, &QApplication::quit);
-        if (m_environment.themes)
-            m_environment.themes->install(m_popup, ThemeProvider::Scheme::system);
+        m_environment.themes->install(m_popup, ThemeProvider::Scheme::system);
     }
     m_popup->adjustSize();
     // Under the icon where the panel tells us where it is, else under the pointer; kept on screen.

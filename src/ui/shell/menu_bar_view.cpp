@@ -8,6 +8,7 @@
 #include "core/tasks/task_actions.h"
 #include "core/tasks/task_queries.h"
 #include "core/tasks/task_reminders.h"
+#include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
@@ -30,14 +31,6 @@ constexpr int margin = 14;
 constexpr int rowSpacing = 8;
 constexpr int timeColumn = 52;
 constexpr int checkboxSize = 12;
-
-// Used while the program schedules no reminders: ticking a task has none to move.
-class NoReminders final : public TaskReminders
-{
-public:
-    void sync(const TaskItem &) override { }
-    void cancel(const QString &) override { }
-};
 
 QLabel *textLabel(const QString &text, const QFont &font, bool muted, QWidget *parent)
 {
@@ -128,25 +121,13 @@ MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
     m_renderLater.setSingleShot(true);
     m_renderLater.setInterval(0);
     connect(&m_renderLater, &QTimer::timeout, this, &MenuBarView::render);
-    if (m_env.pomodoro) {
-        connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
-        connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
-        connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
-    }
-    if (m_env.calendar) {
-        connect(m_env.calendar, &CalendarService::eventsChanged, this, &MenuBarView::scheduleRender);
-        connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
-    }
-    if (m_env.context) {
-        connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
-        connect(m_env.context, &ModelContext::didSave, this, &MenuBarView::scheduleRender);
-    }
-    render();
-}
-
-void MenuBarView::setClock(std::function<QDateTime()> clock)
-{
-    m_clock = std::move(clock);
+    connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
+    connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
+    connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
+    connect(m_env.calendar, &CalendarService::eventsChanged, this, &MenuBarView::scheduleRender);
+    connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
+    connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
+    connect(m_env.context, &ModelContext::didSave, this, &MenuBarView::scheduleRender);
     render();
 }
 
@@ -170,9 +151,9 @@ void MenuBarView::scheduleRender()
 void MenuBarView::renderTimer()
 {
     const PomodoroTimer *pomo = m_env.pomodoro;
-    m_timer->setText(pomo ? phaseName(pomo->phase()) + u' ' + Fmt::clock(pomo->remaining()) : QString());
-    m_timerButton->setText(pomo && pomo->isRunning() ? u"❚❚"_s : u"▶"_s);
-    m_timerButton->setToolTip(pomo && pomo->isRunning() ? u"일시정지"_s : u"시작"_s);
+    m_timer->setText(phaseName(pomo->phase()) + u' ' + Fmt::clock(pomo->remaining()));
+    m_timerButton->setText(pomo->isRunning() ? u"❚❚"_s : u"▶"_s);
+    m_timerButton->setToolTip(pomo->isRunning() ? u"일시정지"_s : u"시작"_s);
 }
 
 void MenuBarView::clearRows()
@@ -193,17 +174,16 @@ void MenuBarView::render()
 {
     m_renderLater.stop();
     clearRows();
-    const QDateTime now = m_clock();
+    const QDateTime now = m_env.clock->now();
     const QDateTime today = Dates::startOfDay(now);
     m_date->setText(Fmt::headerDate(today).toUpper());
     renderTimer();
 
     const int inner = fixedWidth - 2 * margin;
-    const QList<CalendarEvent> events
-        = m_env.calendar ? m_env.calendar->events(today) : QList<CalendarEvent>();
+    const QList<CalendarEvent> events = m_env.calendar->events(today);
     m_eventsLabel->setText(u"Events "_s + QString::number(events.size()));
     if (events.isEmpty()) {
-        const bool access = m_env.calendar && m_env.calendar->status() == CalendarService::Status::fullAccess;
+        const bool access = m_env.calendar->status() == CalendarService::Status::fullAccess;
         m_eventsHint
             = textLabel(access ? u"일정 없음"_s : u"캘린더 권한 필요"_s, DesignFont::body(12), true, this);
         m_events->addWidget(m_eventsHint);
@@ -222,7 +202,7 @@ void MenuBarView::render()
         m_eventRows.append(row);
     }
 
-    const QList<TaskItem *> all = m_env.context ? m_env.context->fetch<TaskItem>() : QList<TaskItem *>();
+    const QList<TaskItem *> all = m_env.context->fetch<TaskItem>();
     const QList<TaskItem *> dayTasks = TaskQueries::tasks(today, all, true, false, now);
     m_tasksLabel->setText(u"Tasks "_s + QString::number(dayTasks.size()));
     if (dayTasks.isEmpty()) {
@@ -237,8 +217,7 @@ void MenuBarView::render()
         auto *box = new MonoCheckbox(checkboxSize, row);
         box->setChecked(task->status() == TaskStatus::done);
         connect(box, &QAbstractButton::clicked, this, [this, task] {
-            NoReminders none;
-            TaskActions::toggleComplete(*task, m_env.reminders ? *m_env.reminders : none);
+            TaskActions::toggleComplete(*task, *m_env.reminders);
             // A failed save keeps the change in the context for the next one.
             if (ModelContext *context = task->modelContext())
                 context->save();

@@ -2,11 +2,9 @@
 
 #include "ui/state/shell_environment.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
-#include <functional>
 
 class QAbstractButton;
 class QLabel;
@@ -41,9 +39,6 @@ public:
     QLabel *eventsHint() const { return m_eventsHint; }
     QLabel *tasksHint() const { return m_tasksHint; }
 
-    // The clock that "today" is read from (tests set one).
-    void setClock(std::function<QDateTime()> clock);
-
 Q_SIGNALS:
     void openMainWindowRequested();
     void quitRequested();
@@ -72,6 +67,5 @@ private:
     QList<QWidget *> m_taskRows;
     QLabel *m_eventsHint = nullptr;
     QLabel *m_tasksHint = nullptr;
-    QTimer m_renderLater; // folds a burst of store changes into one redraw
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QTimer m_renderLater; // folds a burst of store changes into one redraw, on the next turn
 };

@@ -4,6 +4,7 @@
 #include "core/diet/workout_task.h"
 #include "core/study/study.h"
 #include "core/sync/sync_engine.h"
+#include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/event_editor_view.h"
 #include "ui/design/hairline.h"
@@ -35,6 +36,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     , m_stack(new QVBoxLayout(this))
     , m_header(new MonoHeader(environment.appState, environment.sync, m_layout, this))
     , m_paletteIndex(new PaletteSearchIndex(environment.context, this))
+    , m_ensureTimer(environment.clock->makeTimer(Qt::PreciseTimer))
     , m_applicationState(QGuiApplication::applicationState())
 {
     LayoutClasses::mark(this, m_layout);
@@ -42,8 +44,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     m_stack->setSpacing(0);
     m_stack->addWidget(m_header);
     m_stack->addWidget(new Hairline(Qt::Horizontal, this));
-    if (environment.update)
-        m_stack->addWidget(new UpdateBanner(environment.update, this));
+    m_stack->addWidget(new UpdateBanner(environment.update, this));
 
     connect(m_header, &MonoHeader::settingsWindowRequested, this, &MonoRootView::settingsWindowRequested);
     connect(environment.appState, &AppState::tabChanged, this, &MonoRootView::showTab);
@@ -53,9 +54,10 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     connect(application, &QGuiApplication::applicationStateChanged, this,
         &MonoRootView::onApplicationStateChanged);
 
-    m_ensureTimer.setInterval(ensureIntervalMs);
-    m_ensureTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_ensureTimer, &QTimer::timeout, this, &MonoRootView::ensureDailyTasks);
+    connect(m_ensureTimer.get(), &ClockTimer::timeout, this, [this] {
+        ensureDailyTasks();
+        m_ensureTimer->start(std::chrono::milliseconds(ensureIntervalMs));
+    });
 
     showTab(environment.appState->tab());
     presentPalette(environment.appState->showPalette());
@@ -81,17 +83,17 @@ void MonoRootView::resizeEvent(QResizeEvent *event)
 void MonoRootView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (event->spontaneous() || m_ensureTimer.isActive())
+    if (event->spontaneous() || m_ensureTimer->isActive())
         return;
     ensureDailyTasks();
-    m_ensureTimer.start();
+    m_ensureTimer->start(std::chrono::milliseconds(ensureIntervalMs));
 }
 
 void MonoRootView::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     if (!event->spontaneous())
-        m_ensureTimer.stop();
+        m_ensureTimer->stop();
 }
 
 void MonoRootView::paintEvent(QPaintEvent *)
@@ -182,8 +184,7 @@ void MonoRootView::presentSheet()
         m_sheetID.clear();
         m_environment.appState->setSheet(std::nullopt);
     });
-    if (m_environment.themes)
-        m_environment.themes->install(dialog);
+    m_environment.themes->install(dialog);
     m_sheet = dialog;
     dialog->open();
 }
@@ -210,11 +211,9 @@ void MonoRootView::presentPalette(bool show)
 
 void MonoRootView::ensureDailyTasks()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    if (m_environment.context && m_environment.defaults) {
-        Study::ensureTodayTasks(*m_environment.context, *m_environment.defaults, now);
-        Diet::ensureTodayTask(*m_environment.context, *m_environment.defaults, now);
-    }
+    const QDateTime now = m_environment.clock->now();
+    Study::ensureTodayTasks(*m_environment.context, *m_environment.defaults, now);
+    Diet::ensureTodayTask(*m_environment.context, *m_environment.defaults, now);
     Q_EMIT dailyTasksEnsured();
 }
 

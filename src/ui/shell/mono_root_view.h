@@ -6,9 +6,10 @@
 
 #include <QDialog>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
+#include <memory>
 
+class ClockTimer;
 class CommandPaletteView;
 class MonoHeader;
 class PaletteSearchIndex;
@@ -65,6 +66,6 @@ private:
     PaletteSearchIndex *m_paletteIndex; // child; outlives each showing of the palette
     QPointer<CommandPaletteView> m_palette; // child while shown
     QString m_sheetID;
-    QTimer m_ensureTimer;
+    std::unique_ptr<ClockTimer> m_ensureTimer;
     Qt::ApplicationState m_applicationState;
 };

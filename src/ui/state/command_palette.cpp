@@ -11,6 +11,7 @@
 #include "core/tasks/quick_add_parser.h"
 #include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
+#include "platform/api/clock.h"
 #include "ui/state/app_state.h"
 #include "ui/state/appearance_settings.h"
 #include "ui/state/palette_search_index.h"
@@ -69,12 +70,6 @@ CommandPalette::CommandPalette(
         if (key == AppearanceSettings::appearanceKey)
             scheduleRefresh();
     });
-    refresh();
-}
-
-void CommandPalette::setClock(std::function<QDateTime()> clock)
-{
-    m_clock = std::move(clock);
     refresh();
 }
 
@@ -139,7 +134,7 @@ QList<CommandPalette::Item> CommandPalette::commands() const
     PomodoroTimer *timer = m_env.pomodoro;
     SyncEngine *sync = m_env.sync;
     Defaults *defaults = m_env.defaults;
-    const QDateTime today = Dates::startOfDay(m_clock());
+    const QDateTime today = Dates::startOfDay(m_env.clock->now());
     const qint64 appearance = defaults->integer(AppearanceSettings::appearanceKey, 0);
 
     QList<Item> items;
@@ -209,7 +204,7 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q) const
             || PlainText::searchKey(command.detail).contains(folded))
             items.append(std::move(command));
     }
-    const QDateTime now = m_clock();
+    const QDateTime now = m_env.clock->now();
     appendTasks(items, folded);
     appendNotes(items, folded);
     appendEvents(items, q, now);

@@ -61,9 +61,6 @@ public:
     // Hides the palette.
     void close();
 
-    // The clock that "today" and "now" are read from (tests set one).
-    void setClock(std::function<QDateTime()> clock);
-
 Q_SIGNALS:
     void resultsChanged();
     void highlightedChanged(int index);
@@ -82,6 +79,5 @@ private:
     QString m_query;
     int m_highlighted = 0;
     QList<Item> m_results;
-    QTimer m_refresh; // folds a burst of store changes into one rebuild
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
+    QTimer m_refresh; // folds a burst of store changes into one rebuild, on the next turn
 };

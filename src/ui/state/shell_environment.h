@@ -3,6 +3,7 @@
 class AppState;
 class AppUpdate;
 class CalendarService;
+class Clock;
 class Defaults;
 class ModelContext;
 class PomodoroTimer;
@@ -10,8 +11,9 @@ class SyncEngine;
 class TaskReminders;
 class ThemeProvider;
 
-// The shared objects every window and screen of the program reads. The app object owns all of
-// them for the life of the process; views only keep these pointers.
+// The shared objects every window and screen of the program reads. None is ever null: the app
+// object owns all of them for the life of the process, tests hand in fakes, and views only keep
+// these pointers.
 struct ShellEnvironment
 {
     AppState *appState = nullptr;
@@ -23,6 +25,8 @@ struct ShellEnvironment
     ThemeProvider *themes = nullptr;
     // Schedules the reminders of ticked tasks.
     TaskReminders *reminders = nullptr;
-    // Announces newer versions under the header; none in tests.
+    // Announces newer versions under the header.
     AppUpdate *update = nullptr;
+    // What "now" and "today" are, and the timers of the views.
+    Clock *clock = nullptr;
 };
