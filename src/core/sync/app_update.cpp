@@ -1,16 +1,15 @@
 #include "core/sync/app_update.h"
 
 #include "core/store/defaults.h"
+#include "core/sync/web_transport.h"
 #include "platform/api/clock.h"
 
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <algorithm>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -35,27 +34,6 @@ QList<qint64> numbersOf(const QString &version)
         numbers << (ok ? n : 0);
     }
     return numbers;
-}
-
-bool isLoopback(const QUrl &url)
-{
-    const QString host = url.host();
-    return host == u"localhost" || QHostAddress(host).isLoopback();
-}
-
-// Plain http only to this machine; everything else travels over TLS.
-bool isAllowedManifestAddress(const QUrl &url)
-{
-    return url.isValid() && !url.host().isEmpty()
-        && (url.scheme() == u"https" || (url.scheme() == u"http" && isLoopback(url)));
-}
-
-// The transfer failed outright (no connection, a time-out, the size cap): no body to read. An
-// answer with an error status still carries one.
-bool transferFailed(QNetworkReply *reply)
-{
-    return reply->error() != QNetworkReply::NoError
-        && !reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid();
 }
 
 } // namespace
@@ -107,28 +85,17 @@ void AppUpdate::checkIfNeeded()
     while (path.endsWith(u'/'))
         path.chop(1);
     manifest.setPath(path + u"/download/version.json"_s);
-    if (!isAllowedManifestAddress(manifest)) {
+    if (!WebTransport::isAllowedAddress(manifest)) {
         Q_EMIT checkFinished();
         return;
     }
-    QNetworkRequest request(manifest);
-    request.setTransferTimeout(60'000);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    QNetworkReply *reply = m_network->get(request);
-    // Stopping at the cap must not leave a cut body that happens to parse.
-    auto tooLarge = std::make_shared<bool>(false);
-    connect(reply, &QNetworkReply::downloadProgress, reply, [reply, tooLarge](qint64 received, qint64) {
-        if (received > maxManifestBytes) {
-            *tooLarge = true;
-            reply->abort();
-        }
-    });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge] {
+    QNetworkReply *reply = m_network->get(WebTransport::request(manifest, 60'000));
+    auto *limit = new BodyLimit(reply, maxManifestBytes);
+    connect(reply, &QNetworkReply::finished, this, [this, reply, limit] {
         reply->deleteLater();
         // The status is not examined: whatever body arrived is read as the manifest.
-        finishCheck(*tooLarge || transferFailed(reply) ? QByteArray() : reply->read(maxManifestBytes + 1));
+        const bool cut = limit->exceeded() || WebTransport::gotNoAnswer(reply);
+        finishCheck(cut ? QByteArray() : reply->read(maxManifestBytes + 1));
     });
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "http_server.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+
+// A sync server for tests, speaking the whole web API the planner's client uses: accounts with
+// bearer tokens, an account an administrator invited that must replace its initial password,
+// records stored as they came with strictly increasing sequence numbers, blobs checked against
+// their SHA-256, and meal estimates with a daily quota. Switches make it misbehave on purpose.
+// Everything lives in memory. It listens on loopback only.
+class SyncTestServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Fault {
+        none,
+        dropConnection, // reads the request and closes the connection without answering
+        serverError, // answers 500 with an "error" text
+        slowReply, // answers correctly, but only after slowReplyMs
+        endlessHasMore, // a sync stores what it is given, then answers "hasMore" with nothing
+                        // new and the cursor where it was, for ever
+    };
+    enum class BlobRedirect {
+        none, // a blob is answered in place
+        sameServer, // GET of a blob answers 302 to a one-time address on this server
+    };
+
+    // Texts of the refusals the client shows.
+    static inline const QString wrongLogin = QStringLiteral("아이디 또는 비밀번호가 올바르지 않습니다.");
+    static inline const QString needsLogin = QStringLiteral("로그인이 필요합니다.");
+    static inline const QString idTaken = QStringLiteral("이미 사용 중인 아이디입니다.");
+    static inline const QString idFree = QStringLiteral("사용할 수 있는 아이디입니다.");
+    static inline const QString idRule = QStringLiteral("아이디는 영문 소문자·숫자 3자 이상이어야 합니다.");
+    static inline const QString passwordRule = QStringLiteral("비밀번호는 8자 이상이어야 합니다.");
+    static inline const QString wrongPassword = QStringLiteral("비밀번호가 올바르지 않습니다.");
+    static inline const QString changePasswordFirst = QStringLiteral("비밀번호를 먼저 바꿔 주세요.");
+    static inline const QString aiRefused = QStringLiteral("AI 사진 분석이 허용되지 않은 계정입니다.");
+    static inline const QString aiQuotaSpent = QStringLiteral("오늘 AI 사진 분석을 모두 사용했습니다.");
+    static inline const QString faultText = QStringLiteral("테스트 서버 오류");
+    // At most this many ids per blob presence query.
+    static constexpr int maxMissingQuery = 500;
+
+    explicit SyncTestServer(QObject *parent = nullptr);
+    ~SyncTestServer() override;
+
+    // Port 0 takes any free one; port() tells which.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_http.port(); }
+    QUrl base() const { return m_http.base(); }
+    QString errorString() const { return m_http.errorString(); }
+    // Every request that arrived, in order.
+    const QList<HttpRequest> &requests() const { return m_http.requests(); }
+    void clearRequests() { m_http.clearRequests(); }
+    HttpServer &http() { return m_http; }
+
+    // Makes every request whose path begins with `pathPrefix` misbehave, the next `times` of them
+    // (all of them when negative), until another fault is set.
+    void setFault(Fault fault, const QString &pathPrefix = QStringLiteral("/api/"), int times = -1);
+    void setSlowReplyMs(int ms) { m_slowReplyMs = ms; }
+    void setBlobRedirect(BlobRedirect redirect) { m_blobRedirect = redirect; }
+    // Records per sync reply before "hasMore" says the rest waits.
+    void setPageSize(int records) { m_pageSize = records; }
+    // Meal estimates each account may ask for per day (UTC, by the server's clock).
+    void setDailyLimit(int estimates) { m_dailyLimit = estimates; }
+    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
+
+    // An account an administrator made: it signs in with `initialPassword` and must replace it
+    // before it may do anything else.
+    void invite(const QString &id, const QString &initialPassword);
+    // Whether an account may use the meal estimate (new accounts may).
+    void setAIAllowed(const QString &id, bool allowed);
+
+    // What the server holds for an account, for tests: the stored records in sequence order,
+    // each as it was sent with its "seq" added; the blobs by id.
+    QList<QJsonObject> records(const QString &id) const;
+    QHash<QString, QByteArray> blobs(const QString &id) const;
+    // The highest sequence number given so far.
+    qint64 lastSeq() const { return m_seq; }
+
+private:
+    struct Account;
+
+    HttpReply handle(const HttpRequest &request);
+    HttpReply route(const HttpRequest &request);
+    // The account of the request's bearer token, or the refusal to send instead.
+    Account *signedIn(const QByteArray &authorization, HttpReply *refusal);
+    HttpReply registerAccount(const QJsonObject &body);
+    HttpReply login(const QJsonObject &body);
+    HttpReply checkID(const QJsonObject &body) const;
+    HttpReply changePassword(Account &account, const QByteArray &token, const QJsonObject &body);
+    HttpReply deleteAccount(Account &account, const QJsonObject &body);
+    HttpReply sync(Account &account, const QJsonObject &body);
+    HttpReply missingBlobs(const Account &account, const QJsonObject &body) const;
+    HttpReply putBlob(Account &account, const QString &id, const QByteArray &bytes);
+    HttpReply getBlob(const Account &account, const QString &id);
+    HttpReply estimateMeal(Account &account, const QJsonObject &body);
+    QJsonObject userJson(const Account &account) const;
+    // Today's quota starts afresh on a new day.
+    void startDay(Account &account) const;
+    QJsonObject aiJson(const Account &account) const;
+    Account *find(const QString &id) const;
+    QString issueToken(const Account &account);
+
+    HttpServer m_http;
+    std::map<QString, std::unique_ptr<Account>> m_accounts; // by login ID
+    QHash<QByteArray, QString> m_tokens; // token → login ID
+    QHash<QByteArray, std::pair<QString, QString>> m_tickets; // one-time blob address → (login ID, blob id)
+    qint64 m_nextUserID = 1;
+    qint64 m_seq = 0;
+    Fault m_fault = Fault::none;
+    QString m_faultPrefix;
+    int m_faultTimes = -1;
+    int m_slowReplyMs = 3000;
+    BlobRedirect m_blobRedirect = BlobRedirect::none;
+    int m_pageSize = 200;
+    int m_dailyLimit = 3;
+    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
+};
