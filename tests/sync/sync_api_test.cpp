@@ -1,5 +1,6 @@
 #include "core/sync/sync_api.h"
 #include "http_server.h"
+#include "platform/api/manual_clock.h"
 #include "sync_test_server.h"
 
 #include <QCryptographicHash>
@@ -109,7 +110,8 @@ protected:
 
     const HttpRequest &last() const { return m_server.requests().last(); }
 
-    SyncTestServer m_server;
+    ManualClock m_clock{QDateTime(QDate(2025, 3, 5), QTime(23, 0), Qt::UTC)};
+    SyncTestServer m_server{m_clock};
 };
 
 TEST_F(SyncAPITest, RegistersLogsInAndChecksIDs)
@@ -427,8 +429,6 @@ TEST_F(SyncAPITest, EstimatesMealsWithinTheDailyQuota)
 {
     const QString token = signUp(u"eater"_s);
     m_server.setDailyLimit(2);
-    QDateTime now(QDate(2025, 3, 5), QTime(23, 0), Qt::UTC);
-    m_server.setClock([&] { return now; });
     const QByteArray jpeg = QByteArray("\xFF\xD8\xFF\xE0 jpeg bytes", 15);
     auto estimate = [&](const QByteArray &photo, const QString &note) {
         return await<MealResponse>(
@@ -447,7 +447,7 @@ TEST_F(SyncAPITest, EstimatesMealsWithinTheDailyQuota)
     EXPECT_EQ(first.value().ai.dailyLimit, 2);
     EXPECT_EQ(estimate(jpeg, u"점심"_s).value().ai.used, 2);
     EXPECT_THAT(estimate(jpeg, QString()), FailsWith(SyncError::aiNotAllowed(SyncTestServer::aiQuotaSpent)));
-    now = now.addSecs(3600);
+    m_clock.advance(std::chrono::hours(1));
     EXPECT_EQ(estimate(jpeg, QString()).value().ai.used, 1) << "a new day, a new quota";
 
     EXPECT_THAT(

@@ -7,6 +7,7 @@
 // it is stopped. The initial password of an invited account comes from the environment variable
 // BW_SYNC_INVITE_PASSWORD, never from the command line.
 
+#include "platform/api/system_clock.h"
 #include "sync_test_server.h"
 
 #include <QCommandLineParser>
@@ -65,7 +66,8 @@ int main(int argc, char **argv)
     });
     parser.process(app);
 
-    SyncTestServer server;
+    SystemClock clock;
+    SyncTestServer server(clock);
     const std::optional<int> port = count(parser, u"port"_s);
     const std::optional<int> slow = count(parser, u"slow-ms"_s);
     const std::optional<int> page = count(parser, u"page-size"_s);

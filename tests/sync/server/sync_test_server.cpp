@@ -110,8 +110,9 @@ QJsonObject cannedEstimate()
 
 } // namespace
 
-SyncTestServer::SyncTestServer(QObject *parent)
+SyncTestServer::SyncTestServer(const Clock &clock, QObject *parent)
     : QObject(parent)
+    , m_clock(clock)
     , m_http([this](const HttpRequest &request) { return handle(request); })
 { }
 
@@ -316,7 +317,7 @@ QJsonObject SyncTestServer::userJson(const Account &account) const
 
 void SyncTestServer::startDay(Account &account) const
 {
-    const QDate today = m_clock().toUTC().date();
+    const QDate today = m_clock.now().toUTC().date();
     if (account.aiDay != today) {
         account.aiDay = today;
         account.aiUsed = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "http_server.h"
+#include "platform/api/clock.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -52,7 +53,8 @@ public:
     // At most this many ids per blob presence query.
     static constexpr int maxMissingQuery = 500;
 
-    explicit SyncTestServer(QObject *parent = nullptr);
+    // `clock` tells the day of the meal quota; it must outlive the server.
+    explicit SyncTestServer(const Clock &clock, QObject *parent = nullptr);
     ~SyncTestServer() override;
 
     // Port 0 takes any free one; port() tells which.
@@ -74,7 +76,6 @@ public:
     void setPageSize(int records) { m_pageSize = records; }
     // Meal estimates each account may ask for per day (UTC, by the server's clock).
     void setDailyLimit(int estimates) { m_dailyLimit = estimates; }
-    void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
     // An account an administrator made: it signs in with `initialPassword` and must replace it
     // before it may do anything else.
@@ -113,6 +114,7 @@ private:
     Account *find(const QString &id) const;
     QString issueToken(const Account &account);
 
+    const Clock &m_clock;
     HttpServer m_http;
     std::map<QString, std::unique_ptr<Account>> m_accounts; // by login ID
     QHash<QByteArray, QString> m_tokens; // token → login ID
@@ -126,5 +128,4 @@ private:
     BlobRedirect m_blobRedirect = BlobRedirect::none;
     int m_pageSize = 200;
     int m_dailyLimit = 3;
-    std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTimeUtc(); };
 };
