@@ -291,6 +291,10 @@ TEST_F(SyncAPITest, ChangesTheNameLogsOutAndDeletes)
         = await<Nothing>([&](QObject *context, auto done) { return api(second).logout(context, done); });
     EXPECT_TRUE(out.ok()) << "204 without a body is success";
     EXPECT_THAT(me(second), FailsWith(SyncError::unauthorized(SyncTestServer::needsLogin)));
+    EXPECT_THAT(
+        await<Nothing>([&](QObject *context, auto done) { return api(second).logout(context, done); }),
+        FailsWith(SyncError::unauthorized(SyncTestServer::needsLogin)))
+        << "a token that was logged out is refused";
 }
 
 TEST_F(SyncAPITest, StoresRecordsAsSentAndPullsThemInSequence)
@@ -487,15 +491,20 @@ TEST_F(SyncAPITest, TellsATimeOutFromACancel)
 {
     const QString token = signUp(u"slow"_s);
     m_server.setFault(SyncTestServer::Fault::slowReply);
-    m_server.setSlowReplyMs(5000);
+    m_server.setSlowReplyMs(800);
     SyncAPI::Limits impatient;
     impatient.timeoutMs = 200;
+    impatient.mealTimeoutMs = 5000;
     const SyncResult<MeResponse> late = await<MeResponse>(
         [&](QObject *context, auto done) { return api(token, impatient).me(context, done); });
     EXPECT_THAT(late, FailsWith(SyncError::network(u"요청 시간이 초과되었습니다."_s)));
     const SyncResult<QByteArray> lateBlob = await<QByteArray>(
         [&](QObject *context, auto done) { return api(token, impatient).getBlob(sha("x"), context, done); });
     EXPECT_THAT(lateBlob, FailsWith(SyncError::network(u"요청 시간이 초과되었습니다."_s)));
+    const SyncResult<MealResponse> patient = await<MealResponse>([&](QObject *context, auto done) {
+        return api(token, impatient).estimateMeal("\xFF\xD8\xFF", QString(), context, done);
+    });
+    EXPECT_TRUE(patient.ok()) << "the meal estimate waits by its own, longer limit";
 
     // Cancelled while the server holds the request: `cancelled`, reported from the event loop.
     const SyncResult<MeResponse> stopped = await<MeResponse>([&](QObject *context, auto done) {
@@ -597,6 +606,12 @@ TEST(SyncAPIStatus, MapsEveryAnswerOfTheCommonRequest)
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the token never went to the other origin";
+
+    // The name change returns only the reply's user, which it needs.
+    server.answer("/api/me/name", status(200, R"({"ok":true})"));
+    EXPECT_THAT(
+        await<SyncUser>([&](QObject *context, auto done) { return api.setName(u"n"_s, context, done); }),
+        FailsWith(WireReadError{u"user"_s}));
     EXPECT_EQ(server.requests().last().header("Authorization"), QByteArray("Bearer token"));
 
     // Calls that read no answer take any 2xx, whatever its body.
