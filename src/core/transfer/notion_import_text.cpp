@@ -22,7 +22,9 @@ const TextPattern &imageLink()
 
 const TextPattern &pageLink()
 {
-    static const TextPattern pattern(uR"((?<!!)\[([^\]]+)\]\(([^)]+?\.(md|csv))\))");
+    // "(?<!!)\[…" with the look-behind after the bracket: the same matches, but the engine can skip
+    // straight to each "[".
+    static const TextPattern pattern(uR"(\[(?<!!\[)([^\]]+)\]\(([^)]+?\.(md|csv))\))");
     return pattern;
 }
 
@@ -95,7 +97,8 @@ QString text(QByteArrayView data)
     QString decoded = decoder.decode(data);
     if (decoded.startsWith(QChar(0xFEFF)))
         decoded.remove(0, 1);
-    decoded.replace(u"\r\n"_s, u"\n"_s);
+    if (decoded.contains(u'\r'))
+        decoded.replace(u"\r\n"_s, u"\n"_s);
     return decoded;
 }
 
@@ -229,26 +232,25 @@ QString cleanName(QStringView name)
 
 QString pageBody(QStringView text, bool stripProperties)
 {
-    QList<QStringView> lines = text.split(u'\n');
-    qsizetype first = 0;
-    while (first < lines.size() && PlainText::trimmed(lines[first]).isEmpty())
-        ++first;
-    if (first < lines.size() && PlainText::trimmed(lines[first]).startsWith(u"# "))
-        lines.remove(0, first + 1);
+    // Lines only ever go from the top, so the body is the text from the first line kept.
+    qsizetype start = 0;
+    const auto lineAt = [&](qsizetype from) {
+        const qsizetype end = text.indexOf(u'\n', from);
+        return text.sliced(from, (end < 0 ? text.size() : end) - from);
+    };
+    const auto nextLine = [&](qsizetype from) { return from + lineAt(from).size() + 1; };
+    qsizetype title = 0;
+    while (title < text.size() && PlainText::trimmed(lineAt(title)).isEmpty())
+        title = nextLine(title);
+    if (title < text.size() && PlainText::trimmed(lineAt(title)).startsWith(u"# "))
+        start = nextLine(title);
     if (stripProperties) {
-        qsizetype drop = 0;
-        while (drop < lines.size() && PlainText::trimmed(lines[drop]).isEmpty())
-            ++drop;
-        while (drop < lines.size() && propertyLine().findFirst(PlainText::trimmed(lines[drop])))
-            ++drop;
-        lines.remove(0, drop);
+        while (start < text.size() && PlainText::trimmed(lineAt(start)).isEmpty())
+            start = nextLine(start);
+        while (start < text.size() && propertyLine().findFirst(PlainText::trimmed(lineAt(start))))
+            start = nextLine(start);
     }
-    QString body;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            body += u'\n';
-        body += lines[i];
-    }
+    QString body = start < text.size() ? text.sliced(start).toString() : QString();
 
     body = replacingAll(imageLink(), body, [&](const TextPattern::Match &m) {
         QString label = PlainText::trimmed(m.captured(body, 1)).toString();
@@ -265,20 +267,26 @@ QString pageBody(QStringView text, bool stripProperties)
     // Three or more line breaks become two.
     QString joined;
     joined.reserve(body.size());
-    qsizetype run = 0;
-    for (const QChar c : std::as_const(body)) {
-        run = c == u'\n' ? run + 1 : 0;
-        if (run <= 2)
-            joined += c;
-    }
-
     qsizetype from = 0;
-    while (from < joined.size() && joined[from] == u'\n')
-        ++from;
-    qsizetype to = joined.size();
-    while (to > from && joined[to - 1].isSpace())
-        --to;
-    return joined.sliced(from, to - from);
+    for (qsizetype i = body.indexOf(u'\n'); i >= 0 && i < body.size(); i = body.indexOf(u'\n', i)) {
+        qsizetype run = i;
+        while (run < body.size() && body[run] == u'\n')
+            ++run;
+        if (run - i > 2) {
+            joined += QStringView(body).sliced(from, i + 2 - from);
+            from = run;
+        }
+        i = run;
+    }
+    joined += QStringView(body).sliced(from);
+
+    qsizetype first = 0;
+    while (first < joined.size() && joined[first] == u'\n')
+        ++first;
+    qsizetype last = joined.size();
+    while (last > first && joined[last - 1].isSpace())
+        --last;
+    return joined.sliced(first, last - first);
 }
 
 } // namespace NotionImport
