@@ -3,6 +3,10 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# What the build holds besides the program: the tests (on for `build` and `test`) and the
+# benchmarks (on for `bench`; CI builds them too).
+TESTS ?= ON
+BENCH ?= OFF
 
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DBW_WERROR=ON
@@ -14,19 +18,25 @@ deps:
 	./scripts/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=$(TESTS) \
+		-DBW_BENCH=$(BENCH) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
-run: build
+# The program alone: no test or benchmark is configured or compiled.
+run: TESTS = OFF
+run: BENCH = OFF
+run: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target brindlewick
 	./$(BUILD_DIR)/brindlewick
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
-bench: build
-	cmake --build $(BUILD_DIR) --target benchmarks
+bench: BENCH = ON
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
 
 clean:
