@@ -9,6 +9,7 @@
 #include "platform/api/manual_color_scheme.h"
 #include "platform/api/system_clock.h"
 #include "ui/design/theme_provider.h"
+#include "platform/calendar_api/in_memory_calendar_store.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/palette_search_index.h"
@@ -51,7 +52,8 @@ struct Fixture
     QTemporaryDir dir;
     std::unique_ptr<ModelContext> context;
     Defaults defaults{dir.filePath(u"defaults.json"_s)};
-    CalendarService calendar;
+    InMemoryCalendarStore calendarStore;
+    CalendarService calendar{calendarStore, defaults};
     SystemClock clock;
     InMemoryNotificationCenter notifications;
     NotificationService reminders{notifications, clock, &defaults};

@@ -8,6 +8,7 @@
 #include "app/window_snapshot.h"
 #include "core/calendar/calendar_service.h"
 #include "core/calendar/task_drop_registry.h"
+#include "core/demo/demo_calendar.h"
 #include "core/demo/demo_mode.h"
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
@@ -21,8 +22,10 @@
 #include "core/voice/spoken_audio.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/system_clock.h"
+#include "platform/calendar_api/in_memory_calendar_store.h"
 #include "platform/linux_notification_center.h"
 #include "platform/portal_color_scheme.h"
+#include "platform/vdir_calendar_store.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_glyph.h"
@@ -46,9 +49,9 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_clock = std::make_unique<SystemClock>();
     app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), arguments.mid(1));
     app->m_appDelegate = std::make_unique<AppDelegate>();
-    app->m_calendar = std::make_unique<CalendarService>();
-    // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
     app->m_demo = DemoMode::isOn(*app->m_defaults);
+    app->openCalendars();
+    // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
     if (!app->openStore(error))
         return nullptr;
     // Pending reminders live beside the store; a demo run keeps its own in memory.
@@ -106,6 +109,26 @@ BrindlewickApp::~BrindlewickApp()
     m_menuBarExtra.reset();
     m_settingsWindow.reset();
     m_mainWindow.reset();
+}
+
+void BrindlewickApp::openCalendars()
+{
+    if (!m_demo) {
+        m_calendarStore = std::make_unique<VdirCalendarStore>(VdirCalendarStore::standardRoot(), *m_defaults);
+    } else {
+        QString reason;
+        const QString folder = DemoCalendar::makeFolder(&reason);
+        if (!folder.isEmpty()) {
+            m_calendarStore
+                = std::make_unique<VdirCalendarStore>(folder, *m_defaults, VdirCalendarStore::Consent::given);
+            DemoCalendar::insertEvents(*m_calendarStore);
+        } else {
+            // A demo never reads the user's own calendars: without its folder it shows none.
+            std::fputs((reason + u'\n').toUtf8().constData(), stderr);
+            m_calendarStore = std::make_unique<InMemoryCalendarStore>();
+        }
+    }
+    m_calendar = std::make_unique<CalendarService>(*m_calendarStore, *m_defaults);
 }
 
 bool BrindlewickApp::openStore(QString *error)
@@ -166,7 +189,8 @@ void BrindlewickApp::runStartTask()
     m_sync->startAutomaticSync();
     if (m_demo)
         return;
-    m_calendar->requestAccess();
+    // Access is only asked for by the user's own press of the allow button; this reads it again.
+    m_calendar->refreshStatus();
     // Notification permission is the desktop's own matter; the briefing starts either way and
     // schedules nothing unless this is the installed program.
     BriefingScheduler::shared().start(m_context.get(), m_calendar.get());

@@ -12,6 +12,7 @@ class AppDelegate;
 class AppState;
 class AppUpdate;
 class CalendarService;
+class CalendarStore;
 class Clock;
 class Defaults;
 class MainWindow;
@@ -68,14 +69,17 @@ public Q_SLOTS:
 private:
     BrindlewickApp() = default;
     bool openStore(QString *error);
+    // The desktop's calendars, or in a demo run the demo's own folder filled anew.
+    void openCalendars();
     // Runs each time the main window comes on screen; every step tolerates running again.
     void runStartTask();
 
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<AppDelegate> m_appDelegate;
-    std::unique_ptr<CalendarService> m_calendar;
     bool m_demo = false;
+    std::unique_ptr<CalendarStore> m_calendarStore;
+    std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<ModelContext> m_context;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;

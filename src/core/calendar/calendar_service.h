@@ -1,57 +1,121 @@
 #pragma once
 
-#include "core/calendar/calendar_event.h"
+#include "platform/calendar_api/calendar_store.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSet>
+#include <optional>
 
-// The one access to the desktop's calendars, shared by every screen. The app object makes the
-// single instance at start-up.
+class Defaults;
+
+// The one access to the desktop's calendars, shared by every screen: the access state, the
+// calendars with the user's choice of hidden ones, and the events of the visible calendars with
+// their search and changes. Nothing is kept of events: every query asks the store again, and the
+// revision tells views when to ask. The app object makes the single instance at start-up.
+// Main thread only.
 class CalendarService : public QObject
 {
     Q_OBJECT
 
 public:
-    // The authorisation codes; only fullAccess lets the screens read events.
-    enum class Status { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
-    Q_ENUM(Status)
+    using Status = CalendarStore::Status;
 
+    // The hidden calendars' identifiers, a list of texts in the settings.
+    static inline const QString hiddenCalendarsKey = QStringLiteral("hiddenCalendarIDs");
+    // The group of calendars that belong to no account.
+    static inline const QString otherSourceTitle = QStringLiteral("기타");
     // How far around a date `search` looks.
     static constexpr int searchMonthsBefore = 6;
     static constexpr int searchMonthsAfter = 12;
 
-    explicit CalendarService(QObject *parent = nullptr);
+    struct SourceGroup
+    {
+        QString source;
+        QList<CalendarInfo> calendars;
+        bool operator==(const SourceGroup &) const = default;
+    };
 
+    // Reads the hidden calendars from `defaults`, follows the store's changes and loads the
+    // calendars. Asks the user nothing. Both must outlive the service.
+    CalendarService(CalendarStore &store, Defaults &defaults, QObject *parent = nullptr);
+
+    CalendarStore &store() const { return m_store; }
     Status status() const { return m_status; }
-    // Counts every change of the events; views redraw when it moves.
+    // In display order: by account title, then by title, both by code point; empty without full
+    // access.
+    const QList<CalendarInfo> &calendars() const { return m_calendars; }
+    // Rises by one at every reload and every change of visibility; views that show events ask again.
     qint64 revision() const { return m_revision; }
+    const QSet<QString> &hiddenIDs() const { return m_hiddenIDs; }
 
-    // Called when the main window first shows. Access is granted only by the user's own choice in
-    // the calendar screen, so nothing is asked here; the status is read again.
+    // Asks for full access when the question was never answered, then refreshes; otherwise only
+    // refreshes. Returns at once; the answer shows in status().
     void requestAccess();
-    // Re-reads the authorisation whenever the program comes to the front.
+    // Reads the access again and reloads.
     void refreshStatus();
+    // Reads the calendars again and raises the revision.
+    void reload();
 
-    // The events from the start of `day`'s day to the start of the next: all-day events first,
-    // then by start. Empty without full access.
+    QList<CalendarInfo> visibleCalendars() const;
+    // The calendars that take changes, hidden ones included.
+    QList<CalendarInfo> writableCalendars() const;
+    // The calendar for a new event: the store's default when it is writable and shown; else the
+    // first shown writable calendar that is not local to this machine; else the first shown
+    // writable one; else the store's default as it is; else the first writable one.
+    std::optional<CalendarInfo> defaultCalendar() const;
+    // Shows or hides a calendar and keeps the choice; always raises the revision.
+    void setVisible(const CalendarInfo &calendar, bool visible);
+    std::optional<CalendarInfo> calendar(const QString &identifier) const;
+    // The calendars grouped by account title ("기타" for none), groups in code-point order.
+    QList<SourceGroup> calendarsBySource() const;
+    // "title · account", with " (이 기기에만)" after a calendar local to this machine.
+    static QString label(const CalendarInfo &calendar);
+
+    // The events of the visible calendars overlapping [from, to): all-day events first, then by
+    // start. Empty without full access, without a visible calendar or when `from` is not before `to`.
+    QList<CalendarEvent> events(const QDateTime &from, const QDateTime &to) const;
+    // The events of the day that contains `day`, not merged.
     QList<CalendarEvent> events(const QDateTime &day) const;
+    // The merged events of the range under every day (its start) each one touches in the range.
+    // An event ending at midnight is not listed on the day that midnight begins.
+    QMap<QDateTime, QList<CalendarEvent>> eventsByDay(const QDateTime &from, const QDateTime &to) const;
+    // One copy of each event several calendars hold (same title, start and all-day flag), the
+    // public holiday's copy preferred; copies within one calendar all stay.
+    static QList<CalendarEvent> deduplicated(const QList<CalendarEvent> &events);
+
     // The events from 6 months before to 12 months after `around` whose title or location contains
-    // `query` (trimmed of spaces and tabs; case-insensitive), nearest start first, each identifier
-    // and start once, at most `limit`. Empty for an empty query or without full access.
+    // `query` (trimmed of blanks; case-insensitive), nearest start first, each occurrence once, at
+    // most `limit`. Empty for a blank query.
     QList<CalendarEvent> search(const QString &query, const QDateTime &around, int limit) const;
+    // Writes the event; on success a hidden calendar it went to is shown again and the service
+    // reloads. The store's error is passed on unchanged.
+    [[nodiscard]] std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span);
+    [[nodiscard]] std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span);
+    // Gives a writable event a new start and end (at least 15 minutes long) for this occurrence
+    // only. An event without a calendar, or of a read-only one, is left alone without an error. A
+    // failed move leaves `event` as it was.
+    [[nodiscard]] std::optional<CalendarError> move(
+        CalendarEvent &event, const QDateTime &start, const QDateTime &end);
 
 Q_SIGNALS:
-    void statusChanged(CalendarService::Status status);
-    void eventsChanged(qint64 revision);
-
-protected:
-    // The readers of the calendar folders hand over what they found.
-    void setStatus(Status status);
-    void setEvents(const QList<CalendarEvent> &events);
+    void statusChanged(CalendarStore::Status status);
+    void calendarsChanged();
+    void hiddenIDsChanged();
+    void revisionChanged(qint64 revision);
 
 private:
-    Status m_status = Status::notDetermined;
-    QList<CalendarEvent> m_events;
+    void setStatus(Status status);
+    void setCalendars(const QList<CalendarInfo> &calendars);
+    void raiseRevision();
+    bool isVisible(const CalendarInfo &calendar) const;
+
+    CalendarStore &m_store;
+    Defaults &m_defaults;
+    Status m_status;
+    QList<CalendarInfo> m_calendars;
     qint64 m_revision = 0;
+    QSet<QString> m_hiddenIDs;
 };

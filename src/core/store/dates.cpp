@@ -1,5 +1,6 @@
 #include "core/store/dates.h"
 
+#include <QLocale>
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
@@ -177,6 +178,17 @@ int daysBetween(const QDateTime &from, const QDateTime &to)
     UErrorCode status = U_ZERO_ERROR;
     const int days = cal->fieldDifference(static_cast<UDate>(target.toMSecsSinceEpoch()), UCAL_DATE, status);
     return U_SUCCESS(status) ? days : 0;
+}
+
+QString secondsText(const QDateTime &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("0.0");
+    const double seconds = static_cast<double>(date.toMSecsSinceEpoch()) / 1000.0;
+    QString text = QString::number(seconds, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(u'.'))
+        text += QStringLiteral(".0");
+    return text;
 }
 
 } // namespace Dates

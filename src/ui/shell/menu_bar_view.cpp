@@ -124,7 +124,7 @@ MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
     connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
     connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
     connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
-    connect(m_env.calendar, &CalendarService::eventsChanged, this, &MenuBarView::scheduleRender);
+    connect(m_env.calendar, &CalendarService::revisionChanged, this, &MenuBarView::scheduleRender);
     connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
     connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
     connect(m_env.context, &ModelContext::didSave, this, &MenuBarView::scheduleRender);

@@ -39,16 +39,6 @@ QString appearanceName(qint64 appearance)
     return names[((appearance % 3) + 3) % 3];
 }
 
-// Seconds since 1970 as a double prints: its shortest digits in positional form, always with a
-// fraction ("1750000000.0", never "1.75e+09").
-QString secondsText(const QDateTime &date)
-{
-    QString text = QString::number(date.toMSecsSinceEpoch() / 1000.0, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(u'.'))
-        text += u".0"_s;
-    return text;
-}
-
 } // namespace
 
 CommandPalette::CommandPalette(
@@ -65,7 +55,7 @@ CommandPalette::CommandPalette(
     connect(m_env.context, &ModelContext::didSave, this, &CommandPalette::scheduleRefresh);
     connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.sync, &SyncEngine::signedInChanged, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.calendar, &CalendarService::eventsChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.calendar, &CalendarService::revisionChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == AppearanceSettings::appearanceKey)
             scheduleRefresh();
@@ -268,8 +258,8 @@ void CommandPalette::appendEvents(QList<Item> &items, const QString &q, const QD
     AppState *app = m_env.appState;
     for (const CalendarEvent &event : m_env.calendar->search(q, now, eventLimit)) {
         const QDateTime day = Dates::startOfDay(event.startDate);
-        items.append({u"event-"_s + event.eventIdentifier + u'-' + secondsText(event.startDate), u"Events"_s,
-            event.title, Fmt::mmddTime(event.startDate), u"▦"_s, [app, day] {
+        items.append({u"event-"_s + event.eventIdentifier + u'-' + Dates::secondsText(event.startDate),
+            u"Events"_s, event.title, Fmt::mmddTime(event.startDate), u"▦"_s, [app, day] {
                 app->setSelectedDate(day);
                 app->setCalendarMode(CalendarMode::day);
                 app->setTab(MainTab::calendar);

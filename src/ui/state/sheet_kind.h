@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/calendar/calendar_event.h"
+#include "platform/calendar_api/calendar_event.h"
 
 #include <QDateTime>
 #include <QString>

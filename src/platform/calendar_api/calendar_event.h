@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// Every member has an initialiser, so a value can be built from its leading members alone.
+
+// The account a calendar belongs to.
+struct CalendarSource
+{
+    enum class Type { local = 0, synced = 2 };
+
+    QString title{};
+    Type sourceType = Type::synced;
+
+    bool operator==(const CalendarSource &) const = default;
+};
+
+// One calendar of the desktop as its store last read it. A plain value; two values stand for the
+// same calendar when their identifiers are equal.
+struct CalendarInfo
+{
+    enum class Type { local = 0, synced = 1, subscription = 3, birthday = 4 };
+
+    QString calendarIdentifier{};
+    QString title{};
+    Type type = Type::synced;
+    bool allowsContentModifications = true;
+    std::optional<CalendarSource> source{};
+    // "#RRGGBB", or empty when the calendar names no colour.
+    QString colorHex{};
+
+    bool operator==(const CalendarInfo &) const = default;
+};
+
+// How an event repeats. Rules read from a file may carry more (days of the week, set positions);
+// the store keeps those as written for as long as the rule compares equal to what it read.
+struct RecurrenceRule
+{
+    enum class Frequency {
+        daily = 0,
+        weekly = 1,
+        monthly = 2,
+        yearly = 3,
+        hourly = 4,
+        minutely = 5,
+        secondly = 6
+    };
+
+    Frequency frequency = Frequency::weekly;
+    int interval = 1;
+    // At most one end: the last moment an occurrence may start, or a number of occurrences (0: none).
+    QDateTime until{};
+    int count = 0;
+
+    bool operator==(const RecurrenceRule &) const = default;
+};
+
+// Which occurrences of a repeating event a change applies to.
+enum class CalendarSpan { thisEvent = 0, futureEvents = 1 };
+
+// One event, or one occurrence of a repeating event, of the desktop's calendars. A plain value:
+// changing it changes nothing stored until it is saved.
+struct CalendarEvent
+{
+    // Empty until the event is saved; all occurrences of a repeating event share it.
+    QString eventIdentifier{};
+    // A null text stands for an event without a title or place.
+    QString title{};
+    QString location{};
+    QDateTime startDate{};
+    // An all-day event ends at the start of the day after its last day.
+    QDateTime endDate{};
+    bool isAllDay = false;
+    QString notes{};
+    std::optional<CalendarInfo> calendar{};
+    QList<RecurrenceRule> recurrenceRules{};
+
+    // Where the store keeps this occurrence. Set by the store; callers carry it along untouched.
+    struct Origin
+    {
+        QString calendarIdentifier{};
+        // The store's own name of the record within its calendar.
+        QString item{};
+        // The start this occurrence has in its series' rule; invalid for an event that does not repeat.
+        QDateTime occurrenceDate{};
+
+        bool operator==(const Origin &) const = default;
+    };
+    Origin origin{};
+
+    bool hasRecurrenceRules() const { return !recurrenceRules.isEmpty(); }
+    // The title of the calendar's account; the calendar's own title when it has no account; empty
+    // without a calendar.
+    QString sourceTitle() const;
+    // (end - start) in whole minutes, halves rounded away from zero; negative when the end comes
+    // first.
+    int durationMinutes() const;
+
+    bool operator==(const CalendarEvent &) const = default;
+};
+
+// A refused or failed change, with the store's own Korean description.
+struct CalendarError
+{
+    enum Code {
+        noCalendar = 1,
+        datesInverted = 4,
+        // Reading or writing the stored record failed, or it is gone.
+        storeFailure = 5,
+        calendarReadOnly = 6,
+        notAuthorized = 19,
+        calendarDoesNotAllowEvents = 22,
+    };
+
+    int code = storeFailure;
+    QString description{};
+
+    // The error of `code` with its standard description, followed by `detail` when given.
+    static CalendarError of(Code code, const QString &detail = {});
+
+    bool operator==(const CalendarError &) const = default;
+};

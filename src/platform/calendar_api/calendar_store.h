@@ -1,0 +1,67 @@
+#pragma once
+
+#include "platform/calendar_api/calendar_event.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+// The desktop's calendars: who may read them, which calendars there are, their events with every
+// occurrence of a repeating one, and changes to them. The calendar service is its only caller.
+// Main thread only.
+class CalendarStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Only fullAccess lets the program read calendars and events; writeOnly may only add events.
+    enum class Status { notDetermined = 0, restricted = 1, denied = 2, fullAccess = 3, writeOnly = 4 };
+    Q_ENUM(Status)
+
+    using QObject::QObject;
+
+    virtual Status authorizationStatus() const = 0;
+    // Asks for full access when nobody has answered yet. `done` runs on the main thread once the
+    // question is settled, always after this call has returned; the answer shows in the status.
+    virtual void requestFullAccess(std::function<void()> done) = 0;
+    // Drops what the store keeps in memory; the next reads go to the calendars again.
+    virtual void reset() = 0;
+    // Looks for changes the store may not have been told of.
+    virtual void refreshSourcesIfNecessary() = 0;
+
+    // Every event calendar of every account; empty without full access.
+    virtual QList<CalendarInfo> calendars() const = 0;
+    // The calendar new events go to when the user has chosen none, if the store has one.
+    virtual std::optional<CalendarInfo> defaultCalendarForNewEvents() const = 0;
+    // Every event of the given calendars, and every occurrence of a repeating one, that overlaps
+    // [from, to): it starts before `to` and ends after `from` (an event without length counts when
+    // it starts inside). Each comes with a start and an end, in no particular order.
+    virtual QList<CalendarEvent> events(
+        const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars)
+        = 0;
+
+    // A new, unsaved event of this store: no identifier, no calendar, no rules.
+    CalendarEvent newEvent() const { return {}; }
+    // Writes a new or changed event. For an occurrence of a repeating event, `span` says whether
+    // only this occurrence or this and every later one change. On success the event carries its
+    // identifier and its stored times; on failure neither the stored event nor `event` changed.
+    [[nodiscard]] virtual std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) = 0;
+    // Deletes the event, or for an occurrence with futureEvents, it and every later occurrence.
+    [[nodiscard]] virtual std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span)
+        = 0;
+
+protected:
+    // What every store refuses before it writes: any write without access, a change of a stored
+    // event with write-only access, a change in a read-only calendar (`stored`: the calendar the
+    // event is in now, null for a new one), and an event for no calendar this store knows or for a
+    // read-only one (`target`).
+    static std::optional<CalendarError> writeRefusal(
+        Status status, const CalendarInfo *target, const CalendarInfo *stored);
+    // Refuses an event without a start, or one that ends before it starts.
+    static std::optional<CalendarError> timesRefusal(const CalendarEvent &event);
+
+Q_SIGNALS:
+    // Calendars or events changed, by this program or another. Delivered on the main thread, some
+    // time after the change.
+    void changed();
+};

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/calendar_api/calendar_event.h"
+#include "platform/ics_time.h"
+
+#include <QByteArrayList>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <optional>
+
+// The events of one calendar file (one VCALENDAR, as a vdir item or a subscribed file holds it),
+// read once into plain values, and the occurrences of each in any span. Files come from outside:
+// reading is bounded in size, in events and in the steps spent on one rule, and skips what it
+// cannot make sense of. Attachments and addresses in the file are never looked at.
+class IcsItem
+{
+public:
+    static constexpr qsizetype maxBytes = 4 * 1024 * 1024;
+    static constexpr int maxEvents = 20'000;
+    // Of one series within one asked span.
+    static constexpr int maxOccurrences = 5'000;
+    // Steps one rule may take within one asked span (a rule with COUNT walks from its first start).
+    static constexpr int maxRuleSteps = 100'000;
+
+    // One UID: the event as written (its first occurrence's times) with its rules, exceptions and
+    // changed occurrences.
+    struct Series
+    {
+        QString uid;
+        // Without the store's identity (identifier, origin, calendar), which the reader adds.
+        CalendarEvent master;
+        IcsTime basis;
+        icaltimetype firstWritten = icaltime_null_time();
+        QByteArrayList rules;
+        QList<QDateTime> extraDates;
+        QSet<qint64> excludedMoments; // milliseconds since 1970
+        QSet<qint64> excludedDays; // Julian days, from dates
+        // Each with origin.occurrenceDate the moment it replaces.
+        QList<CalendarEvent> changed;
+
+        bool repeats() const { return !rules.isEmpty() || !extraDates.isEmpty(); }
+    };
+
+    // Nothing for bytes that hold no whole calendar: too many, malformed or cut short.
+    static std::optional<IcsItem> read(const QByteArray &bytes);
+
+    // The calendar's own name (X-WR-CALNAME), empty when it has none.
+    QString calendarName;
+    QList<Series> series;
+
+    // How many starts rule `rule` of `series` gives before `moment`, counting from its first start.
+    static int startsBefore(const Series &series, qsizetype rule, const QDateTime &moment);
+    // Appends the occurrences of `series` that overlap [from, to), changed ones in their new place.
+    static void appendOccurrences(
+        const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out);
+};

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "platform/calendar_api/calendar_store.h"
+#include "platform/ics_item.h"
+
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QMap>
+#include <QTimer>
+
+class Defaults;
+class IcsDocument;
+
+// The desktop's calendars in the vdir layout that khal and vdirsyncer keep: under the root one
+// folder per account, in it one folder per calendar holding one `.ics` file per event, named by
+// its "displayname" file and coloured by its "color" file. A lone `.ics` file in the root (a
+// subscribed or imported calendar, such as public holidays) is a read-only calendar of its own,
+// as is a folder the user may not write to.
+//
+// Access is not determined until the user allows it (kept in the settings), then full while the
+// root may be read and written. Files are read once per change, found by their size and times,
+// and the occurrences of each asked span are kept until a file of that calendar changes. A watcher
+// on the folders announces changes made by other programs: vdir writers replace files by
+// renaming, which the folders' watch sees; a file rewritten in place is found when the program
+// comes to the front again. Every write goes through a temporary file and a rename.
+class VdirCalendarStore : public CalendarStore
+{
+    Q_OBJECT
+
+public:
+    // Whether reading the calendars waits for the user's allowance or has it already (the demo's
+    // own folder).
+    enum class Consent { askUser, given };
+
+    // The user's allowance: true allowed, false refused, absent never asked.
+    static inline const QString accessKey = QStringLiteral("calendarAccessAllowed");
+    // Bytes read of a "displayname" or "color" file.
+    static constexpr qsizetype maxNameBytes = 1024;
+    // Spans kept per calendar.
+    static constexpr int keptSpans = 4;
+
+    // "$XDG_DATA_HOME/calendars".
+    static QString standardRoot();
+
+    VdirCalendarStore(const QString &root, Defaults &defaults, Consent consent = Consent::askUser,
+        QObject *parent = nullptr);
+    ~VdirCalendarStore() override;
+
+    Status authorizationStatus() const override;
+    void requestFullAccess(std::function<void()> done) override;
+    void reset() override;
+    void refreshSourcesIfNecessary() override;
+    QList<CalendarInfo> calendars() const override;
+    std::optional<CalendarInfo> defaultCalendarForNewEvents() const override { return std::nullopt; }
+    QList<CalendarEvent> events(
+        const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
+    std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
+    std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
+
+    QString root() const { return m_root; }
+    // Calendar files read (parsed) since creation.
+    qint64 filesRead() const { return m_filesRead; }
+    // Occurrence lists made since creation (a span asked of a calendar and not kept).
+    qint64 spansExpanded() const { return m_spansExpanded; }
+
+private:
+    struct Item
+    {
+        qint64 size = -1;
+        qint64 modified = 0;
+        qint64 statusChanged = 0;
+        QString calendarName;
+        QList<IcsItem::Series> series;
+    };
+    struct Span
+    {
+        QDateTime from;
+        QDateTime to;
+        QList<CalendarEvent> events;
+    };
+    struct Folder
+    {
+        CalendarInfo info;
+        // The calendar's folder, or the lone file.
+        QString path;
+        bool lone = false;
+        bool stale = true;
+        QMap<QString, Item> items;
+        QList<Span> spans;
+    };
+
+    void scanCalendars() const;
+    void refresh(Folder &folder) const;
+    void watchFolders() const;
+    void onPathChanged(const QString &path);
+    Folder *folder(const QString &identifier);
+    QString itemPath(const Folder &folder, const QString &item) const;
+
+    std::optional<CalendarError> create(CalendarEvent &event, Folder &target, const QDateTime &now);
+    std::optional<CalendarError> change(
+        CalendarEvent &event, CalendarSpan span, Folder &stored, Folder &target, const QDateTime &now);
+    std::optional<CalendarError> moveSeries(
+        IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event);
+    // The file's text and the series of `uid` in it, as they are now.
+    std::optional<CalendarError> load(const Folder &folder, const CalendarEvent &event, QByteArray *bytes,
+        IcsItem::Series *series, QString *uid) const;
+    std::optional<CalendarError> write(
+        Folder &folder, const QString &item, const QByteArray &bytes, bool isNew);
+    std::optional<CalendarError> erase(Folder &folder, const QString &item);
+
+    QString m_root;
+    Defaults &m_defaults;
+    Consent m_consent;
+    // Read lazily from const queries.
+    mutable QHash<QString, Folder> m_folders;
+    mutable QStringList m_order;
+    mutable QHash<QString, QString> m_calendarOfPath;
+    mutable bool m_listStale = true;
+    mutable QFileSystemWatcher m_watcher;
+    mutable qint64 m_filesRead = 0;
+    qint64 m_spansExpanded = 0;
+    QTimer m_announce;
+};
