@@ -169,7 +169,12 @@ IcsDocument::~IcsDocument()
 
 bool IcsDocument::isWhole(const QByteArray &bytes)
 {
-    return bytes.trimmed().toUpper().endsWith("END:VCALENDAR");
+    const QByteArrayView end("END:VCALENDAR");
+    qsizetype last = bytes.size();
+    while (last > 0 && QChar::isSpace(uchar(bytes.at(last - 1))))
+        --last;
+    return last >= end.size()
+        && QByteArrayView(bytes).sliced(last - end.size(), end.size()).compare(end, Qt::CaseInsensitive) == 0;
 }
 
 IcsDocument IcsDocument::parse(const QByteArray &bytes)
@@ -270,10 +275,16 @@ void IcsDocument::addZone(const IcsTime &basis)
     icalcomponent *description = known ? icaltimezone_get_component(known) : nullptr;
     if (!description)
         return;
-    icalcomponent *zone = icalcomponent_new_clone(description);
-    // libical names its own zones with a prefix; the file uses the plain name it writes in TZID.
-    removeAll(zone, ICAL_TZID_PROPERTY);
+    // libical names its own zones with a prefix; the file names the zone as its TZID says, first.
+    icalcomponent *zone = icalcomponent_new(ICAL_VTIMEZONE_COMPONENT);
     icalcomponent_add_property(zone, icalproperty_new_tzid(basis.tzid.constData()));
+    for (icalproperty *p = icalcomponent_get_first_property(description, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(description, ICAL_ANY_PROPERTY)) {
+        if (icalproperty_isa(p) != ICAL_TZID_PROPERTY)
+            icalcomponent_add_property(zone, icalproperty_new_clone(p));
+    }
+    for (icalcomponent *part : componentsOf(description, ICAL_ANY_COMPONENT))
+        icalcomponent_add_component(zone, icalcomponent_new_clone(part));
     add(zone);
 }
 

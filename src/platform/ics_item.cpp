@@ -178,13 +178,51 @@ void alignUntil(icalrecurrencetype &r, const IcsTime &basis)
         r.until.zone = icaltimezone_get_utc_timezone();
 }
 
+// The text without the VTIMEZONE blocks of zones the zone database knows by their TZID: those
+// descriptions are never used, and they cost libical as much again as the events.
+QByteArray withoutKnownZones(const QByteArray &bytes)
+{
+    static const QByteArray begin = "BEGIN:VTIMEZONE";
+    static const QByteArray end = "END:VTIMEZONE";
+    static const QByteArray tzidLine = "\nTZID:";
+    qsizetype at = bytes.indexOf(begin);
+    if (at < 0)
+        return bytes;
+    QByteArray text;
+    qsizetype copied = 0;
+    for (; at >= 0; at = bytes.indexOf(begin, at + 1)) {
+        const qsizetype close = bytes.indexOf(end, at);
+        const qsizetype name = bytes.indexOf(tzidLine, at);
+        if (close < 0 || name < 0 || name > close)
+            break;
+        const qsizetype nameEnd = bytes.indexOf('\n', name + 1);
+        if (nameEnd < 0)
+            break;
+        // A folded name goes on on the next line; such a block stays for libical to read.
+        const bool folded
+            = nameEnd + 1 < bytes.size() && (bytes.at(nameEnd + 1) == ' ' || bytes.at(nameEnd + 1) == '\t');
+        const QByteArray tzid = bytes.mid(name + tzidLine.size(), nameEnd - name - tzidLine.size()).trimmed();
+        if (folded || !IcsTime::zoneNamed(tzid).isValid())
+            continue;
+        qsizetype after = close + end.size();
+        while (after < bytes.size() && (bytes.at(after) == '\r' || bytes.at(after) == '\n'))
+            ++after;
+        text += QByteArrayView(bytes).sliced(copied, at - copied);
+        copied = after;
+    }
+    if (copied == 0)
+        return bytes;
+    text += QByteArrayView(bytes).sliced(copied);
+    return text;
+}
+
 } // namespace
 
 std::optional<IcsItem> IcsItem::read(const QByteArray &bytes)
 {
     if (bytes.size() > maxBytes || !IcsDocument::isWhole(bytes))
         return std::nullopt;
-    IcsDocument document = IcsDocument::parse(bytes);
+    IcsDocument document = IcsDocument::parse(withoutKnownZones(bytes));
     icalcomponent *root = document.root();
     if (!root)
         return std::nullopt;
@@ -214,21 +252,21 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes)
             const icaltimetype at = icalproperty_get_recurrenceid(replaces);
             event->origin.occurrenceDate = IcsTime::of(replaces, at, root).instant(at);
             if (event->origin.occurrenceDate.isValid())
-                changed.append({uid, *event});
+                changed.append({uid, std::move(*event)});
             continue;
         }
         if (seriesOfUid.contains(uid))
             continue;
         Series series;
         series.uid = uid;
-        series.master = *event;
+        series.master = std::move(*event);
         series.basis = times.basis;
         series.firstWritten = times.startWritten;
         readRules(component, root, series);
         if (series.repeats())
             series.master.origin.occurrenceDate = series.master.startDate;
         seriesOfUid.insert(uid, item.series.size());
-        item.series.append(series);
+        item.series.append(std::move(series));
     }
     for (auto &[uid, event] : changed) {
         const auto found = seriesOfUid.constFind(uid);
@@ -236,14 +274,14 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes)
             // A changed occurrence of a series the file does not hold: shown as it stands.
             Series alone;
             alone.uid = uid;
-            alone.master = event;
+            alone.master = std::move(event);
             seriesOfUid.insert(uid, item.series.size());
-            item.series.append(alone);
+            item.series.append(std::move(alone));
             continue;
         }
         Series &series = item.series[*found];
         event.recurrenceRules = series.master.recurrenceRules;
-        series.changed.append(event);
+        series.changed.append(std::move(event));
     }
     return item;
 }

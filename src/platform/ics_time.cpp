@@ -4,10 +4,10 @@
 
 #include <QHash>
 
-namespace {
+namespace { } // namespace
 
-// Zone names resolved once per process; only names, never a file's own VTIMEZONE, are kept.
-QTimeZone zoneNamed(const QByteArray &name)
+// Names are resolved once per process; only names, never a file's own VTIMEZONE, are kept.
+QTimeZone IcsTime::zoneNamed(const QByteArray &name)
 {
     static QHash<QByteArray, QTimeZone> known;
     const auto found = known.constFind(name);
@@ -31,6 +31,8 @@ QTimeZone zoneNamed(const QByteArray &name)
     known.insert(name, zone);
     return zone;
 }
+
+namespace {
 
 QDateTime wallClock(const icaltimetype &t)
 {
@@ -65,8 +67,9 @@ IcsTime IcsTime::of(icalproperty *property, const icaltimetype &value, icalcompo
         return {Kind::floating, {}, {}};
     const QByteArray tzid(tzidText);
     QTimeZone zone = zoneNamed(tzid);
-    icaltimezone *described = root ? icalcomponent_get_timezone(root, tzidText) : nullptr;
-    if (!zone.isValid() && described) {
+    // Only a name no zone database knows sends us to the file's own description.
+    icaltimezone *described = !zone.isValid() && root ? icalcomponent_get_timezone(root, tzidText) : nullptr;
+    if (described) {
         if (const char *location = icaltimezone_get_location(described))
             zone = zoneNamed(QByteArray(location));
     }
@@ -85,7 +88,8 @@ IcsTime IcsTime::of(icalproperty *property, const icaltimetype &value, icalcompo
 IcsTime IcsTime::userZone()
 {
     const QByteArray name = QTimeZone::systemTimeZoneId();
-    if (name.isEmpty() || name == "UTC" || !icaltimezone_get_builtin_timezone(name.constData()))
+    if (name.isEmpty() || name == "UTC" || name == "Etc/UTC"
+        || !icaltimezone_get_builtin_timezone(name.constData()))
         return {Kind::utc, {}, {}};
     return {Kind::zoned, QTimeZone(name), name};
 }

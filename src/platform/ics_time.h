@@ -21,6 +21,9 @@ struct IcsTime
     // TZID is looked up in the VTIMEZONE components of `root`, as an IANA name (also behind a
     // "/vendor/" prefix) or as a Windows zone name. A TZID nothing can resolve reads as floating.
     static IcsTime of(icalproperty *property, const icaltimetype &value, icalcomponent *root);
+    // The zone a TZID names in the zone database: as an IANA name (also behind a "/vendor/"
+    // prefix) or as a Windows zone name; invalid for any other.
+    static QTimeZone zoneNamed(const QByteArray &tzid);
     // What new timed events are written in: the user's zone by its IANA name, or UTC when libical
     // has no description of it.
     static IcsTime userZone();

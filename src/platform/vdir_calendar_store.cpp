@@ -6,6 +6,7 @@
 #include "platform/ics_document.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -288,12 +289,20 @@ void VdirCalendarStore::scanCalendars() const
 void VdirCalendarStore::refresh(Folder &folder) const
 {
     folder.stale = false;
-    const QFileInfoList entries = folder.lone
-        ? QFileInfoList{QFileInfo(folder.path)}
-        : QDir(folder.path).entryInfoList(itemFilter, QDir::Files, QDir::Name);
+    QFileInfoList entries;
+    if (folder.lone) {
+        entries.append(QFileInfo(folder.path));
+    } else {
+        // Unsorted: the items are kept by name anyway.
+        QDirIterator it(folder.path, itemFilter, QDir::Files);
+        while (it.hasNext()) {
+            it.next();
+            entries.append(it.fileInfo());
+        }
+    }
     QMap<QString, Item> next;
     bool changed = false;
-    for (const QFileInfo &entry : entries) {
+    for (const QFileInfo &entry : std::as_const(entries)) {
         if (!entry.isFile())
             continue;
         const QString name = entry.fileName();
@@ -312,9 +321,12 @@ void VdirCalendarStore::refresh(Folder &folder) const
         // still count.
         QFile file(entry.absoluteFilePath());
         if (item.size <= IcsItem::maxBytes && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.read(IcsItem::maxBytes + 1);
+            // One byte more than the listing said shows a file still being written.
+            const QByteArray bytes = file.read(item.size + 1);
             ++m_filesRead;
-            if (std::optional<IcsItem> read = IcsItem::read(bytes)) {
+            if (bytes.size() != item.size)
+                item.size = -1;
+            else if (std::optional<IcsItem> read = IcsItem::read(bytes)) {
                 item.calendarName = read->calendarName;
                 item.series = std::move(read->series);
                 for (IcsItem::Series &series : item.series)
@@ -379,7 +391,11 @@ VdirCalendarStore::Folder *VdirCalendarStore::folder(const QString &identifier)
     if (m_listStale)
         scanCalendars();
     const auto found = m_folders.find(identifier);
-    return found == m_folders.end() ? nullptr : &*found;
+    if (found == m_folders.end())
+        return nullptr;
+    if (found->stale)
+        refresh(*found);
+    return &*found;
 }
 
 QString VdirCalendarStore::itemPath(const Folder &folder, const QString &item) const
@@ -441,9 +457,9 @@ std::optional<CalendarError> VdirCalendarStore::load(const Folder &folder, const
         return gone();
     *uid = event.eventIdentifier.mid(prefix.size());
     QFile file(itemPath(folder, event.origin.item));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > IcsItem::maxBytes)
         return gone();
-    *bytes = file.read(IcsItem::maxBytes + 1);
+    *bytes = file.readAll();
     const std::optional<IcsItem> item = IcsItem::read(*bytes);
     const IcsItem::Series *found = item ? seriesOf(item->series, *uid) : nullptr;
     if (!found)

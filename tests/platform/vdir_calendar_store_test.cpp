@@ -1,0 +1,568 @@
+#include "core/calendar/calendar_service.h"
+#include "core/calendar/event_kind.h"
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/fmt.h"
+#include "platform/ics_item.h"
+#include "platform/vdir_calendar_store.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QSaveFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using Status = CalendarStore::Status;
+
+namespace {
+
+const QString fixtures = QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/calendars");
+
+bool copyTree(const QString &from, const QString &to)
+{
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + u'/' + entry.fileName();
+        if (entry.isDir() ? !copyTree(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file under `root` with its bytes.
+QMap<QString, QByteArray> snapshot(const QString &root)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(root).relativeFilePath(path), bytesOf(path));
+    }
+    return files;
+}
+
+// The files whose bytes differ between two snapshots, or that only one holds.
+QStringList changedFiles(const QMap<QString, QByteArray> &before, const QMap<QString, QByteArray> &after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key() + u" (gone)"_s;
+    }
+    changed.sort();
+    return changed;
+}
+
+// "start – end title", in the user's zone, in time order.
+QStringList described(QList<CalendarEvent> events)
+{
+    std::stable_sort(events.begin(), events.end(),
+        [](const CalendarEvent &a, const CalendarEvent &b) { return a.startDate < b.startDate; });
+    QStringList lines;
+    for (const CalendarEvent &e : events)
+        lines << Fmt::isoDateTime(e.startDate) + u" – "_s + Fmt::isoDateTime(e.endDate) + u' '
+                + (e.isAllDay ? u"[종일] "_s : QString()) + e.title;
+    return lines;
+}
+
+class VdirCalendarStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(copyTree(fixtures, m_root));
+        m_store = std::make_unique<VdirCalendarStore>(m_root, m_defaults, VdirCalendarStore::Consent::given);
+    }
+
+    CalendarInfo calendarOf(const QString &identifier) const
+    {
+        for (const CalendarInfo &c : m_store->calendars()) {
+            if (c.calendarIdentifier == identifier)
+                return c;
+        }
+        ADD_FAILURE() << "no calendar " << identifier.toStdString();
+        return {};
+    }
+
+    QList<CalendarEvent> eventsIn(const QString &calendar, const QDateTime &from, const QDateTime &to)
+    {
+        return m_store->events(from, to, {calendarOf(calendar)});
+    }
+
+    QList<CalendarEvent> march(const QString &calendar = u"personal/home"_s)
+    {
+        return eventsIn(calendar, Dates::make(2025, 3, 1), Dates::make(2025, 4, 1));
+    }
+
+    // The occurrence of `title` that starts at `start`.
+    CalendarEvent occurrence(
+        const QString &title, const QDateTime &start, const QString &calendar = u"personal/home"_s)
+    {
+        for (const CalendarEvent &e :
+            eventsIn(calendar, Dates::addingDays(start, -1), Dates::addingDays(start, 1))) {
+            if (e.title == title && e.startDate == start)
+                return e;
+        }
+        ADD_FAILURE() << "no " << title.toStdString() << " at " << Fmt::isoDateTime(start).toStdString();
+        return {};
+    }
+
+    QString path(const QString &relative) const { return m_root + u'/' + relative; }
+
+    QTemporaryDir m_dir;
+    QString m_root = m_dir.filePath(u"calendars"_s);
+    Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    std::unique_ptr<VdirCalendarStore> m_store;
+};
+
+} // namespace
+
+TEST_F(VdirCalendarStoreTest, ListsTheFoldersOfEachAccountAndTheLoneFiles)
+{
+    const QList<CalendarInfo> calendars = m_store->calendars();
+    ASSERT_EQ(calendars.size(), 3);
+    const CalendarInfo &home = calendars.at(0);
+    EXPECT_EQ(home.calendarIdentifier, u"personal/home"_s);
+    EXPECT_EQ(home.title, u"집"_s);
+    EXPECT_EQ(home.colorHex, u"#2F6FDE"_s);
+    EXPECT_EQ(home.source, (CalendarSource{u"personal"_s, CalendarSource::Type::synced}));
+    EXPECT_TRUE(home.allowsContentModifications);
+    const CalendarInfo &work = calendars.at(1);
+    EXPECT_EQ(work.calendarIdentifier, u"personal/work"_s);
+    EXPECT_EQ(work.title, u"회사"_s);
+    EXPECT_TRUE(work.colorHex.isEmpty());
+    const CalendarInfo &holidays = calendars.at(2);
+    EXPECT_EQ(holidays.calendarIdentifier, u"holidays.ics"_s);
+    EXPECT_EQ(holidays.title, u"대한민국 공휴일"_s);
+    EXPECT_EQ(holidays.type, CalendarInfo::Type::subscription);
+    EXPECT_FALSE(holidays.allowsContentModifications);
+    EXPECT_FALSE(holidays.source);
+}
+
+TEST_F(VdirCalendarStoreTest, GivesEveryOccurrenceOfTheMonth)
+{
+    const QList<CalendarEvent> events = march();
+    EXPECT_EQ(described(events),
+        (QStringList{
+            u"2025-03-03 10:00 – 2025-03-03 11:00 주간 회의"_s,
+            u"2025-03-10 10:00 – 2025-03-10 11:00 주간 회의"_s,
+            u"2025-03-12 22:00 – 2025-03-13 02:00 야간 작업"_s,
+            u"2025-03-14 10:00 – 2025-03-14 11:00 화상 회의"_s,
+            u"2025-03-14 17:00 – 2025-03-14 18:00 베를린 통화"_s,
+            u"2025-03-15 07:00 – 2025-03-15 07:45 아침 조깅"_s,
+            u"2025-03-20 00:00 – 2025-03-23 00:00 [종일] 제주 여행"_s,
+            u"2025-03-25 14:00 – 2025-03-25 15:00 주간 회의 (변경)"_s,
+            u"2025-03-31 10:00 – 2025-03-31 11:00 주간 회의"_s,
+        }));
+    QSet<QString> weekly;
+    for (const CalendarEvent &e : events) {
+        EXPECT_EQ(e.calendar->calendarIdentifier, u"personal/home"_s);
+        if (e.title.startsWith(u"주간 회의"_s)) {
+            weekly.insert(e.eventIdentifier);
+            EXPECT_EQ(e.recurrenceRules.size(), 1);
+            EXPECT_EQ(e.recurrenceRules.first().frequency, RecurrenceRule::Frequency::weekly);
+            EXPECT_EQ(Dates::weekday(e.origin.occurrenceDate), 2) << "every occurrence knows its Monday";
+        } else {
+            EXPECT_FALSE(e.origin.occurrenceDate.isValid());
+        }
+    }
+    EXPECT_EQ(weekly.size(), 1) << "the occurrences share one identifier";
+    EXPECT_EQ(described(march(u"holidays.ics"_s)),
+        (QStringList{u"2025-03-01 00:00 – 2025-03-02 00:00 [종일] 삼일절"_s,
+            u"2025-03-03 00:00 – 2025-03-04 00:00 [종일] 대체공휴일(삼일절)"_s,
+            u"2025-03-03 00:00 – 2025-03-04 00:00 [종일] 납세자의 날"_s}));
+}
+
+TEST_F(VdirCalendarStoreTest, BoundsWhatOutsideFilesCanAsk)
+{
+    // A rule that would give two billion occurrences gives at most the bound within one ask.
+    const QList<CalendarEvent> flood
+        = eventsIn(u"personal/home"_s, Dates::make(2030, 1, 1), Dates::make(2030, 1, 3));
+    EXPECT_EQ(flood.size(), IcsItem::maxOccurrences);
+    // A file past the size bound is skipped; the calendar's other events stay.
+    QByteArray huge = bytesOf(path(u"personal/home/midnight.ics"_s));
+    huge.insert(huge.indexOf("END:VEVENT"), "DESCRIPTION:" + QByteArray(IcsItem::maxBytes, 'x') + "\r\n");
+    huge.replace("night-shift@example", "huge@example");
+    huge.replace("야간 작업", "너무 큰 일정");
+    QFile file(path(u"personal/home/huge.ics"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(huge);
+    file.close();
+    m_store->refreshSourcesIfNecessary();
+    const QStringList titles = described(march());
+    EXPECT_EQ(titles.size(), 9);
+    EXPECT_FALSE(titles.join(u'\n').contains(u"너무 큰 일정"_s));
+}
+
+TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)
+{
+    VdirCalendarStore asking(m_root, m_defaults);
+    EXPECT_EQ(asking.authorizationStatus(), Status::notDetermined);
+    EXPECT_TRUE(asking.calendars().isEmpty());
+    bool answered = false;
+    asking.requestFullAccess([&answered] { answered = true; });
+    EXPECT_FALSE(answered) << "the answer comes after the call";
+    EXPECT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 1000));
+    EXPECT_EQ(asking.authorizationStatus(), Status::fullAccess);
+    EXPECT_EQ(m_defaults.boolValue(VdirCalendarStore::accessKey), true);
+    EXPECT_EQ(asking.calendars().size(), 3);
+
+    m_defaults.setValue(VdirCalendarStore::accessKey, false);
+    EXPECT_EQ(asking.authorizationStatus(), Status::denied);
+    asking.requestFullAccess({});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asking.authorizationStatus(), Status::denied) << "a refusal stands";
+    CalendarEvent added;
+    added.title = u"새 일정"_s;
+    added.startDate = Dates::make(2025, 3, 5, 9, 0);
+    added.endDate = added.startDate.addSecs(3600);
+    added.calendar = calendarOf(u"personal/home"_s);
+    const std::optional<CalendarError> refused = asking.save(added, CalendarSpan::thisEvent);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, CalendarError::notAuthorized);
+
+    // No calendar folder yet: nothing to refuse and nothing to read.
+    VdirCalendarStore empty(m_dir.filePath(u"nowhere"_s), m_defaults, VdirCalendarStore::Consent::given);
+    EXPECT_EQ(empty.authorizationStatus(), Status::fullAccess);
+    EXPECT_TRUE(empty.calendars().isEmpty());
+}
+
+TEST_F(VdirCalendarStoreTest, FolderPermissionsLimitAccess)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "the superuser may read and write every folder";
+    const struct
+    {
+        QFile::Permissions permissions;
+        Status status;
+    } cases[] = {
+        {QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner, Status::fullAccess},
+        {QFile::WriteOwner | QFile::ExeOwner, Status::writeOnly},
+        {QFile::ReadOwner | QFile::ExeOwner, Status::denied},
+        {QFile::ReadOwner | QFile::WriteOwner, Status::denied},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(QFile::setPermissions(m_root, c.permissions));
+        EXPECT_EQ(m_store->authorizationStatus(), c.status);
+    }
+    ASSERT_TRUE(QFile::setPermissions(m_root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(path(u"personal/work"_s), QFile::ReadOwner | QFile::ExeOwner));
+    m_store->reset();
+    EXPECT_FALSE(calendarOf(u"personal/work"_s).allowsContentModifications);
+    ASSERT_TRUE(QFile::setPermissions(
+        path(u"personal/work"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+TEST_F(VdirCalendarStoreTest, NewEventsAreWrittenAsKhalWritesThemAndReadBackTheSame)
+{
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    CalendarEvent timed = m_store->newEvent();
+    timed.title = u"새 회의, 1; 2"_s;
+    timed.location = u"회의실 B"_s;
+    timed.notes = u"안건:\n- 예산"_s;
+    timed.startDate = Dates::make(2025, 3, 19, 9, 30);
+    timed.endDate = Dates::make(2025, 3, 19, 10, 45);
+    timed.calendar = calendarOf(u"personal/work"_s);
+    timed.recurrenceRules = {RecurrenceRule{RecurrenceRule::Frequency::weekly}};
+    ASSERT_FALSE(m_store->save(timed, CalendarSpan::thisEvent));
+
+    CalendarEvent allDay = m_store->newEvent();
+    allDay.title = u"워크숍"_s;
+    allDay.startDate = Dates::make(2025, 3, 27, 10, 0);
+    allDay.endDate = Dates::make(2025, 3, 28, 9, 0);
+    allDay.isAllDay = true;
+    allDay.calendar = calendarOf(u"personal/work"_s);
+    ASSERT_FALSE(m_store->save(allDay, CalendarSpan::thisEvent));
+    EXPECT_EQ(allDay.startDate, Dates::make(2025, 3, 27)) << "whole days";
+    EXPECT_EQ(allDay.endDate, Dates::make(2025, 3, 29));
+
+    const QStringList changed = changedFiles(before, snapshot(m_root));
+    ASSERT_EQ(changed.size(), 2);
+    for (const CalendarEvent *saved : {&timed, &allDay}) {
+        const QString item = u"personal/work/"_s + saved->origin.item;
+        EXPECT_TRUE(changed.contains(item));
+        const QString uid = saved->origin.item.chopped(4);
+        EXPECT_EQ(QUuid::fromString(uid).isNull(), false) << "file names are the program's own UUIDs";
+        const QByteArray text = bytesOf(path(item));
+        for (const QByteArray &line : QByteArrayList{"BEGIN:VCALENDAR", "VERSION:2.0",
+                 "PRODID:", "UID:" + uid.toUtf8(), "DTSTAMP:", "SEQUENCE:0", "CREATED:"}) {
+            EXPECT_TRUE(text.contains(line)) << line.constData();
+        }
+    }
+    const QByteArray timedText = bytesOf(path(u"personal/work/"_s + timed.origin.item));
+    EXPECT_TRUE(timedText.contains("DTSTART;TZID=Asia/Seoul:20250319T093000")) << timedText.constData();
+    EXPECT_TRUE(timedText.contains("BEGIN:VTIMEZONE\r\nTZID:Asia/Seoul"));
+    EXPECT_TRUE(timedText.contains("RRULE:FREQ=WEEKLY"));
+    EXPECT_TRUE(timedText.contains("SUMMARY:새 회의\\, 1\\; 2"));
+    const QByteArray dayText = bytesOf(path(u"personal/work/"_s + allDay.origin.item));
+    EXPECT_TRUE(dayText.contains("DTSTART;VALUE=DATE:20250327"));
+    EXPECT_TRUE(dayText.contains("DTEND;VALUE=DATE:20250329"));
+
+    // Another store over the same folder reads exactly what was saved.
+    VdirCalendarStore again(m_root, m_defaults, VdirCalendarStore::Consent::given);
+    const QList<CalendarEvent> read
+        = again.events(Dates::make(2025, 3, 19), Dates::make(2025, 3, 30), {calendarOf(u"personal/work"_s)});
+    QList<CalendarEvent> expected{timed, allDay};
+    CalendarEvent nextWeek = timed;
+    nextWeek.startDate = timed.startDate.addDays(7);
+    nextWeek.endDate = timed.endDate.addDays(7);
+    nextWeek.origin.occurrenceDate = nextWeek.startDate;
+    expected.append(nextWeek);
+    ASSERT_EQ(read.size(), 3);
+    for (const CalendarEvent &e : expected)
+        EXPECT_TRUE(read.contains(e))
+            << e.title.toStdString() << " " << Fmt::isoDateTime(e.startDate).toStdString();
+}
+
+TEST_F(VdirCalendarStoreTest, AChangeKeepsTheUidAndWhatItDoesNotKnowAndRaisesTheSequence)
+{
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    CalendarEvent night = occurrence(u"야간 작업"_s, Dates::make(2025, 3, 12, 22, 0));
+    night.title = u"야간 점검"_s;
+    night.startDate = Dates::make(2025, 3, 12, 21, 0);
+    ASSERT_FALSE(m_store->save(night, CalendarSpan::thisEvent));
+    EXPECT_EQ(changedFiles(before, snapshot(m_root)), QStringList{u"personal/home/midnight.ics"_s});
+    const QByteArray text = bytesOf(path(u"personal/home/midnight.ics"_s));
+    EXPECT_TRUE(text.contains("UID:night-shift@example"));
+    EXPECT_TRUE(text.contains("SEQUENCE:1"));
+    EXPECT_FALSE(text.contains("DTSTAMP:20250301T000000Z")) << "stamped anew";
+    EXPECT_TRUE(text.contains("DTSTART;TZID=Asia/Seoul:20250312T210000"));
+    EXPECT_EQ(occurrence(u"야간 점검"_s, Dates::make(2025, 3, 12, 21, 0)), night);
+
+    // An edit of one occurrence keeps the series' alarm and the other program's property.
+    CalendarEvent second = occurrence(u"주간 회의"_s, Dates::make(2025, 3, 10, 10, 0));
+    second.location = u"온라인"_s;
+    ASSERT_FALSE(m_store->save(second, CalendarSpan::thisEvent));
+    const QByteArray weekly = bytesOf(path(u"personal/home/weekly.ics"_s));
+    EXPECT_TRUE(weekly.contains("BEGIN:VALARM"));
+    EXPECT_TRUE(weekly.contains("X-EXAMPLE-COLOR:teal"));
+    EXPECT_TRUE(weekly.contains("RECURRENCE-ID;TZID=Asia/Seoul:20250310T100000"));
+    EXPECT_TRUE(weekly.contains("SEQUENCE:3")) << "the changed occurrence counts on from its series";
+}
+
+TEST_F(VdirCalendarStoreTest, ThisAndFutureEditsTouchOnlyTheirFiles)
+{
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    CalendarEvent tenth = occurrence(u"주간 회의"_s, Dates::make(2025, 3, 10, 10, 0));
+    tenth.startDate = Dates::make(2025, 3, 10, 11, 0);
+    tenth.endDate = Dates::make(2025, 3, 10, 12, 0);
+    ASSERT_FALSE(m_store->save(tenth, CalendarSpan::thisEvent));
+    EXPECT_EQ(changedFiles(before, snapshot(m_root)), QStringList{u"personal/home/weekly.ics"_s});
+
+    const QMap<QString, QByteArray> beforeSplit = snapshot(m_root);
+    CalendarEvent last = occurrence(u"주간 회의"_s, Dates::make(2025, 3, 31, 10, 0));
+    last.title = u"새 주간 회의"_s;
+    last.startDate = Dates::make(2025, 3, 31, 9, 0);
+    last.endDate = Dates::make(2025, 3, 31, 10, 0);
+    ASSERT_FALSE(m_store->save(last, CalendarSpan::futureEvents));
+    const QStringList changed = changedFiles(beforeSplit, snapshot(m_root));
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed.at(0), u"personal/home/"_s + last.origin.item)
+        << "the later series in a file of its own";
+    EXPECT_EQ(changed.at(1), u"personal/home/weekly.ics"_s);
+    EXPECT_TRUE(bytesOf(path(u"personal/home/weekly.ics"_s)).contains("UNTIL=20250331T005959Z"));
+
+    EXPECT_EQ(described(eventsIn(u"personal/home"_s, Dates::make(2025, 3, 3), Dates::make(2025, 4, 15))),
+        (QStringList{
+            u"2025-03-03 10:00 – 2025-03-03 11:00 주간 회의"_s,
+            u"2025-03-10 11:00 – 2025-03-10 12:00 주간 회의"_s,
+            u"2025-03-12 22:00 – 2025-03-13 02:00 야간 작업"_s,
+            u"2025-03-14 10:00 – 2025-03-14 11:00 화상 회의"_s,
+            u"2025-03-14 17:00 – 2025-03-14 18:00 베를린 통화"_s,
+            u"2025-03-15 07:00 – 2025-03-15 07:45 아침 조깅"_s,
+            u"2025-03-20 00:00 – 2025-03-23 00:00 [종일] 제주 여행"_s,
+            u"2025-03-25 14:00 – 2025-03-25 15:00 주간 회의 (변경)"_s,
+            u"2025-03-31 09:00 – 2025-03-31 10:00 새 주간 회의"_s,
+            u"2025-04-07 09:00 – 2025-04-07 10:00 새 주간 회의"_s,
+            u"2025-04-14 09:00 – 2025-04-14 10:00 새 주간 회의"_s,
+        }));
+}
+
+TEST_F(VdirCalendarStoreTest, MovingAWholeSeriesMovesItsExceptionsAlong)
+{
+    CalendarEvent first = occurrence(u"주간 회의"_s, Dates::make(2025, 3, 3, 10, 0));
+    first.startDate = Dates::make(2025, 3, 3, 11, 0);
+    first.endDate = Dates::make(2025, 3, 3, 12, 0);
+    ASSERT_FALSE(m_store->save(first, CalendarSpan::futureEvents));
+    QStringList weekly;
+    for (const QString &line : described(march())) {
+        if (line.contains(u"주간 회의"_s))
+            weekly << line;
+    }
+    EXPECT_EQ(weekly,
+        (QStringList{
+            u"2025-03-03 11:00 – 2025-03-03 12:00 주간 회의"_s,
+            u"2025-03-10 11:00 – 2025-03-10 12:00 주간 회의"_s,
+            u"2025-03-25 14:00 – 2025-03-25 15:00 주간 회의 (변경)"_s,
+            u"2025-03-31 11:00 – 2025-03-31 12:00 주간 회의"_s,
+        }))
+        << "the deleted 17th stays deleted, the moved 24th stays moved";
+}
+
+TEST_F(VdirCalendarStoreTest, RemovesOneOccurrenceTheRestOrAll)
+{
+    const auto weeklyStarts = [this] {
+        QStringList starts;
+        for (const CalendarEvent &e : march()) {
+            if (e.title.startsWith(u"주간 회의"_s))
+                starts << Fmt::mmddTime(e.startDate);
+        }
+        starts.sort();
+        return starts;
+    };
+    ASSERT_FALSE(m_store->remove(
+        occurrence(u"주간 회의"_s, Dates::make(2025, 3, 10, 10, 0)), CalendarSpan::thisEvent));
+    EXPECT_EQ(weeklyStarts(), (QStringList{u"03-03 10:00"_s, u"03-25 14:00"_s, u"03-31 10:00"_s}));
+    ASSERT_FALSE(m_store->remove(
+        occurrence(u"주간 회의 (변경)"_s, Dates::make(2025, 3, 25, 14, 0)), CalendarSpan::futureEvents));
+    EXPECT_EQ(weeklyStarts(), QStringList{u"03-03 10:00"_s});
+    EXPECT_FALSE(bytesOf(path(u"personal/home/weekly.ics"_s)).contains("RECURRENCE-ID"));
+    ASSERT_FALSE(m_store->remove(
+        occurrence(u"주간 회의"_s, Dates::make(2025, 3, 3, 10, 0)), CalendarSpan::futureEvents));
+    EXPECT_TRUE(weeklyStarts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(u"personal/home/weekly.ics"_s)));
+}
+
+TEST_F(VdirCalendarStoreTest, ReadOnlyCalendarsRefuseChanges)
+{
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    CalendarEvent holiday = occurrence(u"삼일절"_s, Dates::make(2025, 3, 1), u"holidays.ics"_s);
+    const CalendarEvent asRead = holiday;
+    holiday.title = u"바뀐 공휴일"_s;
+    const CalendarEvent edited = holiday;
+    const std::optional<CalendarError> saved = m_store->save(holiday, CalendarSpan::thisEvent);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->code, CalendarError::calendarReadOnly);
+    EXPECT_EQ(holiday, edited);
+    const std::optional<CalendarError> removed = m_store->remove(asRead, CalendarSpan::thisEvent);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->code, CalendarError::calendarReadOnly);
+    // Nor may an event leave for, or be added to, a read-only calendar.
+    CalendarEvent moved = occurrence(u"야간 작업"_s, Dates::make(2025, 3, 12, 22, 0));
+    moved.calendar = calendarOf(u"holidays.ics"_s);
+    ASSERT_TRUE(m_store->save(moved, CalendarSpan::thisEvent));
+    EXPECT_TRUE(changedFiles(before, snapshot(m_root)).isEmpty());
+}
+
+TEST_F(VdirCalendarStoreTest, AFailedChangeLeavesFilesAndEventAsTheyWere)
+{
+    // The series' file is a link the store will not write through.
+    const QString real = m_dir.filePath(u"weekly-elsewhere.ics"_s);
+    ASSERT_TRUE(QFile::rename(path(u"personal/home/weekly.ics"_s), real));
+    ASSERT_TRUE(QFile::link(real, path(u"personal/home/weekly.ics"_s)));
+    m_store->reset();
+    const QByteArray realBefore = bytesOf(real);
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    CalendarEvent last = occurrence(u"주간 회의"_s, Dates::make(2025, 3, 31, 10, 0));
+    last.title = u"새 주간 회의"_s;
+    const CalendarEvent edited = last;
+    const std::optional<CalendarError> error = m_store->save(last, CalendarSpan::futureEvents);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, CalendarError::storeFailure);
+    EXPECT_EQ(last, edited);
+    EXPECT_TRUE(changedFiles(before, snapshot(m_root)).isEmpty()) << "the new series' file is taken back";
+    EXPECT_EQ(bytesOf(real), realBefore);
+    // A stored event that is gone is not found.
+    CalendarEvent night = occurrence(u"야간 작업"_s, Dates::make(2025, 3, 12, 22, 0));
+    ASSERT_TRUE(QFile::remove(path(u"personal/home/midnight.ics"_s)));
+    const std::optional<CalendarError> missing = m_store->save(night, CalendarSpan::thisEvent);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->code, CalendarError::storeFailure);
+}
+
+TEST_F(VdirCalendarStoreTest, NothingReadBecomesAPath)
+{
+    const QMap<QString, QByteArray> before = snapshot(m_dir.path());
+    CalendarEvent report = occurrence(u"분기 보고"_s, Dates::make(2025, 3, 18, 9, 0), u"personal/work"_s);
+    report.title = u"분기 보고 (수정)"_s;
+    ASSERT_FALSE(m_store->save(report, CalendarSpan::thisEvent));
+    EXPECT_EQ(
+        changedFiles(before, snapshot(m_dir.path())), QStringList{u"calendars/personal/work/report.ics"_s});
+    ASSERT_FALSE(m_store->remove(report, CalendarSpan::thisEvent));
+    EXPECT_EQ(changedFiles(before, snapshot(m_dir.path())),
+        QStringList{u"calendars/personal/work/report.ics (gone)"_s});
+}
+
+TEST_F(VdirCalendarStoreTest, AnOutsideChangeIsAnnouncedAndOnlyItsFileIsReadAgain)
+{
+    ASSERT_EQ(march().size(), 9);
+    const qint64 read = m_store->filesRead();
+    const qint64 expanded = m_store->spansExpanded();
+    EXPECT_EQ(march().size(), 9);
+    EXPECT_EQ(m_store->filesRead(), read) << "asked again, nothing is read again";
+    EXPECT_EQ(m_store->spansExpanded(), expanded);
+
+    QSignalSpy changes(m_store.get(), &CalendarStore::changed);
+    QByteArray text = bytesOf(path(u"personal/home/midnight.ics"_s));
+    text.replace("night-shift@example", "lunch@example");
+    text.replace("야간 작업", "점심");
+    text.replace("20250312T220000", "20250312T120000");
+    text.replace("20250313T020000", "20250312T130000");
+    QSaveFile file(path(u"personal/home/lunch.ics"_s));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    ASSERT_TRUE(file.commit());
+    ASSERT_TRUE(changes.wait(5000));
+    const QStringList titles = described(march());
+    EXPECT_TRUE(titles.contains(u"2025-03-12 12:00 – 2025-03-12 13:00 점심"_s));
+    EXPECT_EQ(m_store->filesRead(), read + 1);
+}
+
+TEST_F(VdirCalendarStoreTest, TheServiceOrdersGroupsClassifiesAndMergesTheFolders)
+{
+    m_defaults.setValue(VdirCalendarStore::accessKey, true);
+    CalendarService service(*m_store, m_defaults);
+    QStringList order;
+    for (const CalendarInfo &c : service.calendars())
+        order << c.calendarIdentifier;
+    EXPECT_EQ(order, (QStringList{u"holidays.ics"_s, u"personal/home"_s, u"personal/work"_s}));
+    const QList<CalendarService::SourceGroup> groups = service.calendarsBySource();
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups.at(0).source, u"personal"_s);
+    EXPECT_EQ(groups.at(1).source, u"기타"_s);
+    EXPECT_EQ(CalendarService::label(groups.at(0).calendars.first()), u"집 · personal"_s);
+
+    // The same holiday kept in the user's own calendar too.
+    CalendarEvent copy = m_store->newEvent();
+    copy.title = u"삼일절"_s;
+    copy.startDate = Dates::make(2025, 3, 1);
+    copy.endDate = Dates::make(2025, 3, 2);
+    copy.isAllDay = true;
+    copy.calendar = service.calendar(u"personal/home"_s);
+    ASSERT_FALSE(service.save(copy, CalendarSpan::thisEvent));
+
+    const QMap<QDateTime, QList<CalendarEvent>> days
+        = service.eventsByDay(Dates::make(2025, 3, 1), Dates::make(2025, 3, 4));
+    QStringList listed;
+    for (auto it = days.cbegin(); it != days.cend(); ++it) {
+        for (const CalendarEvent &e : it.value())
+            listed << u"%1 %2 %3 %4"_s.arg(Dates::components(it.key()).day)
+                          .arg(e.title, e.calendar->calendarIdentifier)
+                          .arg(int(EventKinds::kind(e)));
+    }
+    EXPECT_EQ(listed,
+        (QStringList{
+            u"1 삼일절 holidays.ics 1"_s,
+            u"3 대체공휴일(삼일절) holidays.ics 1"_s,
+            u"3 납세자의 날 holidays.ics 2"_s,
+            u"3 주간 회의 personal/home 0"_s,
+        }));
+}
