@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/calendar_api/calendar_event.h"
+#include "platform/api/calendar_event.h"
 #include "platform/ics_time.h"
 
 #include <QByteArrayList>

@@ -1,7 +1,7 @@
 #include "core/calendar/calendar_service.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
-#include "platform/calendar_api/in_memory_calendar_store.h"
+#include "platform/api/in_memory_calendar_store.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/calendar_api/calendar_store.h"
+#include "platform/api/calendar_store.h"
 
 #include <QDateTime>
 #include <QList>

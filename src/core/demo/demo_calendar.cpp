@@ -3,7 +3,7 @@
 #include "core/demo/demo_mode.h"
 #include "core/store/dates.h"
 #include "core/store/private_files.h"
-#include "platform/calendar_api/calendar_store.h"
+#include "platform/api/calendar_store.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/calendar_api/calendar_store.h"
+#include "platform/api/calendar_store.h"
 
 // Calendars and events kept in memory, scripted by tests: the status and the answer to the access
 // question, the calendars, the stored occurrences (each one an event of its own; a repeating

@@ -1,4 +1,4 @@
-#include "platform/calendar_api/calendar_store.h"
+#include "platform/api/calendar_store.h"
 
 std::optional<CalendarError> CalendarStore::writeRefusal(
     Status status, const CalendarInfo *target, const CalendarInfo *stored)

@@ -1,4 +1,4 @@
-#include "platform/calendar_api/in_memory_calendar_store.h"
+#include "platform/api/in_memory_calendar_store.h"
 
 #include <QSet>
 #include <QTimer>

@@ -1,4 +1,4 @@
-#include "platform/calendar_api/calendar_event.h"
+#include "platform/api/calendar_event.h"
 
 #include <cmath>
 
