@@ -1,5 +1,6 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
+#include "platform/api/system_clock.h"
 #include "platform/vdir_calendar_store.h"
 
 #include <QDir>
@@ -90,6 +91,7 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
     Folders folders;
     QTemporaryDir settings;
     Defaults defaults(settings.filePath(u"defaults.json"_s));
+    const SystemClock clock;
     using Clock = std::chrono::steady_clock;
     Clock::duration readTime{}, firstTime{}, secondTime{};
     qint64 filesRead = 0;
@@ -100,7 +102,7 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
         const auto t0 = Clock::now();
         bytesRead += readEveryFile(folders.root);
         const auto t1 = Clock::now();
-        VdirCalendarStore store(folders.root, defaults, VdirCalendarStore::Consent::given);
+        VdirCalendarStore store(folders.root, defaults, clock, VdirCalendarStore::Consent::given);
         const QList<CalendarInfo> calendars = store.calendars();
         const qsizetype first = store.events(folders.from, folders.to, calendars).size();
         const auto t2 = Clock::now();

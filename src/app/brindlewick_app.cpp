@@ -114,13 +114,14 @@ BrindlewickApp::~BrindlewickApp()
 void BrindlewickApp::openCalendars()
 {
     if (!m_demo) {
-        m_calendarStore = std::make_unique<VdirCalendarStore>(VdirCalendarStore::standardRoot(), *m_defaults);
+        m_calendarStore
+            = std::make_unique<VdirCalendarStore>(VdirCalendarStore::standardRoot(), *m_defaults, *m_clock);
     } else {
         QString reason;
         const QString folder = DemoCalendar::makeFolder(&reason);
         if (!folder.isEmpty()) {
-            m_calendarStore
-                = std::make_unique<VdirCalendarStore>(folder, *m_defaults, VdirCalendarStore::Consent::given);
+            m_calendarStore = std::make_unique<VdirCalendarStore>(
+                folder, *m_defaults, *m_clock, VdirCalendarStore::Consent::given);
             DemoCalendar::insertEvents(*m_calendarStore);
         } else {
             // A demo never reads the user's own calendars: without its folder it shows none.

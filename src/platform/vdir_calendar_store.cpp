@@ -3,6 +3,7 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/private_files.h"
+#include "platform/api/clock.h"
 #include "platform/ics_document.h"
 
 #include <QDir>
@@ -117,10 +118,11 @@ QString VdirCalendarStore::standardRoot()
 }
 
 VdirCalendarStore::VdirCalendarStore(
-    const QString &root, Defaults &defaults, Consent consent, QObject *parent)
+    const QString &root, Defaults &defaults, const Clock &clock, Consent consent, QObject *parent)
     : CalendarStore(parent)
     , m_root(QDir::cleanPath(root))
     , m_defaults(defaults)
+    , m_clock(clock)
     , m_consent(consent)
 {
     // A burst of file changes (a synchroniser's run) is announced once.
@@ -418,7 +420,7 @@ std::optional<CalendarError> VdirCalendarStore::save(CalendarEvent &event, Calen
     CalendarEvent saved = event;
     makeWholeDays(saved);
     saved.calendar = target->info;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock.now();
     std::optional<CalendarError> error
         = isNew ? create(saved, *target, now) : change(saved, span, *stored, *target, now);
     if (!error)
@@ -680,7 +682,7 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
         return document.hasItems() ? write(*stored, item, document.text(), false) : erase(*stored, item);
     }
     const IcsTime basis = document.basisOf(master);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = m_clock.now();
     if (span == CalendarSpan::thisEvent) {
         if (icalcomponent *changed = document.changedOccurrence(uid, occurrence))
             document.discard(changed);

@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QTimer>
 
+class Clock;
 class Defaults;
 class IcsDocument;
 
@@ -42,8 +43,9 @@ public:
     // "$XDG_DATA_HOME/calendars".
     static QString standardRoot();
 
-    VdirCalendarStore(const QString &root, Defaults &defaults, Consent consent = Consent::askUser,
-        QObject *parent = nullptr);
+    // `clock` stamps what is written; it and `defaults` must outlive the store.
+    VdirCalendarStore(const QString &root, Defaults &defaults, const Clock &clock,
+        Consent consent = Consent::askUser, QObject *parent = nullptr);
     ~VdirCalendarStore() override;
 
     Status authorizationStatus() const override;
@@ -110,6 +112,7 @@ private:
 
     QString m_root;
     Defaults &m_defaults;
+    const Clock &m_clock;
     Consent m_consent;
     // Read lazily from const queries.
     mutable QHash<QString, Folder> m_folders;

@@ -2,6 +2,7 @@
 #include "core/demo/demo_mode.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
+#include "platform/api/system_clock.h"
 #include "platform/vdir_calendar_store.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@ TEST(DemoCalendar, FillsAFreshFolderWithTodaysEvents)
 {
     QTemporaryDir settings;
     Defaults defaults(settings.filePath(u"defaults.json"_s));
+    const SystemClock clock;
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         QString error;
@@ -24,7 +26,7 @@ TEST(DemoCalendar, FillsAFreshFolderWithTodaysEvents)
         EXPECT_FALSE(QFile::exists(folder + u"/내 캘린더/개인/stray.ics"_s))
             << "nothing of the last run survives";
         EXPECT_EQ(QFile::permissions(folder) & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
-        VdirCalendarStore store(folder, defaults, VdirCalendarStore::Consent::given);
+        VdirCalendarStore store(folder, defaults, clock, VdirCalendarStore::Consent::given);
         DemoCalendar::insertEvents(store);
 
         QStringList calendars;

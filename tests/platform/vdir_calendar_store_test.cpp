@@ -3,6 +3,7 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
+#include "platform/api/manual_clock.h"
 #include "platform/ics_item.h"
 #include "platform/vdir_calendar_store.h"
 
@@ -89,7 +90,8 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         ASSERT_TRUE(copyTree(fixtures, m_root));
-        m_store = std::make_unique<VdirCalendarStore>(m_root, m_defaults, VdirCalendarStore::Consent::given);
+        m_store = std::make_unique<VdirCalendarStore>(
+            m_root, m_defaults, m_clock, VdirCalendarStore::Consent::given);
     }
 
     CalendarInfo calendarOf(const QString &identifier) const
@@ -130,6 +132,7 @@ protected:
     QTemporaryDir m_dir;
     QString m_root = m_dir.filePath(u"calendars"_s);
     Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    ManualClock m_clock{Dates::make(2025, 3, 10, 10, 0)};
     std::unique_ptr<VdirCalendarStore> m_store;
 };
 
@@ -214,7 +217,7 @@ TEST_F(VdirCalendarStoreTest, BoundsWhatOutsideFilesCanAsk)
 
 TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)
 {
-    VdirCalendarStore asking(m_root, m_defaults);
+    VdirCalendarStore asking(m_root, m_defaults, m_clock);
     EXPECT_EQ(asking.authorizationStatus(), Status::notDetermined);
     EXPECT_TRUE(asking.calendars().isEmpty());
     bool answered = false;
@@ -240,7 +243,8 @@ TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)
     EXPECT_EQ(refused->code, CalendarError::notAuthorized);
 
     // No calendar folder yet: nothing to refuse and nothing to read.
-    VdirCalendarStore empty(m_dir.filePath(u"nowhere"_s), m_defaults, VdirCalendarStore::Consent::given);
+    VdirCalendarStore empty(
+        m_dir.filePath(u"nowhere"_s), m_defaults, m_clock, VdirCalendarStore::Consent::given);
     EXPECT_EQ(empty.authorizationStatus(), Status::fullAccess);
     EXPECT_TRUE(empty.calendars().isEmpty());
 }
@@ -317,7 +321,7 @@ TEST_F(VdirCalendarStoreTest, NewEventsAreWrittenAsKhalWritesThemAndReadBackTheS
     EXPECT_TRUE(dayText.contains("DTEND;VALUE=DATE:20250329"));
 
     // Another store over the same folder reads exactly what was saved.
-    VdirCalendarStore again(m_root, m_defaults, VdirCalendarStore::Consent::given);
+    VdirCalendarStore again(m_root, m_defaults, m_clock, VdirCalendarStore::Consent::given);
     const QList<CalendarEvent> read
         = again.events(Dates::make(2025, 3, 19), Dates::make(2025, 3, 30), {calendarOf(u"personal/work"_s)});
     QList<CalendarEvent> expected{timed, allDay};
@@ -343,7 +347,8 @@ TEST_F(VdirCalendarStoreTest, AChangeKeepsTheUidAndWhatItDoesNotKnowAndRaisesThe
     const QByteArray text = bytesOf(path(u"personal/home/midnight.ics"_s));
     EXPECT_TRUE(text.contains("UID:night-shift@example"));
     EXPECT_TRUE(text.contains("SEQUENCE:1"));
-    EXPECT_FALSE(text.contains("DTSTAMP:20250301T000000Z")) << "stamped anew";
+    EXPECT_TRUE(text.contains("DTSTAMP:20250310T010000Z")) << "stamped anew";
+    EXPECT_TRUE(text.contains("LAST-MODIFIED:20250310T010000Z"));
     EXPECT_TRUE(text.contains("DTSTART;TZID=Asia/Seoul:20250312T210000"));
     EXPECT_EQ(occurrence(u"야간 점검"_s, Dates::make(2025, 3, 12, 21, 0)), night);
 
