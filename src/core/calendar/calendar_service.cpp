@@ -1,9 +1,9 @@
 #include "core/calendar/calendar_service.h"
 
 #include "core/calendar/event_kind.h"
-#include "core/text/plain_text.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
+#include "core/text/plain_text.h"
 
 #include <QHash>
 #include <QPointer>
