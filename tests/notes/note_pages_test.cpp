@@ -1,39 +1,14 @@
 #include "core/notes/note_pages.h"
 #include "core/store/blob_store.h"
+#include "fixtures/blob_store_fixture.h"
 
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFutureWatcher>
-#include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-class NotePagesTest : public ::testing::Test
-{
-protected:
-    void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
-
-    static void clear()
-    {
-        QFile::remove(BlobStore::directory());
-        QDir(BlobStore::directory()).removeRecursively();
-    }
-    // A file where the blob folder should be: every blob write then fails.
-    static void breakBlobStore()
-    {
-        QDir().mkpath(QFileInfo(BlobStore::directory()).path());
-        QFile file(BlobStore::directory());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-};
+using NotePagesTest = BlobStoreFixture;
 
 QByteArray json(const char *text)
 {
@@ -41,59 +16,6 @@ QByteArray json(const char *text)
 }
 
 const QString blobA = QString(64, u'a');
-
-// A PDF of `count` pages drawn by Qt: each page black in its top half.
-QByteArray writtenPdf(int count, QPageSize size = QPageSize(QPageSize::Letter))
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QPdfWriter writer(&buffer);
-    writer.setPageSize(size);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-    QPainter painter(&writer);
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            writer.newPage();
-        const QRect page = painter.viewport();
-        painter.fillRect(QRect(0, 0, page.width(), page.height() / 2), Qt::black);
-    }
-    painter.end();
-    return bytes;
-}
-
-// A PDF written by hand, one page per media box (and rotation), for pages Qt cannot write.
-QByteArray handPdf(const QStringList &pages)
-{
-    QStringList objects;
-    QStringList kids;
-    for (qsizetype i = 0; i < pages.size(); ++i)
-        kids << u"%1 0 R"_s.arg(i + 3);
-    objects << u"<< /Type /Catalog /Pages 2 0 R >>"_s;
-    objects << u"<< /Type /Pages /Kids [%1] /Count %2 >>"_s.arg(kids.join(u' ')).arg(pages.size());
-    for (const QString &page : pages)
-        objects << u"<< /Type /Page /Parent 2 0 R %1 >>"_s.arg(page);
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (qsizetype i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += u"%1 0 obj\n%2\nendobj\n"_s.arg(i + 1).arg(objects[i]).toLatin1();
-    }
-    const qsizetype xref = pdf.size();
-    pdf += u"xref\n0 %1\n0000000000 65535 f \n"_s.arg(objects.size() + 1).toLatin1();
-    for (const qsizetype offset : offsets)
-        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
-    pdf += u"trailer\n<< /Size %1 /Root 1 0 R >>\nstartxref\n%2\n%%EOF\n"_s.arg(objects.size() + 1)
-               .arg(xref)
-               .toLatin1();
-    return pdf;
-}
-
-QImage imageOf(const NotePage &page)
-{
-    return QImage::fromData(
-        page.blob ? BlobStore::read(*page.blob) : QByteArray::fromBase64(page.img->toLatin1()));
-}
 
 } // namespace
 
@@ -147,20 +69,6 @@ TEST_F(NotePagesTest, LaysThePagesOutInAStack)
     EXPECT_DOUBLE_EQ(NotePages::bottom({}), 0);
 }
 
-TEST_F(NotePagesTest, KeepsTheStrokesBelowThePageStack)
-{
-    // A stroke from y0 to y1, drawn with a wide nib.
-    const auto stroke = [](double y0, double y1) {
-        return InkStroke{InkTool::pen, Qt::black, 8, {{10, y0, 1}, {20, y1, 1}}};
-    };
-    const InkDrawing drawing{{stroke(830, 842), stroke(830, 841.8), stroke(100, 2000), stroke(900, 910),
-        InkStroke{InkTool::pen, Qt::black, 1, {}}}};
-    const QList<NotePage> page = {{600, 800, std::nullopt, blobA}}; // bottom 824, limit 836
-    EXPECT_EQ(NotePages::strokesBelow(drawing, page).strokes,
-        (QList<InkStroke>{stroke(830, 842), stroke(100, 2000), stroke(900, 910)}));
-    EXPECT_EQ(NotePages::strokesBelow(drawing, {}), drawing);
-}
-
 TEST_F(NotePagesTest, CachesByTheLengthOfTheData)
 {
     const QUuid note = QUuid::createUuid();
@@ -207,77 +115,4 @@ TEST_F(NotePagesTest, KeepsAnImageInlineWhenItsBlobCannotBeWritten)
         = NotePages::migrateLegacy(NotePages::encode({{600, 800, inlineImage, std::nullopt}}));
     ASSERT_TRUE(migrated);
     EXPECT_EQ(NotePages::parse(*migrated), (QList<NotePage>{{600, 800, inlineImage, std::nullopt}}));
-
-    const std::optional<NotePages::RenderResult> rendered = NotePages::render(writtenPdf(1));
-    ASSERT_TRUE(rendered);
-    ASSERT_EQ(rendered->pages.size(), 1);
-    EXPECT_FALSE(rendered->pages[0].blob);
-    ASSERT_TRUE(rendered->pages[0].img);
-    EXPECT_EQ(imageOf(rendered->pages[0]).size(), QSize(1200, 1552));
-}
-
-TEST_F(NotePagesTest, RendersALetterPage)
-{
-    const std::optional<NotePages::RenderResult> result = NotePages::render(writtenPdf(1));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->pageCount, 1);
-    ASSERT_EQ(result->pages.size(), 1);
-    const NotePage &page = result->pages[0];
-    EXPECT_DOUBLE_EQ(page.w, 600);
-    EXPECT_NEAR(page.h, 776.47, 0.01);
-    EXPECT_FALSE(page.img);
-    ASSERT_TRUE(page.blob);
-    EXPECT_TRUE(BlobStore::isValidID(*page.blob));
-    const QImage image = imageOf(page);
-    EXPECT_EQ(image.size(), QSize(1200, 1552));
-    EXPECT_LT(qGray(image.pixel(600, 300)), 40); // the drawing
-    EXPECT_GT(qGray(image.pixel(600, 1300)), 215); // white paper, not black
-    EXPECT_EQ(NotePages::encode(result->pages).contains("\"img\""), false);
-}
-
-TEST_F(NotePagesTest, RendersRotatedAndSkipsUndrawablePages)
-{
-    const QByteArray pdf = handPdf({
-        u"/MediaBox [0 0 612 792] /Rotate 90"_s,
-        u"/MediaBox [0 0 100 14400]"_s, // 1200 × 172800 pixels: too tall to draw
-        u"/MediaBox [0 0 612 792]"_s,
-        u"/MediaBox [0 0 0 0]"_s, // read by the PDF engine as a letter page
-    });
-    QList<std::pair<int, int>> progress;
-    const std::optional<NotePages::RenderResult> result = NotePages::render(pdf, [&](int done, int total) {
-        progress.append({done, total});
-    });
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->pageCount, 4);
-    ASSERT_EQ(result->pages.size(), 3);
-    EXPECT_NEAR(result->pages[0].h, 463.64, 0.01);
-    EXPECT_EQ(imageOf(result->pages[0]).size(), QSize(1200, 927));
-    EXPECT_NEAR(result->pages[1].h, 776.47, 0.01);
-    EXPECT_NEAR(result->pages[2].h, 776.47, 0.01);
-    EXPECT_EQ(progress, (QList<std::pair<int, int>>{{1, 4}, {3, 4}, {4, 4}}));
-}
-
-TEST_F(NotePagesTest, RefusesWhatIsNotAPdf)
-{
-    EXPECT_FALSE(NotePages::render(QByteArray("그냥 글")));
-    EXPECT_FALSE(NotePages::render({}));
-    EXPECT_FALSE(NotePages::render(writtenPdf(2).left(200))); // cut short
-}
-
-TEST_F(NotePagesTest, RendersAtMostSixtyPagesInTheBackground)
-{
-    QFutureWatcher<std::optional<NotePages::RenderResult>> watcher;
-    QSignalSpy finished(&watcher, &QFutureWatcherBase::finished);
-    QList<int> values;
-    QObject::connect(&watcher, &QFutureWatcherBase::progressValueChanged, &watcher,
-        [&values](int value) { values.append(value); });
-    watcher.setFuture(NotePages::renderInBackground(writtenPdf(75, QPageSize(QPageSize::A6))));
-    ASSERT_TRUE(finished.wait(60'000));
-    const std::optional<NotePages::RenderResult> result = watcher.result();
-    ASSERT_TRUE(result);
-    EXPECT_EQ(result->pageCount, 75);
-    EXPECT_EQ(result->pages.size(), 60);
-    EXPECT_EQ(watcher.progressMaximum(), 60);
-    ASSERT_FALSE(values.isEmpty());
-    EXPECT_EQ(values.last(), 60);
 }

@@ -9,6 +9,7 @@
 #include "core/store/model_context.h"
 #include "core/store/private_files.h"
 #include "core/store/uuid_text.h"
+#include "core/transfer/pdf_pages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -86,7 +87,7 @@ void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &t
 {
     if (!defaults.boolean(DemoMode::pdfNoteKey, false))
         return;
-    const std::optional<NotePages::RenderResult> rendered = NotePages::render(DemoMode::samplePDF());
+    const std::optional<PdfPages::RenderResult> rendered = PdfPages::render(DemoMode::samplePDF());
     if (!rendered)
         return;
     auto note = std::make_unique<Note>(DemoMode::pdfNoteTitle, QString(), today);

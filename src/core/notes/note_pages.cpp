@@ -2,29 +2,17 @@
 
 #include "core/store/blob_store.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QHash>
-#include <QImage>
-#include <QImageWriter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QPromise>
-#include <QThreadPool>
 #include <algorithm>
-#include <cmath>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 
 namespace NotePages {
 namespace {
-
-constexpr double pageWidth = 600;
-constexpr int jpegQuality = 60;
 
 // A string field: missing or null reads as absent, any other type fails the whole list.
 bool readText(const QJsonObject &object, const QString &key, std::optional<QString> &out)
@@ -59,49 +47,6 @@ std::optional<QList<NotePage>> decode(const QByteArray &data)
         pages.append(page);
     }
     return pages;
-}
-
-QByteArray jpegData(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(jpegQuality);
-    if (!writer.write(image))
-        return {};
-    return bytes;
-}
-
-// Stores the image as a blob, or keeps it inline when the blob could not be written, so that a full
-// disk does not lose the page.
-void storeImage(NotePage &page, const QByteArray &jpeg)
-{
-    const QString key = BlobStore::put(jpeg);
-    if (QFile::exists(BlobStore::url(key))) {
-        page.blob = key;
-        page.img.reset();
-    } else {
-        page.img = QString::fromLatin1(jpeg.toBase64());
-    }
-}
-
-// The page drawn 1200 pixels wide on white, or a null image when it cannot be.
-QImage drawPage(QPdfDocument &document, int index, QSizeF size)
-{
-    const double pixels = size.height() * renderWidth / size.width();
-    if (!(pixels >= 1 && pixels <= maxRenderHeight))
-        return {};
-    const QSize imageSize(renderWidth, int(pixels));
-    const QImage drawn = document.render(index, imageSize);
-    if (drawn.isNull())
-        return {};
-    QImage page(imageSize, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter painter(&page);
-    painter.drawImage(QPoint(0, 0), drawn);
-    painter.end();
-    return page;
 }
 
 } // namespace
@@ -181,52 +126,15 @@ std::optional<QByteArray> migrateLegacy(const QByteArray &data)
     return encoded;
 }
 
-std::optional<RenderResult> render(const QByteArray &pdf, const std::function<void(int, int)> &progress)
+void storeImage(NotePage &page, const QByteArray &jpeg)
 {
-    QByteArray bytes = pdf;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() != QPdfDocument::Status::Ready)
-        return std::nullopt;
-    RenderResult result;
-    result.pageCount = document.pageCount();
-    const int limit = std::min(result.pageCount, maxRenderedPages);
-    for (int i = 0; i < limit; ++i) {
-        // The size as shown: a page turned by 90 or 270 degrees is as wide as its box is tall.
-        const QSizeF size = document.pagePointSize(i);
-        if (!(size.width() > 0 && size.height() > 0))
-            continue;
-        const QImage image = drawPage(document, i, size);
-        if (image.isNull())
-            continue;
-        const QByteArray jpeg = jpegData(image);
-        if (jpeg.isEmpty())
-            continue;
-        NotePage page{pageWidth, size.height() * pageWidth / size.width(), {}, {}};
-        storeImage(page, jpeg);
-        result.pages.append(page);
-        if (progress)
-            progress(i + 1, limit);
+    const QString key = BlobStore::put(jpeg);
+    if (QFile::exists(BlobStore::url(key))) {
+        page.blob = key;
+        page.img.reset();
+    } else {
+        page.img = QString::fromLatin1(jpeg.toBase64());
     }
-    return result;
-}
-
-QFuture<std::optional<RenderResult>> renderInBackground(const QByteArray &pdf)
-{
-    auto promise = std::make_shared<QPromise<std::optional<RenderResult>>>();
-    QFuture<std::optional<RenderResult>> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, pdf] {
-        std::optional<RenderResult> result = render(pdf, [&promise](int done, int total) {
-            promise->setProgressRange(0, total);
-            promise->setProgressValue(done);
-        });
-        promise->addResult(std::move(result));
-        promise->finish();
-    });
-    return future;
 }
 
 QList<double> tops(const QList<NotePage> &pages)
@@ -245,25 +153,6 @@ double bottom(const QList<NotePage> &pages)
     if (pages.isEmpty())
         return 0;
     return tops(pages).last() + pages.last().h;
-}
-
-InkDrawing strokesBelow(const InkDrawing &drawing, const QList<NotePage> &pages)
-{
-    if (pages.isEmpty())
-        return drawing;
-    const double limit = bottom(pages) + 12;
-    InkDrawing below;
-    for (const InkStroke &stroke : drawing.strokes) {
-        if (stroke.points.isEmpty())
-            continue;
-        // The nib widens the extent equally above and below, so the middle is that of the points.
-        const auto [top, low] = std::minmax_element(stroke.points.cbegin(), stroke.points.cend(),
-            [](const InkPoint &a, const InkPoint &b) { return a.y < b.y; });
-        const double middle = (top->y + low->y) / 2;
-        if (middle >= limit)
-            below.strokes.append(stroke);
-    }
-    return below;
 }
 
 } // namespace NotePages

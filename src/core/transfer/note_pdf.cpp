@@ -4,6 +4,7 @@
 #include "core/notes/note_pages.h"
 #include "core/store/blob_store.h"
 #include "core/transfer/markdown_pdf_text.h"
+#include "core/transfer/pdf_pages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -173,7 +174,7 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
     if (!pages.isEmpty())
         drawBackgroundPages(painter, cursor, pages, drawing.value_or(InkDrawing()));
     if (drawing) {
-        const InkDrawing below = NotePages::strokesBelow(*drawing, pages);
+        const InkDrawing below = PdfPages::strokesBelow(*drawing, pages);
         if (!InkRenderer::bounds(below).isNull())
             drawInkPages(painter, cursor, below);
     }
