@@ -1,56 +1,103 @@
 #include "core/ink/ink_renderer.h"
+#include "ink_samples.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
-InkStroke line(InkTool tool, const QColor &color, double width, QList<InkPoint> points)
+QImage render(const InkDrawing &drawing, const QRectF &clip = {}, double scale = 1)
 {
-    return {tool, color, width, std::move(points)};
+    QImage image(int(120 * scale), int(120 * scale), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    if (!clip.isNull())
+        painter.setClipRect(clip);
+    InkRenderer::draw(painter, drawing);
+    return image;
+}
+
+int alphaAt(const QImage &image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
 }
 
 } // namespace
 
-TEST(InkRenderer, BoundsGrowThePointsByHalfTheNib)
+TEST(InkRenderer, DrawsStrokesWithTheirNib)
+{
+    const QImage image = render({{mouseStroke({{10, 20}, {90, 20}}, 6, InkType::pen, QColor(0, 0, 255))}});
+    EXPECT_EQ(image.pixel(50, 20), qRgb(0, 0, 255));
+    EXPECT_EQ(alphaAt(image, 50, 22), 255);
+    EXPECT_EQ(alphaAt(image, 50, 25), 0);
+    EXPECT_EQ(alphaAt(image, 6, 20), 0);
+    EXPECT_EQ(alphaAt(image, 8, 20), 255); // round end
+}
+
+TEST(InkRenderer, LaysInksDownWithTheirOpacityOnce)
 {
     const struct
     {
         const char *name;
-        InkDrawing drawing;
-        QRectF bounds;
+        InkType ink;
+        bool pressure;
+        int alpha;
     } cases[] = {
-        {"no strokes", {}, QRectF()},
-        {"pen", {{line(InkTool::pen, Qt::black, 4, {{10, 20, 1}, {110, 40, 1}})}}, QRectF(8, 18, 104, 24)},
-        {"pressure narrows the nib", {{line(InkTool::pen, Qt::black, 4, {{10, 20, 0.5}})}},
-            QRectF(9, 19, 2, 2)},
-        {"eraser strokes hold no ink",
-            {{line(InkTool::eraser, Qt::white, 20, {{0, 0, 1}}),
-                line(InkTool::marker, Qt::red, 8, {{50, 50, 1}})}},
-            QRectF(46, 46, 8, 8)},
-        {"union",
-            {{line(InkTool::pen, Qt::black, 2, {{0, 0, 1}}),
-                line(InkTool::pen, Qt::black, 2, {{100, 200, 1}})}},
-            QRectF(-1, -1, 102, 202)},
+        {"pen", InkType::pen, false, 255},
+        {"pencil", InkType::pencil, false, 204},
+        {"marker", InkType::marker, false, 89},
+        {"marker with pressure", InkType::marker, true, 89},
+        {"fountain pen", InkType::fountainPen, true, 255},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(InkRenderer::bounds(c.drawing), c.bounds);
+        // Crosses itself at (60, 60).
+        InkStroke stroke = mouseStroke({{20, 20}, {100, 100}, {100, 20}, {20, 100}}, 10, c.ink);
+        if (c.pressure) {
+            for (qsizetype i = 0; i < stroke.points.size(); ++i)
+                stroke.points[i].width = stroke.points[i].height = 9 + i % 2 * 2;
+        }
+        const QImage image = render({{stroke}});
+        EXPECT_NEAR(alphaAt(image, 60, 60), c.alpha, 2);
+        EXPECT_NEAR(alphaAt(image, 40, 40), c.alpha, 2);
+        EXPECT_NEAR(alphaAt(image, 100, 60), c.alpha, 2);
+        EXPECT_EQ(alphaAt(image, 60, 30), 0);
     }
+}
+
+TEST(InkRenderer, DrawsUnderTheStrokeTransformAndSkipsWhatIsOutsideTheClip)
+{
+    // Written four times as large, 8 wide, and shrunk back: drawn 2 wide along y = 30.
+    InkStroke thin = mouseStroke({{40, 120}, {400, 120}}, 8);
+    thin.transform = QTransform::fromScale(0.25, 0.25);
+    const InkStroke other = mouseStroke({{20, 80}, {100, 80}}, 4);
+    QImage image = render({{thin, other}});
+    EXPECT_EQ(alphaAt(image, 50, 30), 255);
+    EXPECT_EQ(alphaAt(image, 50, 32), 0);
+    EXPECT_EQ(alphaAt(image, 50, 80), 255);
+
+    image = render({{thin, other}}, QRectF(0, 70, 120, 20));
+    EXPECT_EQ(alphaAt(image, 50, 30), 0);
+    EXPECT_EQ(alphaAt(image, 50, 80), 255);
+
+    // A dot, at twice the scale.
+    image = render({{mouseStroke({{30, 30}}, 6)}}, {}, 2);
+    EXPECT_EQ(alphaAt(image, 60, 60), 255);
+    EXPECT_EQ(alphaAt(image, 60, 64), 255);
+    EXPECT_EQ(alphaAt(image, 60, 68), 0);
 }
 
 TEST(InkRenderer, ImageShowsTheInkOfItsRectangleAtItsScale)
 {
     InkDrawing drawing;
-    drawing.strokes.append(line(InkTool::pen, Qt::black, 4, {{0, 10, 1}, {100, 10, 1}}));
-    drawing.strokes.append(line(InkTool::marker, QColor(255, 0, 0), 10, {{0, 50, 1}, {100, 50, 1}}));
-    drawing.strokes.append(line(InkTool::eraser, Qt::white, 40, {{50, 10, 1}, {50, 50, 1}}));
+    drawing.strokes.append(mouseStroke({{0, 10}, {100, 10}}, 4));
+    drawing.strokes.append(mouseStroke({{0, 50}, {100, 50}}, 10, InkType::marker, QColor(255, 0, 0)));
 
     const QImage image = InkRenderer::image(drawing, QRectF(0, 0, 100, 60), 2);
     ASSERT_EQ(image.size(), QSize(200, 120));
     EXPECT_EQ(image.devicePixelRatio(), 2);
-    EXPECT_EQ(image.pixelColor(100, 20), QColor(Qt::black)); // the eraser stroke removed nothing
+    EXPECT_EQ(image.pixelColor(100, 20), QColor(Qt::black));
     EXPECT_EQ(image.pixelColor(100, 4).alpha(), 0);
     const QColor marker = image.pixelColor(100, 100);
     EXPECT_NEAR(marker.alphaF(), 0.35, 0.01);
@@ -65,8 +112,7 @@ TEST(InkRenderer, ImageShowsTheInkOfItsRectangleAtItsScale)
 
 TEST(InkRenderer, RefusesEmptyRequestsAndShrinksHugeOnes)
 {
-    InkDrawing drawing;
-    drawing.strokes.append(line(InkTool::pen, Qt::black, 2, {{0, 0, 1}, {1e6, 1e6, 1}}));
+    const InkDrawing drawing{{mouseStroke({{0, 0}, {1e6, 1e6}}, 2)}};
     EXPECT_TRUE(InkRenderer::image(drawing, QRectF(), 2).isNull());
     EXPECT_TRUE(InkRenderer::image(drawing, QRectF(0, 0, 10, 10), 0).isNull());
     EXPECT_TRUE(InkRenderer::image(drawing, QRectF(0, 0, 1e300, 1e300), 2).isNull());

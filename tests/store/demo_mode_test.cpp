@@ -439,14 +439,25 @@ TEST_F(DemoStore, InkSizesDrawFourPenRowsAtFiveScales)
         EXPECT_EQ(stroke.color, QColor(Qt::black));
     }
     const InkStroke &first = drawing->strokes.first();
-    EXPECT_EQ(first.tool, InkTool::pen);
-    EXPECT_DOUBLE_EQ(first.width, 3.0);
-    EXPECT_EQ(first.points.first(), (InkPoint{40, 120, 1}));
-    EXPECT_DOUBLE_EQ(first.points.last().x - first.points.first().x, 90);
+    EXPECT_EQ(first.ink, InkType::fountainPen);
+    EXPECT_EQ(first.transform, QTransform());
+    EXPECT_EQ(first.points.first().x, 40);
+    EXPECT_EQ(first.points.first().y, 120);
+    EXPECT_EQ(first.points.first().width, 3);
+    EXPECT_NEAR(first.points.first().azimuth, 0.7853981633974483, 1e-6);
+    EXPECT_NEAR(first.points.first().altitude, 1.0471975511965976, 1e-6);
+    EXPECT_NEAR(first.points.last().timeOffset, 0.3, 1e-6);
+    EXPECT_FLOAT_EQ(first.points.last().x - first.points.first().x, 90);
+    EXPECT_EQ(drawing->strokes[5].ink, InkType::monoline);
+    EXPECT_EQ(drawing->strokes[10].ink, InkType::pen);
+    // The pencil at a tenth: written ten times as large and shrunk back onto the chart.
     const InkStroke &last = drawing->strokes.last();
-    EXPECT_EQ(last.tool, InkTool::pencil);
-    EXPECT_NEAR(last.width, 0.3, 1e-9);
-    EXPECT_EQ(last.points.first(), (InkPoint{40 + 105 * 4, 120 + 60 * 3, 1}));
+    EXPECT_EQ(last.ink, InkType::pencil);
+    EXPECT_EQ(last.transform, QTransform::fromScale(0.1, 0.1));
+    const QPointF start = last.transform.map(QPointF(last.points.first().x, last.points.first().y));
+    EXPECT_NEAR(start.x(), 40 + 105 * 4, 1e-3);
+    EXPECT_NEAR(start.y(), 120 + 60 * 3, 1e-3);
+    EXPECT_NEAR(last.renderBounds().width(), 90 + 0.3, 1e-3);
 }
 
 TEST_F(DemoStore, PdfNoteKeysDoNothingWithoutThePdfNote)

@@ -28,9 +28,9 @@ QByteArray readFile(const QString &path)
 
 QByteArray someInk()
 {
-    InkDrawing drawing;
-    drawing.strokes.append({InkTool::pen, Qt::black, 3, {{10, 10, 1}, {100, 40, 1}}});
-    return drawing.encode();
+    InkStroke stroke;
+    stroke.points = {{10, 10, 0, 3, 3}, {100, 40, 0.1f, 3, 3}};
+    return InkDrawing{{stroke}}.encode();
 }
 
 // Owns the records a backup is given.

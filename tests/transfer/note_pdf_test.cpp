@@ -20,19 +20,30 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime day = Dates::make(2026, 10, 16);
-const NoteFontSettings fonts{NoteFontChoice::system, 1, 1};
+const NoteFontSettings fonts{NoteFontChoice::system, 1};
 
-InkStroke stroke(InkTool tool, double width, QList<InkPoint> points)
+// Mouse points along the locations, `width` wide.
+InkStroke stroke(InkType ink, double width, const QList<QPointF> &locations)
 {
-    return {tool, QColor(0x11, 0x11, 0x11), width, std::move(points)};
+    InkStroke stroke;
+    stroke.ink = ink;
+    stroke.color = QColor(0x11, 0x11, 0x11);
+    for (const QPointF &at : locations) {
+        InkPoint point;
+        point.x = float(at.x());
+        point.y = float(at.y());
+        point.width = point.height = float(width);
+        stroke.points.append(point);
+    }
+    return stroke;
 }
 
 // A pen stroke across the top and a marker stroke about 1500 points down.
 InkDrawing twoStrokes()
 {
     InkDrawing drawing;
-    drawing.strokes.append(stroke(InkTool::pen, 3, {{20, 20, 1}, {200, 60, 1}, {380, 30, 1}}));
-    drawing.strokes.append(stroke(InkTool::marker, 8, {{30, 1500, 1}, {300, 1520, 1}}));
+    drawing.strokes.append(stroke(InkType::pen, 3, {{20, 20}, {200, 60}, {380, 30}}));
+    drawing.strokes.append(stroke(InkType::marker, 8, {{30, 1500}, {300, 1520}}));
     return drawing;
 }
 
@@ -135,7 +146,7 @@ TEST(NotePDF, PageCounts)
 {
     const auto line = [](QPointF from, QPointF to, double width = 4) {
         InkDrawing drawing;
-        drawing.strokes.append(stroke(InkTool::pen, width, {{from.x(), from.y(), 1}, {to.x(), to.y(), 1}}));
+        drawing.strokes.append(stroke(InkType::pen, width, {{from.x(), from.y()}, {to.x(), to.y()}}));
         return drawing;
     };
     const struct
@@ -167,7 +178,7 @@ TEST(NotePDF, PageCounts)
 TEST(NotePDF, InkPagesShowTheInkAtTheTopLeftOfTheContentBox)
 {
     InkDrawing drawing;
-    drawing.strokes.append(stroke(InkTool::pen, 10, {{0, 50, 1}, {344, 50, 1}}));
+    drawing.strokes.append(stroke(InkType::pen, 10, {{0, 50}, {344, 50}}));
     OpenedPdf pdf(NotePDF::render(QString(), day, std::nullopt, drawing, {}, fonts));
     ASSERT_EQ(pdf.pages(), 1);
     const QImage page = pdf.image(0);
@@ -199,7 +210,7 @@ TEST_F(NotePDFPages, BackgroundPagesFitTheContentBoxWithTheirInk)
     };
     InkDrawing drawing;
     // Over the second page (its top is 24 + 1200 + 24), across its middle.
-    drawing.strokes.append(stroke(InkTool::pen, 20, {{0, 1398, 1}, {600, 1398, 1}}));
+    drawing.strokes.append(stroke(InkType::pen, 20, {{0, 1398}, {600, 1398}}));
     OpenedPdf pdf(NotePDF::render(QString(), day, std::nullopt, drawing, pages, fonts));
     ASSERT_EQ(pdf.pages(), 3); // the ink lies on a page, so no ink pages follow
 
@@ -223,20 +234,20 @@ TEST(NotePDF, CanvasOfADrawing)
     const struct
     {
         const char *name;
-        QList<InkPoint> points;
+        QList<QPointF> points;
         QRectF canvas;
     } cases[] = {
         {"no ink", {}, QRectF(0, 0, 360, 100)},
-        {"small ink near the origin", {{10, 10, 1}}, QRectF(0, 0, 360, 100)},
-        {"reaches 16 beyond the ink", {{500, 300, 1}}, QRectF(0, 0, 518, 318)},
-        {"takes in ink left of and above the origin", {{-100, -50, 1}, {400, 200, 1}},
+        {"small ink near the origin", {{10, 10}}, QRectF(0, 0, 360, 100)},
+        {"reaches 16 beyond the ink", {{500, 300}}, QRectF(0, 0, 518, 318)},
+        {"takes in ink left of and above the origin", {{-100, -50}, {400, 200}},
             QRectF(-102, -52, 520, 270)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         InkDrawing drawing;
         if (!c.points.isEmpty())
-            drawing.strokes.append(stroke(InkTool::pen, 4, c.points));
+            drawing.strokes.append(stroke(InkType::pen, 4, c.points));
         EXPECT_EQ(NotePDF::canvas(drawing), c.canvas);
     }
 }
@@ -244,7 +255,7 @@ TEST(NotePDF, CanvasOfADrawing)
 TEST(NotePDF, PngOfADrawingOnWhite)
 {
     InkDrawing drawing;
-    drawing.strokes.append(stroke(InkTool::pen, 4, {{20, 20, 1}, {200, 20, 1}}));
+    drawing.strokes.append(stroke(InkType::pen, 4, {{20, 20}, {200, 20}}));
     const std::optional<QByteArray> png = NotePDF::pngData(drawing);
     ASSERT_TRUE(png);
     const QImage image = QImage::fromData(*png, "PNG");

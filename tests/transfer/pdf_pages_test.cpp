@@ -76,15 +76,22 @@ QImage imageOf(const NotePage &page)
 
 TEST_F(PdfPagesTest, KeepsTheStrokesBelowThePageStack)
 {
-    // A stroke from y0 to y1, drawn with a wide nib.
-    const auto stroke = [](double y0, double y1) {
-        return InkStroke{InkTool::pen, Qt::black, 8, {{10, y0, 1}, {20, y1, 1}}};
+    // A stroke from y0 to y1, drawn with a wide nib, under a transform.
+    const auto stroke = [](float y0, float y1, const QTransform &transform = {}) {
+        InkStroke s;
+        s.transform = transform;
+        s.points = {{10, y0, 0, 8, 8}, {20, y1, 0.1f, 8, 8}};
+        return s;
     };
-    const InkDrawing drawing{{stroke(830, 842), stroke(830, 841.8), stroke(100, 2000), stroke(900, 910),
-        InkStroke{InkTool::pen, Qt::black, 1, {}}}};
+    // Written at half size, drawn at 415 to 421: above the limit although its points lie below it.
+    const InkStroke shrunk = stroke(830, 842, QTransform::fromScale(0.5, 0.5));
+    // Points at 415 to 421, drawn at 830 to 842 with the nib around: middle 836.
+    const InkStroke grown = stroke(415, 421, QTransform::fromScale(2, 2));
+    const InkDrawing drawing{{stroke(830, 842), stroke(830, 841.8f), stroke(100, 2000), stroke(900, 910),
+        InkStroke(), shrunk, grown}};
     const QList<NotePage> page = {{600, 800, std::nullopt, blobA}}; // bottom 824, limit 836
     EXPECT_EQ(PdfPages::strokesBelow(drawing, page).strokes,
-        (QList<InkStroke>{stroke(830, 842), stroke(100, 2000), stroke(900, 910)}));
+        (QList<InkStroke>{stroke(830, 842), stroke(100, 2000), stroke(900, 910), grown}));
     EXPECT_EQ(PdfPages::strokesBelow(drawing, {}), drawing);
 }
 

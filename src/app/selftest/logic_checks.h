@@ -19,5 +19,9 @@ void tables(LogicSelfTest::Run &run);
 void markdownEditing(LogicSelfTest::Run &run);
 // File names, the front matter of a note and the task list as markdown.
 void exportFormats(LogicSelfTest::Run &run);
+// Shape snapping of seeded hand-drawn samples.
+void shapes(LogicSelfTest::Run &run);
+// Thin strokes through the ink text, both ways, and the thinning of a pen stroke.
+void ink(LogicSelfTest::Run &run);
 
 } // namespace LogicChecks

@@ -10,8 +10,8 @@ namespace LogicSelfTest {
 
 QList<Group> standardGroups()
 {
-    // The fixed order of the run. Speech restart detection goes after noteText, shapes and ink after
-    // exportFormats, as those parts of the program arrive.
+    // The fixed order of the run. Speech restart detection goes after noteText, and the PDF and
+    // backup checks after ink, as those parts of the program arrive.
     return {
         LogicChecks::quickAdd,
         LogicChecks::noteText,
@@ -24,6 +24,8 @@ QList<Group> standardGroups()
         LogicChecks::tables,
         LogicChecks::markdownEditing,
         LogicChecks::exportFormats,
+        LogicChecks::shapes,
+        LogicChecks::ink,
     };
 }
 

@@ -17,6 +17,7 @@
 #include <QPainterPath>
 #include <QPdfWriter>
 #include <cmath>
+#include <numbers>
 
 using namespace Qt::StringLiterals;
 
@@ -61,21 +62,32 @@ MealItem mealItem(const QString &name, const QString &amount, int kcal)
     return item;
 }
 
-// Four pen types in rows, five nib scales in columns: each stroke a sine wave 90 wide and 24 high.
-// Our tools have no separate fountain pen or monoline pen; both draw as the pen.
+// Four pen types in rows, five nib scales in columns: each stroke a sine wave 90 wide and 24 high,
+// drawn 3 wide in path units and shrunk by its transform to the column's scale.
 InkDrawing inkSizesChart()
 {
-    constexpr InkTool rows[] = {InkTool::pen, InkTool::pen, InkTool::pen, InkTool::pencil};
+    constexpr InkType rows[] = {InkType::fountainPen, InkType::monoline, InkType::pen, InkType::pencil};
     constexpr double scales[] = {1.0, 0.5, 0.3, 0.2, 0.1};
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
     InkDrawing drawing;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 5; ++c) {
+            const double w = scales[c];
             InkStroke stroke;
-            stroke.tool = rows[r];
-            stroke.color = Qt::black;
-            stroke.width = 3 * scales[c];
-            for (int i = 0; i <= 30; ++i)
-                stroke.points.append({3.0 * i + 105 * c + 40, 12 * std::sin(i / 5.0) + 60 * r + 120, 1.0});
+            stroke.ink = rows[r];
+            stroke.color = QColor(Qt::black).toRgb();
+            stroke.transform = QTransform::fromScale(w, w);
+            stroke.creationDate = now;
+            for (int i = 0; i <= 30; ++i) {
+                InkPoint point;
+                point.x = static_cast<float>((3.0 * i + 105 * c + 40) / w);
+                point.y = static_cast<float>((12 * std::sin(i / 5.0) + 60 * r + 120) / w);
+                point.timeOffset = static_cast<float>(0.01 * i);
+                point.width = point.height = 3;
+                point.azimuth = static_cast<float>(std::numbers::pi / 4);
+                point.altitude = static_cast<float>(std::numbers::pi / 3);
+                stroke.points.append(point);
+            }
             drawing.strokes.append(stroke);
         }
     }

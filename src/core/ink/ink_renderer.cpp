@@ -2,112 +2,94 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 #include <algorithm>
 #include <cmath>
 
 namespace InkRenderer {
 namespace {
 
-bool hasInk(const InkStroke &stroke)
-{
-    return stroke.tool != InkTool::eraser && !stroke.points.isEmpty();
-}
-
-QPen nib(const QColor &color, double width)
-{
-    return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-}
-
 void drawStroke(QPainter &painter, const InkStroke &stroke)
 {
+    painter.save();
+    painter.setTransform(stroke.transform, true);
+    const QTransform device = painter.deviceTransform();
+    double scale = std::sqrt(std::abs(device.m11() * device.m22() - device.m12() * device.m21()));
+    if (!(scale > 0) || !std::isfinite(scale))
+        scale = 1;
+    // Pieces of about a device pixel and a half look smooth at any zoom.
+    const QList<InkPoint> curve = stroke.flattened(1.5 / scale);
     QColor color = stroke.color;
-    color.setAlphaF(float(color.alphaF() * opacity(stroke.tool)));
-    const QList<InkPoint> &points = stroke.points;
-    if (points.size() == 1) {
-        // A click leaves a dot as wide as the nib.
-        const double width = pointWidth(stroke, points.first());
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(color);
-        painter.drawEllipse(QPointF(points.first().x, points.first().y), width / 2, width / 2);
-        return;
-    }
-    const bool even = std::all_of(points.cbegin(), points.cend(),
-        [&](const InkPoint &p) { return p.pressure == points.first().pressure; });
-    painter.setBrush(Qt::NoBrush);
-    if (even) {
+    color.setAlphaF(static_cast<float>(color.alphaF() * opacity(stroke.ink)));
+
+    const bool even = std::all_of(
+        curve.cbegin(), curve.cend(), [&](const InkPoint &p) { return p.width == curve.first().width; });
+    if (even && curve.size() > 1) {
         // One path, so that a translucent ink does not darken where its segments meet.
-        QPainterPath path(QPointF(points.first().x, points.first().y));
-        for (qsizetype i = 1; i < points.size(); ++i)
-            path.lineTo(points[i].x, points[i].y);
-        painter.setPen(nib(color, pointWidth(stroke, points.first())));
-        painter.drawPath(path);
+        if (curve.first().width > 0) {
+            QPainterPath path(QPointF(curve.first().x, curve.first().y));
+            for (qsizetype i = 1; i < curve.size(); ++i)
+                path.lineTo(curve[i].x, curve[i].y);
+            painter.strokePath(
+                path, QPen(color, curve.first().width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        }
+        painter.restore();
         return;
     }
-    // Pressure changes the width along the stroke: each segment takes the width of its end point.
-    for (qsizetype i = 1; i < points.size(); ++i) {
-        painter.setPen(nib(color, pointWidth(stroke, points[i])));
-        painter.drawLine(QPointF(points[i - 1].x, points[i - 1].y), QPointF(points[i].x, points[i].y));
+    // A nib of changing width (or a dot): a disc at every point joined by quadrilaterals, filled as
+    // one shape for the same reason.
+    QPainterPath shape;
+    shape.setFillRule(Qt::WindingFill);
+    for (qsizetype i = 0; i < curve.size(); ++i) {
+        const InkPoint &b = curve[i];
+        const double rb = b.width / 2.0;
+        if (rb > 0)
+            shape.addEllipse(QPointF(b.x, b.y), rb, rb);
+        if (i == 0)
+            continue;
+        const InkPoint &a = curve[i - 1];
+        const double ra = a.width / 2.0;
+        const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+        const double length = std::hypot(dx, dy);
+        if (!(length > 0) || (ra <= 0 && rb <= 0))
+            continue;
+        const double nx = -dy / length, ny = dx / length;
+        shape.addPolygon(QPolygonF({QPointF(a.x + nx * ra, a.y + ny * ra), QPointF(a.x - nx * ra, a.y - ny * ra),
+            QPointF(b.x - nx * rb, b.y - ny * rb), QPointF(b.x + nx * rb, b.y + ny * rb)}));
+        shape.closeSubpath();
     }
+    painter.fillPath(shape, color);
+    painter.restore();
 }
 
 } // namespace
 
-double opacity(InkTool tool)
+double opacity(InkType ink)
 {
-    switch (tool) {
-    case InkTool::marker:
+    switch (ink) {
+    case InkType::marker:
         return 0.35;
-    case InkTool::pencil:
+    case InkType::pencil:
         return 0.8;
-    case InkTool::pen:
-    case InkTool::eraser:
+    case InkType::pen:
+    case InkType::monoline:
+    case InkType::fountainPen:
         break;
     }
     return 1.0;
-}
-
-double pointWidth(const InkStroke &stroke, const InkPoint &point)
-{
-    return stroke.width * std::clamp(point.pressure, 0.05, 1.0);
-}
-
-QRectF bounds(const InkStroke &stroke)
-{
-    if (!hasInk(stroke))
-        return {};
-    double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-    for (const InkPoint &point : stroke.points) {
-        const double half = pointWidth(stroke, point) / 2;
-        left = std::min(left, point.x - half);
-        top = std::min(top, point.y - half);
-        right = std::max(right, point.x + half);
-        bottom = std::max(bottom, point.y + half);
-    }
-    return QRectF(QPointF(left, top), QPointF(right, bottom));
-}
-
-QRectF bounds(const InkDrawing &drawing)
-{
-    QRectF all;
-    for (const InkStroke &stroke : drawing.strokes) {
-        const QRectF rect = bounds(stroke);
-        if (!rect.isNull())
-            all = all.isNull() ? rect : all.united(rect);
-    }
-    return all;
 }
 
 void draw(QPainter &painter, const InkDrawing &drawing)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // Strokes outside the area being painted are skipped, which matters for page-sized slices of a
-    // long drawing.
+    // Strokes outside the area being painted are skipped, which matters for page-sized slices and
+    // tiles of a long drawing.
     const QRectF visible = painter.hasClipping() ? painter.clipBoundingRect() : QRectF();
     for (const InkStroke &stroke : drawing.strokes) {
-        if (!hasInk(stroke))
+        if (stroke.points.isEmpty())
             continue;
-        if (!visible.isNull() && !bounds(stroke).intersects(visible))
+        if (!visible.isNull() && !stroke.renderBounds().intersects(visible))
             continue;
         drawStroke(painter, stroke);
     }
@@ -116,8 +98,7 @@ void draw(QPainter &painter, const InkDrawing &drawing)
 
 QImage image(const InkDrawing &drawing, const QRectF &rect, double scale)
 {
-    if (!(rect.width() > 0 && rect.height() > 0 && scale > 0)
-        || !std::isfinite(rect.width() * rect.height() * scale))
+    if (!(rect.width() > 0 && rect.height() > 0 && scale > 0) || !std::isfinite(rect.width() * rect.height() * scale))
         return {};
     double pixels = std::ceil(rect.width() * scale) * std::ceil(rect.height() * scale);
     if (pixels > double(maxImagePixels))

@@ -102,7 +102,7 @@ int drawBackgroundPages(
     QPainter &painter, Pages &pages, const QList<NotePage> &list, const InkDrawing &drawing)
 {
     const QList<double> tops = NotePages::tops(list);
-    const bool hasInk = !InkRenderer::bounds(drawing).isNull();
+    const bool hasInk = !drawing.bounds().isNull();
     for (qsizetype i = 0; i < list.size(); ++i) {
         const NotePage &page = list[i];
         const double scale = std::min(contentWidth / page.w, contentHeight / page.h);
@@ -146,7 +146,7 @@ int drawInkPages(QPainter &painter, Pages &pages, const InkDrawing &drawing)
 
 QRectF canvas(const InkDrawing &drawing)
 {
-    const QRectF ink = InkRenderer::bounds(drawing);
+    const QRectF ink = drawing.bounds();
     const double x0 = ink.isNull() ? 0 : std::min(ink.left(), 0.0);
     const double y0 = ink.isNull() ? 0 : std::min(ink.top(), 0.0);
     const double right = ink.isNull() ? 0 : ink.right();
@@ -175,7 +175,7 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
         drawBackgroundPages(painter, cursor, pages, drawing.value_or(InkDrawing()));
     if (drawing) {
         const InkDrawing below = PdfPages::strokesBelow(*drawing, pages);
-        if (!InkRenderer::bounds(below).isNull())
+        if (!below.bounds().isNull())
             drawInkPages(painter, cursor, below);
     }
     // A PDF always has a page: with nothing drawn the first one stays empty.

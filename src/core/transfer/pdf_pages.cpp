@@ -104,13 +104,7 @@ InkDrawing strokesBelow(const InkDrawing &drawing, const QList<NotePage> &pages)
     const double limit = NotePages::bottom(pages) + 12;
     InkDrawing below;
     for (const InkStroke &stroke : drawing.strokes) {
-        if (stroke.points.isEmpty())
-            continue;
-        // The nib widens the extent equally above and below, so the middle is that of the points.
-        const auto [top, low] = std::minmax_element(stroke.points.cbegin(), stroke.points.cend(),
-            [](const InkPoint &a, const InkPoint &b) { return a.y < b.y; });
-        const double middle = (top->y + low->y) / 2;
-        if (middle >= limit)
+        if (!stroke.points.isEmpty() && stroke.renderBounds().center().y() >= limit)
             below.strokes.append(stroke);
     }
     return below;

@@ -37,7 +37,7 @@ std::optional<RenderResult> render(const QByteArray &pdf, const std::function<vo
 // and gives the result when finished.
 QFuture<std::optional<RenderResult>> renderInBackground(const QByteArray &pdf);
 
-// The strokes written below the page stack, in drawing order: those whose drawn extent has its
+// The strokes written below the page stack, in drawing order: those whose render bounds have their
 // vertical middle at least 12 units under the last page (a stroke without points has none). Without
 // pages, the whole drawing.
 InkDrawing strokesBelow(const InkDrawing &drawing, const QList<NotePage> &pages);
