@@ -42,11 +42,15 @@ InkDrawing handwriting(int seed)
         for (int word = 0; word < 10; ++word) {
             InkStroke stroke;
             stroke.color = QColor(0x11, 0x11, 0x11);
-            stroke.width = 2.5;
             const double x0 = 20 + 55 * word, y0 = 40 + 60 * line;
-            for (int i = 0; i < 30; ++i)
-                stroke.points.append({x0 + 1.5 * i, y0 + 10 * std::sin(i / 2.0 + random.bounded(1.0)),
-                    0.6 + random.bounded(0.4)});
+            for (int i = 0; i < 30; ++i) {
+                InkPoint point;
+                point.x = float(x0 + 1.5 * i);
+                point.y = float(y0 + 10 * std::sin(i / 2.0 + random.bounded(1.0)));
+                point.timeOffset = 0.01f * i;
+                point.width = point.height = float(2.5 * (0.6 + random.bounded(0.4))); // a pen's pressure
+                stroke.points.append(point);
+            }
             drawing.strokes.append(stroke);
         }
     }
