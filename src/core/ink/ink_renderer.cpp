@@ -9,6 +9,10 @@
 namespace InkRenderer {
 namespace {
 
+// The stroke as one shape, filled once so that a translucent ink is laid down evenly even where
+// the stroke crosses itself: a band along the curve whose sides lie half the nib out, discs for the
+// round ends, and discs at turns sharp enough for the band's cut corner to show. Much cheaper than
+// stroking with round joins at every point.
 void drawStroke(QPainter &painter, const InkStroke &stroke)
 {
     painter.save();
@@ -22,42 +26,47 @@ void drawStroke(QPainter &painter, const InkStroke &stroke)
     QColor color = stroke.color;
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity(stroke.ink)));
 
-    const bool even = std::all_of(
-        curve.cbegin(), curve.cend(), [&](const InkPoint &p) { return p.width == curve.first().width; });
-    if (even && curve.size() > 1) {
-        // One path, so that a translucent ink does not darken where its segments meet.
-        if (curve.first().width > 0) {
-            QPainterPath path(QPointF(curve.first().x, curve.first().y));
-            for (qsizetype i = 1; i < curve.size(); ++i)
-                path.lineTo(curve[i].x, curve[i].y);
-            painter.strokePath(
-                path, QPen(color, curve.first().width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        }
-        painter.restore();
-        return;
-    }
-    // A nib of changing width (or a dot): a disc at every point joined by quadrilaterals, filled as
-    // one shape for the same reason.
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
-    for (qsizetype i = 0; i < curve.size(); ++i) {
-        const InkPoint &b = curve[i];
-        const double rb = b.width / 2.0;
-        if (rb > 0)
-            shape.addEllipse(QPointF(b.x, b.y), rb, rb);
-        if (i == 0)
-            continue;
+    const auto disc = [&](const InkPoint &p) {
+        if (p.width > 0)
+            shape.addEllipse(QPointF(p.x, p.y), p.width / 2.0, p.width / 2.0);
+    };
+    QPolygonF right, left;
+    right.reserve(2 * curve.size());
+    left.reserve(2 * curve.size());
+    double px = 0, py = 0; // the direction of the piece before, once there is one
+    bool turning = false;
+    for (qsizetype i = 1; i < curve.size(); ++i) {
         const InkPoint &a = curve[i - 1];
-        const double ra = a.width / 2.0;
+        const InkPoint &b = curve[i];
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
         const double length = std::hypot(dx, dy);
-        if (!(length > 0) || (ra <= 0 && rb <= 0))
+        if (!(length > 0))
             continue;
-        const double nx = -dy / length, ny = dx / length;
-        shape.addPolygon(QPolygonF({QPointF(a.x + nx * ra, a.y + ny * ra), QPointF(a.x - nx * ra, a.y - ny * ra),
-            QPointF(b.x - nx * rb, b.y - ny * rb), QPointF(b.x + nx * rb, b.y + ny * rb)}));
+        const double ux = dx / length, uy = dy / length;
+        if (turning) {
+            // How far the band's cut corner falls short of a round one, in device pixels.
+            const double cosine = std::clamp(ux * px + uy * py, -1.0, 1.0);
+            if (a.width / 2.0 * scale * (1 - std::sqrt((1 + cosine) / 2)) > 0.2)
+                disc(a);
+        }
+        px = ux;
+        py = uy;
+        turning = true;
+        const double ra = a.width / 2.0, rb = b.width / 2.0;
+        right << QPointF(a.x + uy * ra, a.y - ux * ra) << QPointF(b.x + uy * rb, b.y - ux * rb);
+        left << QPointF(a.x - uy * ra, a.y + ux * ra) << QPointF(b.x - uy * rb, b.y + ux * rb);
+    }
+    if (!right.isEmpty()) {
+        // One side out, the other back: wound the same way as the discs, so overlaps add up.
+        std::reverse(left.begin(), left.end());
+        shape.addPolygon(right + left);
         shape.closeSubpath();
     }
+    disc(curve.first());
+    if (curve.size() > 1)
+        disc(curve.last());
     painter.fillPath(shape, color);
     painter.restore();
 }
@@ -98,7 +107,8 @@ void draw(QPainter &painter, const InkDrawing &drawing)
 
 QImage image(const InkDrawing &drawing, const QRectF &rect, double scale)
 {
-    if (!(rect.width() > 0 && rect.height() > 0 && scale > 0) || !std::isfinite(rect.width() * rect.height() * scale))
+    if (!(rect.width() > 0 && rect.height() > 0 && scale > 0)
+        || !std::isfinite(rect.width() * rect.height() * scale))
         return {};
     double pixels = std::ceil(rect.width() * scale) * std::ceil(rect.height() * scale);
     if (pixels > double(maxImagePixels))
