@@ -240,8 +240,7 @@ TEST(NotePDF, CanvasOfADrawing)
         {"no ink", {}, QRectF(0, 0, 360, 100)},
         {"small ink near the origin", {{10, 10}}, QRectF(0, 0, 360, 100)},
         {"reaches 16 beyond the ink", {{500, 300}}, QRectF(0, 0, 518, 318)},
-        {"takes in ink left of and above the origin", {{-100, -50}, {400, 200}},
-            QRectF(-102, -52, 520, 270)},
+        {"takes in ink left of and above the origin", {{-100, -50}, {400, 200}}, QRectF(-102, -52, 520, 270)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
