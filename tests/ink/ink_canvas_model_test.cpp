@@ -228,6 +228,16 @@ TEST_F(InkCanvasModelTest, ErasesWholeStrokesUnderThePointer)
     EXPECT_TRUE(history.isEmpty());
 }
 
+TEST_F(InkCanvasModelTest, ErasesAnAbsurdlyLongStrokeFromElsewhere)
+{
+    model.load(InkDrawing{{mouseStroke({{0, 0}, {3e38f, 0}})}}.encode());
+    model.setTool(InkTool::eraser);
+    model.press({100, 100}, clock); // inside its bounds: its points are walked, a bounded number of them
+    EXPECT_EQ(model.drawing().strokes.size(), 1);
+    model.drag({1, 1}, clock += 0.01);
+    EXPECT_TRUE(model.drawing().strokes.isEmpty());
+}
+
 TEST_F(InkCanvasModelTest, ErasingTheLastStrokeCommitsNoData)
 {
     draw(straight({0, 0}, {100, 0}, 20));

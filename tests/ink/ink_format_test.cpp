@@ -124,6 +124,21 @@ TEST(InkFormat, WritesNothingForDrawingsWithoutPointsOrWithNumbersThatAreNotFini
     EXPECT_EQ(InkFormat::json({{broken}}), std::nullopt);
 }
 
+TEST(InkFormat, WritesNoTextLongerThanAReaderTakes)
+{
+    // Stored bytes from elsewhere may hold a stroke far longer than any page.
+    const InkDrawing endless{{mouseStroke({{0, 0}, {3e38f, 0}})}};
+    EXPECT_EQ(InkFormat::json(endless), std::nullopt);
+    // The longest line a text may hold still reads back.
+    const std::optional<QByteArray> far = InkFormat::drawingData(QByteArrayView(
+        R"({"v":1,"strokes":[{"ink":"marker","color":"#000","points":[0,0,0,1000000,1000000,0]}]})"));
+    ASSERT_TRUE(far);
+    const std::optional<QString> text = InkFormat::json(*InkDrawing::decode(*far));
+    ASSERT_TRUE(text);
+    EXPECT_LE(text->size(), InkFormat::maxTextBytes);
+    EXPECT_TRUE(text->endsWith(u"1000000,1000000,0.2]}]}"_s));
+}
+
 TEST(InkFormat, ReadsTheThinLineBackInPlace)
 {
     const std::optional<InkDrawing> drawing

@@ -117,6 +117,13 @@ TEST(InkRenderer, RefusesEmptyRequestsAndShrinksHugeOnes)
     EXPECT_TRUE(InkRenderer::image(drawing, QRectF(0, 0, 10, 10), 0).isNull());
     EXPECT_TRUE(InkRenderer::image(drawing, QRectF(0, 0, 1e300, 1e300), 2).isNull());
 
+    // A stroke from elsewhere reaching far beyond any page leaves the rest of the image drawn.
+    const QImage far
+        = InkRenderer::image({{mouseStroke({{0, 10}, {3e38f, 10}}, 4), mouseStroke({{10, 15}, {90, 15}}, 2)}},
+            QRectF(0, 0, 100, 20), 1);
+    ASSERT_FALSE(far.isNull());
+    EXPECT_EQ(far.pixelColor(50, 15).alpha(), 255);
+
     const QImage huge = InkRenderer::image(drawing, QRectF(0, 0, 1e6, 1e6), 2);
     ASSERT_FALSE(huge.isNull());
     EXPECT_LE(qint64(huge.width()) * huge.height(), InkRenderer::maxImagePixels);

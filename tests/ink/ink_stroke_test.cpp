@@ -38,6 +38,20 @@ TEST(InkStroke, InterpolatesAlongTheCurveAtTheStep)
     EXPECT_EQ(at(shorter.last()), QPointF(0, 21));
 }
 
+TEST(InkStroke, WalksItsCurveWithoutKeepingIt)
+{
+    const InkStroke line = mouseStroke(straight({0, 0}, {300, 400}, 10));
+    EXPECT_NEAR(line.length(), 500, 1e-3);
+    EXPECT_EQ(InkStroke().length(), 0);
+    QList<InkPoint> seen;
+    EXPECT_FALSE(line.interpolate(10, [&](const InkPoint &p) {
+        seen.append(p);
+        return seen.size() < 3;
+    }));
+    EXPECT_EQ(seen, line.interpolated(10).sliced(0, 3));
+    EXPECT_TRUE(line.interpolate(10, [](const InkPoint &) { return true; }));
+}
+
 TEST(InkStroke, InterpolatesEveryField)
 {
     InkStroke stroke = mouseStroke({{0, 0}, {10, 0}}, 2);

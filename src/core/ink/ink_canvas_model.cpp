@@ -9,6 +9,8 @@
 
 namespace {
 
+constexpr double maxHitSamples = 100'000;
+
 InkType inkOf(InkTool tool)
 {
     switch (tool) {
@@ -164,10 +166,14 @@ void InkCanvasModel::erase(QPointF location)
         if (shape.bounds.adjusted(-r, -r, r, r).contains(location)) {
             if (!shape.sampled) {
                 const InkStroke &stroke = m_drawing.strokes[i];
-                for (const InkPoint &p : stroke.interpolated(3)) {
+                // Points 3 apart along the path; a stroke from elsewhere that is absurdly long gets
+                // no more than maxHitSamples of them.
+                const double step = std::max(3.0, stroke.length() / maxHitSamples);
+                stroke.interpolate(step, [&](const InkPoint &p) {
                     shape.centres.append(stroke.transform.map(QPointF(p.x, p.y)));
                     shape.reach.append(p.width * 0.5f);
-                }
+                    return true;
+                });
                 shape.sampled = true;
             }
             for (qsizetype k = 0; k < shape.centres.size() && !hit; ++k) {

@@ -42,22 +42,23 @@ const char *inkName(InkType ink)
     return "pen";
 }
 
-// Appends one stroke object; false when the stroke yields no point or a number is not finite
-// (`finite` then tells which).
-bool appendStroke(std::string &out, const InkStroke &stroke, bool &finite)
+// Appends one stroke object, or nothing when the stroke yields no point. False when a number is
+// not finite or the text grows past what a reader takes.
+bool appendStroke(std::string &out, const InkStroke &stroke)
 {
     const double s = std::max(stroke.scale(), 0.01);
     const double floor = s < 1 ? 0.2 : 0.5;
-    const QList<InkPoint> samples = stroke.interpolated(2 / s);
-    if (samples.isEmpty())
-        return false;
+    const std::string::size_type mark = out.size();
+    if (out.back() == '}')
+        out += ',';
     out += R"({"ink":")";
     out += inkName(stroke.ink);
     out += R"(","color":")";
     out += InkFormat::hex(stroke.color).toStdString();
     out += R"(","points":[)";
-    bool first = true;
-    for (const InkPoint &p : samples) {
+    const std::string::size_type start = out.size();
+    bool finite = true;
+    const bool whole = stroke.interpolate(2 / s, [&](const InkPoint &p) {
         const QPointF at = stroke.transform.map(QPointF(p.x, p.y));
         double w = p.width * s;
         if (w <= floor)
@@ -67,14 +68,20 @@ bool appendStroke(std::string &out, const InkStroke &stroke, bool &finite)
                 finite = false;
                 return false;
             }
-            if (!first)
+            if (out.size() != start)
                 out += ',';
-            first = false;
             appendNumber(out, v);
         }
+        return qsizetype(out.size()) <= InkFormat::maxTextBytes;
+    });
+    if (!whole)
+        return false;
+    if (out.size() == start) {
+        out.resize(mark);
+        return true;
     }
     out += "]}";
-    return true;
+    return finite;
 }
 
 // A pull reader for the ink text: JSON as RFC 8259 has it, holding on only to what the format
@@ -471,23 +478,16 @@ namespace InkFormat {
 std::optional<QString> json(const InkDrawing &drawing)
 {
     std::string out = R"({"v":1,"strokes":[)";
-    bool any = false;
-    bool finite = true;
+    const std::string::size_type empty = out.size();
     for (const InkStroke &stroke : drawing.strokes) {
-        const std::string::size_type mark = out.size();
-        if (any)
-            out += ',';
-        if (appendStroke(out, stroke, finite)) {
-            any = true;
-        } else {
-            if (!finite)
-                return std::nullopt;
-            out.resize(mark);
-        }
+        if (!appendStroke(out, stroke))
+            return std::nullopt;
     }
-    if (!any)
+    if (out.size() == empty)
         return std::nullopt;
     out += "]}";
+    if (qsizetype(out.size()) > maxTextBytes)
+        return std::nullopt;
     return QString::fromLatin1(out.data(), qsizetype(out.size()));
 }
 

@@ -22,7 +22,8 @@ inline constexpr qsizetype maxTextBytes = 32 * 1024 * 1024;
 inline constexpr double maxCoordinate = 1'000'000;
 inline constexpr double maxWidth = 10'000;
 
-// The ink text of a drawing; absent when no stroke yields a point or a number is not finite.
+// The ink text of a drawing; absent when no stroke yields a point, a number is not finite, or the
+// text would be longer than a reader takes (a stroke from elsewhere can be absurdly long).
 std::optional<QString> json(const InkDrawing &drawing);
 // The ink text of stored drawing data, through the process-wide cache; absent when the data is
 // not a readable drawing, has no strokes, or gives no text. Any thread.

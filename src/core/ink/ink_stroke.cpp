@@ -88,13 +88,13 @@ QList<InkPoint> InkStroke::flattened(double pieceLength) const
     return out;
 }
 
-QList<InkPoint> InkStroke::interpolated(double step) const
+bool InkStroke::interpolate(double step, const std::function<bool(const InkPoint &)> &visit) const
 {
     const QList<InkPoint> curve = flattened(step / 4);
-    if (curve.size() < 2)
-        return curve;
-    QList<InkPoint> out;
-    out.append(curve.first());
+    if (curve.isEmpty())
+        return true;
+    if (!visit(curve.first()))
+        return false;
     double carried = 0; // arc length since the last point given out
     InkPoint previous = curve.first();
     for (qsizetype i = 1; i < curve.size(); ++i) {
@@ -108,15 +108,35 @@ QList<InkPoint> InkStroke::interpolated(double step) const
         while (carried + (piece - used) >= step) {
             used += step - carried;
             carried = 0;
-            out.append(mix(previous, next, used / piece));
+            if (!visit(mix(previous, next, used / piece)))
+                return false;
         }
         carried += piece - used;
         previous = next;
     }
     // The end, unless the last step landed on it.
     if (carried > step * 1e-6)
-        out.append(curve.last());
+        return visit(curve.last());
+    return true;
+}
+
+QList<InkPoint> InkStroke::interpolated(double step) const
+{
+    QList<InkPoint> out;
+    interpolate(step, [&out](const InkPoint &p) {
+        out.append(p);
+        return true;
+    });
     return out;
+}
+
+double InkStroke::length() const
+{
+    const QList<InkPoint> curve = flattened(1);
+    double total = 0;
+    for (qsizetype i = 1; i < curve.size(); ++i)
+        total += distance(curve[i - 1], curve[i]);
+    return total;
 }
 
 QRectF InkStroke::renderBounds() const

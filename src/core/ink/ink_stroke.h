@@ -6,6 +6,7 @@
 #include <QList>
 #include <QRectF>
 #include <QTransform>
+#include <functional>
 
 // The kinds of ink a stroke is drawn with. The canvas draws with the first three; the others
 // arrive in drawings made elsewhere and draw like the pen.
@@ -39,6 +40,12 @@ struct InkStroke
     // curve), every field interpolated. The end point is added unless the last step reached it.
     // One control point gives itself; none give none; `step` must be positive.
     QList<InkPoint> interpolated(double step) const;
+    // The same points one at a time, without keeping them: a stroke from elsewhere may be long
+    // enough to need more than memory holds. Stops when `visit` returns false, and then returns
+    // false itself.
+    bool interpolate(double step, const std::function<bool(const InkPoint &)> &visit) const;
+    // The length of the drawn curve in path units.
+    double length() const;
     // The curve as a polyline whose pieces are at most about `pieceLength` path units long (more
     // points where the control points are far apart), every field interpolated.
     QList<InkPoint> flattened(double pieceLength) const;
