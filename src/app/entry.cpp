@@ -3,7 +3,7 @@
 #include "app/brindlewick_app.h"
 #include "app/self_check_runs.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTimer>
 #include <array>
 
@@ -68,9 +68,11 @@ int main(int argc, char **argv)
     if (selection.run == Run::app)
         return BrindlewickApp::main(argc, argv);
 
-    // A self-check needs no display: a core application drives its event loop, and the job starts
-    // once that loop runs.
-    QCoreApplication app(argc, argv);
+    // A self-check opens no window and needs no display, but fonts, text layout and painting (the
+    // PDF checks) need a GUI application: it runs on the offscreen platform. The job starts once the
+    // event loop runs.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QTimer::singleShot(0, &app,
         [selection] { SelfCheckRuns::start(selection, [](int status) { QCoreApplication::exit(status); }); });
     return app.exec();

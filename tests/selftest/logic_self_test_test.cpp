@@ -5,6 +5,8 @@
 #include "core/store/private_files.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -84,4 +86,26 @@ TEST(LogicSelfTest, TheDietChecksLeaveTheUsersSettingsAndNoFilesBehind)
     EXPECT_EQ(Defaults(Defaults::standardPath()).string(Diet::madeWorkoutKey), u"2020-01-01"_s);
     const QDir scratch(PrivateFiles::scratchDirectory(u"selftest"_s));
     EXPECT_TRUE(scratch.entryList({u"diet-selftest-*"_s}, QDir::Files).isEmpty());
+}
+
+TEST(LogicSelfTest, ExportGroupsWriteTheirFilesWhereBwExportOutSays)
+{
+    QTemporaryDir out;
+    qputenv("BW_EXPORT_OUT", out.path().toUtf8());
+    int status = -1;
+    const QStringList lines = runLines({LogicChecks::pdfExport, LogicChecks::backupArchive}, &status);
+    qunsetenv("BW_EXPORT_OUT");
+    EXPECT_EQ(status, 0) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines.last(), u"모든 로직 점검 통과"_s);
+    for (const QString &name : {u"selftest.pdf"_s, u"selftest-ink.pdf"_s, u"backup.zip"_s})
+        EXPECT_GT(QFileInfo(out.filePath(name)).size(), 1000) << name.toStdString();
+
+    // The group's store, settings and archive are gone; an empty value writes nowhere.
+    const QString scratch = PrivateFiles::scratchDirectory(u"selftest"_s);
+    EXPECT_EQ(QDir(scratch).entryList(QDir::Files), QStringList());
+    qputenv("BW_EXPORT_OUT", "");
+    runLines({LogicChecks::pdfExport}, &status);
+    qunsetenv("BW_EXPORT_OUT");
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(QFileInfo::exists(u"/selftest.pdf"_s));
 }

@@ -23,5 +23,9 @@ void exportFormats(LogicSelfTest::Run &run);
 void shapes(LogicSelfTest::Run &run);
 // Thin strokes through the ink text, both ways, and the thinning of a pen stroke.
 void ink(LogicSelfTest::Run &run);
+// A long note and handwriting as PDF, and handwriting as PNG.
+void pdfExport(LogicSelfTest::Run &run);
+// The backup zip of the demo data, on a store of its own.
+void backupArchive(LogicSelfTest::Run &run);
 
 } // namespace LogicChecks

@@ -10,8 +10,8 @@ namespace LogicSelfTest {
 
 QList<Group> standardGroups()
 {
-    // The fixed order of the run. Speech restart detection goes after noteText, and the PDF and
-    // backup checks after ink, as those parts of the program arrive.
+    // The fixed order of the run. Speech restart detection goes after noteText as that part of the
+    // program arrives.
     return {
         LogicChecks::quickAdd,
         LogicChecks::noteText,
@@ -26,6 +26,8 @@ QList<Group> standardGroups()
         LogicChecks::exportFormats,
         LogicChecks::shapes,
         LogicChecks::ink,
+        LogicChecks::pdfExport,
+        LogicChecks::backupArchive,
     };
 }
 
