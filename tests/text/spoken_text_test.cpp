@@ -95,4 +95,39 @@ TEST(SpokenText, ReminderSentences)
     }
 }
 
+TEST(SpokenText, ConfirmationSentences)
+{
+    const QDateTime now = dec(16, 9, 0);
+    const struct
+    {
+        const char *name;
+        QString title;
+        QDateTime due;
+        bool hasTime;
+        std::optional<int> remindMinutes;
+        bool alertInPast;
+        QString text;
+    } cases[] = {
+        {"timed, ten minutes ahead", u"회의"_s, dec(16, 19, 0), true, 10, false,
+            u"네, 오늘 저녁 7시 회의 등록했습니다. 10분 전에 알려 드릴게요."_s},
+        {"a day ahead", u"회의"_s, dec(17, 9, 30), true, 1440, false,
+            u"네, 내일 오전 9시 30분 회의 등록했습니다. 하루 전에 알려 드릴게요."_s},
+        {"at the moment itself", u"회의"_s, dec(16, 19, 0), true, 0, false,
+            u"네, 오늘 저녁 7시 회의 등록했습니다. 그 시각에 알려 드릴게요."_s},
+        {"the alert has passed", u"회의"_s, dec(16, 9, 5), true, 10, true,
+            u"네, 오늘 오전 9시 5분 회의 등록했습니다. 알림 시각은 이미 지났습니다."_s},
+        {"passed without a reminder says nothing more", u"회의"_s, dec(16, 9, 5), true, std::nullopt, true,
+            u"네, 오늘 오전 9시 5분 회의 등록했습니다."_s},
+        {"a day without a time", u"장보기"_s, dec(18), false, std::nullopt, false,
+            u"네, 모레 장보기 등록했습니다."_s},
+        {"no due date, empty title kept", QString(), QDateTime(), false, std::nullopt, false,
+            u"네,  등록했습니다."_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(
+            SpokenText::confirmation(c.title, c.due, c.hasTime, c.remindMinutes, c.alertInPast, now), c.text);
+    }
+}
+
 } // namespace

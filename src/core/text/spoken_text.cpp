@@ -73,4 +73,24 @@ QString reminder(const QString &title, const QDateTime &due, bool hasTime, const
     return prefix + day(due, alert) + u' ' + time(due) + u"에 "_s + spokenTitle + u" 일정이 있습니다."_s;
 }
 
+QString confirmation(const QString &title, const QDateTime &due, bool hasTime,
+    std::optional<int> remindMinutes, bool alertInPast, const QDateTime &now)
+{
+    QString when;
+    if (due.isValid()) {
+        when = day(due, now);
+        if (hasTime)
+            when += u' ' + time(due);
+        when += u' ';
+    }
+    const QString registered = u"네, "_s + when + title + u" 등록했습니다."_s;
+    if (!remindMinutes)
+        return registered;
+    if (alertInPast)
+        return registered + u" 알림 시각은 이미 지났습니다."_s;
+    if (*remindMinutes == 0)
+        return registered + u" 그 시각에 알려 드릴게요."_s;
+    return registered + u' ' + duration(*remindMinutes) + u" 전에 알려 드릴게요."_s;
+}
+
 } // namespace SpokenText

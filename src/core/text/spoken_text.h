@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 // The short Korean sentences the program speaks, as plain text for the Korean voice. Numbers are
 // decimal digits without leading zeros. Every calendar value is read in the user's current zone.
@@ -20,5 +21,10 @@ QString day(const QDateTime &date, const QDateTime &now);
 // The sentence a task reminder speaks when it fires at `alert`. The day word is seen from the
 // alert, so it is right for the moment the reminder sounds.
 QString reminder(const QString &title, const QDateTime &due, bool hasTime, const QDateTime &alert);
+// The sentence that confirms a task registered by voice, the day word seen from `now`. With a lead
+// time of `remindMinutes` (0 or more) it also says when the reminder comes, or that its moment has
+// passed. The title is spoken as given, even when empty.
+QString confirmation(const QString &title, const QDateTime &due, bool hasTime,
+    std::optional<int> remindMinutes, bool alertInPast, const QDateTime &now);
 
 } // namespace SpokenText
