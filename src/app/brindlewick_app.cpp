@@ -19,11 +19,14 @@
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "core/voice/briefing_scheduler.h"
+#include "core/voice/speaker.h"
 #include "core/voice/spoken_audio.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/system_clock.h"
+#include "platform/espeak_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
+#include "platform/linux_sound_output.h"
 #include "platform/portal_color_scheme.h"
 #include "platform/vdir_calendar_store.h"
 #include "ui/design/theme_provider.h"
@@ -48,7 +51,6 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
     app->m_clock = std::make_unique<SystemClock>();
     app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), arguments.mid(1));
-    app->m_appDelegate = std::make_unique<AppDelegate>();
     app->m_demo = DemoMode::isOn(*app->m_defaults);
     app->openCalendars();
     // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
@@ -59,15 +61,26 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
         app->m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
     else {
         auto desktop = std::make_unique<LinuxNotificationCenter>(
-            *app->m_clock, PersistenceController::appSupportDirectory());
+            *app->m_clock, PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
         // Shows what came due while the program was not running, then keeps the timer armed.
         desktop->start();
         app->m_notificationCenter = std::move(desktop);
     }
     app->m_notifications = std::make_unique<NotificationService>(
         *app->m_notificationCenter, *app->m_clock, app->m_defaults.get());
-    if (!app->m_demo)
-        app->m_notifications->setSoundRenderer(&SpokenAudio::makeSound);
+    // One voice for the sound files and for speech said aloud.
+    app->m_speech = std::make_unique<EspeakSpeechSynthesizer>();
+    app->m_soundOutput = std::make_unique<LinuxSoundOutput>();
+    app->m_spokenAudio = std::make_unique<SpokenAudio>(*app->m_speech);
+    app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput);
+    if (!app->m_demo) {
+        SpokenAudio *audio = app->m_spokenAudio.get();
+        app->m_notifications->setSoundRenderer(
+            [audio](const QString &key, const QString &text) { return audio->makeSound(key, text); });
+    }
+    app->m_briefing = std::make_unique<BriefingScheduler>(*app->m_notificationCenter, *app->m_notifications,
+        *app->m_spokenAudio, *app->m_clock, *app->m_defaults);
+    app->m_appDelegate = std::make_unique<AppDelegate>(*app->m_briefing, *app->m_speaker, *app->m_clock);
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
         NotificationService *notifications = app->m_notifications.get();
@@ -194,7 +207,7 @@ void BrindlewickApp::runStartTask()
     m_calendar->refreshStatus();
     // Notification permission is the desktop's own matter; the briefing starts either way and
     // schedules nothing unless this is the installed program.
-    BriefingScheduler::shared().start(m_context.get(), m_calendar.get());
+    m_briefing->start(m_context.get(), m_calendar.get());
 }
 
 int BrindlewickApp::main(int argc, char **argv)
@@ -229,7 +242,7 @@ int BrindlewickApp::main(int argc, char **argv)
     // The root view follows changes of the sheet; one chosen at launch is presented now.
     if (app->appState().sheet())
         app->appState().setSheet(app->appState().sheet());
-    app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get());
+    app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get(), *app->m_notificationCenter);
     WindowSnapshot::applySize(app->defaults(), *app->m_clock);
     WindowSnapshot::scheduleIfRequested(app->defaults(), *app->m_clock);
     return application.exec();

@@ -11,6 +11,7 @@
 class AppDelegate;
 class AppState;
 class AppUpdate;
+class BriefingScheduler;
 class CalendarService;
 class CalendarStore;
 class Clock;
@@ -23,6 +24,10 @@ class NotificationCenter;
 class NotificationService;
 class PomodoroTimer;
 class SettingsWindow;
+class SoundOutput;
+class Speaker;
+class SpeechSynthesizer;
+class SpokenAudio;
 class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
@@ -76,13 +81,18 @@ private:
 
     std::unique_ptr<Clock> m_clock;
     std::unique_ptr<Defaults> m_defaults;
-    std::unique_ptr<AppDelegate> m_appDelegate;
     bool m_demo = false;
     std::unique_ptr<CalendarStore> m_calendarStore;
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<ModelContext> m_context;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;
+    std::unique_ptr<SpeechSynthesizer> m_speech;
+    std::unique_ptr<SoundOutput> m_soundOutput;
+    std::unique_ptr<SpokenAudio> m_spokenAudio;
+    std::unique_ptr<Speaker> m_speaker;
+    std::unique_ptr<BriefingScheduler> m_briefing;
+    std::unique_ptr<AppDelegate> m_appDelegate;
     std::unique_ptr<PomodoroTimer> m_pomodoro;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<AppState> m_appState;

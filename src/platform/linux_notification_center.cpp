@@ -1,12 +1,11 @@
 #include "platform/linux_notification_center.h"
 
 #include "core/store/private_files.h"
-#include "core/voice/spoken_audio.h"
+#include "notifications_interface.h"
 #include "platform/api/clock.h"
 #include "platform/api/installed_app.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDir>
@@ -23,25 +22,32 @@ namespace {
 
 const QString notificationsService = u"org.freedesktop.Notifications"_s;
 const QString notificationsPath = u"/org/freedesktop/Notifications"_s;
-const QString notificationsInterface = u"org.freedesktop.Notifications"_s;
 const QString requestsKey = u"requests"_s;
+// The action a server invokes when the notification itself is clicked.
+const QString defaultAction = u"default"_s;
 // Far more than any real list of reminders; a larger file is not ours to trust.
 constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 
-QDBusMessage notificationsCall(const QString &method)
-{
-    return QDBusMessage::createMethodCall(
-        notificationsService, notificationsPath, notificationsInterface, method);
-}
-
 } // namespace
 
-LinuxNotificationCenter::LinuxNotificationCenter(Clock &clock, const QString &folder, QObject *parent)
+LinuxNotificationCenter::LinuxNotificationCenter(
+    Clock &clock, const QString &folder, const QString &soundsFolder, QObject *parent)
     : NotificationCenter(parent)
     , m_clock(clock)
     , m_folder(folder)
+    , m_soundsFolder(soundsFolder)
     , m_timer(clock.makeTimer())
+    , m_server(std::make_unique<OrgFreedesktopNotificationsInterface>(
+          notificationsService, notificationsPath, QDBusConnection::sessionBus()))
 {
+    // The bus only passes on signals of the server that owns the name, so nobody else can answer.
+    connect(m_server.get(), &OrgFreedesktopNotificationsInterface::ActionInvoked, this,
+        [this](uint id, const QString &) {
+            if (const auto found = m_shown.constFind(id); found != m_shown.cend())
+                Q_EMIT answered(*found);
+        });
+    connect(m_server.get(), &OrgFreedesktopNotificationsInterface::NotificationClosed, this,
+        [this](uint id, uint) { m_shown.remove(id); });
     connect(m_timer.get(), &ClockTimer::timeout, this, [this] {
         fireDue();
         arm();
@@ -162,8 +168,7 @@ void LinuxNotificationCenter::deliver(const NotificationRequest &request)
         notify(request, *m_bodyMarkup);
         return;
     }
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(notificationsCall(u"GetCapabilities"_s)), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_server->GetCapabilities(), this);
     connect(
         watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher *call) {
             const QDBusPendingReply<QStringList> reply = *call;
@@ -188,10 +193,17 @@ void LinuxNotificationCenter::notify(const NotificationRequest &request, bool bo
     }
     // A server that renders markup gets the body escaped; one that does not shows it as written.
     const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;
-    QDBusMessage call = notificationsCall(u"Notify"_s);
-    call << u"Brindlewick"_s << uint(0) << QString() << request.title << body << QStringList() << hints
-         << int(-1);
-    QDBusConnection::sessionBus().asyncCall(call);
+    auto *watcher
+        = new QDBusPendingCallWatcher(m_server->Notify(u"Brindlewick"_s, 0, QString(), request.title, body,
+                                          {defaultAction, u"열기"_s}, hints, -1),
+            this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, identifier = request.identifier](QDBusPendingCallWatcher *call) {
+            const QDBusPendingReply<uint> reply = *call;
+            if (!reply.isError())
+                m_shown.insert(reply.value(), identifier);
+            call->deleteLater();
+        });
 }
 
 QString LinuxNotificationCenter::soundPath(const QString &sound) const
@@ -199,6 +211,6 @@ QString LinuxNotificationCenter::soundPath(const QString &sound) const
     // Only a bare file name inside our own sounds folder.
     if (sound.isEmpty() || sound.contains(u'/') || sound == u"." || sound == u"..")
         return {};
-    const QString path = QDir(SpokenAudio::soundsDirectory()).filePath(sound);
+    const QString path = QDir(m_soundsFolder).filePath(sound);
     return QFileInfo(path).isFile() ? path : QString();
 }

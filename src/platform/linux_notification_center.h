@@ -3,6 +3,7 @@
 #include "platform/api/notification_center.h"
 
 #include <QAudioOutput>
+#include <QHash>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <memory>
@@ -10,11 +11,13 @@
 
 class Clock;
 class ClockTimer;
+class OrgFreedesktopNotificationsInterface;
 
 // The desktop's notifications on Linux. Pending requests live in "notifications.json" in the
 // program's data folder, so they outlive the process; a timer shows each one through
-// org.freedesktop.Notifications on the session bus when its moment comes. A request's own sound
-// (rendered by SpokenAudio) is played by the program itself, the server's own sound suppressed.
+// org.freedesktop.Notifications on the session bus when its moment comes. A request's own sound, a
+// file of the sounds folder, is played by the program itself, the server's own sound suppressed.
+// Clicking a shown notification answers it.
 class LinuxNotificationCenter : public NotificationCenter
 {
     Q_OBJECT
@@ -28,9 +31,10 @@ public:
     // is suspended, and the wall clock may jump.
     static constexpr int recheckMsecs = 60 * 1000;
 
-    // Reads the pending requests of `folder` (created 0700 on the first write). Nothing is shown
-    // before start(). `clock` must outlive the centre.
-    LinuxNotificationCenter(Clock &clock, const QString &folder, QObject *parent = nullptr);
+    // Reads the pending requests of `folder` (created 0700 on the first write); request sounds are
+    // files of `soundsFolder`. Nothing is shown before start(). `clock` must outlive the centre.
+    LinuxNotificationCenter(
+        Clock &clock, const QString &folder, const QString &soundsFolder, QObject *parent = nullptr);
     // Writes what is still unwritten.
     ~LinuxNotificationCenter() override;
 
@@ -57,9 +61,13 @@ private:
 
     Clock &m_clock;
     QString m_folder;
+    QString m_soundsFolder;
     QList<NotificationRequest> m_pending;
     bool m_started = false;
     std::unique_ptr<ClockTimer> m_timer;
+    std::unique_ptr<OrgFreedesktopNotificationsInterface> m_server;
+    // Server id -> request identifier of the notifications on screen, for their answers.
+    QHash<uint, QString> m_shown;
     // Coalesces the writes of one burst of changes (a resync of many tasks) into one.
     QTimer m_saveDelay;
     // Whether the server renders markup in bodies; asked once.

@@ -2,8 +2,10 @@
 #include "core/store/task_item.h"
 #include "core/tasks/notification_service.h"
 #include "core/voice/spoken_audio.h"
+#include "fixtures/recording_notification_server.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
+#include "platform/api/scripted_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
 
 #include <QDBusConnection>
@@ -22,33 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct NotifyCall
-{
-    QString appName;
-    QString summary;
-    QString body;
-    QVariantMap hints;
-};
-
-// A notification server on the private session bus that records what it is asked to show.
-class RecordingNotificationServer : public QObject
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-
-public:
-    QList<NotifyCall> calls;
-
-public Q_SLOTS:
-    QStringList GetCapabilities() { return {u"body"_s, u"body-markup"_s}; }
-    uint Notify(const QString &appName, uint, const QString &, const QString &summary, const QString &body,
-        const QStringList &, const QVariantMap &hints, int)
-    {
-        calls.append({appName, summary, body, hints});
-        return uint(calls.size());
-    }
-};
-
 class LinuxNotificationCenterTest : public ::testing::Test
 {
 protected:
@@ -56,34 +31,24 @@ protected:
     {
         // The test runs under dbus-run-session: its session bus is private to it.
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
-        m_serverBus = std::make_unique<QDBusConnection>(
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"test-notification-server"_s));
-        ASSERT_TRUE(m_serverBus->isConnected());
-        ASSERT_TRUE(m_serverBus->registerObject(
-            u"/org/freedesktop/Notifications"_s, &m_server, QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(m_serverBus->registerService(u"org.freedesktop.Notifications"_s));
+        ASSERT_TRUE(m_server.registered());
         Platform::setInstalledAppOverride(true);
         m_folder = m_dir.filePath(u"Brindlewick"_s);
+        m_sounds = m_dir.filePath(u"sounds"_s);
     }
-    void TearDown() override
-    {
-        Platform::setInstalledAppOverride(std::nullopt);
-        m_serverBus->unregisterService(u"org.freedesktop.Notifications"_s);
-        m_serverBus->unregisterObject(u"/org/freedesktop/Notifications"_s);
-        QDBusConnection::disconnectFromBus(u"test-notification-server"_s);
-    }
+    void TearDown() override { Platform::setInstalledAppOverride(std::nullopt); }
 
     std::unique_ptr<LinuxNotificationCenter> makeCenter()
     {
-        return std::make_unique<LinuxNotificationCenter>(m_clock, m_folder);
+        return std::make_unique<LinuxNotificationCenter>(m_clock, m_folder, m_sounds);
     }
 
     ManualClock m_clock{QDateTime::currentDateTime()};
     QTemporaryDir m_dir;
     QString m_folder;
+    QString m_sounds;
     Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
     RecordingNotificationServer m_server;
-    std::unique_ptr<QDBusConnection> m_serverBus;
 };
 
 TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
@@ -98,7 +63,7 @@ TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEsc
     ASSERT_EQ(center->pendingRequests().size(), 1);
 
     m_clock.advance(2s);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }));
     const NotifyCall &call = m_server.calls.first();
     EXPECT_EQ(call.appName, u"Brindlewick"_s);
     EXPECT_EQ(call.summary, u"<b>출시</b> & 회의"_s);
@@ -109,8 +74,8 @@ TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEsc
 
 TEST_F(LinuxNotificationCenterTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppressesTheServers)
 {
-    QDir().mkpath(SpokenAudio::soundsDirectory());
-    QFile sound(SpokenAudio::soundsDirectory() + u"/Brindlewick-t.wav"_s);
+    QDir().mkpath(m_sounds);
+    QFile sound(m_sounds + u"/Brindlewick-t.wav"_s);
     ASSERT_TRUE(sound.open(QIODevice::WriteOnly));
     sound.close();
     auto center = makeCenter();
@@ -118,7 +83,7 @@ TEST_F(LinuxNotificationCenterTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppresse
     center->add({u"t"_s, u"제목"_s, u"<i>a</i> & b"_s, u"Brindlewick-t.wav"_s, m_clock.now()});
     m_clock.advance(0ms);
 
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }));
     EXPECT_EQ(m_server.calls.first().body, u"&lt;i&gt;a&lt;/i&gt; &amp; b"_s);
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
 }
@@ -128,20 +93,48 @@ TEST_F(LinuxNotificationCenterTest, SpokenReminderIsRenderedAndPlayedByTheProgra
     auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false);
     auto center = makeCenter();
     NotificationService service(*center, m_clock, &m_defaults);
-    service.setSoundRenderer(&SpokenAudio::makeSound);
+    ScriptedSpeechSynthesizer voice;
+    SpokenAudio audio(voice, m_sounds);
+    service.setSoundRenderer(
+        [&](const QString &key, const QString &text) { return audio.makeSound(key, text); });
     center->start();
     task->setAlertDate(m_clock.now().addSecs(5));
     service.sync(*task);
-    // Rendering runs on a worker thread; the clock stands still until it is done.
+    // The sound is attached once it is rendered; the clock stands still until then.
     const QString sound = u"Brindlewick-"_s + task->notificationID() + u".wav"_s;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        !center->pendingRequests().isEmpty() && center->pendingRequests().first().sound == sound, 10000);
-    EXPECT_TRUE(QFile::exists(SpokenAudio::soundsDirectory() + u'/' + sound));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !center->pendingRequests().isEmpty() && center->pendingRequests().first().sound == sound;
+        },
+        10000));
+    EXPECT_TRUE(QFile::exists(m_sounds + u'/' + sound));
 
     m_clock.advance(5s);
-    QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }));
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
     EXPECT_FALSE(m_server.calls.first().hints.contains(u"sound-name"_s));
+}
+
+TEST_F(LinuxNotificationCenterTest, ClickingAShownNotificationAnswersItsRequest)
+{
+    auto center = makeCenter();
+    QStringList answered;
+    QObject::connect(center.get(), &NotificationCenter::answered, center.get(),
+        [&](const QString &identifier) { answered.append(identifier); });
+    center->start();
+    center->add({u"briefing-2025-12-16"_s, u"오늘의 브리핑"_s, {}, {}, m_clock.now()});
+    center->add({u"task-A"_s, u"회의"_s, {}, {}, m_clock.now()});
+    m_clock.advance(0ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 2; }));
+    EXPECT_TRUE(m_server.calls.first().actions.contains(u"default"_s));
+
+    // The server's ids are answered with the request they showed; an id the program never got
+    // (another program's notification) is nobody's.
+    m_server.answer(99);
+    m_server.answer(m_server.calls.last().id);
+    m_server.answer(m_server.calls.first().id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() == 2; }));
+    EXPECT_EQ(answered, (QStringList{u"task-A"_s, u"briefing-2025-12-16"_s}));
 }
 
 TEST_F(LinuxNotificationCenterTest, PendingRequestsSurviveARestart)
@@ -182,7 +175,7 @@ TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelv
     {
         auto center = makeCenter();
         center->start();
-        QTRY_COMPARE_WITH_TIMEOUT(m_server.calls.size(), 1, 5000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }));
         EXPECT_EQ(m_server.calls.first().summary, u"11시간 지남"_s);
         ASSERT_EQ(center->pendingRequests().size(), 1);
         EXPECT_EQ(center->pendingRequests().first().identifier, u"ahead"_s);
@@ -195,5 +188,3 @@ TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelv
 }
 
 } // namespace
-
-#include "linux_notification_center_test.moc"

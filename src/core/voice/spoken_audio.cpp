@@ -2,53 +2,20 @@
 
 #include "core/store/persistence_controller.h"
 #include "core/store/private_files.h"
+#include "platform/api/speech_synthesizer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QPromise>
-#include <QThreadPool>
-#include <espeak-ng/speak_lib.h>
-#include <memory>
+#include <QFileInfo>
+#include <QtEndian>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr double minSeconds = 0.3;
-constexpr double maxSeconds = 29;
-constexpr double leadInSeconds = 0.2;
-// espeak-ng's default of 175 words a minute, a little faster.
-constexpr int wordsPerMinute = 184;
-
-// espeak-ng keeps global state: one rendering at a time, always on this one thread.
-QThreadPool &renderThread()
-{
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
-}
-
-int collectSamples(short *samples, int count, espeak_EVENT *events)
-{
-    auto *pcm = static_cast<QByteArray *>(events->user_data);
-    if (samples && count > 0)
-        pcm->append(reinterpret_cast<const char *>(samples), count * qsizetype(sizeof(short)));
-    return 0;
-}
-
-// The sample rate of the Korean voice, or 0 when espeak-ng or the voice is missing.
-int korean()
-{
-    static const int rate = [] {
-        const int r = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
-        if (r <= 0 || espeak_SetVoiceByName("ko") != EE_OK)
-            return 0;
-        espeak_SetSynthCallback(collectSamples);
-        espeak_SetParameter(espeakRATE, wordsPerMinute, 0);
-        return r;
-    }();
-    return rate;
-}
+const QString filePrefix = u"Brindlewick-"_s;
+const QString fileSuffix = u".wav"_s;
 
 void appendLE(QByteArray &out, quint32 value, int bytes)
 {
@@ -56,75 +23,99 @@ void appendLE(QByteArray &out, quint32 value, int bytes)
         out.append(char((value >> (8 * i)) & 0xff));
 }
 
-// 16-bit mono PCM in a RIFF/WAVE file.
-QByteArray wave(const QByteArray &pcm, int rate)
+// 16-bit mono PCM in a RIFF/WAVE file; the samples are stored little-endian.
+QByteArray wave(const SpeechAudio &audio)
 {
+    const auto rate = quint32(audio.sampleRate);
+    const auto dataBytes = quint32(audio.frames() * 2);
     QByteArray out;
+    out.reserve(44 + qsizetype(dataBytes));
     out.append("RIFF");
-    appendLE(out, quint32(36 + pcm.size()), 4);
+    appendLE(out, 36 + dataBytes, 4);
     out.append("WAVEfmt ");
     appendLE(out, 16, 4);
     appendLE(out, 1, 2); // PCM
     appendLE(out, 1, 2); // mono
-    appendLE(out, quint32(rate), 4);
-    appendLE(out, quint32(rate * 2), 4);
+    appendLE(out, rate, 4);
+    appendLE(out, rate * 2, 4);
     appendLE(out, 2, 2);
     appendLE(out, 16, 2);
     out.append("data");
-    appendLE(out, quint32(pcm.size()), 4);
-    return out + pcm;
+    appendLE(out, dataBytes, 4);
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        out.append(audio.samples.left(qsizetype(dataBytes)));
+    } else {
+        for (qint64 i = 0; i < audio.frames(); ++i)
+            appendLE(out, quint16(qFromUnaligned<qint16>(audio.samples.constData() + 2 * i)), 2);
+    }
+    return out;
 }
 
-std::optional<QString> render(const QString &key, const QString &text)
+std::optional<QString> store(
+    const QString &path, const QString &name, const std::optional<SpeechAudio> &audio)
 {
-    const QString name = u"Brindlewick-"_s + key + u".wav"_s;
-    const QString folder = SpokenAudio::soundsDirectory();
-    const QString path = QDir(folder).filePath(name);
-    if (key.isEmpty() || key.contains(u'/') || key.contains(u"..")
-        || !PrivateFiles::makePrivateDirectory(folder))
-        return std::nullopt;
+    const double seconds = audio ? audio->seconds() : 0.0;
+    if (seconds > SpokenAudio::minSeconds && seconds <= SpokenAudio::maxSeconds
+        && PrivateFiles::writeAtomically(path, wave(*audio)))
+        return name;
     QFile::remove(path);
-    const int rate = korean();
-    if (rate <= 0)
-        return std::nullopt;
-    // The lead-in pause, then the sentence.
-    QByteArray pcm(qsizetype(rate * leadInSeconds) * qsizetype(sizeof(short)), '\0');
-    const qsizetype leadIn = pcm.size();
-    const QByteArray utf8 = text.toUtf8();
-    if (espeak_Synth(
-            utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &pcm)
-            != EE_OK
-        || espeak_Synchronize() != EE_OK)
-        return std::nullopt;
-    const double seconds = double(pcm.size() / qsizetype(sizeof(short))) / rate;
-    if (pcm.size() == leadIn || seconds <= minSeconds || seconds > maxSeconds)
-        return std::nullopt;
-    if (!PrivateFiles::writeAtomically(path, wave(pcm, rate))) {
-        QFile::remove(path);
-        return std::nullopt;
-    }
-    return name;
+    return std::nullopt;
 }
 
 } // namespace
 
-namespace SpokenAudio {
-
-QString soundsDirectory()
+QString SpokenAudio::soundsDirectory()
 {
     return QDir(PersistenceController::appSupportDirectory()).filePath(u"sounds"_s);
 }
 
-QFuture<std::optional<QString>> makeSound(const QString &key, const QString &text)
+QString SpokenAudio::fileName(const QString &key)
 {
-    auto promise = std::make_shared<QPromise<std::optional<QString>>>();
-    promise->start();
-    QFuture<std::optional<QString>> future = promise->future();
-    renderThread().start([promise, key, text] {
-        promise->addResult(render(key, text));
-        promise->finish();
-    });
-    return future;
+    return filePrefix + key + fileSuffix;
 }
 
-} // namespace SpokenAudio
+bool SpokenAudio::isValidKey(const QString &key)
+{
+    if (key.isEmpty() || key.startsWith(u'.'))
+        return false;
+    return std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'.'
+            || c == u'_' || c == u'-';
+    });
+}
+
+SpokenAudio::SpokenAudio(SpeechSynthesizer &synthesizer, const QString &folder)
+    : m_synthesizer(synthesizer)
+    , m_folder(folder)
+{ }
+
+QFuture<std::optional<QString>> SpokenAudio::makeSound(const QString &key, const QString &text)
+{
+    // The key becomes part of a path: anything but a bare name gives no file at all.
+    if (!isValidKey(key))
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    const QString name = fileName(key);
+    const QString path = QDir(m_folder).filePath(name);
+    QFile::remove(path);
+    if (!PrivateFiles::makePrivateDirectory(m_folder))
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    // Written on the thread that finished the speech, so renderings of one key land in order.
+    return m_synthesizer.synthesize(text)
+        .then(QtFuture::Launch::Sync,
+            [path, name](const std::optional<SpeechAudio> &audio) { return store(path, name, audio); })
+        .onCanceled([] { return std::optional<QString>(); });
+}
+
+void SpokenAudio::prune(const QSet<QString> &keep, const QDateTime &now) const
+{
+    const QDir folder(m_folder);
+    const QStringList names
+        = folder.entryList({filePrefix + u'*' + fileSuffix}, QDir::Files | QDir::CaseSensitive);
+    for (const QString &name : names) {
+        if (keep.contains(name))
+            continue;
+        const QDateTime modified = QFileInfo(folder.filePath(name)).lastModified();
+        if (!modified.isValid() || modified.msecsTo(now) > pruneAgeSecs * 1000)
+            QFile::remove(folder.filePath(name));
+    }
+}

@@ -19,6 +19,10 @@ public:
     virtual void removePending(const QStringList &identifiers) = 0;
     virtual QList<NotificationRequest> pendingRequests() const = 0;
 
+Q_SIGNALS:
+    // The user opened a shown notification, or chose one of its actions.
+    void answered(const QString &identifier);
+
 protected:
     using QObject::QObject;
 };

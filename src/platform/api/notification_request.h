@@ -11,7 +11,7 @@ struct NotificationRequest
     QString identifier;
     QString title;
     QString body;
-    // File name of a sound in SpokenAudio::soundsDirectory(); empty for the desktop's default sound.
+    // File name of a sound in the program's sounds folder; empty for the desktop's default sound.
     QString sound;
     QDateTime fireDate;
 

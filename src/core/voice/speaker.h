@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/api/speech_audio.h"
+
+#include <QFuture>
+#include <QObject>
+#include <optional>
+
+class SoundOutput;
+class SpeechSynthesizer;
+
+// Says a sentence aloud at once, in the voice of the spoken sound files, after a short lead-in
+// pause. A new sentence cuts off the one being said. Main thread only.
+class Speaker : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr double leadInSeconds = 0.2;
+
+    // Both must outlive the speaker.
+    Speaker(SpeechSynthesizer &synthesizer, SoundOutput &output, QObject *parent = nullptr);
+
+    // Stops what is being said, or still being prepared, and says `text`. Returns at once: the
+    // voice works on its own thread and the sound plays while the interface goes on.
+    void speak(const QString &text);
+
+private:
+    SpeechSynthesizer &m_synthesizer;
+    SoundOutput &m_output;
+    QFuture<std::optional<SpeechAudio>> m_preparing;
+    quint64 m_sentence = 0;
+};
