@@ -8,11 +8,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Files come from outside: a libical error must never end the process.
+// Files come from outside: a libical error must never end the process. Also makes libical's
+// UTC zone before files are read on several threads.
 void makeErrorsRecoverable()
 {
     static const bool once = [] {
         icalerror_set_errors_are_fatal(0);
+        icaltimezone_get_utc_timezone();
         return true;
     }();
     Q_UNUSED(once);
@@ -241,11 +243,30 @@ QList<icalcomponent *> IcsDocument::changedOccurrences(const QString &uid) const
 icalcomponent *IcsDocument::changedOccurrence(const QString &uid, const QDateTime &occurrence) const
 {
     for (icalcomponent *event : changedOccurrences(uid)) {
-        if (momentOf(icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY), m_root)
-            == occurrence)
+        if (replacedMoment(event) == occurrence)
             return event;
     }
     return nullptr;
+}
+
+QDateTime IcsDocument::replacedMoment(icalcomponent *changed) const
+{
+    icalproperty *replaces = icalcomponent_get_first_property(changed, ICAL_RECURRENCEID_PROPERTY);
+    return replaces ? momentOf(replaces, m_root) : QDateTime();
+}
+
+icalcomponent *IcsDocument::addChangedOccurrence(
+    icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis)
+{
+    icalcomponent *changed = icalcomponent_new_clone(master);
+    for (const icalproperty_kind kind :
+        {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY})
+        removeAll(changed, kind);
+    icalproperty *replaces = icalproperty_new(ICAL_RECURRENCEID_PROPERTY);
+    basis.write(replaces, occurrence);
+    icalcomponent_add_property(changed, replaces);
+    add(changed);
+    return changed;
 }
 
 bool IcsDocument::hasItems() const

@@ -38,6 +38,12 @@ public:
     QList<icalcomponent *> changedOccurrences(const QString &uid) const;
     // The changed occurrence that replaces `occurrence`, or null.
     icalcomponent *changedOccurrence(const QString &uid, const QDateTime &occurrence) const;
+    // The moment a changed occurrence replaces; invalid for a component that replaces none.
+    QDateTime replacedMoment(icalcomponent *changed) const;
+    // Adds a changed occurrence for `occurrence` of `master`: a copy of it without rules,
+    // replacing that moment (written in `basis`).
+    icalcomponent *addChangedOccurrence(
+        icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis);
     // True while any VEVENT, VTODO or VJOURNAL is left.
     bool hasItems() const;
     // Adds a component; the document owns it from then on.

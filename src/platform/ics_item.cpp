@@ -7,11 +7,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool overlaps(const QDateTime &start, const QDateTime &end, const QDateTime &from, const QDateTime &to)
-{
-    return start < to && (end > from || start >= from);
-}
-
 QString textOf(const char *value)
 {
     return value ? QString::fromUtf8(value) : QString();
@@ -216,6 +211,67 @@ QByteArray withoutKnownZones(const QByteArray &bytes)
     return text;
 }
 
+// Steps through one rule of a series on its written wall clock, no further than `end`. COUNT is
+// counted here and the rule's end brought forward to `end`: libical searches for the next start
+// until that end, so a rule that no day satisfies costs the span asked for and no more. Rules
+// that repeat within a day are not stepped at all: libical searches them second by second, so one
+// such rule could hold the program for hours, and no desktop calendar writes them.
+class RuleSteps
+{
+public:
+    RuleSteps(const IcsItem::Series &series, const QByteArray &text, const QDateTime &end)
+    {
+        icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
+        if (rule.freq == ICAL_NO_RECURRENCE || rule.freq == ICAL_SECONDLY_RECURRENCE
+            || rule.freq == ICAL_MINUTELY_RECURRENCE || rule.freq == ICAL_HOURLY_RECURRENCE)
+            return;
+        m_count = rule.count > 0 ? rule.count : 0;
+        rule.count = 0;
+        alignUntil(rule, series.basis);
+        const icaltimetype last = series.basis.written(end);
+        if (icaltime_is_null_time(rule.until) || icaltime_compare(last, rule.until) < 0)
+            rule.until = last;
+        // Ended before it begins: libical would search on to its last year for a first start.
+        if (icaltime_compare(rule.until, series.firstWritten) < 0)
+            return;
+        m_basis = series.basis;
+        m_steps = icalrecur_iterator_new(rule, series.firstWritten);
+    }
+    ~RuleSteps()
+    {
+        if (m_steps)
+            icalrecur_iterator_free(m_steps);
+    }
+    RuleSteps(const RuleSteps &) = delete;
+    RuleSteps &operator=(const RuleSteps &) = delete;
+
+    // Goes on from `start` rather than from the first start, where the rule allows (not with COUNT,
+    // which counts from the first).
+    void skipTo(const QDateTime &start)
+    {
+        if (m_steps && m_count == 0)
+            icalrecur_iterator_set_start(m_steps, m_basis.written(start));
+    }
+    // The next start as written, or a null time after the last.
+    icaltimetype next()
+    {
+        if (!m_steps || (m_count > 0 && m_given >= m_count) || m_taken >= IcsItem::maxRuleSteps)
+            return icaltime_null_time();
+        ++m_taken;
+        const icaltimetype written = icalrecur_iterator_next(m_steps);
+        if (!icaltime_is_null_time(written))
+            ++m_given;
+        return written;
+    }
+
+private:
+    icalrecur_iterator *m_steps = nullptr;
+    IcsTime m_basis;
+    int m_count = 0;
+    int m_given = 0;
+    int m_taken = 0;
+};
+
 } // namespace
 
 std::optional<IcsItem> IcsItem::read(const QByteArray &bytes)
@@ -288,24 +344,14 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes)
 
 int IcsItem::startsBefore(const Series &series, qsizetype rule, const QDateTime &moment)
 {
-    icalrecurrencetype r = icalrecurrencetype_from_string(series.rules.value(rule).constData());
-    if (r.freq == ICAL_NO_RECURRENCE)
-        return 0;
-    alignUntil(r, series.basis);
-    icalrecur_iterator *steps = icalrecur_iterator_new(r, series.firstWritten);
-    if (!steps)
-        return 0;
+    RuleSteps steps(series, series.rules.value(rule), moment);
     int count = 0;
-    for (int step = 0; step < maxRuleSteps; ++step) {
-        const icaltimetype written = icalrecur_iterator_next(steps);
-        if (icaltime_is_null_time(written))
-            break;
+    for (icaltimetype written = steps.next(); !icaltime_is_null_time(written); written = steps.next()) {
         const QDateTime start = series.basis.instant(written);
         if (start.isValid() && start >= moment)
             break;
         ++count;
     }
-    icalrecur_iterator_free(steps);
     return count;
 }
 
@@ -325,7 +371,7 @@ void IcsItem::appendOccurrences(
         return series.excludedDays.contains(QDate(written.year, written.month, written.day).toJulianDay());
     };
     if (!series.repeats()) {
-        if (overlaps(master.startDate, master.endDate, from, to))
+        if (master.overlaps(from, to))
             out.append(master);
         return;
     }
@@ -342,7 +388,7 @@ void IcsItem::appendOccurrences(
             || excluded(start, written))
             return;
         const QDateTime end = master.isAllDay ? Dates::addingDays(start, lengthDays) : start.addMSecs(length);
-        if (!overlaps(start, end, from, to))
+        if (!CalendarEvent::overlaps(start, end, from, to))
             return;
         produced.insert(key);
         CalendarEvent occurrence = master;
@@ -352,25 +398,17 @@ void IcsItem::appendOccurrences(
         out.append(occurrence);
     };
 
-    // Starts this long before `from` still reach into the span.
     // The first start is an occurrence whether or not the rule would give it.
     add(master.startDate, series.firstWritten);
+    // Starts this long before `from` still reach into the span.
     const QDateTime earliest
         = master.isAllDay ? Dates::addingDays(from, -lengthDays - 1) : from.addMSecs(-length);
     for (const QByteArray &text : series.rules) {
-        icalrecurrencetype rule = icalrecurrencetype_from_string(text.constData());
-        if (rule.freq == ICAL_NO_RECURRENCE)
-            continue;
-        alignUntil(rule, series.basis);
-        icalrecur_iterator *steps = icalrecur_iterator_new(rule, series.firstWritten);
-        if (!steps)
-            continue;
-        if (rule.count == 0 && earliest > master.startDate)
-            icalrecur_iterator_set_start(steps, series.basis.written(earliest));
-        for (int step = 0; step < maxRuleSteps && produced.size() < maxOccurrences; ++step) {
-            const icaltimetype written = icalrecur_iterator_next(steps);
-            if (icaltime_is_null_time(written))
-                break;
+        RuleSteps steps(series, text, to);
+        if (earliest > master.startDate)
+            steps.skipTo(earliest);
+        for (icaltimetype written = steps.next();
+             !icaltime_is_null_time(written) && produced.size() < maxOccurrences; written = steps.next()) {
             const QDateTime start = series.basis.instant(written);
             if (!start.isValid())
                 continue;
@@ -378,13 +416,11 @@ void IcsItem::appendOccurrences(
                 break;
             add(start, written);
         }
-        icalrecur_iterator_free(steps);
     }
     for (const QDateTime &start : series.extraDates)
         add(start, icaltime_null_time());
     for (const CalendarEvent &event : series.changed) {
-        if (!excluded(event.origin.occurrenceDate, icaltime_null_time())
-            && overlaps(event.startDate, event.endDate, from, to))
+        if (!excluded(event.origin.occurrenceDate, icaltime_null_time()) && event.overlaps(from, to))
             out.append(event);
     }
 }

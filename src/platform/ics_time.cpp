@@ -3,13 +3,17 @@
 #include "core/store/dates.h"
 
 #include <QHash>
+#include <QMutex>
 
 namespace { } // namespace
 
 // Names are resolved once per process; only names, never a file's own VTIMEZONE, are kept.
+// Files are read on several threads at once.
 QTimeZone IcsTime::zoneNamed(const QByteArray &name)
 {
+    static QMutex guard;
     static QHash<QByteArray, QTimeZone> known;
+    const QMutexLocker lock(&guard);
     const auto found = known.constFind(name);
     if (found != known.constEnd())
         return *found;

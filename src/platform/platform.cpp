@@ -1,8 +1,9 @@
 #include "platform/platform.h"
 
+#include "platform/vdir_calendar_store.h"
+
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -28,8 +29,7 @@ void openCalendarPrivacySettings()
 
 void openAccountsSettings()
 {
-    const QString root
-        = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/calendars"_s;
+    const QString root = VdirCalendarStore::standardRoot();
     if (QFileInfo(root).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(root));
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QtConcurrentMap>
 
 using namespace Qt::StringLiterals;
 
@@ -88,26 +89,6 @@ const IcsItem::Series *seriesOf(const QList<IcsItem::Series> &all, const QString
             return &series;
     }
     return nullptr;
-}
-
-void stripRecurrence(icalcomponent *event)
-{
-    for (const icalproperty_kind kind :
-        {ICAL_RRULE_PROPERTY, ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY, ICAL_RECURRENCEID_PROPERTY}) {
-        while (icalproperty *p = icalcomponent_get_first_property(event, kind)) {
-            icalcomponent_remove_property(event, p);
-            icalproperty_free(p);
-        }
-    }
-}
-
-QDateTime momentOfRecurrenceId(icalcomponent *event, icalcomponent *root)
-{
-    icalproperty *p = icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY);
-    if (!p)
-        return {};
-    const icaltimetype at = icalproperty_get_recurrenceid(p);
-    return IcsTime::of(p, at, root).instant(at);
 }
 
 } // namespace
@@ -303,45 +284,57 @@ void VdirCalendarStore::refresh(Folder &folder) const
         }
     }
     QMap<QString, Item> next;
-    bool changed = false;
+    QList<Pending> pending;
     for (const QFileInfo &entry : std::as_const(entries)) {
         if (!entry.isFile())
             continue;
-        const QString name = entry.fileName();
-        Item item;
-        item.size = entry.size();
-        item.modified = entry.lastModified().toMSecsSinceEpoch();
-        item.statusChanged = entry.metadataChangeTime().toMSecsSinceEpoch();
-        const auto old = folder.items.constFind(name);
-        if (old != folder.items.constEnd() && old->size == item.size && old->modified == item.modified
-            && old->statusChanged == item.statusChanged) {
-            next.insert(name, *old);
-            continue;
-        }
-        changed = true;
-        // A file too large, unreadable or malformed holds no events; the calendar's other files
-        // still count.
-        QFile file(entry.absoluteFilePath());
-        if (item.size <= IcsItem::maxBytes && file.open(QIODevice::ReadOnly)) {
-            // One byte more than the listing said shows a file still being written.
-            const QByteArray bytes = file.read(item.size + 1);
-            ++m_filesRead;
-            if (bytes.size() != item.size)
-                item.size = -1;
-            else if (std::optional<IcsItem> read = IcsItem::read(bytes)) {
-                item.calendarName = read->calendarName;
-                item.series = std::move(read->series);
-                for (IcsItem::Series &series : item.series)
-                    giveIdentity(series, folder.info.calendarIdentifier, name);
-            }
-        }
-        next.insert(name, std::move(item));
+        Pending file{entry.fileName(), entry.absoluteFilePath(), {}, false};
+        file.item.size = entry.size();
+        file.item.modified = entry.lastModified().toMSecsSinceEpoch();
+        file.item.statusChanged = entry.metadataChangeTime().toMSecsSinceEpoch();
+        const auto old = folder.items.constFind(file.name);
+        if (old != folder.items.constEnd() && old->size == file.item.size
+            && old->modified == file.item.modified && old->statusChanged == file.item.statusChanged)
+            next.insert(file.name, *old);
+        else
+            pending.append(std::move(file));
     }
-    if (next.size() != folder.items.size())
-        changed = true;
+    // Files are read apart from each other: many of them (a first start, a synchroniser's run)
+    // are read on the thread pool.
+    if (pending.size() >= readInParallelFrom)
+        QtConcurrent::blockingMap(pending, &VdirCalendarStore::readPending);
+    else
+        std::for_each(pending.begin(), pending.end(), &VdirCalendarStore::readPending);
+    for (Pending &file : pending) {
+        m_filesRead += file.read;
+        for (IcsItem::Series &series : file.item.series)
+            giveIdentity(series, folder.info.calendarIdentifier, file.name);
+        next.insert(file.name, std::move(file.item));
+    }
+    const bool changed = !pending.isEmpty() || next.size() != folder.items.size();
     folder.items = std::move(next);
     if (changed)
         folder.spans.clear();
+}
+
+void VdirCalendarStore::readPending(Pending &file)
+{
+    // A file too large, unreadable or malformed holds no events; the calendar's other files still
+    // count.
+    QFile device(file.path);
+    if (file.item.size > IcsItem::maxBytes || !device.open(QIODevice::ReadOnly))
+        return;
+    // One byte more than the listing said shows a file still being written: it is read again.
+    const QByteArray bytes = device.read(file.item.size + 1);
+    file.read = true;
+    if (bytes.size() != file.item.size) {
+        file.item.size = -1;
+        return;
+    }
+    if (std::optional<IcsItem> read = IcsItem::read(bytes)) {
+        file.item.calendarName = read->calendarName;
+        file.item.series = std::move(read->series);
+    }
 }
 
 void VdirCalendarStore::watchFolders() const
@@ -525,14 +518,8 @@ std::optional<CalendarError> VdirCalendarStore::change(
             return std::nullopt;
         }
         icalcomponent *changed = document.changedOccurrence(uid, occurrence);
-        if (!changed) {
-            changed = icalcomponent_new_clone(master);
-            stripRecurrence(changed);
-            icalproperty *replaces = icalproperty_new(ICAL_RECURRENCEID_PROPERTY);
-            basis.write(replaces, occurrence);
-            icalcomponent_add_property(changed, replaces);
-            document.add(changed);
-        }
+        if (!changed)
+            changed = document.addChangedOccurrence(master, occurrence, basis);
         IcsDocument::setFields(changed, event, timed);
         IcsDocument::stamp(changed, now, false);
         event.recurrenceRules = series.master.recurrenceRules;
@@ -598,7 +585,7 @@ std::optional<CalendarError> VdirCalendarStore::change(
         IcsDocument::shiftExceptions(next, document.root(), basisAfter, occurrence, event.startDate);
     IcsDocument::stamp(next, now, true);
     for (icalcomponent *changed : document.changedOccurrences(uid)) {
-        if (momentOfRecurrenceId(changed, document.root()) < occurrence)
+        if (document.replacedMoment(changed) < occurrence)
             continue;
         if (!dayKindChanged) {
             icalcomponent *moved = icalcomponent_new_clone(changed);
@@ -692,7 +679,7 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
         for (qsizetype i = 0; i < series.rules.size(); ++i)
             startsBefore.append(IcsItem::startsBefore(series, i, occurrence));
         for (icalcomponent *changed : document.changedOccurrences(uid)) {
-            if (momentOfRecurrenceId(changed, document.root()) >= occurrence)
+            if (document.replacedMoment(changed) >= occurrence)
                 document.discard(changed);
         }
         IcsDocument::endBefore(master, occurrence, basis, startsBefore);

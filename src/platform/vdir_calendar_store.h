@@ -39,6 +39,8 @@ public:
     static constexpr qsizetype maxNameBytes = 1024;
     // Spans kept per calendar.
     static constexpr int keptSpans = 4;
+    // Changed files of one calendar from which reading them is spread over the thread pool.
+    static constexpr int readInParallelFrom = 64;
 
     // "$XDG_DATA_HOME/calendars".
     static QString standardRoot();
@@ -91,7 +93,18 @@ private:
         QList<Span> spans;
     };
 
+    // A changed file of a calendar, read apart from the others.
+    struct Pending
+    {
+        QString name;
+        QString path;
+        Item item;
+        bool read = false;
+    };
+
     void scanCalendars() const;
+    // Reads and parses one file; touches nothing else, so files are read on any thread.
+    static void readPending(Pending &file);
     void refresh(Folder &folder) const;
     void watchFolders() const;
     void onPathChanged(const QString &path);

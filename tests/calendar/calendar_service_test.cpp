@@ -388,6 +388,19 @@ TEST_F(CalendarServiceTest, SearchKeepsEqualDistancesInListingOrder)
         (QStringList{u"회의 오전"_s, u"회의 오후"_s, u"회의 종일"_s}));
 }
 
+TEST_F(CalendarServiceTest, SearchLooksExactlyInsideItsWindow)
+{
+    auto service = makeFull({m_home});
+    const QDateTime noon = Dates::make(2025, 3, 12, 12, 0);
+    const QDateTime from = Dates::addingMonths(noon, -6);
+    const QDateTime to = Dates::addingMonths(noon, 12);
+    m_store.addEvent(event(u"회의 끝나고 시작"_s, from.addSecs(-3600), from, m_home));
+    m_store.addEvent(event(u"회의 걸침"_s, from.addSecs(-3600), from.addSecs(60), m_home));
+    m_store.addEvent(event(u"회의 막판"_s, to.addSecs(-60), to.addSecs(3600), m_home));
+    m_store.addEvent(event(u"회의 너무 늦게"_s, to, to.addSecs(3600), m_home));
+    EXPECT_EQ(titles(service->search(u"회의"_s, noon, 8)), (QStringList{u"회의 걸침"_s, u"회의 막판"_s}));
+}
+
 TEST_F(CalendarServiceTest, ChangesPassTheStoresErrorOnAndReloadOnlyOnSuccess)
 {
     auto service = makeFull({m_home, m_holidays});

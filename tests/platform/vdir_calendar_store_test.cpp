@@ -6,6 +6,7 @@
 #include "platform/api/manual_clock.h"
 #include "platform/ics_item.h"
 #include "platform/vdir_calendar_store.h"
+#include "transfer/qstring_printing.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -197,9 +198,22 @@ TEST_F(VdirCalendarStoreTest, GivesEveryOccurrenceOfTheMonth)
 TEST_F(VdirCalendarStoreTest, BoundsWhatOutsideFilesCanAsk)
 {
     // A rule that would give two billion occurrences gives at most the bound within one ask.
-    const QList<CalendarEvent> flood
-        = eventsIn(u"personal/home"_s, Dates::make(2030, 1, 1), Dates::make(2030, 1, 3));
-    EXPECT_EQ(flood.size(), IcsItem::maxOccurrences);
+    int flood = 0;
+    for (const CalendarEvent &e :
+        eventsIn(u"personal/home"_s, Dates::make(2030, 1, 1), Dates::make(2050, 1, 1)))
+        flood += e.title == u"매일 알림"_s;
+    EXPECT_EQ(flood, IcsItem::maxOccurrences);
+    // Rules no day satisfies, and a rule by the second, give their first start and stop searching.
+    QStringList starved;
+    for (const QString &line :
+        described(eventsIn(u"personal/home"_s, Dates::make(2031, 1, 1), Dates::make(2033, 1, 1)))) {
+        if (!line.contains(u"매일 알림"_s) && !line.contains(u"주간 회의"_s))
+            starved << line;
+    }
+    EXPECT_EQ(starved,
+        (QStringList{u"2031-03-05 09:00 – 2031-03-05 09:30 2월 30일마다"_s,
+            u"2031-03-06 09:00 – 2031-03-06 09:30 4월 31일마다"_s,
+            u"2032-01-01 09:00 – 2032-01-01 09:00 매초 알림"_s}));
     // A file past the size bound is skipped; the calendar's other events stay.
     QByteArray huge = bytesOf(path(u"personal/home/midnight.ics"_s));
     huge.insert(huge.indexOf("END:VEVENT"), "DESCRIPTION:" + QByteArray(IcsItem::maxBytes, 'x') + "\r\n");
@@ -213,6 +227,34 @@ TEST_F(VdirCalendarStoreTest, BoundsWhatOutsideFilesCanAsk)
     const QStringList titles = described(march());
     EXPECT_EQ(titles.size(), 9);
     EXPECT_FALSE(titles.join(u'\n').contains(u"너무 큰 일정"_s));
+}
+
+TEST_F(VdirCalendarStoreTest, ReadsACalendarOfManyFilesWhole)
+{
+    // Enough files that they are read on the thread pool.
+    const int count = 3 * VdirCalendarStore::readInParallelFrom;
+    const QByteArray pattern = bytesOf(path(u"personal/work/report.ics"_s));
+    for (int i = 0; i < count; ++i) {
+        QByteArray text = pattern;
+        text.replace("../../../outside", "many-" + QByteArray::number(i) + "@example");
+        text.replace("20250318T090000",
+            "20250319T" + QByteArray::number(10 + i / 60) + QByteArray::number(i % 60).rightJustified(2, '0')
+                + "00");
+        QFile file(path(u"personal/work/many-%1.ics"_s.arg(i)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    m_store->refreshSourcesIfNecessary();
+    const QList<CalendarEvent> day
+        = eventsIn(u"personal/work"_s, Dates::make(2025, 3, 19), Dates::make(2025, 3, 20));
+    QSet<QString> identifiers;
+    for (const CalendarEvent &e : day) {
+        identifiers.insert(e.eventIdentifier);
+        EXPECT_EQ(e.title, u"분기 보고"_s);
+        EXPECT_TRUE(e.eventIdentifier.endsWith(u"@example"_s));
+    }
+    EXPECT_EQ(day.size(), count);
+    EXPECT_EQ(identifiers.size(), count);
 }
 
 TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)

@@ -276,9 +276,15 @@ QList<CalendarEvent> CalendarService::search(const QString &query, const QDateTi
     const QString q = PlainText::trimmed(query).toString();
     if (q.isEmpty())
         return {};
+    const QDateTime from = Dates::addingMonths(around, -searchMonthsBefore);
+    const QDateTime to = Dates::addingMonths(around, searchMonthsAfter);
+    // Asked in whole days, so that what the store keeps of the span serves every keystroke of the
+    // day; only what reaches into the window itself is searched.
     QList<CalendarEvent> found;
-    for (const CalendarEvent &event : events(Dates::addingMonths(around, -searchMonthsBefore),
-             Dates::addingMonths(around, searchMonthsAfter))) {
+    for (const CalendarEvent &event :
+        events(Dates::startOfDay(from), Dates::addingDays(Dates::startOfDay(to), 1))) {
+        if (!event.overlaps(from, to))
+            continue;
         if (event.title.contains(q, Qt::CaseInsensitive) || event.location.contains(q, Qt::CaseInsensitive))
             found.append(event);
     }

@@ -92,6 +92,18 @@ struct CalendarEvent
     Origin origin{};
 
     bool hasRecurrenceRules() const { return !recurrenceRules.isEmpty(); }
+    // Whether [start, end) reaches into [from, to): it starts before `to` and ends after `from`; a
+    // span without length (or without an end) counts when it starts inside.
+    static bool overlaps(
+        const QDateTime &start, const QDateTime &end, const QDateTime &from, const QDateTime &to)
+    {
+        const QDateTime last = end.isValid() ? end : start;
+        return start < to && (last > from || start >= from);
+    }
+    bool overlaps(const QDateTime &from, const QDateTime &to) const
+    {
+        return overlaps(startDate, endDate, from, to);
+    }
     // The title of the calendar's account; the calendar's own title when it has no account; empty
     // without a calendar.
     QString sourceTitle() const;

@@ -37,8 +37,7 @@ QList<CalendarEvent> InMemoryCalendarStore::events(
         const CalendarInfo *calendar = knownCalendar(event.origin.calendarIdentifier);
         if (!calendar || !asked.contains(calendar->calendarIdentifier))
             continue;
-        const QDateTime end = event.endDate.isValid() ? event.endDate : event.startDate;
-        if (event.startDate < to && (end > from || event.startDate >= from)) {
+        if (event.overlaps(from, to)) {
             found.append(event);
             found.last().calendar = *calendar;
         }
