@@ -3,7 +3,8 @@
 #include <cstdlib>
 
 // Any bytes as ink text: they give drawing data or nothing, the data always reads as a drawing with
-// strokes, and that drawing always writes as ink text again.
+// strokes, and writing that drawing as ink text again (which a far-flung stroke may make too long)
+// ends either way.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const std::optional<QByteArray> drawingData
@@ -11,7 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!drawingData)
         return 0;
     const std::optional<InkDrawing> drawing = InkDrawing::decode(*drawingData);
-    if (!drawing || drawing->strokes.isEmpty() || !InkFormat::json(*drawing))
+    if (!drawing || drawing->strokes.isEmpty())
+        std::abort();
+    const std::optional<QString> text = InkFormat::json(*drawing);
+    if (text && text->size() > InkFormat::maxTextBytes)
         std::abort();
     return 0;
 }
