@@ -4,6 +4,23 @@
 #include <QJsonParseError>
 #include <limits>
 
+namespace {
+
+// A JSON number that is a whole number within range.
+std::optional<qint64> wholeNumber(const QJsonValue &value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    // toInteger() falls back to its argument for a fraction or a value out of range: two
+    // different fallbacks tell that apart from a real value.
+    const qint64 n = value.toInteger(0);
+    if (n == 0 && value.toInteger(1) != 0)
+        return std::nullopt;
+    return n;
+}
+
+} // namespace
+
 std::optional<WireObject> WireObject::document(const QByteArray &body)
 {
     QJsonParseError error;
@@ -21,6 +38,8 @@ WireObject::WireObject(QJsonObject json, QString path, Failure failure)
 
 QString WireObject::childPath(const QString &key) const
 {
+    if (key.isEmpty())
+        return m_path;
     return m_path.isEmpty() ? key : m_path + u'.' + key;
 }
 
@@ -69,13 +88,9 @@ std::optional<qint64> WireObject::integerAt(const QString &key, bool optional) c
     const std::optional<QJsonValue> value = at(key, QJsonValue::Double, optional);
     if (!value)
         return std::nullopt;
-    // toInteger() falls back to its argument for a fraction or a value out of range: two
-    // different fallbacks tell that apart from a real value.
-    const qint64 n = value->toInteger(0);
-    if (n == 0 && value->toInteger(1) != 0) {
+    const std::optional<qint64> n = wholeNumber(*value);
+    if (!n)
         fail(key);
-        return std::nullopt;
-    }
     return n;
 }
 
@@ -99,9 +114,26 @@ int WireObject::int32(const QString &key) const
     return int(n);
 }
 
+std::optional<int> WireObject::optionalInt32(const QString &key) const
+{
+    return isPresent(key) ? std::optional(int32(key)) : std::nullopt;
+}
+
 double WireObject::number(const QString &key) const
 {
     return at(key, QJsonValue::Double, false).value_or(QJsonValue()).toDouble();
+}
+
+std::optional<double> WireObject::optionalNumber(const QString &key) const
+{
+    const std::optional<QJsonValue> value = at(key, QJsonValue::Double, true);
+    return value ? std::optional(value->toDouble()) : std::nullopt;
+}
+
+bool WireObject::isPresent(const QString &key) const
+{
+    const QJsonValue value = m_json.value(key);
+    return !value.isUndefined() && !value.isNull();
 }
 
 QStringList WireObject::stringList(const QString &key) const
@@ -114,6 +146,26 @@ QStringList WireObject::stringList(const QString &key) const
             return {};
         }
         values.append(array.at(i).toString());
+    }
+    return values;
+}
+
+std::optional<QStringList> WireObject::optionalStringList(const QString &key) const
+{
+    return isPresent(key) ? std::optional(stringList(key)) : std::nullopt;
+}
+
+QList<qint64> WireObject::integerList(const QString &key) const
+{
+    QList<qint64> values;
+    const QJsonArray array = arrayAt(key);
+    for (qsizetype i = 0; i < array.size(); ++i) {
+        const std::optional<qint64> n = wholeNumber(array.at(i));
+        if (!n) {
+            fail(key + u'[' + QString::number(i) + u']');
+            return {};
+        }
+        values.append(*n);
     }
     return values;
 }

@@ -42,8 +42,13 @@ public:
     qint64 integer(const QString &key) const;
     std::optional<qint64> optionalInteger(const QString &key) const;
     int int32(const QString &key) const;
+    std::optional<int> optionalInt32(const QString &key) const;
     double number(const QString &key) const;
+    std::optional<double> optionalNumber(const QString &key) const;
     QStringList stringList(const QString &key) const;
+    std::optional<QStringList> optionalStringList(const QString &key) const;
+    // An array of whole numbers, each like integer().
+    QList<qint64> integerList(const QString &key) const;
     WireObject object(const QString &key) const;
     std::optional<WireObject> optionalObject(const QString &key) const;
     // An array of objects, each read with `decode` like parse().
@@ -62,10 +67,17 @@ public:
         }
         return failed() ? QList<T>() : values;
     }
+    template <class Decode> auto optionalList(const QString &key, Decode decode) const
+    {
+        return isPresent(key) ? std::optional(list(key, decode)) : std::nullopt;
+    }
 
+    // The key holds a value other than null.
+    bool isPresent(const QString &key) const;
     // The object as read, for decoders of records defined elsewhere.
     const QJsonObject &json() const { return m_json; }
-    // Marks the read as failed at `key` of this object (the first failure stays).
+    // Marks the read as failed at `key` of this object, or at the object itself for an empty key
+    // (the first failure stays).
     void fail(const QString &key) const;
     bool failed() const { return m_failure->has_value(); }
 
