@@ -74,8 +74,12 @@ TEST_F(SnapshotCacheTest, EncodesOnlyWhatChanged)
         void (*change)(SnapshotCacheTest &);
         int encoded;
     } cases[] = {
-        {"a stamped edit", [](SnapshotCacheTest &t) { t.m_tasks[0]->setTitle(u"새 제목"_s);
-             t.m_tasks[0]->setUpdatedAt(ms(9000)); }, 1},
+        {"a stamped edit",
+            [](SnapshotCacheTest &t) {
+                t.m_tasks[0]->setTitle(u"새 제목"_s);
+                t.m_tasks[0]->setUpdatedAt(ms(9000));
+            },
+            1},
         {"an edit that stamps nothing", [](SnapshotCacheTest &t) { t.m_tasks[1]->setNote(u"메모"_s); }, 1},
         {"a project link", [](SnapshotCacheTest &t) { t.m_tasks[2]->setProject(t.m_project); }, 1},
         {"the time alone", [](SnapshotCacheTest &t) { t.m_note->setUpdatedAt(ms(6000)); }, 1},

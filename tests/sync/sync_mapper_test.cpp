@@ -1,8 +1,10 @@
+#include "core/ink/ink_drawing.h"
 #include "core/store/blob_store.h"
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
 #include "core/sync/sync_mapper.h"
 #include "core/tasks/notification_service.h"
+#include "ink/ink_samples.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
@@ -79,9 +81,11 @@ protected:
         return context;
     }
 
-    TaskItem *task(const QString &id, const QString &title, qint64 updatedAt = now - 60000, bool isProject = false)
+    TaskItem *task(
+        const QString &id, const QString &title, qint64 updatedAt = now - 60000, bool isProject = false)
     {
-        auto item = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject, ms(now - 600000));
+        auto item
+            = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject, ms(now - 600000));
         item->setUid(uuid(id));
         item->setUpdatedAt(ms(updatedAt));
         return m_context->insert(std::move(item));
@@ -143,7 +147,8 @@ TEST_F(SyncMapperTest, SnapshotsEveryObjectUnderItsKey)
     EXPECT_FALSE(taskEntry.record.seq.has_value());
     ASSERT_TRUE(taskEntry.record.data);
     EXPECT_EQ(taskEntry.hash,
-        QString::fromLatin1(QCryptographicHash::hash(taskEntry.record.data->toUtf8(), QCryptographicHash::Sha256).toHex()));
+        QString::fromLatin1(
+            QCryptographicHash::hash(taskEntry.record.data->toUtf8(), QCryptographicHash::Sha256).toHex()));
     const LocalRecord &noteEntry = first.value(u"note:"_s + taskB);
     EXPECT_EQ(noteEntry.record.id, taskB) << "upper case whatever the uid was made from";
     EXPECT_EQ(noteEntry.record.updatedAt, -63.0);
@@ -190,10 +195,11 @@ TEST_F(SyncMapperTest, KeepsTheLatestRecordOfEachKey)
         QString title;
     } cases[] = {
         {"higher seq first", {taskRecord(taskA, u"5"_s, 5), taskRecord(taskA, u"3"_s, 3)}, u"5"_s},
-        {"equal seq: the later", {taskRecord(taskA, u"first"_s, 3), taskRecord(taskA, u"second"_s, 3)}, u"second"_s},
+        {"equal seq: the later", {taskRecord(taskA, u"first"_s, 3), taskRecord(taskA, u"second"_s, 3)},
+            u"second"_s},
         {"no seq counts as 0", {taskRecord(taskA, u"one"_s, 1), taskRecord(taskA, u"none"_s)}, u"one"_s},
-        {"both spellings are one key", {taskRecord(taskA, u"upper"_s, 2), taskRecord(taskA.toLower(), u"lower"_s, 4)},
-            u"lower"_s},
+        {"both spellings are one key",
+            {taskRecord(taskA, u"upper"_s, 2), taskRecord(taskA.toLower(), u"lower"_s, 4)}, u"lower"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,7 +249,8 @@ TEST_F(SyncMapperTest, SkipsRecordsItCannotUse)
         {"type with a capital", record(u"Task"_s, taskA, now, taskText(u"x"_s))},
         {"unknown type", record(u"event"_s, taskA, now, taskText(u"x"_s))},
         {"id in braces", record(u"task"_s, u'{' + taskA + u'}', now, taskText(u"x"_s))},
-        {"id without hyphens", record(u"task"_s, QString(taskA).remove(u'-') + u"0000"_s, now, taskText(u"x"_s))},
+        {"id without hyphens",
+            record(u"task"_s, QString(taskA).remove(u'-') + u"0000"_s, now, taskText(u"x"_s))},
         {"no data", SyncRecord{u"task"_s, taskA, double(now), false, std::nullopt, std::nullopt}},
         {"empty data", SyncRecord{u"task"_s, taskA, double(now), false, QString(), std::nullopt}},
         {"undecodable data", record(u"task"_s, taskA, now, "{\"title\":\"x\"}")},
@@ -266,7 +273,8 @@ TEST_F(SyncMapperTest, MatchesIdsOfEitherCaseAndKeepsKindsApart)
     EXPECT_EQ(m_context->fetch<TaskItem>(), QList<TaskItem *>{local}) << "no second task with the same uid";
     EXPECT_EQ(local->title(), u"pulled"_s);
 
-    const QByteArray noteText = R"({"content":"c","createdAt":1,"date":1741132800.25,"isPinned":true,"title":"n"})";
+    const QByteArray noteText
+        = R"({"content":"c","createdAt":1,"date":1741132800.25,"isPinned":true,"title":"n"})";
     EXPECT_EQ(apply({record(u"note"_s, taskA, now + 5, noteText)}), QSet<QString>{u"note:"_s + taskA});
     ASSERT_EQ(m_context->fetch<Note>().size(), 1);
     const Note *note = m_context->fetch<Note>().first();
@@ -309,8 +317,8 @@ TEST_F(SyncMapperTest, AppliesTombstones)
     EXPECT_EQ(a->project(), nullptr);
     EXPECT_EQ(b->project(), nullptr);
     EXPECT_EQ(a->updatedAt(), ms(10));
-    EXPECT_EQ(pending(),
-        (QStringList{u"task-"_s + taskA, u"task-"_s + taskB})) << "only the project's reminder is gone";
+    EXPECT_EQ(pending(), (QStringList{u"task-"_s + taskA, u"task-"_s + taskB}))
+        << "only the project's reminder is gone";
 
     ASSERT_TRUE(m_context->save());
     std::unique_ptr<ModelContext> reopened = open(u"X.store"_s);
@@ -337,7 +345,8 @@ TEST_F(SyncMapperTest, LinksProjectsOnceTheBatchIsIn)
         taskRecord(d, u"d"_s, 4, inProject(e)),
         taskRecord(n, u"n"_s, 5, inProject(taskA)),
         taskRecord(u"not an id"_s, u"x"_s, 6, inProject(e)),
-        record(u"task"_s, projectP, now, taskText(u"p"_s).replace("\"isProject\":false", "\"isProject\":true"), 9),
+        record(u"task"_s, projectP, now,
+            taskText(u"p"_s).replace("\"isProject\":false", "\"isProject\":true"), 9),
     });
     EXPECT_EQ(applied.size(), 6);
     TaskItem *project = findTask(projectP);
@@ -374,7 +383,8 @@ TEST_F(SyncMapperTest, LeavesAnUnchangedProjectAlone)
     ASSERT_TRUE(pending().isEmpty());
     const QString alert = u",\"alertDate\":1741165800"_s;
     apply({taskRecord(taskA, u"a"_s, 1, u",\"projectID\":\""_s + projectP + u'"' + alert)});
-    EXPECT_EQ(project->projectTasks(), (QList<TaskItem *>{a, b})) << "a rewrite would have moved a to the end";
+    EXPECT_EQ(project->projectTasks(), (QList<TaskItem *>{a, b}))
+        << "a rewrite would have moved a to the end";
     EXPECT_EQ(pending(), QStringList{u"task-"_s + taskA}) << "its reminders are synced all the same";
 }
 
@@ -391,8 +401,10 @@ TEST_F(SyncMapperTest, RoundTripsAStoreThroughRecords)
     Note *note = m_context->insert(std::make_unique<Note>(u"노트"_s, u"# 제목\n본문"_s, ms(now)));
     note->setIsDaily(true);
     note->setPagesData(QByteArray(R"([{"h":842,"w":595}])"));
+    note->setDrawingData(InkDrawing{{mouseStroke(straight({10, 10}, {90, 40}, 8), 2.5)}}.encode());
     note->setUpdatedAt(ms(now - 3000));
-    auto session = std::make_unique<PomodoroSession>(u"집중"_s, ms(now - 1500000), ms(now), 1500, true, taskA);
+    auto session
+        = std::make_unique<PomodoroSession>(u"집중"_s, ms(now - 1500000), ms(now), 1500, true, taskA);
     session->setUpdatedAt(ms(now - 2000));
     m_context->insert(std::move(session));
     auto profile = std::make_unique<DietProfile>();
@@ -407,13 +419,13 @@ TEST_F(SyncMapperTest, RoundTripsAStoreThroughRecords)
 
     const LocalSnapshot x = snapshot(*m_context);
     ASSERT_EQ(x.size(), 6);
+    ASSERT_TRUE(x.value(u"note:"_s + UuidText::format(note->uid())).record.data->contains(u"\"strokes\""_s));
     // The child before its project, as a server may send them.
     QList<SyncRecord> pulled;
     for (const LocalRecord &entry : x)
         pulled.append(entry.record);
-    std::sort(pulled.begin(), pulled.end(), [](const SyncRecord &l, const SyncRecord &r) {
-        return (l.id == taskA) > (r.id == taskA);
-    });
+    std::sort(pulled.begin(), pulled.end(),
+        [](const SyncRecord &l, const SyncRecord &r) { return (l.id == taskA) > (r.id == taskA); });
     for (qsizetype i = 0; i < pulled.size(); ++i)
         pulled[i].seq = i + 1;
 

@@ -1,14 +1,17 @@
+#include "core/ink/ink_format.h"
 #include "core/store/blob_store.h"
 #include "core/store/diet_log.h"
 #include "core/store/diet_profile.h"
+#include "core/store/note.h"
 #include "core/store/pomodoro_session.h"
 #include "core/store/task_item.h"
 #include "core/store/uuid_text.h"
 #include "core/sync/sync_payloads.h"
+#include "ink/ink_samples.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -37,6 +40,14 @@ std::unique_ptr<TaskItem> plainTask(const QString &title)
     task->setSortOrder(12.5);
     return task;
 }
+
+// One pen stroke of one point: its ink text is short enough to spell out.
+InkDrawing dot()
+{
+    return InkDrawing{{mouseStroke({{1, 2}}, 0.5)}};
+}
+
+const QByteArray dotStrokes = R"({"v":1,"strokes":[{"ink":"pen","color":"#000000FF","points":[1,2,0.5]}]})";
 
 } // namespace
 
@@ -127,9 +138,7 @@ TEST(TaskPayload, ReadsStrictly)
 {
     const char *const base = R"("createdAt":5,"isProject":false,"note":"","priority":0,"repeatInterval":1,)"
                              R"("repeatType":0,"sortOrder":1,"status":0,"subtasks":[])";
-    const auto with = [&](const char *extra) {
-        return QByteArray("{") + base + extra + "}";
-    };
+    const auto with = [&](const char *extra) { return QByteArray("{") + base + extra + "}"; };
     const struct
     {
         const char *name;
@@ -138,22 +147,25 @@ TEST(TaskPayload, ReadsStrictly)
     } cases[] = {
         {"all required", with(R"(,"title":"t")"), true},
         {"unknown key", with(R"(,"title":"t","future":{"x":[1]})"), true},
-        {"optional keys null", with(R"(,"title":"t","colorHex":null,"dueDate":null,"studySlots":null)"), true},
+        {"optional keys null", with(R"(,"title":"t","colorHex":null,"dueDate":null,"studySlots":null)"),
+            true},
         {"whole number written with a fraction", with(R"(,"title":"t","blockMinutes":30.0)"), true},
         {"no title", with(""), false},
         {"title null", with(R"(,"title":null)"), false},
         {"title a number", with(R"(,"title":5)"), false},
-        {"priority a fraction", QByteArray(with(R"(,"title":"t")")).replace("\"priority\":0", "\"priority\":1.5"),
-            false},
-        {"priority beyond int", QByteArray(with(R"(,"title":"t")")).replace("\"priority\":0", "\"priority\":4294967296"),
-            false},
+        {"priority a fraction",
+            QByteArray(with(R"(,"title":"t")")).replace("\"priority\":0", "\"priority\":1.5"), false},
+        {"priority beyond int",
+            QByteArray(with(R"(,"title":"t")")).replace("\"priority\":0", "\"priority\":4294967296"), false},
         {"colorHex a number", with(R"(,"title":"t","colorHex":1)"), false},
         {"date a text", with(R"(,"title":"t","dueDate":"2025-03-05")"), false},
         {"date out of range", with(R"(,"title":"t","dueDate":1e13)"), false},
-        {"subtask without id", with(R"(,"title":"t")").replace(R"("subtasks":[])", R"("subtasks":[{"title":"a","done":true}])"),
+        {"subtask without id",
+            with(R"(,"title":"t")").replace(R"("subtasks":[])", R"("subtasks":[{"title":"a","done":true}])"),
             false},
         {"subtask id not a UUID",
-            with(R"(,"title":"t")").replace(R"("subtasks":[])", R"("subtasks":[{"id":"x","title":"a","done":true}])"),
+            with(R"(,"title":"t")")
+                .replace(R"("subtasks":[])", R"("subtasks":[{"id":"x","title":"a","done":true}])"),
             false},
         {"slot without start", with(R"(,"title":"t","studySlots":[{"days":[1],"minutes":5}])"), false},
         {"noteIDs with a number", with(R"(,"title":"t","noteIDs":["a",1])"), false},
@@ -196,7 +208,8 @@ TEST(TaskPayload, WritesEveryFieldAndResetsAbsentOnes)
     EXPECT_EQ(task.createdAt(), ms(1741000000125));
     EXPECT_FALSE(task.alertDate().isValid());
     EXPECT_FALSE(task.completedAt().isValid());
-    EXPECT_EQ(task.subtasks(), (QList<Subtask>{{uuid("AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE"), u"s"_s, false}}));
+    EXPECT_EQ(
+        task.subtasks(), (QList<Subtask>{{uuid("AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE"), u"s"_s, false}}));
     const QList<StudySlot> slots{{{1, 3}, 600, 50, u"2025-01-02"_s}, {{}, 2, 1, std::nullopt}};
     EXPECT_EQ(task.studySlots(), slots) << "days 1 to 7 once each, ascending; an emptied slot stays";
     EXPECT_EQ(task.noteIDs(), (QStringList{u"a"_s, u"b"_s}));
@@ -216,6 +229,128 @@ TEST(TaskPayload, WritesEveryFieldAndResetsAbsentOnes)
     noSlots->writeInto(task);
     EXPECT_EQ(task.studySlotsJSON(), QString());
     EXPECT_EQ(task.noteIDs(), QStringList());
+}
+
+TEST(NotePayload, WritesGoldenTexts)
+{
+    Note note(u"회의 \\ 메모"_s, u"# 제목\n- [ ] 할 일"_s, ms(1741132800000));
+    note.setCreatedAt(ms(1741140000250));
+    EXPECT_EQ(text(NotePayload::of(note).encode()),
+        R"({"content":"# 제목\n- [ ] 할 일","createdAt":1741140000.25,"date":1741132800,"isPinned":false,)"
+        R"("title":"회의 \\ 메모"})");
+
+    const QByteArray drawing = dot().encode();
+    ASSERT_EQ(InkFormat::jsonFromDrawingData(drawing), QString::fromUtf8(dotStrokes));
+    note.setDrawingData(drawing);
+    note.setPagesData(QByteArray(R"([{"blob":"ab","h":842,"w":595}])"));
+    note.setIsDaily(true);
+    note.setIsPinned(true);
+    EXPECT_EQ(text(NotePayload::of(note).encode()),
+        R"({"content":"# 제목\n- [ ] 할 일","createdAt":1741140000.25,"date":1741132800,"drawing":")"
+            + drawing.toBase64().toStdString()
+            + R"(","isDaily":true,"isPinned":true,"pages":"[{\"blob\":\"ab\",\"h\":842,\"w\":595}]",)"
+              R"("strokes":"{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#000000FF\",\"points\":[1,2,0.5]}]}",)"
+              R"("title":"회의 \\ 메모"})")
+        << "the drawing twice, as its bytes and as ink text; the pages as a text";
+
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> drawing;
+        bool hasDrawingKey;
+    } drawings[] = {
+        {"no drawing", std::nullopt, false},
+        {"zero bytes", QByteArray(), false},
+        {"a drawing without strokes", InkDrawing{}.encode(), true},
+        {"bytes of another program", QByteArray("bplist00 foreign drawing"), true},
+    };
+    for (const auto &c : drawings) {
+        SCOPED_TRACE(c.name);
+        note.setDrawingData(c.drawing);
+        const NotePayload payload = NotePayload::of(note);
+        EXPECT_EQ(payload.drawing.has_value(), c.hasDrawingKey);
+        EXPECT_FALSE(payload.strokes.has_value()) << "no ink text without a readable stroke";
+    }
+    note.setPagesData(QByteArray("[\xff]"));
+    EXPECT_EQ(NotePayload::of(note).pages, u"[\uFFFD]"_s) << "invalid UTF-8 becomes U+FFFD";
+}
+
+TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
+{
+    const QByteArray ours = dot().encode();
+    const QByteArray foreign("bplist00 foreign drawing");
+    const QByteArray otherStrokes
+        = R"({"v":1,"strokes":[{"ink":"marker","color":"#FF0000FF","points":[5,6,8]}]})";
+    const auto strokesOf = [](const std::optional<QByteArray> &data) {
+        const std::optional<QString> json = data ? InkFormat::jsonFromDrawingData(*data) : std::nullopt;
+        return json ? json->toStdString() : "<no drawing>";
+    };
+    const struct
+    {
+        const char *name;
+        std::optional<QByteArray> drawing;
+        std::optional<QByteArray> strokes;
+        std::optional<QByteArray> bytes; // exactly these bytes
+        std::optional<QByteArray> inkText; // else bytes whose ink text is this; none: no drawing
+    } cases[] = {
+        {"our drawing, the ink text unread", ours, otherStrokes, ours, {}},
+        {"only ink text", std::nullopt, otherStrokes, {}, otherStrokes},
+        {"neither", std::nullopt, std::nullopt, {}, {}},
+        {"another program's drawing gives way to its ink text", foreign, otherStrokes, {}, otherStrokes},
+        {"another program's drawing alone is kept", foreign, std::nullopt, foreign, {}},
+        {"unreadable ink text alone", std::nullopt, QByteArray("{\"v\":1}"), {}, {}},
+        {"unreadable ink text keeps the foreign bytes", foreign, QByteArray("[]"), foreign, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray json = R"({"content":"","createdAt":1,"date":2,"isPinned":false,"title":"t")";
+        if (c.drawing)
+            json += ",\"drawing\":\"" + c.drawing->toBase64() + '"';
+        if (c.strokes)
+            json += ",\"strokes\":\"" + QByteArray(*c.strokes).replace("\"", "\\\"") + '"';
+        const std::optional<NotePayload> payload = NotePayload::decode(json + '}');
+        ASSERT_TRUE(payload);
+        Note note(u"old"_s, u"old"_s, ms(0));
+        note.setDrawingData(ours);
+        payload->writeInto(note);
+        if (c.bytes) {
+            EXPECT_EQ(note.drawingData(), c.bytes);
+        } else if (c.inkText) {
+            EXPECT_EQ(strokesOf(note.drawingData()), c.inkText->toStdString());
+        } else {
+            EXPECT_EQ(note.drawingData(), std::nullopt) << "the stored drawing is removed";
+        }
+    }
+
+    const struct
+    {
+        const char *name;
+        const char *pagesKey;
+        std::optional<QByteArray> pages;
+    } pages[] = {
+        {"pages text", R"(,"pages":"[{\"h\":1,\"w\":1}]")", QByteArray(R"([{"h":1,"w":1}])")},
+        {"empty text removes them", R"(,"pages":"")", std::nullopt},
+        {"absent removes them", "", std::nullopt},
+    };
+    for (const auto &c : pages) {
+        SCOPED_TRACE(c.name);
+        const std::optional<NotePayload> payload = NotePayload::decode(
+            QByteArray(R"({"content":"c","createdAt":1,"date":2,"isPinned":true,"isDaily":true,"title":"t")")
+            + c.pagesKey + '}');
+        ASSERT_TRUE(payload);
+        Note note(u"old"_s, u"old"_s, ms(0));
+        note.setPagesData(QByteArray("[old]"));
+        payload->writeInto(note);
+        EXPECT_EQ(note.pagesData(), c.pages);
+        EXPECT_EQ(note.content(), u"c"_s);
+        EXPECT_EQ(note.date(), ms(2000));
+        EXPECT_TRUE(note.isDaily());
+        EXPECT_EQ(note.createdAt(), ms(1000));
+    }
+    EXPECT_FALSE(NotePayload::decode(
+        R"({"content":"","createdAt":1,"date":2,"isPinned":false,"title":"t","drawing":"@@"})"))
+        << "a drawing that is not base64";
+    EXPECT_FALSE(NotePayload::decode(R"({"content":"","createdAt":1,"date":2,"isPinned":"no","title":"t"})"));
 }
 
 TEST(PomodoroPayload, WritesGoldenTextsAndReadsThemBack)
@@ -238,7 +373,8 @@ TEST(PomodoroPayload, WritesGoldenTextsAndReadsThemBack)
     EXPECT_EQ(session.taskID(), QString());
     EXPECT_FALSE(session.completed());
     EXPECT_EQ(session.endDate(), ms(2000));
-    EXPECT_FALSE(PomodoroPayload::decode(R"({"completed":0,"endDate":2,"focusSeconds":60,"startDate":1,"title":"t"})"))
+    EXPECT_FALSE(
+        PomodoroPayload::decode(R"({"completed":0,"endDate":2,"focusSeconds":60,"startDate":1,"title":"t"})"))
         << "a number is no boolean";
 }
 
@@ -292,7 +428,8 @@ TEST(DietPayload, WritesNormalisedDaysAndWorkouts)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<DietPayload> payload = DietPayload::decode(QByteArray("{") + base + c.extra + "}");
+        const std::optional<DietPayload> payload
+            = DietPayload::decode(QByteArray("{") + base + c.extra + "}");
         ASSERT_TRUE(payload);
         DietProfile profile;
         profile.setDayWorkoutsJSON(u"{\"2\":2}"_s);
@@ -305,8 +442,9 @@ TEST(DietPayload, WritesNormalisedDaysAndWorkouts)
         EXPECT_EQ(profile.startDate(), ms(2000));
         EXPECT_FALSE(profile.makesTasks());
     }
-    for (const char *bad : {R"(,"workoutDays":[1.5])", R"(,"workoutDays":["1"])", R"(,"workoutDays":[1],"dayWorkouts":{"1":"a"})",
-             R"(,"workoutDays":[1],"dayWorkouts":[1])", ""}) {
+    for (const char *bad :
+        {R"(,"workoutDays":[1.5])", R"(,"workoutDays":["1"])",
+            R"(,"workoutDays":[1],"dayWorkouts":{"1":"a"})", R"(,"workoutDays":[1],"dayWorkouts":[1])", ""}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(DietPayload::decode(QByteArray("{") + base + bad + "}"));
     }
@@ -327,7 +465,8 @@ TEST(DietLogPayload, WritesGoldenTexts)
     DietLog meal(DietLog::Kind::meal, ms(1741150800000));
     meal.setCreatedAt(ms(1741150800000));
     meal.setTitle(u"점심"_s);
-    meal.setItems({{QUuid::createUuid(), u"비빔밥"_s, u"1그릇"_s, 550}, {QUuid::createUuid(), u"물"_s, QString(), 0}});
+    meal.setItems(
+        {{QUuid::createUuid(), u"비빔밥"_s, u"1그릇"_s, 550}, {QUuid::createUuid(), u"물"_s, QString(), 0}});
     meal.setMealRaw(1);
     meal.setCarbsG(80);
     meal.setProteinG(0);
@@ -399,10 +538,12 @@ TEST(DietLogPayload, ReadsItemsLenientlyAndPhotosByTheirKey)
         EXPECT_EQ(log.photo(), c.photo);
     }
 
-    const std::optional<DietLogPayload> kindTwo = DietLogPayload::decode(R"({"createdAt":1,"date":2,"kind":2})");
+    const std::optional<DietLogPayload> kindTwo
+        = DietLogPayload::decode(R"({"createdAt":1,"date":2,"kind":2})");
     ASSERT_TRUE(kindTwo);
     EXPECT_EQ(kindTwo->create()->kind(), DietLog::Kind::weight);
-    const std::optional<DietLogPayload> kindOne = DietLogPayload::decode(R"({"createdAt":1,"date":2,"kind":1})");
+    const std::optional<DietLogPayload> kindOne
+        = DietLogPayload::decode(R"({"createdAt":1,"date":2,"kind":1})");
     ASSERT_TRUE(kindOne);
     EXPECT_EQ(kindOne->create()->kind(), DietLog::Kind::meal);
     EXPECT_EQ(kindOne->create()->date(), ms(2000));

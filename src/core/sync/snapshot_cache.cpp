@@ -63,7 +63,8 @@ bool SnapshotCache::add(SyncKind kind, LocalSnapshot &snapshot, Entries &next, Q
                 .data = QString::fromUtf8(*payload),
                 .seq = std::nullopt,
             };
-            cached = m_entries.insert(model, Entry{updatedAt, key, LocalRecord{record, BlobStore::id(*payload)}});
+            cached = m_entries.insert(
+                model, Entry{updatedAt, key, LocalRecord{record, BlobStore::id(*payload)}});
         }
         snapshot.insert(cached->key, cached->local);
         next.insert(model, *cached);

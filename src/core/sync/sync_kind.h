@@ -10,8 +10,8 @@ enum class SyncKind { task, note, pomodoro, diet, dietlog };
 
 namespace SyncKinds {
 
-inline constexpr std::array all{SyncKind::task, SyncKind::note, SyncKind::pomodoro, SyncKind::diet,
-    SyncKind::dietlog};
+inline constexpr std::array all{
+    SyncKind::task, SyncKind::note, SyncKind::pomodoro, SyncKind::diet, SyncKind::dietlog};
 
 // "task", "note", "pomodoro", "diet" or "dietlog".
 QString text(SyncKind kind);

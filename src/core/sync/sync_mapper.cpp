@@ -103,7 +103,8 @@ public:
 
 private:
     template <class Payload, class Model>
-    bool apply(QHash<QString, Model *> &index, const QUuid &uid, const SyncRecord &record, const QDateTime &time)
+    bool apply(
+        QHash<QString, Model *> &index, const QUuid &uid, const SyncRecord &record, const QDateTime &time)
     {
         const QString id = UuidText::format(uid);
         Model *local = index.value(id);
@@ -200,9 +201,8 @@ QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, Tas
         return {};
 
     Applier applier(context, reminders);
-    std::stable_sort(latest.begin(), latest.end(), [](const Pulled &a, const Pulled &b) {
-        return a.record.seq.value_or(0) < b.record.seq.value_or(0);
-    });
+    std::stable_sort(latest.begin(), latest.end(),
+        [](const Pulled &a, const Pulled &b) { return a.record.seq.value_or(0) < b.record.seq.value_or(0); });
     QSet<QString> applied;
     for (const Pulled &pulled : std::as_const(latest)) {
         const std::optional<SyncKind> kind = SyncKinds::fromText(pulled.record.type);

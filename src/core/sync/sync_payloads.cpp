@@ -258,8 +258,8 @@ std::optional<TaskPayload> TaskPayload::decode(QByteArrayView text)
             .hasDueTime = o.optionalBoolean(u"hasDueTime"_s).value_or(false),
             .blockMinutes = o.optionalInt32(u"blockMinutes"_s).value_or(0),
             .colorHex = o.optionalString(u"colorHex"_s).value_or(QString()),
-            .studySlots
-            = o.optionalList(u"studySlots"_s, element<StudySlot>(&StudySlot::fromJson)).value_or(QList<StudySlot>()),
+            .studySlots = o.optionalList(u"studySlots"_s, element<StudySlot>(&StudySlot::fromJson))
+                              .value_or(QList<StudySlot>()),
             .progressDone = o.optionalInt32(u"progressDone"_s).value_or(0),
             .progressTotal = o.optionalInt32(u"progressTotal"_s).value_or(0),
             .progressUnit = o.optionalString(u"progressUnit"_s).value_or(QString()),
@@ -548,7 +548,8 @@ void DietPayload::writeInto(DietProfile &profile) const
     profile.setMakesTasks(makesTasks);
     profile.setIntensityRaw(intensity);
     const bool noWorkouts = !dayWorkouts || dayWorkouts->isEmpty();
-    profile.setDayWorkoutsJSON(noWorkouts ? QString() : QString::fromUtf8(JsonList::compact(dayWorkoutsJson(*dayWorkouts))));
+    profile.setDayWorkoutsJSON(
+        noWorkouts ? QString() : QString::fromUtf8(JsonList::compact(dayWorkoutsJson(*dayWorkouts))));
     profile.setCreatedAt(createdAt);
 }
 
@@ -616,7 +617,8 @@ std::optional<DietLogPayload> DietLogPayload::decode(QByteArrayView text)
             .weight = o.optionalNumber(u"weight"_s).value_or(0),
             .kcal = o.optionalInt32(u"kcal"_s).value_or(0),
             .title = o.optionalString(u"title"_s).value_or(QString()),
-            .items = o.optionalList(u"items"_s, element<MealItem>(&MealItem::fromJson)).value_or(QList<MealItem>()),
+            .items
+            = o.optionalList(u"items"_s, element<MealItem>(&MealItem::fromJson)).value_or(QList<MealItem>()),
             .meal = o.optionalInt32(u"meal"_s).value_or(0),
             .carbsG = o.optionalInt32(u"carbsG"_s).value_or(0),
             .proteinG = o.optionalInt32(u"proteinG"_s).value_or(0),
@@ -631,7 +633,8 @@ std::optional<DietLogPayload> DietLogPayload::decode(QByteArrayView text)
 
 std::unique_ptr<DietLog> DietLogPayload::create() const
 {
-    return std::make_unique<DietLog>(kind == int(DietLog::Kind::meal) ? DietLog::Kind::meal : DietLog::Kind::weight, date);
+    return std::make_unique<DietLog>(
+        kind == int(DietLog::Kind::meal) ? DietLog::Kind::meal : DietLog::Kind::weight, date);
 }
 
 void DietLogPayload::writeInto(DietLog &log) const
