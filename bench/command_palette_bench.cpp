@@ -8,6 +8,7 @@
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/manual_color_scheme.h"
+#include "platform/api/recording_sound_player.h"
 #include "platform/api/system_clock.h"
 #include "ui/design/theme_provider.h"
 #include "ui/state/app_state.h"
@@ -60,6 +61,7 @@ struct Fixture
     ManualColorScheme desktopScheme;
     ThemeProvider themes{&defaults, &desktopScheme};
     AppUpdate update{clock, &defaults, QUrl()};
+    RecordingSoundPlayer sounds;
     std::unique_ptr<PomodoroTimer> pomodoro;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
@@ -79,7 +81,7 @@ struct Fixture
         for (int i = 0; i < noteCount; ++i)
             context->insert(std::make_unique<Note>(
                 text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
-        pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock);
+        pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
         state = std::make_unique<AppState>(defaults);
         index = std::make_unique<PaletteSearchIndex>(context.get());

@@ -27,6 +27,7 @@
 #include "platform/espeak_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
 #include "platform/linux_sound_output.h"
+#include "platform/media_sound_player.h"
 #include "platform/portal_color_scheme.h"
 #include "platform/vdir_calendar_store.h"
 #include "ui/design/theme_provider.h"
@@ -56,12 +57,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
     if (!app->openStore(error))
         return nullptr;
+    app->m_sounds = std::make_unique<MediaSoundPlayer>();
     // Pending reminders live beside the store; a demo run keeps its own in memory.
     if (app->m_demo)
         app->m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
     else {
-        auto desktop = std::make_unique<LinuxNotificationCenter>(
-            *app->m_clock, PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
+        auto desktop = std::make_unique<LinuxNotificationCenter>(*app->m_clock, *app->m_sounds,
+            PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
         // Shows what came due while the program was not running, then keeps the timer armed.
         desktop->start();
         app->m_notificationCenter = std::move(desktop);
@@ -88,7 +90,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
             *app->m_context, [notifications](const QString &id) { notifications->cancel(id); });
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
-    app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock);
+    if (app->m_demo)
+        app->m_focusDefaults = DemoMode::makeFocusSettings(arguments.mid(1));
+    app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock,
+        app->m_focusDefaults ? *app->m_focusDefaults : *app->m_defaults, *app->m_notifications,
+        *app->m_sounds);
+    if (app->m_demo)
+        DemoMode::startFocus(*app->m_pomodoro, *app->m_context);
     const QString syncState = app->m_demo
         ? QDir(DemoMode::directory()).filePath(DemoMode::syncStateFileName)
         : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);

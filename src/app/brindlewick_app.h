@@ -28,6 +28,7 @@ class SoundOutput;
 class Speaker;
 class SpeechSynthesizer;
 class SpokenAudio;
+class SoundPlayer;
 class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
@@ -93,6 +94,9 @@ private:
     std::unique_ptr<Speaker> m_speaker;
     std::unique_ptr<BriefingScheduler> m_briefing;
     std::unique_ptr<AppDelegate> m_appDelegate;
+    std::unique_ptr<SoundPlayer> m_sounds;
+    // The demo's focus timer keeps its queue here instead of in the user's settings.
+    std::unique_ptr<Defaults> m_focusDefaults;
     std::unique_ptr<PomodoroTimer> m_pomodoro;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<AppState> m_appState;

@@ -4,6 +4,7 @@
 #include "notifications_interface.h"
 #include "platform/api/clock.h"
 #include "platform/api/installed_app.h"
+#include "platform/api/sound_player.h"
 
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
@@ -13,7 +14,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QUrl>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -31,9 +31,10 @@ constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
 } // namespace
 
 LinuxNotificationCenter::LinuxNotificationCenter(
-    Clock &clock, const QString &folder, const QString &soundsFolder, QObject *parent)
+    Clock &clock, SoundPlayer &sounds, const QString &folder, const QString &soundsFolder, QObject *parent)
     : NotificationCenter(parent)
     , m_clock(clock)
+    , m_sounds(sounds)
     , m_folder(folder)
     , m_soundsFolder(soundsFolder)
     , m_timer(clock.makeTimer())
@@ -55,7 +56,6 @@ LinuxNotificationCenter::LinuxNotificationCenter(
     m_saveDelay.setSingleShot(true);
     m_saveDelay.setInterval(0);
     connect(&m_saveDelay, &QTimer::timeout, this, &LinuxNotificationCenter::save);
-    m_player.setAudioOutput(&m_audioOutput);
     load();
 }
 
@@ -188,8 +188,7 @@ void LinuxNotificationCenter::notify(const NotificationRequest &request, bool bo
         hints.insert(u"sound-name"_s, u"message-new-instant"_s);
     } else {
         hints.insert(u"suppress-sound"_s, true);
-        m_player.setSource(QUrl::fromLocalFile(sound));
-        m_player.play();
+        m_sounds.play(sound);
     }
     // A server that renders markup gets the body escaped; one that does not shows it as written.
     const QString body = bodyMarkup ? request.body.toHtmlEscaped() : request.body;

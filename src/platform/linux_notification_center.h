@@ -2,9 +2,7 @@
 
 #include "platform/api/notification_center.h"
 
-#include <QAudioOutput>
 #include <QHash>
-#include <QMediaPlayer>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -12,6 +10,7 @@
 class Clock;
 class ClockTimer;
 class OrgFreedesktopNotificationsInterface;
+class SoundPlayer;
 
 // The desktop's notifications on Linux. Pending requests live in "notifications.json" in the
 // program's data folder, so they outlive the process; a timer shows each one through
@@ -32,9 +31,10 @@ public:
     static constexpr int recheckMsecs = 60 * 1000;
 
     // Reads the pending requests of `folder` (created 0700 on the first write); request sounds are
-    // files of `soundsFolder`. Nothing is shown before start(). `clock` must outlive the centre.
-    LinuxNotificationCenter(
-        Clock &clock, const QString &folder, const QString &soundsFolder, QObject *parent = nullptr);
+    // files of `soundsFolder`, played through `sounds`. Nothing is shown before start(). `clock`
+    // and `sounds` must outlive the centre.
+    LinuxNotificationCenter(Clock &clock, SoundPlayer &sounds, const QString &folder,
+        const QString &soundsFolder, QObject *parent = nullptr);
     // Writes what is still unwritten.
     ~LinuxNotificationCenter() override;
 
@@ -60,6 +60,7 @@ private:
     QString soundPath(const QString &sound) const;
 
     Clock &m_clock;
+    SoundPlayer &m_sounds;
     QString m_folder;
     QString m_soundsFolder;
     QList<NotificationRequest> m_pending;
@@ -72,6 +73,4 @@ private:
     QTimer m_saveDelay;
     // Whether the server renders markup in bodies; asked once.
     std::optional<bool> m_bodyMarkup;
-    QAudioOutput m_audioOutput;
-    QMediaPlayer m_player;
 };

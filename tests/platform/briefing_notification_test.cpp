@@ -8,6 +8,7 @@
 #include "fixtures/recording_notification_server.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
+#include "platform/api/recording_sound_player.h"
 #include "platform/api/scripted_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
 #include "transfer/qstring_printing.h"
@@ -45,7 +46,9 @@ protected:
     ManualClock m_clock{Dates::make(2025, 12, 16, 6, 0)};
     Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
     RecordingNotificationServer m_server;
-    LinuxNotificationCenter m_center{m_clock, m_dir.filePath(u"Brindlewick"_s), m_dir.filePath(u"sounds"_s)};
+    RecordingSoundPlayer m_player;
+    LinuxNotificationCenter m_center{
+        m_clock, m_player, m_dir.filePath(u"Brindlewick"_s), m_dir.filePath(u"sounds"_s)};
     NotificationService m_reminders{m_center, m_clock, &m_defaults};
     ScriptedSpeechSynthesizer m_voice;
     SpokenAudio m_audio{m_voice, m_dir.filePath(u"sounds"_s)};

@@ -5,6 +5,7 @@
 #include "fixtures/recording_notification_server.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
+#include "platform/api/recording_sound_player.h"
 #include "platform/api/scripted_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
 
@@ -40,10 +41,11 @@ protected:
 
     std::unique_ptr<LinuxNotificationCenter> makeCenter()
     {
-        return std::make_unique<LinuxNotificationCenter>(m_clock, m_folder, m_sounds);
+        return std::make_unique<LinuxNotificationCenter>(m_clock, m_player, m_folder, m_sounds);
     }
 
     ManualClock m_clock{QDateTime::currentDateTime()};
+    RecordingSoundPlayer m_player;
     QTemporaryDir m_dir;
     QString m_folder;
     QString m_sounds;
@@ -113,6 +115,7 @@ TEST_F(LinuxNotificationCenterTest, SpokenReminderIsRenderedAndPlayedByTheProgra
     ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }));
     EXPECT_TRUE(m_server.calls.first().hints.value(u"suppress-sound"_s).toBool());
     EXPECT_FALSE(m_server.calls.first().hints.contains(u"sound-name"_s));
+    EXPECT_EQ(m_player.played(), QStringList{m_sounds + u'/' + sound});
 }
 
 TEST_F(LinuxNotificationCenterTest, ClickingAShownNotificationAnswersItsRequest)

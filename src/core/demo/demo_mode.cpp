@@ -1,6 +1,7 @@
 #include "core/demo/demo_mode.h"
 
 #include "core/diet/diet.h"
+#include "core/focus/pomodoro_timer.h"
 #include "core/ink/ink_drawing.h"
 #include "core/notes/note_pages.h"
 #include "core/notes/note_position.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -281,6 +283,29 @@ void insertDemoData(ModelContext &context, Defaults &defaults)
 
     insertDietRecords(context, today);
     context.save();
+}
+
+std::unique_ptr<Defaults> makeFocusSettings(const QStringList &arguments)
+{
+    const QString folder = directory();
+    if (folder.isEmpty())
+        return nullptr;
+    const QString path = folder + u'/' + focusSettingsFileName;
+    QFile::remove(path);
+    return std::make_unique<Defaults>(path, arguments);
+}
+
+void startFocus(PomodoroTimer &timer, const ModelContext &context)
+{
+    const QList<TaskItem *> tasks = context.fetch<TaskItem>();
+    for (const QString &title : {bookingTaskTitle, u"뽀모도로로 25분 집중해보기"_s, u"기출문제 1회 풀기"_s}) {
+        const auto found = std::find_if(
+            tasks.cbegin(), tasks.cend(), [&title](const TaskItem *t) { return t->title() == title; });
+        if (found != tasks.cend())
+            timer.enqueue(**found, false);
+    }
+    if (!timer.isActive())
+        timer.toggle();
 }
 
 // Drawn in PDF points (72 per inch) with the origin moved to the lower left, as PDF pages count.

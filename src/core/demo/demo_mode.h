@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class Defaults;
 class ModelContext;
+class PomodoroTimer;
 
 // The demo run: a throw-away store, refilled with a fixed, lifelike data set dated from the day of
 // the start, so that every screen has something to show. Switched on by the setting "BWDemo".
@@ -23,6 +25,8 @@ inline const QString tripNoteTitle = QStringLiteral("제주 여행 계획");
 inline const QString pdfNoteTitle = QStringLiteral("오답노트");
 
 inline const QString storeFileName = QStringLiteral("Demo.store");
+// The settings of the demo's focus timer, beside the store: the demo queue never touches the user's.
+inline const QString focusSettingsFileName = QStringLiteral("focus.json");
 // The demo run's sync state, beside the store; it survives the store's reset.
 inline const QString syncStateFileName = QStringLiteral("sync.json");
 
@@ -43,6 +47,13 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error);
 // the diet profile, 5 weight and 2 meal logs) and saves; a failed save is left to the next one.
 // "BWSeedPosition" and "BWInkSizes" decorate the PDF note.
 void insertDemoData(ModelContext &context, Defaults &defaults);
+
+// Fresh settings for the demo's focus timer ("focus.json" in the demo folder, emptied first), under
+// the same launch arguments; nullptr without the folder.
+std::unique_ptr<Defaults> makeFocusSettings(const QStringList &arguments);
+// Lines up three demo tasks in the timer's queue (the booking task first) and starts a focus
+// phase, so the focus tab and the tray window show a session under way.
+void startFocus(PomodoroTimer &timer, const ModelContext &context);
 
 // A three-page A4 PDF of ruled lines, a blue bar growing by 60 points per page and a curve, made
 // in memory; empty when it cannot be drawn.

@@ -14,17 +14,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// A calendar trigger matches the alert's wall-clock time to the second.
-QDateTime triggerTime(const QDateTime &alert)
-{
-    const QDateTime local = alert.toLocalTime();
-    return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()));
-}
-
-} // namespace
-
 NotificationService::NotificationService(
     NotificationCenter &center, Clock &clock, Defaults *defaults, QObject *parent)
     : QObject(parent)
@@ -34,6 +23,12 @@ NotificationService::NotificationService(
 { }
 
 NotificationService::~NotificationService() = default;
+
+QDateTime NotificationService::triggerTime(const QDateTime &moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    return QDateTime(local.date(), QTime(local.time().hour(), local.time().minute(), local.time().second()));
+}
 
 QStringList NotificationService::ids(const QString &baseID)
 {

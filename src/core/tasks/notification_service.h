@@ -54,6 +54,8 @@ public:
     // Removes the requests of `ids(baseID)`. Works for any base identifier. Safe to call from any
     // thread: off the main thread the removal is queued to it.
     void cancel(const QString &baseID) override;
+    // A calendar trigger matches a moment's local wall-clock time to the second.
+    static QDateTime triggerTime(const QDateTime &moment);
     // The base identifier, then the same with "-r1", "-r2" and "-r3".
     static QStringList ids(const QString &baseID);
     // The body of a reminder firing at `alert` for a task due at `due`.

@@ -53,19 +53,6 @@ QLabel *titleLabel(const QString &title, int width, QWidget *parent)
     return label;
 }
 
-QString phaseName(PomodoroTimer::Phase phase)
-{
-    switch (phase) {
-    case PomodoroTimer::Phase::focus:
-        return u"FOCUS"_s;
-    case PomodoroTimer::Phase::shortBreak:
-        return u"SHORT"_s;
-    case PomodoroTimer::Phase::longBreak:
-        return u"LONG"_s;
-    }
-    return {};
-}
-
 } // namespace
 
 MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
@@ -124,6 +111,7 @@ MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
     connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
     connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
     connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
+    connect(m_env.pomodoro, &PomodoroTimer::phaseChanged, this, &MenuBarView::renderTimer);
     connect(m_env.calendar, &CalendarService::revisionChanged, this, &MenuBarView::scheduleRender);
     connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
     connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
@@ -151,7 +139,7 @@ void MenuBarView::scheduleRender()
 void MenuBarView::renderTimer()
 {
     const PomodoroTimer *pomo = m_env.pomodoro;
-    m_timer->setText(phaseName(pomo->phase()) + u' ' + Fmt::clock(pomo->remaining()));
+    m_timer->setText(PomodoroTimer::label(pomo->phase()) + u' ' + Fmt::clock(pomo->remaining()));
     m_timerButton->setText(pomo->isRunning() ? u"❚❚"_s : u"▶"_s);
     m_timerButton->setToolTip(pomo->isRunning() ? u"일시정지"_s : u"시작"_s);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+// Short sounds the program plays by itself, such as a notification's own sound or the chime at
+// the end of a focus phase. Lives on the main thread.
+class SoundPlayer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The chime at the end of a phase of the focus timer: a resource of the platform library.
+    static constexpr const char *phaseEndSound = ":/sounds/phase-end.wav";
+
+    // Plays a sound file, or a resource (a path beginning ":/"), cutting off the sound still
+    // playing. A missing or unreadable file is silent; nothing is reported.
+    virtual void play(const QString &path) = 0;
+
+protected:
+    using QObject::QObject;
+};
