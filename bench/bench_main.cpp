@@ -1,5 +1,12 @@
-#include <QGuiApplication>
 #include <benchmark/benchmark.h>
+
+#ifdef BW_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
+#include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 
 // The one main of every benchmark program: a Qt application (offscreen unless told otherwise), so
 // that fonts, text layout and timers work as they do in the program.
@@ -7,7 +14,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    BenchApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -109,8 +109,11 @@ TEST_F(FocusRowsTest, WorkingOnBlock)
         addSession(start().addDays(-1), 1500, true, id), addSession(start(), 600, false, id),
         addSession(start(), 1500, true, UuidText::format(inbox->uid()))};
 
-    EXPECT_EQ(FocusRows::workingOnDetail(*study, sessions, 25), u"정보처리기사 · 2 × 25m 완료"_s);
-    EXPECT_EQ(FocusRows::workingOnDetail(*inbox, sessions, 50), u"수신함 · 1 × 50m 완료"_s);
+    const QHash<QString, int> counts = FocusRows::completedByTask(sessions);
+    EXPECT_EQ(FocusRows::workingOnDetail(*study, counts.value(id), 25), u"정보처리기사 · 2 × 25m 완료"_s);
+    EXPECT_EQ(FocusRows::workingOnDetail(*inbox, counts.value(UuidText::format(inbox->uid())), 50),
+        u"수신함 · 1 × 50m 완료"_s);
+    EXPECT_EQ(counts.value(UuidText::format(QUuid::createUuid())), 0);
     EXPECT_EQ(FocusRows::workingOnTitle(study, Phase::shortBreak), u"기출문제"_s);
     EXPECT_EQ(FocusRows::workingOnTitle(nullptr, Phase::focus), u"대기열에서 작업을 고르세요"_s);
     EXPECT_EQ(FocusRows::workingOnTitle(nullptr, Phase::shortBreak), u"짧은 휴식"_s);

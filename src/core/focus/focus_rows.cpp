@@ -3,10 +3,8 @@
 #include "core/store/fmt.h"
 #include "core/store/pomodoro_session.h"
 #include "core/store/task_item.h"
-#include "core/store/uuid_text.h"
 #include "core/tasks/task_queries.h"
 
-#include <QHash>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -81,13 +79,20 @@ QString workingOnTitle(const TaskItem *current, PomodoroTimer::Phase phase)
     return {};
 }
 
-QString workingOnDetail(const TaskItem &task, const QList<PomodoroSession *> &sessions, qint64 focusMinutes)
+QHash<QString, int> completedByTask(const QList<PomodoroSession *> &sessions)
 {
-    const QString id = UuidText::format(task.uid());
-    const auto count = std::count_if(sessions.cbegin(), sessions.cend(),
-        [&id](const PomodoroSession *s) { return s->completed() && s->taskID() == id; });
+    QHash<QString, int> counts;
+    for (const PomodoroSession *session : sessions) {
+        if (session->completed())
+            ++counts[session->taskID()];
+    }
+    return counts;
+}
+
+QString workingOnDetail(const TaskItem &task, int completed, qint64 focusMinutes)
+{
     const QString project = task.project() ? task.project()->title() : u"수신함"_s;
-    return project + u" · "_s + QString::number(count) + u" × "_s + QString::number(focusMinutes)
+    return project + u" · "_s + QString::number(completed) + u" × "_s + QString::number(focusMinutes)
         + u"m 완료"_s;
 }
 

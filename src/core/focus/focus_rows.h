@@ -2,6 +2,7 @@
 
 #include "core/focus/pomodoro_timer.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -39,7 +40,9 @@ QList<LogRow> logRows(const PomodoroTimer &timer, const QList<TaskItem *> &tasks
 
 // The title under "Working on": the current task's, or the prompt of the phase without one.
 QString workingOnTitle(const TaskItem *current, PomodoroTimer::Phase phase);
-// "<project or 수신함> · <n> × <m>m 완료": n completed sessions of the task, of all time.
-QString workingOnDetail(const TaskItem &task, const QList<PomodoroSession *> &sessions, qint64 focusMinutes);
+// Completed sessions of all time per task id text ("" for none).
+QHash<QString, int> completedByTask(const QList<PomodoroSession *> &sessions);
+// "<project or 수신함> · <completed> × <m>m 완료".
+QString workingOnDetail(const TaskItem &task, int completed, qint64 focusMinutes);
 
 } // namespace FocusRows

@@ -17,6 +17,8 @@ struct MonoButtonStyle
     bool filled = false;
     bool mono = false;
     bool compact = false;
+    // An unfilled button's title in `muted` instead of `text`.
+    bool muted = false;
 
     // What the button is doing right now.
     struct State

@@ -1,7 +1,80 @@
 #include "ui/focus/focus_screen.h"
 
-using namespace Qt::StringLiterals;
+#include "ui/design/hairline.h"
+#include "ui/design/theme_scope.h"
+#include "ui/focus/focus_side_pane.h"
+#include "ui/focus/focus_timer_pane.h"
 
-FocusScreen::FocusScreen(const ShellEnvironment &, QWidget *parent)
-    : PlaceholderScreen(u"집중"_s, u"뽀모도로 타이머가 곧 이곳에 열립니다."_s, parent)
-{ }
+#include <QBoxLayout>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QScrollArea>
+
+namespace {
+
+// Fills its room with the theme's `side` surface.
+class SideColumn : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(viewport());
+        p.fillRect(viewport()->rect(), ThemeScope::of(this).side);
+    }
+};
+
+} // namespace
+
+FocusScreen::FocusScreen(const ShellEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_timerPane(new FocusTimerPane(environment, ringSize(LayoutClass::wide), this))
+    , m_sidePane(new FocusSidePane(environment))
+    , m_sideColumn(new SideColumn(this))
+{
+    m_sideColumn->setFrameShape(QFrame::NoFrame);
+    m_sideColumn->setWidgetResizable(true);
+    m_sideColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_sideColumn->setWidget(m_sidePane);
+    m_sidePane->setAutoFillBackground(false);
+    m_sideColumn->viewport()->setAutoFillBackground(false);
+
+    auto *row = new QHBoxLayout(this);
+    row->setSpacing(0);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_timerPane, 1);
+    row->addWidget(new Hairline(Qt::Vertical, this));
+    row->addWidget(m_sideColumn);
+    applyLayout(LayoutClass::wide);
+}
+
+int FocusScreen::ringSize(LayoutClass layout)
+{
+    return layout <= LayoutClass::narrow ? 280 : 360;
+}
+
+int FocusScreen::sideWidth(LayoutClass layout)
+{
+    return layout <= LayoutClass::narrow ? 300 : 360;
+}
+
+void FocusScreen::applyLayout(LayoutClass layout)
+{
+    m_timerPane->setRingSize(ringSize(layout));
+    m_sideColumn->setFixedWidth(sideWidth(layout));
+}
+
+void FocusScreen::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The screen spans the whole window, so its own width gives the window's class.
+    applyLayout(LayoutClasses::forWidth(event->size().width()));
+}
+
+void FocusScreen::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ThemeScope::of(this).bg);
+}
