@@ -1,7 +1,9 @@
+#include "platform/api/sound_player.h"
 #include "platform/platform.h"
 
 #include <QDesktopServices>
 #include <QDir>
+#include <QFile>
 #include <QObject>
 #include <QStandardPaths>
 #include <QUrl>
@@ -72,3 +74,14 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
 }
 
 #include "platform_test.moc"
+
+TEST(PhaseEndSound, IsAWaveResourceOfTheProgram)
+{
+    QFile sound(QString::fromLatin1(SoundPlayer::phaseEndSound));
+    ASSERT_TRUE(sound.open(QIODevice::ReadOnly));
+    const QByteArray bytes = sound.readAll();
+    EXPECT_TRUE(bytes.startsWith("RIFF"));
+    EXPECT_EQ(bytes.mid(8, 4), QByteArray("WAVE"));
+    // Short: a chime, not a tune.
+    EXPECT_LT(bytes.size(), 64 * 1024);
+}

@@ -14,6 +14,7 @@
 #include "ui/focus/goal_bars.h"
 #include "ui/focus/progress_ring.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
@@ -137,6 +138,14 @@ TEST_F(FocusScreenTest, PickerShowsLengthsAndSpaceToggles)
     QTest::keyClick(m_screen.get(), Qt::Key_Space);
     EXPECT_FALSE(m_pomodoro->isRunning());
     EXPECT_TRUE(m_pomodoro->isActive());
+
+    // A text field keeps its spaces.
+    auto *field = new QLineEdit(m_screen.get());
+    field->show();
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Space);
+    EXPECT_EQ(field->text(), u" "_s);
+    EXPECT_FALSE(m_pomodoro->isRunning());
 }
 
 TEST_F(FocusScreenTest, LayoutClassSizesTheRingAndTheSideColumn)
