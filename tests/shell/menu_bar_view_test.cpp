@@ -136,6 +136,17 @@ TEST_F(MenuBarViewTest, TheTimerLineFollowsTheTimer)
     QTest::mouseClick(view->timerButton(), Qt::LeftButton);
     EXPECT_FALSE(m_pomodoro->isRunning());
     EXPECT_EQ(view->timerButton()->text(), u"▶"_s);
+    // The break the focus phase ends in, and a phase changed while idle.
+    QTest::mouseClick(view->timerButton(), Qt::LeftButton);
+    m_clock.advance(1500s); // 1.4 s of it already in the break
+    EXPECT_EQ(view->timerText(), u"SHORT 04:59"_s);
+    m_pomodoro->reset();
+    m_pomodoro->skip();
+    EXPECT_EQ(view->timerText(), u"FOCUS 25:00"_s);
+    // Only the phase changes, not the time left.
+    m_defaults.setValue(QString::fromLatin1(PomodoroTimer::breakMinutesKey), 25);
+    m_pomodoro->skip();
+    EXPECT_EQ(view->timerText(), u"SHORT 25:00"_s);
 }
 
 TEST_F(MenuBarViewTest, TickingATaskCompletesAndSavesIt)
