@@ -15,6 +15,7 @@
 #include "core/store/model_context.h"
 #include "core/store/persistence_controller.h"
 #include "core/store/sample_data.h"
+#include "core/store/store_lists.h"
 #include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
@@ -90,6 +91,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
             *app->m_context, [notifications](const QString &id) { notifications->cancel(id); });
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
+    app->m_lists = std::make_unique<StoreLists>(app->m_context.get());
     if (app->m_demo)
         app->m_focusDefaults = DemoMode::makeFocusSettings(arguments.mid(1));
     app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock,
@@ -110,7 +112,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_update = std::make_unique<AppUpdate>(*app->m_clock, app->m_defaults.get());
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
-        app->m_notifications.get(), app->m_update.get(), app->m_clock.get()};
+        app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
     app->m_quit = std::make_unique<QAction>(u"종료"_s);
     app->m_quit->setShortcut(Shortcuts::quit());
     app->m_quit->setShortcutContext(Qt::ApplicationShortcut);

@@ -29,6 +29,7 @@ class Speaker;
 class SpeechSynthesizer;
 class SpokenAudio;
 class SoundPlayer;
+struct StoreLists;
 class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
@@ -86,6 +87,7 @@ private:
     std::unique_ptr<CalendarStore> m_calendarStore;
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<ModelContext> m_context;
+    std::unique_ptr<StoreLists> m_lists;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<SpeechSynthesizer> m_speech;

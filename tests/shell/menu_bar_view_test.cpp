@@ -9,7 +9,9 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -161,6 +163,45 @@ TEST_F(MenuBarViewTest, TickingATaskCompletesAndSavesIt)
     QCoreApplication::processEvents();
     EXPECT_TRUE(view->taskRows().isEmpty()) << "done tasks leave the list";
     EXPECT_EQ(view->tasksLabel()->text(), u"Tasks 0"_s);
+}
+
+TEST_F(MenuBarViewTest, RedrawsTheTaskRowsOnlyWhenTodaysListChanges)
+{
+    m_events.setStatus(CalendarService::Status::fullAccess);
+    TaskItem *first = addTask(u"보고서"_s, Dates::make(2025, 3, 7, 10, 0), TaskPriority::high);
+    for (int i = 0; i < 9; ++i)
+        addTask(u"정리 %1"_s.arg(i), Dates::make(2025, 3, 7, 11 + i, 0));
+    TaskItem *later = addTask(u"다음 주 일"_s, Dates::make(2025, 3, 12));
+    auto view = makeView();
+    ASSERT_EQ(view->taskRows().size(), 8);
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool redrawn;
+        QString label;
+    } cases[] = {
+        {"a note", [&] { m_context->insert(std::make_unique<Note>(u"메모"_s, QString())); }, false,
+            u"Tasks 10"_s},
+        {"a task of another day", [&] { later->setTitle(u"다다음 주 일"_s); }, false, u"Tasks 10"_s},
+        {"a task below the rows shown", [&] { addTask(u"마지막"_s, Dates::make(2025, 3, 7, 23, 0)); }, false,
+            u"Tasks 11"_s},
+        {"a shown task", [&] { first->setTitle(u"보고서 초안"_s); }, true, u"Tasks 11"_s},
+        {"a task moving into the rows", [&] { later->setDueDate(Dates::make(2025, 3, 7, 8, 0)); }, true,
+            u"Tasks 12"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A redraw deletes the old rows.
+        const QPointer<QWidget> row = view->taskRows().first();
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(row.isNull(), c.redrawn);
+        EXPECT_EQ(view->tasksLabel()->text(), c.label);
+    }
+    EXPECT_EQ(labelTexts(view->taskRows().at(0)), QStringList{u"보고서 초안"_s});
+    EXPECT_EQ(labelTexts(view->taskRows().at(1)), QStringList{u"다다음 주 일"_s});
 }
 
 TEST_F(MenuBarViewTest, PicturesOfTheWindow)

@@ -8,6 +8,7 @@
 #include "ui/state/palette_search_index.h"
 
 #include <QCoreApplication>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -309,6 +310,49 @@ TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
     EXPECT_EQ(
         titles, (QStringList{u"제목 없음"_s, u"2025-03-03 데일리"_s, u"예산 (1/2)"_s, u"예산 (2/2)"_s}));
     EXPECT_EQ(untitledDetail, u"03-04"_s);
+}
+
+TEST_F(CommandPaletteTest, NoteRowsFollowNewDatesTitlesAndRemovals)
+{
+    auto addNote = [this](const QString &title, int day) {
+        return m_context->insert(std::make_unique<Note>(title, QString(), Dates::make(2025, 3, day)));
+    };
+    Note *first = addNote(u"회의 (1/2)"_s, 1);
+    addNote(u"회의록"_s, 3);
+    Note *old = addNote(u"회의 메모"_s, 2);
+    const auto noteTitles = [this] {
+        QStringList titles;
+        for (const CommandPalette::Item &item : search(u"회의"_s)) {
+            if (item.section == u"Notes")
+                titles << item.title;
+        }
+        m_palette->setQuery(QString());
+        return titles;
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QStringList titles;
+    } steps[] = {
+        {"by date", [] {}, {u"회의록"_s, u"회의 메모"_s, u"회의 (1/2)"_s}},
+        {"a newer date", [&] { old->setDate(Dates::make(2025, 3, 9)); },
+            {u"회의 메모"_s, u"회의록"_s, u"회의 (1/2)"_s}},
+        {"a second part joins the first",
+            [&] {
+                m_context->insert(
+                    std::make_unique<Note>(u"회의 (2/2)"_s, QString(), Dates::make(2025, 3, 8)));
+            },
+            {u"회의 메모"_s, u"회의 (1/2)"_s, u"회의 (2/2)"_s, u"회의록"_s}},
+        {"a title leaves the set", [&] { first->setTitle(u"회의 (1/3)"_s); },
+            {u"회의 메모"_s, u"회의 (2/2)"_s, u"회의록"_s, u"회의 (1/3)"_s}},
+        {"removed", [&] { m_context->remove(old); }, {u"회의 (2/2)"_s, u"회의록"_s, u"회의 (1/3)"_s}},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        EXPECT_EQ(noteTitles(), step.titles);
+    }
 }
 
 TEST_F(CommandPaletteTest, EditedRecordsAreSearchedAnew)

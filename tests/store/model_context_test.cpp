@@ -346,7 +346,7 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
 TEST_F(ModelContextTest, SignalsChangesAndSaves)
 {
     auto context = open();
-    QSignalSpy changed(context.get(), &ModelContext::modelChanged);
+    QSignalSpy changed(context.get(), &ModelContext::changed);
     QSignalSpy saved(context.get(), &ModelContext::didSave);
     Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s));
     ASSERT_TRUE(context->save());
@@ -365,6 +365,67 @@ TEST_F(ModelContextTest, SignalsChangesAndSaves)
     ASSERT_TRUE(context->save());
     EXPECT_EQ(saved.count(), 2);
     EXPECT_FALSE(note->hasChanges());
+}
+
+TEST_F(ModelContextTest, AnnouncesInsertsRemovalsAndChangesAsTheyHappen)
+{
+    auto context = open();
+    QStringList log;
+    const auto name = [](const PersistentModel *record) {
+        if (const auto *task = dynamic_cast<const TaskItem *>(record))
+            return task->title();
+        return static_cast<const Note *>(record)->title();
+    };
+    QObject receiver;
+    QObject::connect(context.get(), &ModelContext::inserted, &receiver,
+        [&](PersistentModel *record) { log << u"+"_s + name(record); });
+    QObject::connect(
+        context.get(), &ModelContext::changed, &receiver, [&](PersistentModel *record, int property) {
+            log << u"~"_s + name(record) + u':' + QString::number(property);
+        });
+    QObject::connect(context.get(), &ModelContext::removed, &receiver, [&](PersistentModel *record) {
+        // Each record of a cascade is flagged as it is announced, no sooner.
+        const QList<TaskItem *> live = context->fetch<TaskItem>();
+        QStringList liveTitles;
+        for (const TaskItem *task : live)
+            liveTitles << task->title();
+        log << u"-"_s + name(record) + u" live "_s + liveTitles.join(u',');
+        EXPECT_TRUE(record->isDeleted());
+    });
+
+    // A task that joined a project before either was inserted.
+    auto project = std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true);
+    auto child = std::make_unique<TaskItem>(u"c"_s, QDateTime(), TaskPriority::none, false);
+    child->setProject(project.get());
+    TaskItem *c = context->insert(std::move(child));
+    TaskItem *p = context->insert(std::move(project));
+    TaskItem *other
+        = context->insert(std::make_unique<TaskItem>(u"o"_s, QDateTime(), TaskPriority::none, false));
+    Note *note = context->insert(std::make_unique<Note>(u"n"_s, QString()));
+    EXPECT_EQ(log,
+        (QStringList{u"+c"_s, u"+P"_s, u"~c:%1"_s.arg(int(TaskItem::Property::project)), u"+o"_s, u"+n"_s}));
+    ASSERT_TRUE(context->save());
+
+    log.clear();
+    note->setContent(u"본문"_s);
+    other->setTitle(u"o2"_s);
+    other->setTitle(u"o2"_s);
+    EXPECT_EQ(log,
+        (QStringList{
+            u"~n:%1"_s.arg(int(Note::Property::content)), u"~o2:%1"_s.arg(int(TaskItem::Property::title))}))
+        << "a write of the same value announces nothing";
+
+    log.clear();
+    context->remove(p);
+    context->remove(p);
+    context->remove(note);
+    EXPECT_EQ(log, (QStringList{u"-P live c,o2"_s, u"-c live o2"_s, u"-n live o2"_s}))
+        << "each record of the cascade once, the project first";
+    EXPECT_TRUE(c->isDeleted());
+
+    log.clear();
+    c->setTitle(u"gone"_s);
+    EXPECT_TRUE(log.isEmpty()) << "a deleted record changes silently";
 }
 
 TEST_F(ModelContextTest, FailedSaveKeepsThePendingChanges)

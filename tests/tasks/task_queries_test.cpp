@@ -1,7 +1,12 @@
 #include "core/store/dates.h"
+#include "core/store/model_context.h"
 #include "core/store/task_item.h"
 #include "core/tasks/task_queries.h"
 
+#include <QAbstractItemModelTester>
+#include <QSet>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -228,3 +233,152 @@ TEST_F(TaskQueriesTest, SortOrders)
 }
 
 } // namespace
+
+namespace {
+
+// A store of tasks in every state the lists tell apart, edited step by step.
+class TaskListQueriesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        m_context = ModelContext::open(m_dir.filePath(u"Test.store"_s), &error);
+        ASSERT_TRUE(m_context) << error.toStdString();
+        m_project = add(u"프로젝트"_s, {}, 0, 0, 0);
+        m_project->setIsProject(true);
+        const QDateTime dues[] = {day(3, 9), day(5), day(5, 18), day(6, 8), day(11), day(12), QDateTime()};
+        for (int i = 0; i < 14; ++i) {
+            TaskItem *task = add(u"할 일 %1"_s.arg(i), dues[i % 7], i % 5 == 0 ? 2 : 0, i % 4, i % 3);
+            if (i % 4 == 1)
+                task->setProject(m_project);
+            if (i % 6 == 2)
+                task->setNote(u"장보기 메모"_s);
+            if (task->statusRaw() == 2)
+                task->setCompletedAt(i == 10 ? QDateTime() : day(1 + i % 4, 9));
+        }
+    }
+
+    TaskItem *add(
+        const QString &title, const QDateTime &due, int statusRaw, int priorityRaw, double sortOrder)
+    {
+        auto task = std::make_unique<TaskItem>(title, due, TaskPriority::none, false, now);
+        task->setStatusRaw(statusRaw);
+        task->setPriorityRaw(priorityRaw);
+        task->setSortOrder(sortOrder);
+        return m_context->insert(std::move(task));
+    }
+    TaskItem *task(int i) const { return m_context->fetch<TaskItem>().at(i); }
+
+    static QStringList titles(const RecordList<TaskItem> &list)
+    {
+        QStringList out;
+        for (int row = 0; row < list.size(); ++row)
+            out << list.at(row)->title();
+        return out;
+    }
+    static QStringList titles(const QList<TaskItem *> &tasks)
+    {
+        QStringList out;
+        for (const TaskItem *t : tasks)
+            out << t->title();
+        return out;
+    }
+
+    const QDateTime now = day(5, 14, 0);
+    QTemporaryDir m_dir;
+    std::unique_ptr<ModelContext> m_context;
+    TaskItem *m_project = nullptr;
+};
+
+} // namespace
+
+TEST_F(TaskListQueriesTest, ListModelsStayEqualToTheQueriesThroughEdits)
+{
+    struct List
+    {
+        std::string name;
+        RecordList<TaskItem>::Query query;
+        std::function<QList<TaskItem *>(const QList<TaskItem *> &)> expected;
+    };
+    std::vector<List> lists;
+    const TaskFilter filters[]
+        = {TaskFilter::inbox(), TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::overdue(),
+            TaskFilter::all(), TaskFilter::completed(), TaskFilter::project(m_project->uid())};
+    for (const TaskFilter &filter : filters) {
+        for (const bool showCompleted : {false, true}) {
+            for (const QString &search : {QString(), u"장보기"_s}) {
+                lists.push_back({"filter " + std::to_string(int(filter.kind))
+                        + (showCompleted ? " +done" : "") + (search.isEmpty() ? "" : " search"),
+                    TaskQueries::filterQuery(filter, showCompleted, search, now),
+                    [=, this](const QList<TaskItem *> &all) {
+                        return TaskQueries::filter(all, filter, showCompleted, search, now);
+                    }});
+            }
+        }
+    }
+    for (const bool overdue : {false, true}) {
+        for (const bool completed : {false, true}) {
+            lists.push_back({std::string("day") + (overdue ? " +overdue" : "") + (completed ? " +done" : ""),
+                TaskQueries::dayQuery(day(5), overdue, completed, now),
+                [=, this](const QList<TaskItem *> &all) {
+                    return TaskQueries::tasks(day(5), all, overdue, completed, now);
+                }});
+        }
+    }
+    std::vector<std::unique_ptr<RecordList<TaskItem>>> models;
+    std::vector<std::unique_ptr<QAbstractItemModelTester>> testers;
+    for (List &list : lists) {
+        models.push_back(std::make_unique<RecordList<TaskItem>>(m_context.get()));
+        models.back()->setQuery(list.query);
+        testers.push_back(std::make_unique<QAbstractItemModelTester>(
+            models.back().get(), QAbstractItemModelTester::FailureReportingMode::Fatal));
+    }
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+    } edits[] = {
+        {"nothing", [] {}},
+        {"ticked", [&] { task(3)->setStatus(TaskStatus::done, now); }},
+        {"reopened", [&] { task(1)->setStatus(TaskStatus::open, now); }},
+        {"due moved to tomorrow", [&] { task(2)->setDueDate(day(6, 10)); }},
+        {"due removed", [&] { task(4)->setDueDate(QDateTime()); }},
+        {"priority raised", [&] { task(7)->setPriorityRaw(3); }},
+        {"into the project", [&] { task(8)->setProject(m_project); }},
+        {"out of the project", [&] { task(2)->setProject(nullptr); }},
+        {"found by its note", [&] { task(9)->setNote(u"장보기"_s); }},
+        {"title no longer found", [&] { task(3)->setNote(QString()); }},
+        {"became a project", [&] { task(12)->setIsProject(true); }},
+        {"new task due today", [&] { add(u"새 할 일"_s, day(5, 9), 0, 1, 5); }},
+        {"project deleted with its tasks", [&] { m_context->remove(m_project); }},
+        {"task deleted", [&] { m_context->remove(task(0)); }},
+    };
+    for (const auto &edit : edits) {
+        SCOPED_TRACE(edit.name);
+        edit.edit();
+        const QList<TaskItem *> all = m_context->fetch<TaskItem>();
+        for (std::size_t i = 0; i < lists.size(); ++i) {
+            SCOPED_TRACE(lists[i].name);
+            EXPECT_EQ(titles(*models[i]), titles(lists[i].expected(all)));
+        }
+    }
+}
+
+TEST_F(TaskListQueriesTest, KeysTellListsAndDaysApart)
+{
+    const QString today = TaskQueries::filterQuery(TaskFilter::today(), false, QString(), now).key;
+    EXPECT_EQ(TaskQueries::filterQuery(TaskFilter::today(), false, QString(), day(5, 23)).key, today);
+    const QStringList others{
+        TaskQueries::filterQuery(TaskFilter::today(), false, QString(), day(6)).key,
+        TaskQueries::filterQuery(TaskFilter::today(), true, QString(), now).key,
+        TaskQueries::filterQuery(TaskFilter::today(), false, u"a"_s, now).key,
+        TaskQueries::filterQuery(TaskFilter::project(m_project->uid()), false, QString(), now).key,
+        TaskQueries::filterQuery(TaskFilter::project(QUuid::createUuid()), false, QString(), now).key,
+        TaskQueries::dayQuery(day(5), true, false, now).key,
+        TaskQueries::dayQuery(day(5), false, false, now).key,
+    };
+    EXPECT_FALSE(others.contains(today));
+    EXPECT_EQ(QSet<QString>(others.begin(), others.end()).size(), others.size());
+}

@@ -208,6 +208,7 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
     record->m_rowID = ++m_lastRowID[table];
     record->m_stored = false;
     m_hasChanges = true;
+    Q_EMIT inserted(record);
     if (table == indexOf<TaskItem>()) {
         // Tasks that joined this project before it was inserted now have a row to point to.
         for (TaskItem *child : static_cast<TaskItem *>(record)->projectTasks()) {
@@ -217,10 +218,10 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
     }
 }
 
-void ModelContext::recordChanged(PersistentModel *record)
+void ModelContext::recordChanged(PersistentModel *record, int property)
 {
     m_hasChanges = true;
-    Q_EMIT modelChanged(record);
+    Q_EMIT changed(record, property);
 }
 
 void ModelContext::remove(PersistentModel *record)
@@ -233,12 +234,14 @@ void ModelContext::remove(PersistentModel *record)
     }
     record->m_deleted = true;
     m_hasChanges = true;
+    Q_EMIT removed(record);
 }
 
 void ModelContext::removeTask(TaskItem *task)
 {
     task->m_deleted = true;
     m_hasChanges = true;
+    Q_EMIT removed(task);
     // The cascade: a project takes its tasks along. The deleted flag set above ends any cycle.
     const QList<TaskItem *> children = task->projectTasks();
     for (TaskItem *child : children) {
@@ -258,7 +261,8 @@ template <class Model> bool ModelContext::write(std::vector<PersistentModel *> &
     };
 
     std::optional<SqliteStatement> insert, remove;
-    std::unordered_map<quint32, SqliteStatement> updates; // by the set of changed properties
+    std::unordered_map<PersistentModel::PropertyMask, SqliteStatement>
+        updates; // by the set of changed properties
     for (const std::unique_ptr<Model> &owned : records<Model>()) {
         Model *record = owned.get();
         SqliteStatement *statement = nullptr;
@@ -281,12 +285,12 @@ template <class Model> bool ModelContext::write(std::vector<PersistentModel *> &
             for (std::size_t i = 0; i < table.columns.size(); ++i)
                 table.columns[i].write(*record, *statement, int(i) + 2);
         } else if (record->m_changedProperties) {
-            const quint32 changed = record->m_changedProperties;
+            const PersistentModel::PropertyMask changed = record->m_changedProperties;
             auto found = updates.find(changed);
             if (found == updates.end()) {
                 QByteArray sql = QByteArray("UPDATE ") + table.name + " SET ";
                 for (std::size_t i = 0; i < table.columns.size(); ++i) {
-                    if (changed & (quint32(1) << i))
+                    if (changed & (PersistentModel::PropertyMask(1) << i))
                         sql += QByteArray(table.columns[i].name) + " = ?, ";
                 }
                 sql.chop(2);
@@ -295,7 +299,7 @@ template <class Model> bool ModelContext::write(std::vector<PersistentModel *> &
             statement = &found->second;
             int index = 1;
             for (std::size_t i = 0; i < table.columns.size(); ++i) {
-                if (changed & (quint32(1) << i))
+                if (changed & (PersistentModel::PropertyMask(1) << i))
                     table.columns[i].write(*record, *statement, index++);
             }
             statement->bindInteger(index, record->m_rowID);

@@ -32,10 +32,11 @@ public:
 
     QString path() const { return m_path; }
 
-    // Takes ownership of a new record (it must not belong to a context yet) and gives it back.
-    // It is written at the next save.
+    // Takes ownership of a new record (it must not belong to a context yet), announces it and gives
+    // it back. It is written at the next save.
     template <class Model> Model *insert(std::unique_ptr<Model> record);
-    // Deletes the record at the next save. Deleting a project deletes its tasks as well.
+    // Deletes the record at the next save. Deleting a project deletes its tasks as well: each record
+    // of the cascade is announced as it is flagged, the project first.
     void remove(PersistentModel *record);
 
     // The records of one model that are not deleted, in the order they were stored.
@@ -50,8 +51,13 @@ public:
     bool save(QString *error = nullptr);
 
 Q_SIGNALS:
-    // A stored property of a record in this context really changed.
-    void modelChanged(PersistentModel *record);
+    // Each as it happens, before the next save. A record is announced removed once; the object stays
+    // alive (flagged deleted) with the context, so holders of its pointer never dangle.
+    void inserted(PersistentModel *record);
+    void removed(PersistentModel *record);
+    // A stored property of a live record really changed; `property` is the number of the model's
+    // Property case.
+    void changed(PersistentModel *record, int property);
     void didSave();
 
 private:
@@ -81,7 +87,7 @@ private:
     template <class Model> Records<Model> &records();
     template <class Model> const Records<Model> &records() const;
     void adopt(PersistentModel *record, std::size_t table);
-    void recordChanged(PersistentModel *record);
+    void recordChanged(PersistentModel *record, int property);
     void removeTask(TaskItem *task);
 
     sqlite3 *m_db;

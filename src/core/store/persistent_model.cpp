@@ -4,7 +4,7 @@
 
 void PersistentModel::markChanged(int property)
 {
-    m_changedProperties |= quint32(1) << property;
+    m_changedProperties |= PropertyMask(1) << property;
     if (m_context && !m_deleted)
-        m_context->recordChanged(this);
+        m_context->recordChanged(this, property);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QtGlobal>
+#include <cstddef>
 
 class ModelContext;
 
@@ -21,6 +22,16 @@ public:
     PersistentModel(const PersistentModel &) = delete;
     PersistentModel &operator=(const PersistentModel &) = delete;
     virtual ~PersistentModel() = default;
+
+    // How many stored properties a model may have: one bit each in a 32-bit mask. The schema checks
+    // every model against it when it compiles.
+    static constexpr std::size_t maxProperties = 32;
+    using PropertyMask = quint32;
+    // The mask of the given Property cases.
+    static constexpr PropertyMask mask(auto... properties)
+    {
+        return ((PropertyMask(1) << int(properties)) | ...);
+    }
 
     // The owning context; nullptr before the record is inserted.
     ModelContext *modelContext() const { return m_context; }
@@ -48,7 +59,7 @@ private:
 
     ModelContext *m_context = nullptr;
     qint64 m_rowID = 0;
-    quint32 m_changedProperties = 0; // bit n: stored property n in schema order
+    PropertyMask m_changedProperties = 0; // bit n: stored property n in schema order
     bool m_stored = false; // the row exists in the store file
     bool m_deleted = false;
 };

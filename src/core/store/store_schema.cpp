@@ -241,6 +241,7 @@ const std::array taskColumns{
         nullptr},
 };
 static_assert(taskColumns.size() == std::size_t(TaskItem::Property::project) + 1);
+static_assert(taskColumns.size() <= PersistentModel::maxProperties);
 
 using N = Note;
 const std::array noteColumns{
@@ -256,6 +257,7 @@ const std::array noteColumns{
     column<OptionalBytes, &N::pagesData, &N::setPagesData>("pagesData"),
 };
 static_assert(noteColumns.size() == std::size_t(Note::Property::pagesData) + 1);
+static_assert(noteColumns.size() <= PersistentModel::maxProperties);
 
 using P = PomodoroSession;
 const std::array sessionColumns{
@@ -269,6 +271,7 @@ const std::array sessionColumns{
     column<Date, &P::updatedAt, &P::setUpdatedAt>("updatedAt"),
 };
 static_assert(sessionColumns.size() == std::size_t(PomodoroSession::Property::updatedAt) + 1);
+static_assert(sessionColumns.size() <= PersistentModel::maxProperties);
 
 using D = DietProfile;
 const std::array profileColumns{
@@ -291,6 +294,7 @@ const std::array profileColumns{
     column<Date, &D::updatedAt, &D::setUpdatedAt>("updatedAt"),
 };
 static_assert(profileColumns.size() == std::size_t(DietProfile::Property::updatedAt) + 1);
+static_assert(profileColumns.size() <= PersistentModel::maxProperties);
 
 using L = DietLog;
 const std::array logColumns{
@@ -313,6 +317,7 @@ const std::array logColumns{
     column<Date, &L::updatedAt, &L::setUpdatedAt>("updatedAt"),
 };
 static_assert(logColumns.size() == std::size_t(DietLog::Property::updatedAt) + 1);
+static_assert(logColumns.size() <= PersistentModel::maxProperties);
 
 // Layout 1: the five tables. Column types only document the content; readers check each value.
 constexpr const char *migrationSteps[] = {

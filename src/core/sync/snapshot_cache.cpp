@@ -11,7 +11,7 @@ SnapshotCache::SnapshotCache(const ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
 {
-    connect(context, &ModelContext::modelChanged, this, &SnapshotCache::forget);
+    connect(context, &ModelContext::changed, this, &SnapshotCache::forget);
     // Records live as long as their context: once it goes, a key could name a new record.
     connect(context, &QObject::destroyed, this, [this] { m_entries.clear(); });
 }

@@ -4,7 +4,10 @@
 #include "core/store/task_item.h"
 #include "core/text/plain_text.h"
 
+#include <QStringList>
 #include <algorithm>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -15,6 +18,12 @@ bool isDone(const TaskItem *task)
 
 struct Bounds
 {
+    explicit Bounds(const QDateTime &now)
+        : today(Dates::startOfDay(now))
+        , tomorrow(Dates::addingDays(today, 1))
+        , inAWeek(Dates::addingDays(today, 7))
+    { }
+
     QDateTime today;
     QDateTime tomorrow;
     QDateTime inAWeek;
@@ -51,6 +60,51 @@ bool matches(const TaskItem *task, const QString &search)
     return search.isEmpty() || holds(task->title()) || holds(task->note());
 }
 
+// The list of `filter`: no projects, the filter's tasks, the search.
+struct FilterRule
+{
+    TaskFilter filter;
+    bool showCompleted;
+    QString needle;
+    Bounds bounds;
+
+    bool operator()(const TaskItem *task) const
+    {
+        return !task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, needle);
+    }
+};
+
+// A task without a completion time counts as completed in the distant past.
+bool completedLater(const TaskItem *a, const TaskItem *b)
+{
+    const QDateTime x = a->completedAt(), y = b->completedAt();
+    return x.isValid() && (!y.isValid() || x > y);
+}
+
+// The tasks of one calendar day, and with includeOverdue the open ones before the real today.
+struct DayRule
+{
+    QDateTime day;
+    bool includeOverdue;
+    bool includeCompleted;
+    QDateTime today;
+
+    bool operator()(const TaskItem *task) const
+    {
+        const QDateTime due = task->dueDate();
+        if (task->isProject() || !due.isValid())
+            return false;
+        if (Dates::isSameDay(due, day))
+            return includeCompleted || !isDone(task);
+        return includeOverdue && !isDone(task) && due < today;
+    }
+};
+
+QString dayKey(const QDateTime &day)
+{
+    return Dates::startOfDay(day).toString(Qt::ISODate);
+}
+
 } // namespace
 
 namespace TaskQueries {
@@ -58,47 +112,57 @@ namespace TaskQueries {
 QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
     const QString &search, const QDateTime &now)
 {
-    Bounds bounds;
-    bounds.today = Dates::startOfDay(now);
-    bounds.tomorrow = Dates::addingDays(bounds.today, 1);
-    bounds.inAWeek = Dates::addingDays(bounds.today, 7);
-
-    const QString needle = PlainText::searchKey(search);
+    const FilterRule rule{filter, showCompleted, PlainText::searchKey(search), Bounds(now)};
     QList<TaskItem *> result;
     for (TaskItem *task : tasks) {
-        if (!task->isProject() && admits(filter, task, showCompleted, bounds) && matches(task, needle))
+        if (rule(task))
             result.append(task);
     }
-    if (filter.kind == TaskFilter::Kind::completed) {
-        // A task without a completion time counts as completed in the distant past.
-        std::stable_sort(result.begin(), result.end(), [](const TaskItem *a, const TaskItem *b) {
-            const QDateTime x = a->completedAt(), y = b->completedAt();
-            return x.isValid() && (!y.isValid() || x > y);
-        });
-    } else {
-        std::stable_sort(result.begin(), result.end(), ordered);
-    }
+    std::stable_sort(
+        result.begin(), result.end(), filter.kind == TaskFilter::Kind::completed ? completedLater : ordered);
     return result;
 }
 
 QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
     bool includeCompleted, const QDateTime &now)
 {
-    const QDateTime today = Dates::startOfDay(now);
+    const DayRule rule{day, includeOverdue, includeCompleted, Dates::startOfDay(now)};
     QList<TaskItem *> result;
     for (TaskItem *task : tasks) {
-        const QDateTime due = task->dueDate();
-        if (task->isProject() || !due.isValid())
-            continue;
-        if (Dates::isSameDay(due, day)) {
-            if (includeCompleted || !isDone(task))
-                result.append(task);
-        } else if (includeOverdue && !isDone(task) && due < today) {
+        if (rule(task))
             result.append(task);
-        }
     }
     std::stable_sort(result.begin(), result.end(), ordered);
     return result;
+}
+
+RecordList<TaskItem>::Query filterQuery(
+    const TaskFilter &filter, bool showCompleted, const QString &search, const QDateTime &now)
+{
+    const FilterRule rule{filter, showCompleted, PlainText::searchKey(search), Bounds(now)};
+    const bool completed = filter.kind == TaskFilter::Kind::completed;
+    RecordList<TaskItem>::Query query;
+    query.admits = [rule](const TaskItem &task) { return rule(&task); };
+    query.less = [completed](const TaskItem &a, const TaskItem &b) {
+        return completed ? completedLater(&a, &b) : ordered(&a, &b);
+    };
+    query.key = QStringList{u"filter"_s, QString::number(int(filter.kind)), filter.projectID.toString(),
+        showCompleted ? u"1"_s : u"0"_s, rule.needle, dayKey(now)}
+                    .join(u'|');
+    return query;
+}
+
+RecordList<TaskItem>::Query dayQuery(
+    const QDateTime &day, bool includeOverdue, bool includeCompleted, const QDateTime &now)
+{
+    const DayRule rule{day, includeOverdue, includeCompleted, Dates::startOfDay(now)};
+    RecordList<TaskItem>::Query query;
+    query.admits = [rule](const TaskItem &task) { return rule(&task); };
+    query.less = [](const TaskItem &a, const TaskItem &b) { return ordered(&a, &b); };
+    query.key = QStringList{u"day"_s, dayKey(day), includeOverdue ? u"1"_s : u"0"_s,
+        includeCompleted ? u"1"_s : u"0"_s, dayKey(now)}
+                    .join(u'|');
+    return query;
 }
 
 bool ordered(const TaskItem *a, const TaskItem *b)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/record_list_model.h"
 #include "core/tasks/task_filter.h"
 #include "core/tasks/task_sort.h"
 
@@ -26,6 +27,13 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
 // tasks; ordered by `ordered`. A repeating task is listed on its stored due day only.
 QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
     bool includeCompleted, const QDateTime &now = QDateTime::currentDateTime());
+
+// The same lists as queries of a task list model, whose rows then equal `filter` or `tasks` over the
+// store's tasks after every change. The key names the list and `now`'s day.
+RecordList<TaskItem>::Query filterQuery(
+    const TaskFilter &filter, bool showCompleted, const QString &search, const QDateTime &now);
+RecordList<TaskItem>::Query dayQuery(
+    const QDateTime &day, bool includeOverdue, bool includeCompleted, const QDateTime &now);
 
 // The default task order: open before done, higher priority first, dated before undated and
 // earlier due first, then smaller sortOrder. False for two tasks equal in all of these.

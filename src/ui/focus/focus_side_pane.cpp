@@ -128,7 +128,7 @@ FocusSidePane::FocusSidePane(const ShellEnvironment &environment, QWidget *paren
     connect(timer, &PomodoroTimer::activeChanged, this, &FocusSidePane::scheduleRefresh);
     connect(timer, &PomodoroTimer::phaseChanged, this, &FocusSidePane::scheduleRefresh);
     connect(timer, &PomodoroTimer::sessionRecorded, this, &FocusSidePane::scheduleRefresh);
-    connect(m_env.context, &ModelContext::modelChanged, this, &FocusSidePane::scheduleRefresh);
+    connect(m_env.context, &ModelContext::changed, this, &FocusSidePane::scheduleRefresh);
     connect(m_env.context, &ModelContext::didSave, this, &FocusSidePane::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, &FocusSidePane::scheduleRefresh);
     m_refreshLater.setSingleShot(true);

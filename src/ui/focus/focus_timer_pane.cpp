@@ -105,7 +105,7 @@ FocusTimerPane::FocusTimerPane(const ShellEnvironment &environment, int ringSize
         m_completedByTask.reset();
         scheduleRefresh();
     };
-    connect(m_env.context, &ModelContext::modelChanged, this, storeChanged);
+    connect(m_env.context, &ModelContext::changed, this, storeChanged);
     connect(m_env.context, &ModelContext::didSave, this, storeChanged);
     connect(m_env.defaults, &Defaults::changed, this, &FocusTimerPane::scheduleRefresh);
 

@@ -53,6 +53,14 @@ QLabel *titleLabel(const QString &title, int width, QWidget *parent)
     return label;
 }
 
+void clearLayout(QVBoxLayout *list)
+{
+    while (QLayoutItem *item = list->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
 } // namespace
 
 MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
@@ -69,6 +77,7 @@ MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
           u"Brindlewick 열기"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, this))
     , m_quit(
           new MonoButton(u"종료"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, this))
+    , m_dayTasks(environment.context)
 {
     setFixedWidth(fixedWidth);
     auto *layout = new QVBoxLayout(this);
@@ -107,16 +116,26 @@ MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
 
     m_renderLater.setSingleShot(true);
     m_renderLater.setInterval(0);
-    connect(&m_renderLater, &QTimer::timeout, this, &MenuBarView::render);
+    connect(&m_renderLater, &QTimer::timeout, this, [this] { render(m_staleParts); });
     connect(m_timerButton, &QAbstractButton::clicked, m_env.pomodoro, &PomodoroTimer::toggle);
     connect(m_env.pomodoro, &PomodoroTimer::remainingChanged, this, &MenuBarView::renderTimer);
     connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &MenuBarView::renderTimer);
     connect(m_env.pomodoro, &PomodoroTimer::phaseChanged, this, &MenuBarView::renderTimer);
-    connect(m_env.calendar, &CalendarService::revisionChanged, this, &MenuBarView::scheduleRender);
-    connect(m_env.calendar, &CalendarService::statusChanged, this, &MenuBarView::scheduleRender);
-    connect(m_env.context, &ModelContext::modelChanged, this, &MenuBarView::scheduleRender);
-    connect(m_env.context, &ModelContext::didSave, this, &MenuBarView::scheduleRender);
-    render();
+    connect(m_env.calendar, &CalendarService::revisionChanged, this, [this] { scheduleRender(events); });
+    connect(m_env.calendar, &CalendarService::statusChanged, this, [this] { scheduleRender(events); });
+    // Only today's rows matter: a change further down the list moves nothing on show but the count.
+    connect(&m_dayTasks, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first) { onTasksChanged(first); });
+    connect(&m_dayTasks, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first) { onTasksChanged(first); });
+    connect(&m_dayTasks, &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+            onTasksChanged(std::min(from, to));
+        });
+    connect(&m_dayTasks, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &first) { onTasksChanged(first.row()); });
+    connect(&m_dayTasks, &QAbstractItemModel::modelReset, this, [this] { onTasksChanged(0); });
+    render(events | tasks);
 }
 
 QString MenuBarView::timerText() const
@@ -128,12 +147,21 @@ void MenuBarView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     // The window may come up on a later day than it was last drawn.
-    render();
+    render(m_staleParts);
 }
 
-void MenuBarView::scheduleRender()
+void MenuBarView::scheduleRender(Part part)
 {
+    m_staleParts |= part;
     m_renderLater.start();
+}
+
+void MenuBarView::onTasksChanged(int firstRow)
+{
+    if (firstRow < taskRowLimit)
+        scheduleRender(tasks);
+    else
+        m_tasksLabel->setText(u"Tasks "_s + QString::number(m_dayTasks.size()));
 }
 
 void MenuBarView::renderTimer()
@@ -144,31 +172,43 @@ void MenuBarView::renderTimer()
     m_timerButton->setToolTip(pomo->isRunning() ? u"일시정지"_s : u"시작"_s);
 }
 
-void MenuBarView::clearRows()
+void MenuBarView::followToday(const QDateTime &now)
 {
-    for (QVBoxLayout *list : {m_events, m_tasks}) {
-        while (QLayoutItem *item = list->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
-    }
-    m_eventRows.clear();
-    m_taskRows.clear();
-    m_eventsHint = nullptr;
-    m_tasksHint = nullptr;
+    const QDateTime today = Dates::startOfDay(now);
+    if (today == m_day)
+        return;
+    m_day = today;
+    m_dayTasks.setQuery(TaskQueries::dayQuery(today, true, false, now));
 }
 
-void MenuBarView::render()
+void MenuBarView::render(int parts)
 {
-    m_renderLater.stop();
-    clearRows();
     const QDateTime now = m_env.clock->now();
     const QDateTime today = Dates::startOfDay(now);
+    if (today != m_day)
+        parts = events | tasks;
+    followToday(now);
+    m_renderLater.stop();
+    parts |= m_staleParts;
+    m_staleParts = 0;
     m_date->setText(Fmt::headerDate(today).toUpper());
     renderTimer();
 
     const int inner = fixedWidth - 2 * margin;
-    const QList<CalendarEvent> events = m_env.calendar->events(today);
+    if (parts & events)
+        renderEvents(inner);
+    if (parts & tasks)
+        renderTasks(inner);
+    if (isWindow())
+        adjustSize();
+}
+
+void MenuBarView::renderEvents(int inner)
+{
+    clearLayout(m_events);
+    m_eventRows.clear();
+    m_eventsHint = nullptr;
+    const QList<CalendarEvent> events = m_env.calendar->events(m_day);
     m_eventsLabel->setText(u"Events "_s + QString::number(events.size()));
     if (events.isEmpty()) {
         const bool access = m_env.calendar->status() == CalendarService::Status::fullAccess;
@@ -189,15 +229,20 @@ void MenuBarView::render()
         m_events->addWidget(row);
         m_eventRows.append(row);
     }
+}
 
-    const QList<TaskItem *> all = m_env.context->fetch<TaskItem>();
-    const QList<TaskItem *> dayTasks = TaskQueries::tasks(today, all, true, false, now);
-    m_tasksLabel->setText(u"Tasks "_s + QString::number(dayTasks.size()));
-    if (dayTasks.isEmpty()) {
+void MenuBarView::renderTasks(int inner)
+{
+    clearLayout(m_tasks);
+    m_taskRows.clear();
+    m_tasksHint = nullptr;
+    m_tasksLabel->setText(u"Tasks "_s + QString::number(m_dayTasks.size()));
+    if (m_dayTasks.size() == 0) {
         m_tasksHint = textLabel(u"남은 할 일 없음"_s, DesignFont::body(12), true, this);
         m_tasks->addWidget(m_tasksHint);
     }
-    for (TaskItem *task : dayTasks.mid(0, taskRowLimit)) {
+    for (int i = 0; i < std::min<int>(taskRowLimit, m_dayTasks.size()); ++i) {
+        TaskItem *task = m_dayTasks.at(i);
         auto *row = new QWidget(this);
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
@@ -209,7 +254,7 @@ void MenuBarView::render()
             // A failed save keeps the change in the context for the next one.
             if (ModelContext *context = task->modelContext())
                 context->save();
-            // The rows are rebuilt once this click has returned (the store's change signals).
+            // The rows are redrawn once this click has returned (the list's change signals).
         });
         line->addWidget(box);
         const TaskPriority priority = task->priority();
@@ -220,8 +265,6 @@ void MenuBarView::render()
         m_tasks->addWidget(row);
         m_taskRows.append(row);
     }
-    if (isWindow())
-        adjustSize();
 }
 
 void MenuBarView::paintEvent(QPaintEvent *)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/record_list_model.h"
 #include "ui/state/shell_environment.h"
 
 #include <QList>
@@ -14,7 +15,7 @@ class SectionLabel;
 // The small window under the tray icon: today's date, the focus timer with its start/pause button,
 // today's events (the first six), today's open and overdue tasks (the first eight) with check
 // boxes, and the buttons that open the main window and quit. 300 wide. It follows the timer, the
-// calendar and the store while it exists.
+// calendar and its list of today's tasks while it exists, redrawing only the part that changed.
 class MenuBarView : public QWidget
 {
     Q_OBJECT
@@ -48,10 +49,16 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void render();
+    enum Part { events = 1, tasks = 2 };
+
+    void render(int parts);
     void renderTimer();
-    void scheduleRender();
-    void clearRows();
+    void renderEvents(int inner);
+    void renderTasks(int inner);
+    void scheduleRender(Part part);
+    // Follows today: the list is built anew on the first drawing of another day.
+    void followToday(const QDateTime &now);
+    void onTasksChanged(int firstRow);
 
     ShellEnvironment m_env;
     QLabel *m_date;
@@ -67,5 +74,8 @@ private:
     QList<QWidget *> m_taskRows;
     QLabel *m_eventsHint = nullptr;
     QLabel *m_tasksHint = nullptr;
-    QTimer m_renderLater; // folds a burst of store changes into one redraw, on the next turn
+    RecordList<TaskItem> m_dayTasks; // today's open and overdue tasks, in the task order
+    QDateTime m_day; // the day m_dayTasks is of
+    int m_staleParts = 0;
+    QTimer m_renderLater; // folds a burst of changes into one redraw, on the next turn
 };

@@ -51,8 +51,9 @@ CommandPalette::CommandPalette(
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &CommandPalette::refresh);
     // The list shows the state of the moment it is built: follow everything it reads.
-    connect(m_env.context, &ModelContext::modelChanged, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.context, &ModelContext::didSave, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.context, &ModelContext::inserted, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.context, &ModelContext::removed, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.context, &ModelContext::changed, this, &CommandPalette::scheduleRefresh);
     connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.sync, &SyncEngine::signedInChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.calendar, &CalendarService::revisionChanged, this, &CommandPalette::scheduleRefresh);
@@ -239,9 +240,9 @@ void CommandPalette::appendNotes(QList<Item> &items, const QString &folded) cons
 {
     AppState *app = m_env.appState;
     int found = 0;
-    for (Note *note : m_index->orderedNotes()) {
-        if (found == noteLimit)
-            break;
+    const RecordList<Note> &notes = m_index->orderedNotes();
+    for (int row = 0; row < notes.size() && found < noteLimit; ++row) {
+        Note *note = notes.at(row);
         if (!contains(m_index->texts(note), folded))
             continue;
         ++found;
@@ -269,20 +270,20 @@ void CommandPalette::appendEvents(QList<Item> &items, const QString &q, const QD
 
 void CommandPalette::appendCreateRows(QList<Item> &items, const QString &q, const QDateTime &now) const
 {
-    const QList<TaskItem *> &projects = m_index->projects();
+    const RecordList<TaskItem> &projects = m_index->projects();
     QStringList projectTitles;
     projectTitles.reserve(projects.size());
-    for (const TaskItem *project : projects)
-        projectTitles << project->title();
+    for (int row = 0; row < projects.size(); ++row)
+        projectTitles << projects.at(row)->title();
     const QuickAddResult r = QuickAddParser::parse(q, now, projectTitles);
     if (r.title.isEmpty())
         return;
 
     TaskItem *project = nullptr;
     if (r.projectName) {
-        const auto match = std::find_if(projects.begin(), projects.end(),
-            [&r](const TaskItem *p) { return p->title() == *r.projectName; });
-        project = match != projects.end() ? *match : nullptr;
+        // The first of the projects with that title, in sort order.
+        const qsizetype match = projectTitles.indexOf(*r.projectName);
+        project = match >= 0 ? projects.at(int(match)) : nullptr;
     }
     const QDateTime due = r.dueDate(now);
     const QString detail = !due.isValid() ? u"수신함"_s : r.hasTime() ? Fmt::mmddTime(due) : Fmt::mmdd(due);

@@ -4,14 +4,28 @@
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 
-#include <algorithm>
-
 PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_notes(context)
+    , m_projects(context)
 {
-    if (m_context)
-        connect(m_context, &ModelContext::modelChanged, this, &PaletteSearchIndex::onModelChanged);
+    RecordList<Note>::Query notes;
+    notes.less = [](const Note &a, const Note &b) { return a.date() > b.date(); };
+    notes.arrange = &NoteOrder::grouped;
+    notes.reads = PersistentModel::mask(Note::Property::date, Note::Property::title);
+    m_notes.setQuery(std::move(notes));
+
+    RecordList<TaskItem>::Query projects;
+    projects.admits = [](const TaskItem &task) { return task.isProject(); };
+    projects.less = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
+    projects.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
+    m_projects.setQuery(std::move(projects));
+
+    if (m_context) {
+        connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
+        connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
+    }
 }
 
 QList<TaskItem *> PaletteSearchIndex::tasks() const
@@ -37,42 +51,7 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const Note *note)
     return *it;
 }
 
-const QList<Note *> &PaletteSearchIndex::orderedNotes()
-{
-    const QList<Note *> notes = m_context ? m_context->fetch<Note>() : QList<Note *>();
-    if (m_notesStale || notes != m_notesSeen) {
-        QList<Note *> byDate = notes;
-        std::stable_sort(
-            byDate.begin(), byDate.end(), [](const Note *a, const Note *b) { return a->date() > b->date(); });
-        m_orderedNotes = NoteOrder::grouped(byDate);
-        m_notesSeen = notes;
-        m_notesStale = false;
-    }
-    return m_orderedNotes;
-}
-
-const QList<TaskItem *> &PaletteSearchIndex::projects()
-{
-    const QList<TaskItem *> all = tasks();
-    if (m_projectsStale || all != m_tasksSeen) {
-        m_projects.clear();
-        for (TaskItem *task : all) {
-            if (task->isProject())
-                m_projects.append(task);
-        }
-        std::stable_sort(m_projects.begin(), m_projects.end(),
-            [](const TaskItem *a, const TaskItem *b) { return a->sortOrder() < b->sortOrder(); });
-        m_tasksSeen = all;
-        m_projectsStale = false;
-    }
-    return m_projects;
-}
-
-void PaletteSearchIndex::onModelChanged(PersistentModel *record)
+void PaletteSearchIndex::forget(PersistentModel *record)
 {
     m_texts.remove(record);
-    if (dynamic_cast<Note *>(record))
-        m_notesStale = true;
-    else if (dynamic_cast<TaskItem *>(record))
-        m_projectsStale = true;
 }

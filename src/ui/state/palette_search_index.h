@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/store/record_list_model.h"
+
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -13,7 +15,8 @@ class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the case-folded texts of every
 // task and note (folded once per record and again only after the record changes), the notes in
-// the palette's order and the projects in sort order. Main thread, over one store context.
+// the palette's order and the projects in sort order, both lists following the store's
+// announcements row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
@@ -35,21 +38,15 @@ public:
     // Folded title and content of a live note of the context.
     const Texts &texts(const Note *note);
     // Every note, newest date first, with the parts of one title kept together in part order.
-    const QList<Note *> &orderedNotes();
+    const RecordList<Note> &orderedNotes() const { return m_notes; }
     // The projects, smaller sortOrder first.
-    const QList<TaskItem *> &projects();
+    const RecordList<TaskItem> &projects() const { return m_projects; }
 
 private:
-    void onModelChanged(PersistentModel *record);
+    void forget(PersistentModel *record);
 
     QPointer<ModelContext> m_context;
     QHash<const PersistentModel *, Texts> m_texts;
-    // The store's note list that m_orderedNotes was made from; a different one (a note added or
-    // deleted) orders again.
-    QList<Note *> m_notesSeen;
-    QList<Note *> m_orderedNotes;
-    bool m_notesStale = true;
-    QList<TaskItem *> m_tasksSeen;
-    QList<TaskItem *> m_projects;
-    bool m_projectsStale = true;
+    RecordList<Note> m_notes;
+    RecordList<TaskItem> m_projects;
 };

@@ -7,6 +7,7 @@ class Clock;
 class Defaults;
 class ModelContext;
 class PomodoroTimer;
+struct StoreLists;
 class SyncEngine;
 class TaskReminders;
 class ThemeProvider;
@@ -29,4 +30,6 @@ struct ShellEnvironment
     AppUpdate *update = nullptr;
     // What "now" and "today" are, and the timers of the views.
     Clock *clock = nullptr;
+    // The list models the screens show, over `context`.
+    StoreLists *lists = nullptr;
 };

@@ -1,0 +1,272 @@
+#include "core/store/record_list_model.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace {
+
+// The positions of a longest strictly increasing run (not necessarily contiguous) of `values`.
+QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
+{
+    QList<qsizetype> tails; // tails[k]: position of the smallest last value of a run of length k + 1
+    QList<qsizetype> previous(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+            [&values](qsizetype position, qsizetype value) { return values[position] < value; });
+        const qsizetype length = at - tails.begin();
+        if (length > 0)
+            previous[i] = tails[length - 1];
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QSet<qsizetype> run;
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous[i])
+        run.insert(i);
+    return run;
+}
+
+} // namespace
+
+RecordListModel::RecordListModel(ModelContext *context, QObject *parent)
+    : QAbstractListModel(parent)
+    , m_context(context)
+{
+    if (!context)
+        return;
+    connect(context, &ModelContext::inserted, this, &RecordListModel::onInserted);
+    connect(context, &ModelContext::removed, this, &RecordListModel::onRemoved);
+    connect(context, &ModelContext::changed, this, &RecordListModel::onChanged);
+    // The records go with their context; the rows must not outlive them.
+    connect(context, &QObject::destroyed, this, &RecordListModel::forget);
+}
+
+int RecordListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant RecordListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    PersistentModel *record = m_rows.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return title(*record);
+    case recordRole:
+        return QVariant::fromValue(record);
+    default:
+        return {};
+    }
+}
+
+void RecordListModel::setErasedQuery(Query query)
+{
+    if (!query.key.isEmpty() && query.key == m_query.key)
+        return;
+    m_query = std::move(query);
+    rebuild();
+}
+
+void RecordListModel::rebuild()
+{
+    beginResetModel();
+    QList<PersistentModel *> rows;
+    for (PersistentModel *record : storeRecords()) {
+        if (!m_query.admits || m_query.admits(*record))
+            rows.append(record);
+    }
+    // Store order breaks ties, as the stable sort keeps it.
+    if (m_query.less) {
+        std::stable_sort(rows.begin(), rows.end(),
+            [this](const PersistentModel *a, const PersistentModel *b) { return m_query.less(*a, *b); });
+    }
+    if (m_query.arrange) {
+        m_sorted = rows;
+        m_rows = m_query.arrange(m_sorted);
+    } else {
+        m_sorted.clear();
+        m_rows = std::move(rows);
+    }
+    endResetModel();
+}
+
+void RecordListModel::forget()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_sorted.clear();
+    endResetModel();
+}
+
+bool RecordListModel::before(const PersistentModel *a, const PersistentModel *b) const
+{
+    if (m_query.less) {
+        if (m_query.less(*a, *b))
+            return true;
+        if (m_query.less(*b, *a))
+            return false;
+    }
+    return a->persistentID() < b->persistentID();
+}
+
+qsizetype RecordListModel::placeOf(
+    const QList<PersistentModel *> &list, qsizetype from, qsizetype to, const PersistentModel *record) const
+{
+    const auto at = std::upper_bound(list.begin() + from, list.begin() + to, record,
+        [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); });
+    return at - list.begin();
+}
+
+void RecordListModel::onInserted(PersistentModel *record)
+{
+    if (!holds(*record) || (m_query.admits && !m_query.admits(*record)))
+        return;
+    if (m_query.arrange) {
+        m_sorted.insert(placeOf(m_sorted, 0, m_sorted.size(), record), record);
+        showRows(m_query.arrange(m_sorted));
+    } else {
+        insertRow(record);
+    }
+}
+
+void RecordListModel::onRemoved(PersistentModel *record)
+{
+    if (m_query.arrange) {
+        if (const qsizetype at = m_sorted.indexOf(record); at >= 0) {
+            m_sorted.removeAt(at);
+            showRows(m_query.arrange(m_sorted));
+        }
+    } else if (const int row = rowOf(record); row >= 0) {
+        removeRowAt(row);
+    }
+}
+
+void RecordListModel::onChanged(PersistentModel *record, int property)
+{
+    if (!holds(*record))
+        return;
+    if (!(m_query.reads & (PersistentModel::PropertyMask(1) << property))) {
+        rowChanged(record);
+        return;
+    }
+    const bool admitted = !m_query.admits || m_query.admits(*record);
+    if (m_query.arrange) {
+        const qsizetype at = m_sorted.indexOf(record);
+        if (at >= 0)
+            m_sorted.removeAt(at);
+        if (admitted)
+            m_sorted.insert(placeOf(m_sorted, 0, m_sorted.size(), record), record);
+        if (at >= 0 || admitted)
+            showRows(m_query.arrange(m_sorted));
+        rowChanged(record);
+        return;
+    }
+    const int row = rowOf(record);
+    if (row < 0) {
+        if (admitted)
+            insertRow(record);
+    } else if (!admitted) {
+        removeRowAt(row);
+    } else {
+        const int now = reposition(row);
+        Q_EMIT dataChanged(index(now), index(now));
+    }
+}
+
+void RecordListModel::insertRow(PersistentModel *record)
+{
+    const int row = int(placeOf(m_rows, 0, m_rows.size(), record));
+    beginInsertRows(QModelIndex(), row, row);
+    m_rows.insert(row, record);
+    endInsertRows();
+}
+
+void RecordListModel::removeRowAt(int row)
+{
+    beginRemoveRows(QModelIndex(), row, row);
+    m_rows.removeAt(row);
+    endRemoveRows();
+}
+
+int RecordListModel::reposition(int row)
+{
+    PersistentModel *record = m_rows.at(row);
+    if (row > 0 && before(record, m_rows.at(row - 1))) {
+        const int target = int(placeOf(m_rows, 0, row, record));
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), target);
+        m_rows.move(row, target);
+        endMoveRows();
+        return target;
+    }
+    if (row + 1 < m_rows.size() && before(m_rows.at(row + 1), record)) {
+        // The row goes in front of the first later row that it precedes.
+        const int destination = int(placeOf(m_rows, row + 1, m_rows.size(), record));
+        beginMoveRows(QModelIndex(), row, row, QModelIndex(), destination);
+        m_rows.move(row, destination - 1);
+        endMoveRows();
+        return destination - 1;
+    }
+    return row;
+}
+
+void RecordListModel::showRows(const QList<PersistentModel *> &target)
+{
+    // Rows that leave, in runs from the end.
+    const QSet<PersistentModel *> wanted(target.begin(), target.end());
+    for (int last = int(m_rows.size()) - 1; last >= 0;) {
+        if (wanted.contains(m_rows.at(last))) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !wanted.contains(m_rows.at(first - 1)))
+            --first;
+        beginRemoveRows(QModelIndex(), first, last);
+        m_rows.remove(first, last - first + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+
+    // The longest run of rows already in the target's order stays; every other row moves once.
+    QHash<const PersistentModel *, qsizetype> targetIndex;
+    targetIndex.reserve(target.size());
+    for (qsizetype i = 0; i < target.size(); ++i)
+        targetIndex.insert(target.at(i), i);
+    QList<qsizetype> order;
+    order.reserve(m_rows.size());
+    for (const PersistentModel *record : std::as_const(m_rows))
+        order.append(targetIndex.value(record));
+    const QSet<qsizetype> staying = longestIncreasing(order);
+    QSet<const PersistentModel *> kept;
+    for (const qsizetype position : staying)
+        kept.insert(m_rows.at(position));
+
+    // From the end: each record that is not kept goes right before its successor in the target.
+    for (qsizetype i = target.size() - 1; i >= 0; --i) {
+        PersistentModel *record = target.at(i);
+        if (kept.contains(record))
+            continue;
+        const int destination
+            = i + 1 < target.size() ? int(m_rows.indexOf(target.at(i + 1))) : int(m_rows.size());
+        const int from = int(m_rows.indexOf(record));
+        if (from < 0) {
+            beginInsertRows(QModelIndex(), destination, destination);
+            m_rows.insert(destination, record);
+            endInsertRows();
+        } else if (from != destination - 1) {
+            beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+            m_rows.move(from, from < destination ? destination - 1 : destination);
+            endMoveRows();
+        }
+    }
+}
+
+void RecordListModel::rowChanged(const PersistentModel *record)
+{
+    if (const int row = rowOf(record); row >= 0)
+        Q_EMIT dataChanged(index(row), index(row));
+}

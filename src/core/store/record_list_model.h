@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/store/model_context.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+// The rows of one record type of a store context, chosen by a filter and kept in order, that follow
+// the context's announcements row by row: an inserted record is placed where the order puts it, a
+// removed one leaves its row without being read again, a change moves, removes or adds just that
+// record's row. Rows with equal sort keys stand in the order the store holds the records, so the
+// rows always equal a stable sort of the filtered store. Main thread only.
+class RecordListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    // Gives the row's record as PersistentModel *.
+    static constexpr int recordRole = Qt::UserRole + 1;
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    // The record's title for Qt::DisplayRole, the record for recordRole.
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+    qsizetype size() const { return m_rows.size(); }
+    // The row of a shown record; -1 for any other.
+    int rowOf(const PersistentModel *record) const { return int(m_rows.indexOf(record)); }
+    // The query's key (see RecordList::Query).
+    QString queryKey() const { return m_query.key; }
+
+protected:
+    struct Query
+    {
+        std::function<bool(const PersistentModel &)> admits;
+        std::function<bool(const PersistentModel &, const PersistentModel &)> less;
+        std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> arrange;
+        PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
+        QString key;
+    };
+
+    explicit RecordListModel(ModelContext *context, QObject *parent);
+
+    ModelContext *context() const { return m_context; }
+    PersistentModel *recordAt(int row) const { return m_rows.at(row); }
+    void setErasedQuery(Query query);
+    // The context's live records of the model's type, in store order.
+    virtual QList<PersistentModel *> storeRecords() const = 0;
+    virtual bool holds(const PersistentModel &record) const = 0;
+    virtual QString title(const PersistentModel &record) const = 0;
+
+private:
+    void rebuild();
+    void forget();
+    void onInserted(PersistentModel *record);
+    void onRemoved(PersistentModel *record);
+    void onChanged(PersistentModel *record, int property);
+    // Strictly before in the list's order: the query's order, then store order.
+    bool before(const PersistentModel *a, const PersistentModel *b) const;
+    // Where `record` goes among list[from, to): the index of the first entry it comes before.
+    qsizetype placeOf(const QList<PersistentModel *> &list, qsizetype from, qsizetype to,
+        const PersistentModel *record) const;
+    void insertRow(PersistentModel *record);
+    void removeRowAt(int row);
+    // Moves the record at `row` to where the order puts it; gives its new row.
+    int reposition(int row);
+    // Turns the shown rows into `target` with few removals, moves and insertions.
+    void showRows(const QList<PersistentModel *> &target);
+    void rowChanged(const PersistentModel *record);
+
+    QPointer<ModelContext> m_context;
+    Query m_query;
+    QList<PersistentModel *> m_rows;
+    // With an arrangement: the admitted records in order, before arranging.
+    QList<PersistentModel *> m_sorted;
+};
+
+// The list model of one record type (TaskItem, Note, PomodoroSession, DietLog).
+template <class Model> class RecordList : public RecordListModel
+{
+public:
+    // What the list shows. An empty function stands for "every record", "store order" and "no
+    // arrangement".
+    struct Query
+    {
+        // Whether the record is listed. It may read only the record and what it points to.
+        std::function<bool(const Model &)> admits;
+        // Strict weak order of the rows.
+        std::function<bool(const Model &, const Model &)> less;
+        // A reordering of the whole ordered list (the parts of one note title kept together).
+        std::function<QList<Model *>(const QList<Model *> &)> arrange;
+        // The stored properties (bits of Model::Property) that admits, less and arrange read; a
+        // change of any other property only announces the row's new data.
+        PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
+        // Names what the query selects, day included where it depends on the day; setting a query
+        // with the key in force keeps the rows. An empty key always rebuilds.
+        QString key;
+    };
+
+    // Every record in store order.
+    explicit RecordList(ModelContext *context, QObject *parent = nullptr)
+        : RecordListModel(context, parent)
+    {
+        setQuery({});
+    }
+
+    void setQuery(Query query)
+    {
+        RecordListModel::Query erased;
+        if (query.admits)
+            erased.admits = [admits = std::move(query.admits)](
+                                const PersistentModel &r) { return admits(static_cast<const Model &>(r)); };
+        if (query.less)
+            erased.less = [less = std::move(query.less)](const PersistentModel &a, const PersistentModel &b) {
+                return less(static_cast<const Model &>(a), static_cast<const Model &>(b));
+            };
+        if (query.arrange)
+            erased.arrange = [arrange = std::move(query.arrange)](const QList<PersistentModel *> &rows) {
+                QList<Model *> typed;
+                typed.reserve(rows.size());
+                for (PersistentModel *r : rows)
+                    typed.append(static_cast<Model *>(r));
+                QList<PersistentModel *> out;
+                out.reserve(rows.size());
+                for (Model *r : arrange(typed))
+                    out.append(r);
+                return out;
+            };
+        erased.reads = query.reads;
+        erased.key = std::move(query.key);
+        setErasedQuery(std::move(erased));
+    }
+
+    Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
+
+protected:
+    QList<PersistentModel *> storeRecords() const override
+    {
+        QList<PersistentModel *> all;
+        if (ModelContext *context = this->context()) {
+            const QList<Model *> records = context->fetch<Model>();
+            all.reserve(records.size());
+            for (Model *r : records)
+                all.append(r);
+        }
+        return all;
+    }
+    bool holds(const PersistentModel &record) const override
+    {
+        return dynamic_cast<const Model *>(&record) != nullptr;
+    }
+    QString title(const PersistentModel &record) const override
+    {
+        const auto &model = static_cast<const Model &>(record);
+        if constexpr (requires { model.displayTitle(); })
+            return model.displayTitle();
+        else
+            return model.title();
+    }
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/store/record_list_model.h"
+
+// The list models of the screens, one per record type they list. The app object owns them, so
+// they outlive every screen: a screen sets the query it shows (a query with the key in force keeps
+// the rows) instead of building a list of its own each time it is shown.
+struct StoreLists
+{
+    explicit StoreLists(ModelContext *context)
+        : tasks(context)
+        , notes(context)
+        , sessions(context)
+        , dietLogs(context)
+    { }
+
+    RecordList<TaskItem> tasks;
+    RecordList<Note> notes;
+    RecordList<PomodoroSession> sessions;
+    RecordList<DietLog> dietLogs;
+};

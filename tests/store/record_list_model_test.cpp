@@ -1,0 +1,300 @@
+#include "core/store/record_list_model.h"
+
+#include <QAbstractItemModelTester>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Every change the model announced, in one compact line per signal: "+2" rows inserted at 2, "-0"
+// removed at 0, "3>1" moved from 3 to before 1, "~4" data of row 4, "reset".
+class SignalLog : public QObject
+{
+public:
+    explicit SignalLog(QAbstractItemModel *model)
+    {
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex &, int first, int last) { add(u"+"_s, first, last); });
+        connect(model, &QAbstractItemModel::rowsRemoved, this,
+            [this](const QModelIndex &, int first, int last) { add(u"-"_s, first, last); });
+        connect(model, &QAbstractItemModel::rowsMoved, this,
+            [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
+                lines << u"%1>%2"_s.arg(first).arg(to);
+            });
+        connect(model, &QAbstractItemModel::dataChanged, this,
+            [this](
+                const QModelIndex &first, const QModelIndex &last) { add(u"~"_s, first.row(), last.row()); });
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { lines << u"reset"_s; });
+    }
+
+    QStringList take() { return std::exchange(lines, {}); }
+
+private:
+    void add(const QString &kind, int first, int last)
+    {
+        lines << kind + QString::number(first)
+                + (last == first ? QString() : u".."_s + QString::number(last));
+    }
+
+    QStringList lines;
+};
+
+class RecordListModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        m_context = ModelContext::open(m_dir.filePath(u"Test.store"_s), &error);
+        ASSERT_TRUE(m_context) << error.toStdString();
+    }
+
+    TaskItem *addTask(const QString &title, double sortOrder, bool isProject = false)
+    {
+        auto task = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject);
+        task->setSortOrder(sortOrder);
+        return m_context->insert(std::move(task));
+    }
+
+    template <class Model> static QStringList titles(const RecordList<Model> &list)
+    {
+        QStringList out;
+        for (int row = 0; row < list.size(); ++row)
+            out << list.at(row)->title();
+        return out;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<ModelContext> m_context;
+};
+
+// Open tasks by sortOrder; the filter and the order fail the test when they see a deleted record.
+RecordList<TaskItem>::Query openBySortOrder()
+{
+    RecordList<TaskItem>::Query query;
+    query.admits = [](const TaskItem &task) {
+        EXPECT_FALSE(task.isDeleted()) << "a removed record was read: " << task.title().toStdString();
+        return !task.isProject() && task.statusRaw() != 2;
+    };
+    query.less = [](const TaskItem &a, const TaskItem &b) {
+        EXPECT_FALSE(a.isDeleted() || b.isDeleted()) << "a removed record was compared";
+        return a.sortOrder() < b.sortOrder();
+    };
+    return query;
+}
+
+} // namespace
+
+TEST_F(RecordListModelTest, FollowsTheStoreRowByRow)
+{
+    TaskItem *b = addTask(u"b"_s, 2);
+    TaskItem *d = addTask(u"d"_s, 4);
+    addTask(u"project"_s, 1, true);
+    RecordList<TaskItem> list(m_context.get());
+    list.setQuery(openBySortOrder());
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SignalLog log(&list);
+    EXPECT_EQ(titles(list), (QStringList{u"b"_s, u"d"_s}));
+
+    TaskItem *a = nullptr;
+    TaskItem *c = nullptr;
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        QStringList rows;
+        QStringList signals;
+    } steps[] = {
+        {"insert in the middle", [&] { c = addTask(u"c"_s, 3); }, {u"b"_s, u"c"_s, u"d"_s}, {u"+1"_s}},
+        {"insert first", [&] { a = addTask(u"a"_s, 1); }, {u"a"_s, u"b"_s, u"c"_s, u"d"_s}, {u"+0"_s}},
+        {"a tie goes after the records stored before it", [&] { addTask(u"c2"_s, 3); },
+            {u"a"_s, u"b"_s, u"c"_s, u"c2"_s, u"d"_s}, {u"+3"_s}},
+        {"a change in place", [&] { c->setTitle(u"c1"_s); }, {u"a"_s, u"b"_s, u"c1"_s, u"c2"_s, u"d"_s},
+            {u"~2"_s}},
+        {"a move down", [&] { a->setSortOrder(3.5); }, {u"b"_s, u"c1"_s, u"c2"_s, u"a"_s, u"d"_s},
+            {u"0>4"_s, u"~3"_s}},
+        {"a move up", [&] { d->setSortOrder(0); }, {u"d"_s, u"b"_s, u"c1"_s, u"c2"_s, u"a"_s},
+            {u"4>0"_s, u"~0"_s}},
+        {"a tie keeps store order", [&] { a->setSortOrder(3); }, {u"d"_s, u"b"_s, u"c1"_s, u"a"_s, u"c2"_s},
+            {u"4>3"_s, u"~3"_s}},
+        {"leaves the filter", [&] { b->setStatusRaw(2); }, {u"d"_s, u"c1"_s, u"a"_s, u"c2"_s}, {u"-1"_s}},
+        {"comes back", [&] { b->setStatusRaw(0); }, {u"d"_s, u"b"_s, u"c1"_s, u"a"_s, u"c2"_s}, {u"+1"_s}},
+        {"removed", [&] { m_context->remove(c); }, {u"d"_s, u"b"_s, u"a"_s, u"c2"_s}, {u"-2"_s}},
+        {"another type", [&] { m_context->insert(std::make_unique<Note>(u"n"_s, QString())); },
+            {u"d"_s, u"b"_s, u"a"_s, u"c2"_s}, {}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.step();
+        EXPECT_EQ(titles(list), s.rows);
+        EXPECT_EQ(log.take(), s.signals);
+    }
+}
+
+TEST_F(RecordListModelTest, ACascadeRemovesEachRowWithoutReadingIt)
+{
+    TaskItem *project = addTask(u"P"_s, 1, true);
+    TaskItem *first = addTask(u"1"_s, 5);
+    TaskItem *second = addTask(u"2"_s, 2);
+    addTask(u"3"_s, 3);
+    first->setProject(project);
+    second->setProject(project);
+    RecordList<TaskItem> list(m_context.get());
+    RecordList<TaskItem>::Query query = openBySortOrder();
+    query.admits = [](const TaskItem &task) {
+        EXPECT_FALSE(task.isDeleted()) << "a removed record was read";
+        return true;
+    };
+    list.setQuery(query);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(titles(list), (QStringList{u"P"_s, u"2"_s, u"3"_s, u"1"_s}));
+
+    // Whoever draws the list reads every row left after each removal.
+    QStringList seen;
+    QObject::connect(&list, &QAbstractItemModel::rowsRemoved, &list, [&] {
+        QStringList rows;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const auto *record
+                = list.data(list.index(row), RecordListModel::recordRole).value<PersistentModel *>();
+            EXPECT_FALSE(record->isDeleted()) << "row " << row << " is a removed record";
+            rows << list.data(list.index(row)).toString();
+        }
+        seen << rows.join(u',');
+    });
+    m_context->remove(project);
+    EXPECT_EQ(seen, (QStringList{u"2,3,1"_s, u"2,3"_s, u"3"_s}))
+        << "the project, then its tasks in joining order";
+}
+
+namespace {
+
+// Titles that share their first letter stand together at the place of the first of them.
+QList<Note *> byFirstLetter(const QList<Note *> &notes)
+{
+    QList<Note *> out;
+    QList<QChar> placed;
+    for (Note *note : notes) {
+        const QChar letter = note->title().isEmpty() ? QChar() : note->title().front();
+        if (placed.contains(letter))
+            continue;
+        placed.append(letter);
+        for (Note *other : notes) {
+            if ((other->title().isEmpty() ? QChar() : other->title().front()) == letter)
+                out.append(other);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+TEST_F(RecordListModelTest, AnArrangedListMatchesAFreshBuildAfterEveryChange)
+{
+    // Newest date first, not pinned ones out, grouped by first letter; a few hundred random edits.
+    RecordList<Note>::Query query;
+    query.admits = [](const Note &note) {
+        EXPECT_FALSE(note.isDeleted());
+        return !note.isPinned();
+    };
+    query.less = [](const Note &a, const Note &b) { return a.date() > b.date(); };
+    query.arrange = byFirstLetter;
+    query.reads
+        = PersistentModel::mask(Note::Property::title, Note::Property::date, Note::Property::isPinned);
+    const auto expected = [&] {
+        QList<Note *> notes = m_context->fetch<Note>([](const Note &n) { return !n.isPinned(); });
+        std::stable_sort(
+            notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() > b->date(); });
+        QStringList out;
+        for (const Note *note : byFirstLetter(notes))
+            out << note->title();
+        return out;
+    };
+
+    RecordList<Note> list(m_context.get());
+    list.setQuery(query);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SignalLog log(&list);
+    QRandomGenerator random(17);
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
+    const auto someTitle
+        = [&] { return QString(QChar(u'a' + random.bounded(5))) + QString::number(random.bounded(100)); };
+    int notes = 0;
+    for (int step = 0; step < 400; ++step) {
+        const QList<Note *> live = m_context->fetch<Note>();
+        Note *some = live.isEmpty() ? nullptr : live.at(random.bounded(int(live.size())));
+        switch (live.size() < 4 ? 0 : random.bounded(6)) {
+        case 0:
+            m_context->insert(
+                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(20))));
+            ++notes;
+            break;
+        case 1:
+            m_context->remove(some);
+            break;
+        case 2:
+            some->setTitle(someTitle());
+            break;
+        case 3:
+            some->setDate(base.addDays(random.bounded(20)));
+            break;
+        case 4:
+            some->setIsPinned(!some->isPinned());
+            break;
+        case 5:
+            some->setContent(someTitle());
+            break;
+        }
+        ASSERT_EQ(titles(list), expected()) << "step " << step;
+    }
+    EXPECT_GT(notes, 50);
+    EXPECT_FALSE(log.take().contains(u"reset"_s)) << "rows are moved, never rebuilt";
+}
+
+TEST_F(RecordListModelTest, AChangeOfAnUnreadPropertyOnlyAnnouncesTheRow)
+{
+    TaskItem *a = addTask(u"a"_s, 1);
+    addTask(u"b"_s, 2);
+    RecordList<TaskItem> list(m_context.get());
+    RecordList<TaskItem>::Query query = openBySortOrder();
+    query.reads = PersistentModel::mask(TaskItem::Property::sortOrder);
+    list.setQuery(query);
+    SignalLog log(&list);
+    a->setStatusRaw(2);
+    EXPECT_EQ(titles(list), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(log.take(), QStringList{u"~0"_s});
+    a->setSortOrder(3);
+    EXPECT_EQ(titles(list), QStringList{u"b"_s}) << "a change it reads applies the filter again";
+}
+
+TEST_F(RecordListModelTest, AQueryOfTheKeyInForceKeepsTheRows)
+{
+    addTask(u"a"_s, 1);
+    RecordList<TaskItem> list(m_context.get());
+    EXPECT_EQ(titles(list), QStringList{u"a"_s}) << "every record without a query";
+    SignalLog log(&list);
+    RecordList<TaskItem>::Query query = openBySortOrder();
+    query.key = u"open"_s;
+    list.setQuery(query);
+    list.setQuery(query);
+    EXPECT_EQ(log.take(), QStringList{u"reset"_s});
+    query.key.clear();
+    list.setQuery(query);
+    EXPECT_EQ(log.take(), QStringList{u"reset"_s}) << "an empty key always rebuilds";
+    EXPECT_EQ(list.queryKey(), QString());
+}
+
+TEST_F(RecordListModelTest, TheRowsGoWithTheirContext)
+{
+    addTask(u"a"_s, 1);
+    RecordList<TaskItem> list(m_context.get());
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(list.rowCount(), 1);
+    m_context.reset();
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.data(list.index(0)), QVariant());
+}
