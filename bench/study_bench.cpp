@@ -69,7 +69,7 @@ struct StudyStore
         if (!context->save(&error))
             qFatal("cannot save the store: %s", qPrintable(error));
         storedTasks = context->fetch<TaskItem>().size();
-        defaults->setValue(Study::madeTasksKey, made);
+        defaults->setValue(Settings::studyMadeTasks.key, made);
         Study::ensureTodayTasks(*context, *defaults, now);
     }
 };
@@ -96,8 +96,9 @@ void BM_QuietUpkeep(benchmark::State &state)
     }
     state.counters["stored_tasks_fifty"] = double(fifty.storedTasks);
     state.counters["stored_tasks_one"] = double(one.storedTasks);
-    state.counters["slots_today_fifty"] = double(fifty.defaults->stringList(Study::madeTasksKey).size());
-    state.counters["slots_today_one"] = double(one.defaults->stringList(Study::madeTasksKey).size());
+    state.counters["slots_today_fifty"]
+        = double(fifty.defaults->stringList(Settings::studyMadeTasks.key).size());
+    state.counters["slots_today_one"] = double(one.defaults->stringList(Settings::studyMadeTasks.key).size());
     state.counters["runs_that_changed"] = double(changedRuns);
     state.counters["us_per_call_fifty"]
         = double(std::chrono::duration_cast<std::chrono::nanoseconds>(fiftyTime).count()) / 1000.0 / calls;

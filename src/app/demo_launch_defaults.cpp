@@ -36,15 +36,15 @@ namespace DemoMode {
 
 void apply(AppState &state, const Defaults &defaults)
 {
-    if (const std::optional<QString> raw = defaults.stringValue(tabKey)) {
+    if (const std::optional<QString> raw = defaults.stored(Settings::bwTab)) {
         if (const std::optional<MainTab> tab = MainTabs::fromRawValue(*raw))
             state.setTab(*tab);
     }
-    if (const std::optional<QString> raw = defaults.stringValue(modeKey)) {
+    if (const std::optional<QString> raw = defaults.stored(Settings::bwMode)) {
         if (const std::optional<CalendarMode> mode = CalendarModes::fromRawValue(*raw))
             state.setCalendarMode(*mode);
     }
-    if (defaults.boolean(paletteKey, false))
+    if (defaults.value(Settings::bwPalette))
         state.setShowPalette(true);
 }
 
@@ -57,29 +57,29 @@ void selectDefaults(AppState &state, const ModelContext &context, const Defaults
     const TaskItem *booking = taskTitledFrom(tasks, bookingTaskTitle);
     state.setSelectedTaskID(booking ? booking->uid() : QUuid());
 
-    const QString noteTitle = nfc(defaults.boolean(pdfNoteKey, false) ? pdfNoteTitle : tripNoteTitle);
+    const QString noteTitle = nfc(defaults.value(Settings::bwPdfNote) ? pdfNoteTitle : tripNoteTitle);
     const Note *note = firstMatch(
         context.fetch<Note>(), [&noteTitle](const Note &n) { return nfc(n.title()) == noteTitle; });
     state.setSelectedNoteID(note ? note->uid() : QUuid());
 
-    if (defaults.boolean(detailKey, false)) {
+    if (defaults.value(Settings::bwDetail)) {
         state.setPhoneTaskDetail(state.selectedTaskID());
         state.setPhoneNoteDetail(state.selectedNoteID());
     }
-    if (defaults.boolean(settingsKey, false))
+    if (defaults.value(Settings::bwSettings))
         state.setSheet(SheetKind::settings());
-    if (defaults.boolean(newEventKey, false))
+    if (defaults.value(Settings::bwNewEvent))
         state.newEvent();
 
     if (tasks.isEmpty())
         return;
-    if (const std::optional<QString> prefix = defaults.stringValue(taskKey)) {
+    if (const std::optional<QString> prefix = defaults.stored(Settings::bwTask)) {
         if (const TaskItem *task = taskTitledFrom(tasks, *prefix)) {
             state.setSelectedTaskID(task->uid());
             state.setPhoneTaskDetail(task->uid());
         }
     }
-    if (const std::optional<QString> title = defaults.stringValue(projectKey)) {
+    if (const std::optional<QString> title = defaults.stored(Settings::bwProject)) {
         const QString wanted = nfc(*title);
         const TaskItem *project = firstMatch(tasks,
             [&wanted](const TaskItem &task) { return task.isProject() && nfc(task.title()) == wanted; });

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 class AppState;
 class Defaults;
 class ModelContext;
@@ -10,15 +8,6 @@ class ModelContext;
 // sheet, for demonstrations and screenshots (also given as `-Key value` launch arguments). The app
 // object calls apply() and then selectDefaults() right after it has made the AppState.
 namespace DemoMode {
-
-inline const QString tabKey = QStringLiteral("BWTab");
-inline const QString modeKey = QStringLiteral("BWMode");
-inline const QString paletteKey = QStringLiteral("BWPalette");
-inline const QString detailKey = QStringLiteral("BWDetail");
-inline const QString settingsKey = QStringLiteral("BWSettings");
-inline const QString newEventKey = QStringLiteral("BWNewEvent");
-inline const QString taskKey = QStringLiteral("BWTask");
-inline const QString projectKey = QStringLiteral("BWProject");
 
 // "BWTab" (a tab's raw value), "BWMode" ("day", "week" or "month") and "BWPalette", in demo mode
 // or not. Writes a property only when its value changes; unknown texts change nothing.

@@ -19,7 +19,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int sizeDelayMs = 500;
-constexpr double defaultDelaySeconds = 3;
 constexpr int minimumWideWidth = 400;
 
 // A window-modal window over another one: how the main window shows its sheets.
@@ -72,14 +71,14 @@ std::optional<QSize> parseSize(const QString &text)
 
 int delayMilliseconds(const Defaults &defaults)
 {
-    const double seconds = defaults.real(delayKey, 0);
-    const double chosen = seconds > 0 ? seconds : defaultDelaySeconds;
+    const double seconds = defaults.value(Settings::bwSnapshotDelay);
+    const double chosen = seconds > 0 ? seconds : Settings::bwSnapshotDelay.fallback;
     return int(std::min(chosen * 1000, double(INT_MAX)));
 }
 
 bool isRequested(const Defaults &defaults)
 {
-    return DemoMode::isOn(defaults) && defaults.stringValue(snapshotKey).has_value();
+    return DemoMode::isOn(defaults) && defaults.stored(Settings::bwSnapshot).has_value();
 }
 
 QWidget *wideWindow()
@@ -124,7 +123,7 @@ void applySize(const Defaults &defaults, Clock &clock)
 {
     if (!DemoMode::isOn(defaults))
         return;
-    const std::optional<QSize> size = parseSize(defaults.string(windowSizeKey));
+    const std::optional<QSize> size = parseSize(defaults.value(Settings::bwWindowSize));
     if (!size)
         return;
     clock.singleShot(std::chrono::milliseconds(sizeDelayMs), qApp, [size = *size] {
@@ -141,8 +140,8 @@ void scheduleIfRequested(const Defaults &defaults, Clock &clock)
 {
     if (!isRequested(defaults))
         return;
-    clock.singleShot(
-        std::chrono::milliseconds(delayMilliseconds(defaults)), qApp, [path = defaults.string(snapshotKey)] {
+    clock.singleShot(std::chrono::milliseconds(delayMilliseconds(defaults)), qApp,
+        [path = defaults.value(Settings::bwSnapshot)] {
             QString error;
             const Status status = capture(wideWindow(), path, &error);
             if (status != written)

@@ -13,17 +13,14 @@ class QWidget;
 // "BWSnapshotDelay" seconds and ends the process. Outside demo mode nothing happens.
 namespace WindowSnapshot {
 
-inline const QString windowSizeKey = QStringLiteral("BWWindowSize");
-inline const QString snapshotKey = QStringLiteral("BWSnapshot");
-inline const QString delayKey = QStringLiteral("BWSnapshotDelay");
-
 // Exit statuses of a snapshot run.
 enum Status { written = 0, writeFailed = 1, noWindow = 2, noPicture = 3 };
 
 // "<width>x<height>", two positive decimal numbers around the letter x (empty pieces dropped, no
 // spaces); nothing for any other text.
 std::optional<QSize> parseSize(const QString &text);
-// The wait before the picture in milliseconds: "BWSnapshotDelay" seconds when above 0, else 3 s.
+// The wait before the picture in milliseconds: "BWSnapshotDelay" seconds when above 0, else its
+// default.
 int delayMilliseconds(const Defaults &defaults);
 // A demo run with "BWSnapshot" set: a one-shot run that ends with the picture.
 bool isRequested(const Defaults &defaults);

@@ -121,7 +121,7 @@ VdirCalendarStore::~VdirCalendarStore() = default;
 CalendarStore::Status VdirCalendarStore::authorizationStatus() const
 {
     if (m_consent == Consent::askUser) {
-        const std::optional<bool> allowed = m_defaults.boolValue(accessKey);
+        const std::optional<bool> allowed = m_defaults.stored(Settings::calendarAccessAllowed);
         if (!allowed)
             return Status::notDetermined;
         if (!*allowed)
@@ -141,8 +141,8 @@ CalendarStore::Status VdirCalendarStore::authorizationStatus() const
 void VdirCalendarStore::requestFullAccess(std::function<void()> done)
 {
     // Asking is the user's own press of the allow button; an earlier refusal stands.
-    if (m_consent == Consent::askUser && !m_defaults.boolValue(accessKey))
-        m_defaults.setValue(accessKey, true);
+    if (m_consent == Consent::askUser && !m_defaults.stored(Settings::calendarAccessAllowed))
+        m_defaults.set(Settings::calendarAccessAllowed, true);
     QTimer::singleShot(0, this, [done = std::move(done)] {
         if (done)
             done();

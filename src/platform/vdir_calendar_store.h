@@ -34,7 +34,6 @@ public:
     enum class Consent { askUser, given };
 
     // The user's allowance: true allowed, false refused, absent never asked.
-    static inline const QString accessKey = QStringLiteral("calendarAccessAllowed");
     // Bytes read of a "displayname" or "color" file.
     static constexpr qsizetype maxNameBytes = 1024;
     // Spans kept per calendar.

@@ -220,7 +220,7 @@ TEST_F(CalendarServiceTest, ChoosesTheCalendarForNewEvents)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        m_defaults.setValue(CalendarService::hiddenCalendarsKey, c.hidden);
+        m_defaults.setValue(Settings::hiddenCalendarIDs.key, c.hidden);
         m_store.setDefaultCalendar(c.storeDefault);
         auto service = makeFull(c.calendars);
         const std::optional<CalendarInfo> chosen = service->defaultCalendar();
@@ -234,16 +234,16 @@ TEST_F(CalendarServiceTest, HidingKeepsTheChoiceAndAlwaysRaisesTheRevision)
     QSignalSpy revisions(service.get(), &CalendarService::revisionChanged);
     service->setVisible(m_holidays, false);
     EXPECT_EQ(identifiers(service->visibleCalendars()), QStringList{u"home"_s});
-    EXPECT_EQ(m_defaults.stringList(CalendarService::hiddenCalendarsKey), QStringList{u"kr"_s});
+    EXPECT_EQ(m_defaults.stringList(Settings::hiddenCalendarIDs.key), QStringList{u"kr"_s});
     EXPECT_EQ(identifiers(service->writableCalendars()), QStringList{u"home"_s});
     service->setVisible(m_home, true);
     EXPECT_EQ(revisions.size(), 2) << "also when nothing changed";
-    EXPECT_EQ(m_defaults.stringList(CalendarService::hiddenCalendarsKey), QStringList{u"kr"_s});
+    EXPECT_EQ(m_defaults.stringList(Settings::hiddenCalendarIDs.key), QStringList{u"kr"_s});
 
     // A new service reads the choice back; anything but a list of texts reads as nothing hidden.
     EXPECT_EQ(make()->hiddenIDs(), QSet<QString>{u"kr"_s});
     for (const QVariant &stored : {QVariant(u"kr"_s), QVariant(QVariantList{u"kr"_s, 3})}) {
-        m_defaults.setValue(CalendarService::hiddenCalendarsKey, stored);
+        m_defaults.setValue(Settings::hiddenCalendarIDs.key, stored);
         EXPECT_TRUE(make()->hiddenIDs().isEmpty());
     }
 }
@@ -438,14 +438,14 @@ TEST_F(CalendarServiceTest, ChangesPassTheStoresErrorOnAndReloadOnlyOnSuccess)
 
 TEST_F(CalendarServiceTest, SavingIntoAHiddenCalendarShowsItAgain)
 {
-    m_defaults.setValue(CalendarService::hiddenCalendarsKey, QStringList{u"home"_s});
+    m_defaults.setValue(Settings::hiddenCalendarIDs.key, QStringList{u"home"_s});
     auto service = makeFull({m_home});
     const qint64 revision = service->revision();
     CalendarEvent added
         = event(u"새 일정"_s, Dates::make(2025, 3, 12, 9, 0), Dates::make(2025, 3, 12, 10, 0), m_home);
     ASSERT_FALSE(service->save(added, CalendarSpan::thisEvent));
     EXPECT_TRUE(service->hiddenIDs().isEmpty());
-    EXPECT_TRUE(m_defaults.stringList(CalendarService::hiddenCalendarsKey).isEmpty());
+    EXPECT_TRUE(m_defaults.stringList(Settings::hiddenCalendarIDs.key).isEmpty());
     EXPECT_EQ(service->revision(), revision + 2);
 }
 

@@ -1,8 +1,8 @@
 #include "core/store/defaults.h"
+#include "core/store/settings_table.h"
 #include "platform/api/manual_color_scheme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
-#include "ui/state/appearance_settings.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -45,7 +45,7 @@ TEST_F(ThemeProviderTest, AppearanceChoosesLightDarkOrTheDesktop)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.appearance);
-        m_defaults.setValue(AppearanceSettings::appearanceKey, c.appearance);
+        m_defaults.setValue(Settings::appearance.key, c.appearance);
         m_system.setDark(c.systemDark);
         EXPECT_EQ(m_provider.isDark(), c.dark);
         EXPECT_EQ(m_provider.theme().isDark, c.dark);
@@ -70,8 +70,8 @@ TEST_F(ThemeProviderTest, StoredCodesOutOfRangeReadAsGreenAndMono)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        m_defaults.setValue(AppearanceSettings::accentChoiceKey, c.stored);
-        m_defaults.setValue(AppearanceSettings::surfaceThemeKey, c.stored);
+        m_defaults.setValue(Settings::accentChoice.key, c.stored);
+        m_defaults.setValue(Settings::surfaceTheme.key, c.stored);
         EXPECT_EQ(m_provider.accent(), c.accent);
         EXPECT_EQ(m_provider.surface(), c.surface);
     }
@@ -86,12 +86,12 @@ TEST_F(ThemeProviderTest, InstalledWindowsFollowEveryChange)
     m_provider.install(&tray, ThemeProvider::Scheme::system);
     QSignalSpy changed(&m_provider, &ThemeProvider::themeChanged);
 
-    m_defaults.setValue(AppearanceSettings::accentChoiceKey, 1);
+    m_defaults.setValue(Settings::accentChoice.key, 1);
     EXPECT_EQ(
         ThemeScope::of(child).accent, Theme::make(false, AccentChoice::blue, SurfaceTheme::mono).accent);
 
-    m_defaults.setValue(AppearanceSettings::surfaceThemeKey, 3);
-    m_defaults.setValue(AppearanceSettings::appearanceKey, 2);
+    m_defaults.setValue(Settings::surfaceTheme.key, 3);
+    m_defaults.setValue(Settings::appearance.key, 2);
     EXPECT_EQ(ThemeScope::of(child), Theme::make(true, AccentChoice::blue, SurfaceTheme::black));
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(0, 0, 0));
     EXPECT_FALSE(ThemeScope::of(&tray).isDark);
@@ -110,6 +110,6 @@ TEST_F(ThemeProviderTest, ForgetsDestroyedWindows)
     auto window = std::make_unique<QWidget>();
     m_provider.install(window.get());
     window.reset();
-    m_defaults.setValue(AppearanceSettings::accentChoiceKey, 2);
+    m_defaults.setValue(Settings::accentChoice.key, 2);
     EXPECT_EQ(m_provider.accent(), AccentChoice::red);
 }

@@ -164,7 +164,7 @@ TEST_F(WorkoutTaskTest, MakesTheTaskOnceAndKeepsItInLineWithTheMeals)
     EXPECT_EQ(made->createdAt(), today);
     EXPECT_EQ(made->updatedAt(), today);
     EXPECT_DOUBLE_EQ(made->sortOrder(), double(today.toSecsSinceEpoch()) + 1140);
-    EXPECT_EQ(m_defaults.stringValue(Diet::madeWorkoutKey), u"2026-10-16"_s);
+    EXPECT_EQ(m_defaults.stringValue(Settings::dietMadeWorkout.key), u"2026-10-16"_s);
     EXPECT_FALSE(m_context->hasChanges()) << "saved";
     EXPECT_EQ(taskCount(), 1);
 
@@ -232,7 +232,7 @@ TEST_F(WorkoutTaskTest, LeavesATaskTheUserEditedOrFinished)
         m_context->remove(dinner);
         m_profile->setMakesTasks(true);
         m_context->save();
-        m_defaults.remove(Diet::madeWorkoutKey);
+        m_defaults.remove(Settings::dietMadeWorkout.key);
     }
 }
 
@@ -256,7 +256,7 @@ TEST_F(WorkoutTaskTest, NeverRemakesADeletedTaskTheSameDay)
     ASSERT_TRUE(next);
     EXPECT_NE(next->uid(), Diet::taskID(today));
     EXPECT_EQ(next->dueDate(), Dates::make(2026, 10, 19, 19));
-    EXPECT_EQ(m_defaults.stringValue(Diet::madeWorkoutKey), u"2026-10-19"_s);
+    EXPECT_EQ(m_defaults.stringValue(Settings::dietMadeWorkout.key), u"2026-10-19"_s);
     EXPECT_EQ(taskCount(), 1);
 }
 
@@ -290,7 +290,7 @@ TEST_F(WorkoutTaskTest, RemovesAnUntouchedTaskWhenTheWorkoutGoes)
         m_profile->setEndDate(end);
         m_profile->setWorkoutDays({2, 4, 6});
         m_context->save();
-        m_defaults.remove(Diet::madeWorkoutKey);
+        m_defaults.remove(Settings::dietMadeWorkout.key);
     }
 }
 
@@ -304,14 +304,14 @@ TEST_F(WorkoutTaskTest, MakesNothingWithoutAProfileOrWithTasksOff)
     m_context->save();
     EXPECT_FALSE(ensure(friday));
     EXPECT_EQ(taskCount(), 1);
-    EXPECT_FALSE(m_defaults.contains(Diet::madeWorkoutKey));
+    EXPECT_FALSE(m_defaults.contains(Settings::dietMadeWorkout.key));
 
     m_profile->setMakesTasks(true);
     m_profile->setUid(QUuid::createUuid()); // a profile, but not the diet's one
     m_context->save();
     EXPECT_FALSE(ensure(friday));
     EXPECT_EQ(taskCount(), 1);
-    EXPECT_FALSE(m_defaults.contains(Diet::madeWorkoutKey));
+    EXPECT_FALSE(m_defaults.contains(Settings::dietMadeWorkout.key));
 
     m_context->remove(m_profile);
     m_context->save();

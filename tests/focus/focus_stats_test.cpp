@@ -99,7 +99,7 @@ TEST_F(FocusStatsTest, WeekCountStartsOnTheChosenWeekday)
 
 TEST_F(FocusStatsTest, FirstWeekdayAndGoalSettings)
 {
-    const QString key = QString::fromLatin1(FocusStats::firstWeekdayKey);
+    const QString key = Settings::firstWeekday.key;
     const struct
     {
         QVariant stored;
@@ -114,7 +114,7 @@ TEST_F(FocusStatsTest, FirstWeekdayAndGoalSettings)
         EXPECT_EQ(FocusStats::firstWeekday(m_defaults), w.weekday);
     }
     EXPECT_EQ(FocusStats::goal(m_defaults), 4);
-    m_defaults.setValue(QString::fromLatin1(FocusStats::goalKey), -2);
+    m_defaults.setValue(Settings::dailyFocusGoal.key, -2);
     EXPECT_EQ(FocusStats::goal(m_defaults), -2);
 }
 

@@ -49,10 +49,9 @@ TEST_F(PomodoroTimerTest, WalksThePhaseTable)
         });
     };
     const auto pick = [](Phase p) { return Step([p](auto &, PomodoroTimer &t) { t.selectPhase(p); }); };
-    const auto set = [](const char *key, int minutes) {
-        return Step([key, minutes](PomodoroTimerTest &f, PomodoroTimer &) {
-            f.m_defaults.setValue(QString::fromLatin1(key), minutes);
-        });
+    const auto set = [](QLatin1StringView key, int minutes) {
+        return Step(
+            [key, minutes](PomodoroTimerTest &f, PomodoroTimer &) { f.m_defaults.setValue(key, minutes); });
     };
     const Step resetDuration = [](auto &, PomodoroTimer &t) { t.resetDuration(); };
 
@@ -111,14 +110,13 @@ TEST_F(PomodoroTimerTest, WalksThePhaseTable)
         {"edge: a reset during the short break keeps it idle and the count", 0,
             {toggle, run(1500), run(60), reset}, u"SHORT idle 300.00 c1"_s, u"C1500"_s, 1, 0},
         {"edge: a length changed while running applies to the next phase", 0,
-            {toggle, set(PomodoroTimer::focusMinutesKey, 50), resetDuration, run(1500), run(300)},
+            {toggle, set(Settings::focusMinutes.key, 50), resetDuration, run(1500), run(300)},
             u"FOCUS idle 3000.00 c1"_s, u"C1500"_s, 2, 0},
         {"edge: a length of 0 falls back to 25 minutes", 0,
-            {set(PomodoroTimer::focusMinutesKey, 0), resetDuration}, u"FOCUS idle 1500.00 c0"_s, {}, 0, 0},
+            {set(Settings::focusMinutes.key, 0), resetDuration}, u"FOCUS idle 1500.00 c0"_s, {}, 0, 0},
         {"edge: a negative length falls back to 25 minutes", 0,
-            {set(PomodoroTimer::focusMinutesKey, -3), toggle, run(1)}, u"FOCUS running 1499.00 c0"_s, {}, 0,
-            1},
-        {"nominal: a stored short break length is used", 0, {set(PomodoroTimer::breakMinutesKey, 10), skip},
+            {set(Settings::focusMinutes.key, -3), toggle, run(1)}, u"FOCUS running 1499.00 c0"_s, {}, 0, 1},
+        {"nominal: a stored short break length is used", 0, {set(Settings::breakMinutes.key, 10), skip},
             u"SHORT idle 600.00 c0"_s, {}, 0, 0},
         {"nominal: the picker shows a phase at its full length while idle", 0, {pick(Phase::longBreak)},
             u"LONG idle 900.00 c0"_s, {}, 0, 0},
@@ -132,8 +130,8 @@ TEST_F(PomodoroTimerTest, WalksThePhaseTable)
         openStore(QString::number(++n) + u".store"_s);
         m_clock.setNow(start());
         m_center.removePending({QString::fromLatin1(PomodoroTimer::phaseEndID)});
-        m_defaults.remove(QString::fromLatin1(PomodoroTimer::focusMinutesKey));
-        m_defaults.remove(QString::fromLatin1(PomodoroTimer::breakMinutesKey));
+        m_defaults.remove(Settings::focusMinutes.key);
+        m_defaults.remove(Settings::breakMinutes.key);
         for (int i = 0; i < c.doneToday; ++i)
             addSession(start().addSecs(-3600 + i * 60), 1500, true);
         const qsizetype chimesBefore = m_sounds.played().size();
@@ -309,7 +307,7 @@ TEST_F(PomodoroTimerTest, QueueLoadsSavesAndKeepsOneEntryPerTask)
     TaskItem *a = addTask(u"a"_s);
     TaskItem *b = addTask(u"b"_s);
     TaskItem *c = addTask(u"c"_s);
-    const QString key = QString::fromLatin1(PomodoroTimer::queueKey);
+    const QString key = Settings::focusQueue.key;
     const auto text = [](const TaskItem *t) { return UuidText::format(t->uid()); };
 
     const struct
@@ -371,8 +369,8 @@ TEST_F(PomodoroTimerTest, CurrentTaskIsTheFirstEntryOnly)
 {
     TaskItem *live = addTask(u"live"_s);
     const QUuid stale = QUuid::createUuid();
-    m_defaults.setValue(QString::fromLatin1(PomodoroTimer::queueKey),
-        QStringList{UuidText::format(stale), UuidText::format(live->uid())});
+    m_defaults.setValue(
+        Settings::focusQueue.key, QStringList{UuidText::format(stale), UuidText::format(live->uid())});
     PomodoroTimer &timer = makeTimer();
     EXPECT_EQ(timer.currentTask(m_context->fetch<TaskItem>()), nullptr);
     timer.prune({live->uid()});

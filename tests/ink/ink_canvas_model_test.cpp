@@ -185,10 +185,10 @@ TEST_F(InkCanvasModelTest, SnapsAStrokeEndedByHoldingStill)
     EXPECT_EQ(model.drawing().strokes.last().points.size(), writing.size());
 
     // Only a boolean false in the settings turns it off.
-    defaults.setValue(InkPrefs::shapeSnapKey, u"false"_s);
+    defaults.setValue(Settings::inkShapeSnap.key, u"false"_s);
     draw(wobbly, 1);
     EXPECT_TRUE(snapped());
-    defaults.setValue(InkPrefs::shapeSnapKey, false);
+    defaults.setValue(Settings::inkShapeSnap.key, false);
     draw(wobbly, 1);
     EXPECT_FALSE(snapped());
 }

@@ -95,8 +95,8 @@ TEST_F(InkToolStateTest, StartsWithThePenInBlack)
     EXPECT_TRUE(state.toolbarOpen());
     EXPECT_TRUE(state.customHex().isEmpty());
     // Nothing changed, so nothing was written.
-    EXPECT_FALSE(defaults.contains(InkPrefs::lastToolKey));
-    EXPECT_FALSE(defaults.contains(InkPrefs::lastWidthsKey));
+    EXPECT_FALSE(defaults.contains(Settings::inkLastTool.key));
+    EXPECT_FALSE(defaults.contains(Settings::inkLastWidths.key));
 }
 
 TEST_F(InkToolStateTest, SavesEveryChangeAndBringsItBack)
@@ -108,9 +108,9 @@ TEST_F(InkToolStateTest, SavesEveryChangeAndBringsItBack)
         state.setColor(QColor(0x2F, 0x6F, 0xDE));
         state.setTool(InkTool::eraser); // the eraser is never remembered as the tool
     }
-    EXPECT_EQ(defaults.stringValue(InkPrefs::lastToolKey), u"marker"_s);
-    EXPECT_EQ(defaults.stringValue(InkPrefs::lastColorKey), u"#2F6FDE"_s);
-    EXPECT_EQ(defaults.mapValue(InkPrefs::lastWidthsKey),
+    EXPECT_EQ(defaults.stringValue(Settings::inkLastTool.key), u"marker"_s);
+    EXPECT_EQ(defaults.stringValue(Settings::inkLastColor.key), u"#2F6FDE"_s);
+    EXPECT_EQ(defaults.mapValue(Settings::inkLastWidths.key),
         (QVariantMap{{u"pen"_s, 2.8}, {u"pencil"_s, 2.4}, {u"marker"_s, 24.0}, {u"eraser"_s, 20.0}}));
 
     defaults.sync();
@@ -146,13 +146,14 @@ TEST_F(InkToolStateTest, RestoresEachSettingThatReads)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString &key : {InkPrefs::lastToolKey, InkPrefs::lastColorKey, InkPrefs::lastWidthsKey})
+        for (const QLatin1StringView key :
+            {Settings::inkLastTool.key, Settings::inkLastColor.key, Settings::inkLastWidths.key})
             defaults.remove(key);
         if (c.tool.isValid())
-            defaults.setValue(InkPrefs::lastToolKey, c.tool);
+            defaults.setValue(Settings::inkLastTool.key, c.tool);
         if (c.color.isValid())
-            defaults.setValue(InkPrefs::lastColorKey, c.color);
-        defaults.setValue(InkPrefs::lastWidthsKey, c.widths);
+            defaults.setValue(Settings::inkLastColor.key, c.color);
+        defaults.setValue(Settings::inkLastWidths.key, c.widths);
         InkToolState state(defaults);
         state.restore();
         EXPECT_EQ(state.tool(), c.expectTool);
@@ -165,7 +166,7 @@ TEST_F(InkToolStateTest, RestoresEachSettingThatReads)
 
 TEST_F(InkToolStateTest, ClampsWidthsSetThroughTheControl)
 {
-    defaults.setValue(InkPrefs::lastWidthsKey, QVariantMap{{u"pen"_s, 50}});
+    defaults.setValue(Settings::inkLastWidths.key, QVariantMap{{u"pen"_s, 50}});
     InkToolState state(defaults);
     state.restore();
     EXPECT_EQ(state.width(), 50);
@@ -179,7 +180,7 @@ TEST_F(InkToolStateTest, ClampsWidthsSetThroughTheControl)
     state.setTool(InkTool::marker);
     state.setWidth(2);
     EXPECT_EQ(state.width(), 6);
-    EXPECT_EQ(defaults.mapValue(InkPrefs::lastWidthsKey)->value(u"marker"_s), 6.0);
+    EXPECT_EQ(defaults.mapValue(Settings::inkLastWidths.key)->value(u"marker"_s), 6.0);
 }
 
 TEST_F(InkToolStateTest, TellsTheCanvasItsWidths)
@@ -201,7 +202,7 @@ TEST_F(InkToolStateTest, TellsTheCanvasItsWidths)
         EXPECT_EQ(state.canvasWidth(), c.canvas);
         EXPECT_EQ(state.eraserSize(), 20);
     }
-    defaults.setValue(InkPrefs::lastWidthsKey, QVariantMap{{u"eraser"_s, 12.7}});
+    defaults.setValue(Settings::inkLastWidths.key, QVariantMap{{u"eraser"_s, 12.7}});
     state.restore();
     state.setTool(InkTool::eraser);
     EXPECT_EQ(state.sizeText(), u"12pt"_s);
@@ -211,11 +212,11 @@ TEST_F(InkToolStateTest, TellsTheCanvasItsWidths)
 TEST_F(InkToolStateTest, KeepsTheAddedColours)
 {
     InkToolState state(defaults);
-    defaults.setValue(InkPrefs::customColorsKey, u"#ABC,#123456,,#GGGGGG,#ABCDEF0"_s);
+    defaults.setValue(Settings::customInkColors.key, u"#ABC,#123456,,#GGGGGG,#ABCDEF0"_s);
     EXPECT_EQ(state.customHex(), (QStringList{u"#123456"_s, u"#GGGGGG"_s}));
 
     state.addCustomColor(QColor(0x12, 0x34, 0x56)); // already listed
-    EXPECT_EQ(defaults.stringValue(InkPrefs::customColorsKey), u"#123456,#GGGGGG"_s);
+    EXPECT_EQ(defaults.stringValue(Settings::customInkColors.key), u"#123456,#GGGGGG"_s);
     for (int i = 1; i <= 11; ++i)
         state.addCustomColor(QColor(i, 0, 0));
     QStringList colors = state.customHex();
@@ -232,7 +233,7 @@ TEST_F(InkToolStateTest, KeepsTheAddedColours)
 
     state.setToolbarOpen(false);
     EXPECT_FALSE(state.toolbarOpen());
-    EXPECT_EQ(defaults.boolValue(InkPrefs::toolbarOpenKey), false);
+    EXPECT_EQ(defaults.boolValue(Settings::inkToolbarOpen.key), false);
 }
 
 TEST_F(InkToolStateTest, OnlyABooleanFalseTurnsSnappingOff)
@@ -245,7 +246,7 @@ TEST_F(InkToolStateTest, OnlyABooleanFalseTurnsSnappingOff)
     } cases[] = {{false, false}, {true, true}, {u"false"_s, true}, {0, true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        defaults.setValue(InkPrefs::shapeSnapKey, c.stored);
+        defaults.setValue(Settings::inkShapeSnap.key, c.stored);
         EXPECT_EQ(InkPrefs::shapeSnap(defaults), c.snaps);
     }
     // A launch argument reads as the boolean it says.

@@ -26,11 +26,11 @@ NoteFontSettings read(const Stored &stored)
     QTemporaryDir dir;
     Defaults defaults(dir.filePath(u"settings.json"_s));
     if (stored.font)
-        defaults.setValue(NoteFontSettings::fontKey, *stored.font);
+        defaults.setValue(Settings::noteFont.key, *stored.font);
     if (stored.size)
-        defaults.setValue(NoteFontSettings::sizeKey, *stored.size);
+        defaults.setValue(Settings::noteFontSize.key, *stored.size);
     if (stored.spacing)
-        defaults.setValue(NoteFontSettings::spacingKey, *stored.spacing);
+        defaults.setValue(Settings::noteLineSpacing.key, *stored.spacing);
     return NoteFontSettings::current(defaults);
 }
 

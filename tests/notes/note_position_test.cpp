@@ -12,10 +12,7 @@ protected:
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
 
-    QVariantMap stored() const
-    {
-        return defaults.value(QString::fromUtf16(NotePosition::settingsKey)).toMap();
-    }
+    QVariantMap stored() const { return defaults.value(Settings::notePositions.key).toMap(); }
 };
 
 TEST_F(NotePositionTest, SavesAndLoads)
@@ -34,8 +31,7 @@ TEST_F(NotePositionTest, SavesAndLoads)
 TEST_F(NotePositionTest, SameListIsNotWrittenAgain)
 {
     // Stored as a whole number: a rewrite would store it as a double.
-    defaults.setValue(
-        QString::fromUtf16(NotePosition::settingsKey), QVariantMap{{u"text.A"_s, QVariantList{120}}});
+    defaults.setValue(Settings::notePositions.key, QVariantMap{{u"text.A"_s, QVariantList{120}}});
     NotePosition::save(defaults, u"text.A"_s, {120.0});
     EXPECT_EQ(stored().value(u"text.A"_s).toList().first().typeId(), QMetaType::Int);
     NotePosition::save(defaults, u"text.A"_s, {121.0});
@@ -47,7 +43,7 @@ TEST_F(NotePositionTest, KeepsAtMostFourHundredEntries)
     QVariantMap full;
     for (int i = 0; i < NotePosition::maxEntries; ++i)
         full.insert(u"text.%1"_s.arg(i, 3, 10, QChar(u'0')), QVariantList{double(i)});
-    defaults.setValue(QString::fromUtf16(NotePosition::settingsKey), full);
+    defaults.setValue(Settings::notePositions.key, full);
 
     NotePosition::save(defaults, u"text.new"_s, {5.0});
     EXPECT_EQ(stored().size(), NotePosition::maxEntries);
@@ -68,7 +64,7 @@ TEST_F(NotePositionTest, ForeignShapeCountsAsEmpty)
     };
     for (const QVariant &shape : shapes) {
         SCOPED_TRACE(shape.toString().toStdString());
-        defaults.setValue(QString::fromUtf16(NotePosition::settingsKey), shape);
+        defaults.setValue(Settings::notePositions.key, shape);
         EXPECT_EQ(NotePosition::load(defaults, u"text.A"_s), std::nullopt);
         NotePosition::save(defaults, u"text.C"_s, {2.0});
         EXPECT_EQ(stored(), (QVariantMap{{u"text.C"_s, QVariantList{2.0}}}));

@@ -35,7 +35,7 @@ protected:
         QString error;
         m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
         ASSERT_TRUE(m_context) << error.toStdString();
-        m_defaults.setValue(BriefingScheduler::enabledKey, true);
+        m_defaults.setValue(Settings::briefingEnabled.key, true);
         m_reminders.setSoundRenderer(
             [this](const QString &key, const QString &text) { return m_audio.makeSound(key, text); });
         m_center.start();

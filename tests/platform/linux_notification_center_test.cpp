@@ -55,7 +55,7 @@ protected:
 
 TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
 {
-    m_defaults.setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
+    m_defaults.setValue(Settings::spokenReminders.key, false);
     auto task = std::make_unique<TaskItem>(u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false);
     auto center = makeCenter();
     NotificationService service(*center, m_clock, &m_defaults);

@@ -267,10 +267,10 @@ TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)
     EXPECT_FALSE(answered) << "the answer comes after the call";
     EXPECT_TRUE(QTest::qWaitFor([&answered] { return answered; }, 1000));
     EXPECT_EQ(asking.authorizationStatus(), Status::fullAccess);
-    EXPECT_EQ(m_defaults.boolValue(VdirCalendarStore::accessKey), true);
+    EXPECT_EQ(m_defaults.boolValue(Settings::calendarAccessAllowed.key), true);
     EXPECT_EQ(asking.calendars().size(), 3);
 
-    m_defaults.setValue(VdirCalendarStore::accessKey, false);
+    m_defaults.setValue(Settings::calendarAccessAllowed.key, false);
     EXPECT_EQ(asking.authorizationStatus(), Status::denied);
     asking.requestFullAccess({});
     QCoreApplication::processEvents();
@@ -575,7 +575,7 @@ TEST_F(VdirCalendarStoreTest, AnOutsideChangeIsAnnouncedAndOnlyItsFileIsReadAgai
 
 TEST_F(VdirCalendarStoreTest, TheServiceOrdersGroupsClassifiesAndMergesTheFolders)
 {
-    m_defaults.setValue(VdirCalendarStore::accessKey, true);
+    m_defaults.setValue(Settings::calendarAccessAllowed.key, true);
     CalendarService service(*m_store, m_defaults);
     QStringList order;
     for (const CalendarInfo &c : service.calendars())

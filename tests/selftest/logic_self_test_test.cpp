@@ -77,13 +77,13 @@ TEST(LogicSelfTest, TheDietChecksLeaveTheUsersSettingsAndNoFilesBehind)
 {
     {
         Defaults user(Defaults::standardPath());
-        user.setValue(Diet::madeWorkoutKey, u"2020-01-01"_s);
+        user.setValue(Settings::dietMadeWorkout.key, u"2020-01-01"_s);
     }
     int status = -1;
     const QStringList lines = runLines({LogicChecks::dietPlan}, &status);
     EXPECT_EQ(status, 0) << lines.join(u'\n').toStdString();
 
-    EXPECT_EQ(Defaults(Defaults::standardPath()).string(Diet::madeWorkoutKey), u"2020-01-01"_s);
+    EXPECT_EQ(Defaults(Defaults::standardPath()).string(Settings::dietMadeWorkout.key), u"2020-01-01"_s);
     const QDir scratch(PrivateFiles::scratchDirectory(u"selftest"_s));
     EXPECT_TRUE(scratch.entryList({u"diet-selftest-*"_s}, QDir::Files).isEmpty());
 }

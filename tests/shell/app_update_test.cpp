@@ -162,7 +162,7 @@ TEST_F(AppUpdateTest, ASkippedVersionStaysQuietUntilALaterOne)
     ASSERT_TRUE(update->available());
     update->setSkipped(u"99.0"_s);
     EXPECT_FALSE(update->available()) << "withdrawn at once";
-    EXPECT_EQ(m_defaults.string(AppUpdate::skippedKey), u"99.0"_s);
+    EXPECT_EQ(m_defaults.string(Settings::updateSkipped.key), u"99.0"_s);
 
     // The next launch: the same version stays skipped, a later one is announced.
     auto relaunched = make(m_server.base());
@@ -274,5 +274,5 @@ TEST_F(AppUpdateTest, TheBannerShowsTheReleaseUntilItIsSkipped)
     ASSERT_TRUE(later);
     QTest::mouseClick(later, Qt::LeftButton);
     EXPECT_FALSE(banner.isVisible());
-    EXPECT_EQ(m_defaults.string(AppUpdate::skippedKey), u"99.0"_s);
+    EXPECT_EQ(m_defaults.string(Settings::updateSkipped.key), u"99.0"_s);
 }

@@ -146,7 +146,7 @@ TEST_F(MenuBarViewTest, TheTimerLineFollowsTheTimer)
     m_pomodoro->skip();
     EXPECT_EQ(view->timerText(), u"FOCUS 25:00"_s);
     // Only the phase changes, not the time left.
-    m_defaults.setValue(QString::fromLatin1(PomodoroTimer::breakMinutesKey), 25);
+    m_defaults.setValue(Settings::breakMinutes.key, 25);
     m_pomodoro->skip();
     EXPECT_EQ(view->timerText(), u"SHORT 25:00"_s);
 }

@@ -220,7 +220,7 @@ TEST_F(MonoRootViewTest, ComingOnScreenMakesTodaysStudyTasks)
     root.show();
     ASSERT_EQ(studied->projectTasks().size(), 1);
     EXPECT_EQ(studied->projectTasks().first()->title(), u"한국사 공부"_s);
-    EXPECT_EQ(m_defaults.stringList(Study::madeTasksKey).size(), 1);
+    EXPECT_EQ(m_defaults.stringList(Settings::studyMadeTasks.key).size(), 1);
 }
 
 TEST_F(MonoRootViewTest, ComingToTheFrontKeepsTheDailyTasksAndGoingAwayDoesNothing)

@@ -1,9 +1,9 @@
 #include "core/store/dates.h"
 #include "core/store/fmt.h"
+#include "core/store/settings_table.h"
 #include "core/store/uuid_text.h"
 #include "fixtures/shell_fixture.h"
 #include "fixtures/test_calendar.h"
-#include "ui/state/appearance_settings.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/palette_search_index.h"
 
@@ -426,7 +426,7 @@ TEST_F(CommandPaletteTest, ThemeCommandStepsTheAppearance)
         search(u"테마"_s);
         EXPECT_EQ(find(m_palette->results(), u"cmd-theme"_s)->detail, steps[i]);
         runRow(u"cmd-theme"_s);
-        EXPECT_EQ(m_defaults.integer(AppearanceSettings::appearanceKey, -1), (i + 1) % 3);
+        EXPECT_EQ(m_defaults.integer(Settings::appearance.key, -1), (i + 1) % 3);
         m_palette->setQuery(QString());
     }
 }

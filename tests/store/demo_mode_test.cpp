@@ -466,7 +466,7 @@ TEST_F(DemoStore, PdfNoteKeysDoNothingWithoutThePdfNote)
         = make({u"-BWSeedPosition"_s, u"350"_s, u"-BWInkSizes"_s, u"YES"_s});
     ASSERT_TRUE(context);
     EXPECT_FALSE(titled<Note>(*context, DemoMode::pdfNoteTitle));
-    EXPECT_FALSE(m_defaults->contains(QString::fromUtf16(NotePosition::settingsKey)));
+    EXPECT_FALSE(m_defaults->contains(Settings::notePositions.key));
     for (Note *note : context->fetch<Note>())
         EXPECT_FALSE(note->hasDrawing());
 }

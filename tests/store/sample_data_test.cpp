@@ -74,7 +74,7 @@ const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
 TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
 {
     SampleData::insertIfNeeded(*m_context, m_defaults);
-    EXPECT_TRUE(m_defaults.boolean(SampleData::didInsertKey, false));
+    EXPECT_TRUE(m_defaults.boolean(Settings::didInsertSampleData.key, false));
     EXPECT_FALSE(m_context->hasChanges()) << "the insertion saves";
 
     const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
@@ -142,7 +142,7 @@ TEST_F(SampleSet, ASecondStartAddsNothing)
 TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)
 {
     SampleData::insertIfNeeded(*m_context, m_defaults);
-    m_defaults.remove(SampleData::didInsertKey);
+    m_defaults.remove(Settings::didInsertSampleData.key);
     SampleData::insertIfNeeded(*m_context, m_defaults);
     ASSERT_EQ(tasks().size(), 12);
 

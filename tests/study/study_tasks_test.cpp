@@ -63,7 +63,7 @@ protected:
         return changed;
     }
 
-    QStringList made() const { return m_defaults->stringList(Study::madeTasksKey); }
+    QStringList made() const { return m_defaults->stringList(Settings::studyMadeTasks.key); }
     QByteArray settingsFile() const
     {
         QFile file(m_settingsPath);
@@ -287,10 +287,10 @@ TEST_F(StudyTasksTest, YesterdaysListOnADayWithoutStudyIsEmptied)
 {
     // Saturday 8 March has no slot.
     m_defaults->setValue(
-        Study::madeTasksKey, QStringList{u"2025-03-07|3F2504E0-4F89-41D3-9A0C-0305E82C3301|480"_s});
+        Settings::studyMadeTasks.key, QStringList{u"2025-03-07|3F2504E0-4F89-41D3-9A0C-0305E82C3301|480"_s});
     QSignalSpy saves(m_context.get(), &ModelContext::didSave);
     EXPECT_FALSE(run(march(8, 9)));
-    EXPECT_TRUE(m_defaults->contains(Study::madeTasksKey));
+    EXPECT_TRUE(m_defaults->contains(Settings::studyMadeTasks.key));
     EXPECT_TRUE(made().isEmpty());
     EXPECT_EQ(saves.count(), 0);
     const QByteArray settings = settingsFile();
@@ -314,9 +314,9 @@ TEST_F(StudyTasksTest, ATaskAlreadyThereIsNotMadeTwice)
         fresh();
         ASSERT_TRUE(run(march(5, 7)));
         if (c.list.isValid())
-            m_defaults->setValue(Study::madeTasksKey, c.list);
+            m_defaults->setValue(Settings::studyMadeTasks.key, c.list);
         else
-            m_defaults->remove(Study::madeTasksKey);
+            m_defaults->remove(Settings::studyMadeTasks.key);
         EXPECT_FALSE(run(march(5, 7, 1)));
         EXPECT_EQ(tasksOf(m_exam).size(), 1);
         EXPECT_EQ(tasksOf(m_english).size(), 1);
@@ -335,7 +335,8 @@ TEST_F(StudyTasksTest, EntriesThatDoNotReadAreDroppedWithoutTouchingTasks)
         u"2025-03-05|3F2504E0-4F89-41D3-9A0C-0305E82C3301|99999999999"_s,
         u"2025-03-05|3F2504E0-4F89-41D3-9A0C-0305E82C3301|480|1"_s,
     };
-    m_defaults->setValue(Study::madeTasksKey, QStringList(damaged) << examOn5At480 << englishOn5At1200);
+    m_defaults->setValue(
+        Settings::studyMadeTasks.key, QStringList(damaged) << examOn5At480 << englishOn5At1200);
     EXPECT_FALSE(run(march(5, 7, 1)));
     EXPECT_TRUE(task(examTask5));
     EXPECT_TRUE(task(englishTask5));
@@ -357,7 +358,8 @@ TEST_F(StudyTasksTest, ASlotFromTomorrowAndAnEmptyTimetableMakeNothing)
     m_english->setStudySlotsJSON(u"[]"_s);
     EXPECT_FALSE(run(march(5, 7)));
     EXPECT_TRUE(m_context->fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); }).isEmpty());
-    EXPECT_FALSE(m_defaults->contains(Study::madeTasksKey)) << "an unchanged empty list is not written";
+    EXPECT_FALSE(m_defaults->contains(Settings::studyMadeTasks.key))
+        << "an unchanged empty list is not written";
     EXPECT_TRUE(run(march(6, 7)));
     EXPECT_EQ(tasksOf(m_exam).size(), 1);
 }

@@ -261,7 +261,7 @@ TEST_F(NotificationServiceTest, SpokenRemindersOffRendersNothing)
         {"integer 0", 0, true},
         {"text false", u"false"_s, true},
     };
-    const QString key = QString::fromLatin1(NotificationService::spokenRemindersKey);
+    const QString key = Settings::spokenReminders.key;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         if (c.value.isValid())

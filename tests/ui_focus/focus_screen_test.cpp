@@ -119,7 +119,7 @@ TEST_F(FocusScreenTest, TimerPaneFollowsTheTimersState)
 
 TEST_F(FocusScreenTest, PickerShowsLengthsAndSpaceToggles)
 {
-    m_defaults.setValue(QString::fromLatin1(PomodoroTimer::breakMinutesKey), 10);
+    m_defaults.setValue(Settings::breakMinutes.key, 10);
     settle();
     QStringList titles;
     for (const MonoSegmented::Item &item : pane().picker()->items())
@@ -184,8 +184,8 @@ TEST_F(FocusScreenTest, SidePaneShowsTodayTheWeekAndTheStreak)
     EXPECT_EQ(logRows().size(), 1);
     EXPECT_TRUE(side().logHint().isEmpty());
 
-    m_defaults.setValue(QString::fromLatin1(FocusStats::goalKey), 2);
-    m_defaults.setValue(QString::fromLatin1(PomodoroTimer::focusMinutesKey), 50);
+    m_defaults.setValue(Settings::dailyFocusGoal.key, 2);
+    m_defaults.setValue(Settings::focusMinutes.key, 50);
     settle();
     EXPECT_EQ(side().goalBars()->bars(), (QList<Bar>{Bar::done, Bar::open}));
     EXPECT_EQ(side().footer(), u"THIS WEEK 1 × 50m | STREAK 1D"_s);

@@ -16,7 +16,7 @@ protected:
     void SetUp() override
     {
         BriefingFixture::SetUp();
-        m_defaults.setValue(BriefingScheduler::enabledKey, true);
+        m_defaults.setValue(Settings::briefingEnabled.key, true);
     }
 
     void refresh(bool force)
@@ -118,10 +118,10 @@ TEST_F(BriefingSchedulerTest, TheTimeOfDayDecidesWhichDaysAreLeft)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         m_clock.setNow(c.now);
-        c.hour.isValid() ? m_defaults.setValue(BriefingScheduler::hourKey, c.hour)
-                         : m_defaults.remove(BriefingScheduler::hourKey);
-        c.minute.isValid() ? m_defaults.setValue(BriefingScheduler::minuteKey, c.minute)
-                           : m_defaults.remove(BriefingScheduler::minuteKey);
+        c.hour.isValid() ? m_defaults.setValue(Settings::briefingHour.key, c.hour)
+                         : m_defaults.remove(Settings::briefingHour.key);
+        c.minute.isValid() ? m_defaults.setValue(Settings::briefingMinute.key, c.minute)
+                           : m_defaults.remove(Settings::briefingMinute.key);
         refresh(true);
         EXPECT_EQ(briefingIDs(), c.ids);
         ASSERT_FALSE(briefings().isEmpty());
@@ -132,7 +132,7 @@ TEST_F(BriefingSchedulerTest, TheTimeOfDayDecidesWhichDaysAreLeft)
 TEST_F(BriefingSchedulerTest, WithoutSpokenRemindersTheDefaultSoundPlays)
 {
     start();
-    m_defaults.setValue(QString::fromLatin1(NotificationService::spokenRemindersKey), false);
+    m_defaults.setValue(Settings::spokenReminders.key, false);
     refresh(false);
     ASSERT_EQ(briefings().size(), 7);
     for (const NotificationRequest &r : briefings())
@@ -152,7 +152,7 @@ TEST_F(BriefingSchedulerTest, TurningItOffRemovesEveryBriefingAndKeepsTaskRemind
     writeSound(u"Brindlewick-task-B.wav"_s, 3600);
     stampSounds(m_clock.now().addDays(-1));
 
-    m_defaults.setValue(BriefingScheduler::enabledKey, false);
+    m_defaults.setValue(Settings::briefingEnabled.key, false);
     refresh(false);
     EXPECT_EQ(m_center.pendingRequests(), QList<NotificationRequest>{taskReminder});
     // The pending reminder keeps its sound; the rest is pruned once old enough.
@@ -164,7 +164,7 @@ TEST_F(BriefingSchedulerTest, AFreshSoundOutlivesItsRequestForTwoMinutes)
     start();
     refresh(false);
     stampSounds(m_clock.now());
-    m_defaults.setValue(BriefingScheduler::enabledKey, false);
+    m_defaults.setValue(Settings::briefingEnabled.key, false);
     refresh(false);
     EXPECT_TRUE(briefings().isEmpty());
     EXPECT_EQ(soundFiles().size(), 7);
@@ -210,7 +210,7 @@ TEST_F(BriefingSchedulerTest, WhatTheNotificationSaysOrShowsDecidesARescheduling
             u"09:00 일정1\n10:00 일정2\n11:00 일정3\n12:00 넷째\n일정 1개 더"_s},
         {"a moved time", [&] { tasks[0]->setDueDate(dec(16, 8, 15)); }, true,
             u"08:15 일정1\n10:00 일정2\n11:00 일정3\n12:00 넷째\n일정 1개 더"_s},
-        {"another minute", [&] { m_defaults.setValue(BriefingScheduler::minuteKey, 45); }, true,
+        {"another minute", [&] { m_defaults.setValue(Settings::briefingMinute.key, 45); }, true,
             u"08:15 일정1\n10:00 일정2\n11:00 일정3\n12:00 넷째\n일정 1개 더"_s},
     };
     for (const auto &c : cases) {

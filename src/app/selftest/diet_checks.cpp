@@ -94,7 +94,7 @@ void dietPlan(LogicSelfTest::Run &run)
     run.check(fast && q.intake >= 1500, u"최소 섭취 1500 아래로 내려가지 않음: "_s + Printed::of(q.intake));
 
     if (defaults)
-        defaults->remove(Diet::madeWorkoutKey);
+        defaults->remove(Settings::dietMadeWorkout);
     run.check(context && Diet::ensureTodayTask(*context, *defaults, run.now), u"오늘 운동 할 일 생성"_s);
     TaskItem *task = taskWithID(context.get(), Diet::taskID(run.now));
     run.check(task && task->blockMinutes() == 60 && task->dueDate() == Dates::at(run.today, 19, 0),

@@ -43,14 +43,8 @@ void sortForDisplay(QList<CalendarEvent> &events)
 // The hidden identifiers as stored: a list of texts, anything else none.
 QSet<QString> readHiddenIDs(const Defaults &defaults)
 {
-    QSet<QString> ids;
-    for (const QVariant &item :
-        defaults.listValue(CalendarService::hiddenCalendarsKey).value_or(QVariantList())) {
-        if (item.typeId() != QMetaType::QString)
-            return {};
-        ids.insert(item.toString());
-    }
-    return ids;
+    const QStringList ids = defaults.value(Settings::hiddenCalendarIDs);
+    return QSet<QString>(ids.begin(), ids.end());
 }
 
 } // namespace
@@ -158,7 +152,7 @@ void CalendarService::setVisible(const CalendarInfo &calendar, bool visible)
         hidden.insert(calendar.calendarIdentifier);
     QStringList stored(hidden.cbegin(), hidden.cend());
     stored.sort();
-    m_defaults.setValue(hiddenCalendarsKey, stored);
+    m_defaults.set(Settings::hiddenCalendarIDs, stored);
     if (hidden != m_hiddenIDs) {
         m_hiddenIDs = hidden;
         Q_EMIT hiddenIDsChanged();

@@ -24,7 +24,6 @@ public:
     using Status = CalendarStore::Status;
 
     // The hidden calendars' identifiers, a list of texts in the settings.
-    static inline const QString hiddenCalendarsKey = QStringLiteral("hiddenCalendarIDs");
     // The group of calendars that belong to no account.
     static inline const QString otherSourceTitle = QStringLiteral("기타");
     // How far around a date `search` looks.

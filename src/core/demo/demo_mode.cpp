@@ -99,7 +99,7 @@ InkDrawing inkSizesChart()
 // The note of the imported sample PDF, when "BWPdfNote" asks for it and the PDF reads.
 void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &today)
 {
-    if (!defaults.boolean(DemoMode::pdfNoteKey, false))
+    if (!defaults.value(Settings::bwPdfNote))
         return;
     const std::optional<PdfPages::RenderResult> rendered = PdfPages::render(DemoMode::samplePDF());
     if (!rendered)
@@ -108,10 +108,10 @@ void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &t
     const QByteArray pages = NotePages::encode(rendered->pages);
     if (!pages.isEmpty())
         note->setPagesData(pages);
-    const double seed = defaults.real(DemoMode::seedPositionKey, 0);
+    const double seed = defaults.value(Settings::bwSeedPosition);
     if (seed > 0)
         NotePosition::save(defaults, u"ink."_s + UuidText::format(note->uid()), {0, seed, 1.0});
-    if (defaults.boolean(DemoMode::inkSizesKey, false))
+    if (defaults.value(Settings::bwInkSizes))
         note->setDrawingData(inkSizesChart().encode());
     context.insert(std::move(note));
 }
@@ -168,7 +168,7 @@ namespace DemoMode {
 
 bool isOn(const Defaults &defaults)
 {
-    return defaults.boolean(demoKey, false);
+    return defaults.value(Settings::bwDemo);
 }
 
 QString directory()

@@ -13,12 +13,6 @@ class PomodoroTimer;
 // the start, so that every screen has something to show. Switched on by the setting "BWDemo".
 namespace DemoMode {
 
-// Settings that shape the demo (also given as `-Key value` launch arguments).
-inline const QString demoKey = QStringLiteral("BWDemo");
-inline const QString pdfNoteKey = QStringLiteral("BWPdfNote");
-inline const QString seedPositionKey = QStringLiteral("BWSeedPosition");
-inline const QString inkSizesKey = QStringLiteral("BWInkSizes");
-
 // Titles the launch defaults select.
 inline const QString bookingTaskTitle = QStringLiteral("가족 여행 숙소 예약");
 inline const QString tripNoteTitle = QStringLiteral("제주 여행 계획");

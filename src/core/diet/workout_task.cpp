@@ -146,10 +146,10 @@ bool ensureTodayTask(ModelContext &context, Defaults &defaults, const QDateTime 
             context.save();
             return true;
         }
-        if (defaults.stringValue(madeWorkoutKey) == dayKey)
+        if (defaults.stored(Settings::dietMadeWorkout) == dayKey)
             return false; // made today and deleted since
         context.insert(newTask(id, *today, profile, day));
-        defaults.setValue(madeWorkoutKey, dayKey);
+        defaults.set(Settings::dietMadeWorkout, dayKey);
         context.save();
         return true;
     }

@@ -16,10 +16,6 @@ class ModelContext;
 // The day's workout of a running diet plan, and the one task in the task list that carries it.
 namespace Diet {
 
-// The day key ("yyyy-MM-dd") of the last day a workout task was made, so that a task the user
-// deleted does not come back that day. Text.
-inline const QString madeWorkoutKey = QStringLiteral("diet.madeWorkout");
-
 struct WorkoutToday
 {
     Session session; // at least 10 minutes
@@ -41,10 +37,11 @@ QString taskNote(const WorkoutToday &workout);
 QUuid taskID(const QDateTime &day);
 
 // Keeps the workout task of `now`'s day in line with the plan for the profile with profileID:
-// made once a day (remembered under madeWorkoutKey in `defaults`), rewritten while nobody touched
-// it, removed while untouched when the day has no workout or tasks are off. A done task or one
-// edited since the day began is left alone; no other task is read or changed. Saves after a change
-// (a failed save is ignored) and is true exactly when it changed something.
+// made once a day (remembered under "diet.madeWorkout" in `defaults`, so that a task the user deleted does
+// not come back that day), rewritten while nobody touched it, removed while untouched when the day has no
+// workout or tasks are off. A done task or one edited since the day began is left alone; no other task is
+// read or changed. Saves after a change (a failed save is ignored) and is true exactly when it changed
+// something.
 bool ensureTodayTask(ModelContext &context, Defaults &defaults, const QDateTime &now);
 
 } // namespace Diet

@@ -11,13 +11,13 @@ namespace FocusStats {
 
 int goal(const Defaults &defaults)
 {
-    const qint64 stored = defaults.integer(QString::fromLatin1(goalKey), defaultGoal);
+    const qint64 stored = defaults.value(Settings::dailyFocusGoal);
     return int(std::clamp<qint64>(stored, INT_MIN, INT_MAX));
 }
 
 int firstWeekday(const Defaults &defaults)
 {
-    return int(std::clamp<qint64>(defaults.integer(QString::fromLatin1(firstWeekdayKey), 0), 1, 7));
+    return int(std::clamp<qint64>(defaults.value(Settings::firstWeekday), 1, 7));
 }
 
 QList<PomodoroSession *> newestFirst(const QList<PomodoroSession *> &sessions)

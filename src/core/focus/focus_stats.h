@@ -10,15 +10,10 @@ class PomodoroSession;
 // moment today is taken from; days and weeks are those of the user's calendar. Pure.
 namespace FocusStats {
 
-// Settings keys: completed focus sessions per day the user aims for (default 4), and the first
-// day of the week (1 = Sunday ... 7 = Saturday).
-inline constexpr const char *goalKey = "dailyFocusGoal";
-inline constexpr int defaultGoal = 4;
-inline constexpr const char *firstWeekdayKey = "firstWeekday";
-
 // How a bar of the daily goal is drawn.
 enum class Bar { done, underWay, open };
 
+// The completed focus sessions per day the user aims for ("dailyFocusGoal").
 int goal(const Defaults &defaults);
 // The stored first weekday clamped to 1 ... 7 (unset reads as Sunday).
 int firstWeekday(const Defaults &defaults);

@@ -71,24 +71,20 @@ QString PomodoroTimer::label(Phase phase)
 
 qint64 PomodoroTimer::minutes(Phase phase, const Defaults &defaults)
 {
-    const char *key = nullptr;
-    qint64 fallback = 0;
+    const Setting<qint64> *setting = &Settings::focusMinutes;
     switch (phase) {
     case Phase::focus:
-        key = focusMinutesKey;
-        fallback = 25;
         break;
     case Phase::shortBreak:
-        key = breakMinutesKey;
-        fallback = 5;
+        setting = &Settings::breakMinutes;
         break;
     case Phase::longBreak:
-        key = longBreakMinutesKey;
-        fallback = 15;
+        setting = &Settings::longBreakMinutes;
         break;
     }
-    const qint64 stored = defaults.integer(QString::fromLatin1(key), 0);
-    return stored > 0 ? std::min(stored, maxMinutes) : fallback;
+    // A length of 0 or less counts as the default.
+    const qint64 stored = defaults.value(*setting);
+    return stored > 0 ? std::min(stored, maxMinutes) : setting->fallback;
 }
 
 QDateTime PomodoroTimer::runningSince() const
@@ -331,12 +327,9 @@ void PomodoroTimer::prune(const QSet<QUuid> &validIDs)
 void PomodoroTimer::loadQueue()
 {
     // Absent, or not a list of texts only: an empty queue. Texts that are no uid are dropped.
-    const QVariantList stored = m_defaults.listValue(QString::fromLatin1(queueKey)).value_or(QVariantList());
     QList<QUuid> queue;
-    for (const QVariant &item : stored) {
-        if (item.typeId() != QMetaType::QString)
-            return;
-        if (const std::optional<QUuid> id = UuidText::parse(item.toString()))
+    for (const QString &text : m_defaults.value(Settings::focusQueue)) {
+        if (const std::optional<QUuid> id = UuidText::parse(text))
             queue.append(*id);
     }
     m_queue = queue;
@@ -348,7 +341,7 @@ void PomodoroTimer::saveQueue()
     texts.reserve(m_queue.size());
     for (const QUuid &id : std::as_const(m_queue))
         texts.append(UuidText::format(id));
-    m_defaults.setValue(QString::fromLatin1(queueKey), texts);
+    m_defaults.set(Settings::focusQueue, texts);
 }
 
 void PomodoroTimer::setPhase(Phase phase)

@@ -34,11 +34,6 @@ public:
     Q_ENUM(Phase)
     static constexpr std::array phases{Phase::focus, Phase::shortBreak, Phase::longBreak};
 
-    // Settings keys of the three lengths in minutes, and of the saved queue (a list of uid texts).
-    static constexpr const char *focusMinutesKey = "focusMinutes";
-    static constexpr const char *breakMinutesKey = "breakMinutes";
-    static constexpr const char *longBreakMinutesKey = "longBreakMinutes";
-    static constexpr const char *queueKey = "focusQueue";
     // Identifier of the pending notification for the end of the running phase.
     static constexpr const char *phaseEndID = "pomodoro-phase-end";
     // Focus phases in a cycle; the last one is followed by the long break.

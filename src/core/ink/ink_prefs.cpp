@@ -20,18 +20,18 @@ void save(Defaults &defaults, const QString &tool, const std::optional<QString> 
     const QMap<QString, double> &widths)
 {
     if (tool != u"eraser")
-        defaults.setValue(lastToolKey, tool);
+        defaults.set(Settings::inkLastTool, tool);
     if (colorHex)
-        defaults.setValue(lastColorKey, *colorHex);
+        defaults.set(Settings::inkLastColor, *colorHex);
     QVariantMap stored;
     for (auto it = widths.begin(); it != widths.end(); ++it)
         stored.insert(it.key(), it.value());
-    defaults.setValue(lastWidthsKey, stored);
+    defaults.set(Settings::inkLastWidths, stored);
 }
 
 bool shapeSnap(const Defaults &defaults)
 {
-    return defaults.boolValue(shapeSnapKey) != false;
+    return defaults.value(Settings::inkShapeSnap);
 }
 
 QString hex(const QColor &color)

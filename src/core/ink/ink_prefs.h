@@ -12,19 +12,6 @@ class Defaults;
 // remembered for every note alike.
 namespace InkPrefs {
 
-// Text: the raw value of the last drawing tool (never "eraser").
-inline const QString lastToolKey = QStringLiteral("ink.lastTool");
-// Text: the pen colour as "#RRGGBB".
-inline const QString lastColorKey = QStringLiteral("ink.lastColor");
-// Dictionary: tool raw value to width in points, replaced whole on every save.
-inline const QString lastWidthsKey = QStringLiteral("ink.lastWidths");
-// Text: the colours the user added, "#RRGGBB" joined with ",", oldest first.
-inline const QString customColorsKey = QStringLiteral("customInkColors");
-// Boolean, absent meaning true: the toolbar is open.
-inline const QString toolbarOpenKey = QStringLiteral("macInkToolbarOpen");
-// Boolean, absent meaning true: a stroke ended by holding still becomes a clean shape.
-inline const QString shapeSnapKey = QStringLiteral("ink.shapeSnap");
-
 // Near-black, blue, red and green, opaque sRGB.
 std::array<QColor, 4> basePalette();
 

@@ -73,8 +73,7 @@ double InkToolState::eraserSize() const
 QStringList InkToolState::customHex() const
 {
     QStringList colors;
-    for (const QString &piece :
-        m_defaults.string(InkPrefs::customColorsKey).split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &piece : m_defaults.value(Settings::customInkColors).split(u',', Qt::SkipEmptyParts)) {
         if (piece.size() == 7)
             colors.append(piece);
     }
@@ -89,24 +88,24 @@ void InkToolState::addCustomColor(const QColor &color)
         colors.append(text);
     if (colors.size() > 12)
         colors = colors.sliced(colors.size() - 12);
-    m_defaults.setValue(InkPrefs::customColorsKey, colors.join(u','));
+    m_defaults.set(Settings::customInkColors, colors.join(u','));
 }
 
 void InkToolState::removeCustomColor(const QString &hex)
 {
     QStringList colors = customHex();
     colors.removeAll(hex);
-    m_defaults.setValue(InkPrefs::customColorsKey, colors.join(u','));
+    m_defaults.set(Settings::customInkColors, colors.join(u','));
 }
 
 bool InkToolState::toolbarOpen() const
 {
-    return m_defaults.boolean(InkPrefs::toolbarOpenKey, true);
+    return m_defaults.value(Settings::inkToolbarOpen);
 }
 
 void InkToolState::setToolbarOpen(bool open)
 {
-    m_defaults.setValue(InkPrefs::toolbarOpenKey, open);
+    m_defaults.set(Settings::inkToolbarOpen, open);
 }
 
 void InkToolState::restore()
@@ -115,15 +114,15 @@ void InkToolState::restore()
     const QColor color = m_color;
     const QMap<InkTool, double> widths = m_widths;
 
-    if (const std::optional<QString> raw = m_defaults.stringValue(InkPrefs::lastToolKey)) {
+    if (const std::optional<QString> raw = m_defaults.stored(Settings::inkLastTool)) {
         if (const std::optional<InkTool> saved = InkTools::fromRawValue(*raw))
             m_tool = *saved;
     }
-    if (const std::optional<QString> text = m_defaults.stringValue(InkPrefs::lastColorKey)) {
+    if (const std::optional<QString> text = m_defaults.stored(Settings::inkLastColor)) {
         if (const std::optional<QColor> saved = InkPrefs::color(*text))
             m_color = *saved;
     }
-    if (const std::optional<QVariantMap> saved = m_defaults.mapValue(InkPrefs::lastWidthsKey)) {
+    if (const std::optional<QVariantMap> saved = m_defaults.stored(Settings::inkLastWidths)) {
         const auto isNumber = [](const QVariant &v) {
             switch (v.typeId()) {
             case QMetaType::Double:

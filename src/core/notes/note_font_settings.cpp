@@ -32,10 +32,10 @@ QFont familyFont(const QStringList &families, QFont::StyleHint hint, double poin
 NoteFontSettings NoteFontSettings::current(const Defaults &defaults)
 {
     NoteFontSettings settings;
-    const qint64 choice = defaults.integer(fontKey, 0);
+    const qint64 choice = defaults.value(Settings::noteFont);
     settings.choice = choice >= 0 && choice <= 3 ? NoteFontChoice(choice) : NoteFontChoice::system;
-    settings.sizeIndex = toInt(defaults.integer(sizeKey, 1));
-    settings.spacingIndex = toInt(defaults.integer(spacingKey, 1));
+    settings.sizeIndex = toInt(defaults.value(Settings::noteFontSize));
+    settings.spacingIndex = toInt(defaults.value(Settings::noteLineSpacing));
     return settings;
 }
 

@@ -20,10 +20,6 @@ struct NoteFontSettings
     // Indexes compare as stored, so 5 and 4 differ although they draw alike.
     bool operator==(const NoteFontSettings &) const = default;
 
-    static inline const QString fontKey = QStringLiteral("noteFont");
-    static inline const QString sizeKey = QStringLiteral("noteFontSize");
-    static inline const QString spacingKey = QStringLiteral("noteLineSpacing");
-
     // The settings as stored now; absent or unreadable values give system, 15 points, 1.8.
     static NoteFontSettings current(const Defaults &defaults);
 

@@ -32,7 +32,7 @@ std::optional<QList<double>> numbers(const QVariant &value)
 // The stored dictionary read as key -> numbers; none when it is missing or any entry has another shape.
 std::optional<QMap<QString, QList<double>>> stored(const Defaults &defaults)
 {
-    const std::optional<QVariantMap> map = defaults.mapValue(QString::fromUtf16(settingsKey));
+    const std::optional<QVariantMap> map = defaults.stored(Settings::notePositions);
     if (!map)
         return std::nullopt;
     QMap<QString, QList<double>> positions;
@@ -68,7 +68,7 @@ void save(Defaults &defaults, const QString &key, const QList<double> &values)
             list.append(v);
         map.insert(it.key(), list);
     }
-    defaults.setValue(QString::fromUtf16(settingsKey), map);
+    defaults.set(Settings::notePositions, map);
 }
 
 std::optional<QList<double>> load(const Defaults &defaults, const QString &key)

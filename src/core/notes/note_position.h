@@ -7,12 +7,10 @@
 class Defaults;
 
 // Where the user had scrolled to in each note, kept across note switches and restarts as short lists
-// of numbers under text keys. Each owner prefixes its keys ("text." for the editor's vertical offset,
-// "ink." for the handwriting canvas); the lists are not looked into here.
+// of numbers under text keys, in the "notePositions" setting. Each owner prefixes its keys ("text." for the
+// editor's vertical offset, "ink." for the handwriting canvas); the lists are not looked into here.
 namespace NotePosition {
 
-// The settings key holding the dictionary of positions.
-inline constexpr char16_t settingsKey[] = u"notePositions";
 // At most this many entries are kept; each save past it drops one other entry.
 inline constexpr qsizetype maxEntries = 400;
 

@@ -206,6 +206,21 @@ std::optional<QVariantMap> Defaults::mapValue(const QString &key) const
     return std::nullopt;
 }
 
+std::optional<QStringList> Defaults::textListValue(const QString &key) const
+{
+    const std::optional<QVariantList> list = listValue(key);
+    if (!list)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(list->size());
+    for (const QVariant &item : *list) {
+        if (item.typeId() != QMetaType::QString)
+            return std::nullopt;
+        texts.append(item.toString());
+    }
+    return texts;
+}
+
 QStringList Defaults::stringList(const QString &key) const
 {
     QStringList out;

@@ -1,15 +1,20 @@
 #pragma once
 
+#include "core/store/settings_table.h"
+
 #include <QObject>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
 #include <optional>
+#include <type_traits>
 
 // The program's settings: a typed key-value store kept as JSON in the XDG config folder, under an
 // argument domain built from `-Key value` launch arguments that is read first and never written.
 // Values keep their JSON type (bool, integer, double, text, list, dictionary). A value of the
 // wrong type reads as "absent" (the typed getters then give their default) and is left as stored.
+// The program reads and writes the settings of the table (settings_table.h) through `value`,
+// `stored` and `set`; the untyped calls by key are for what comes from outside (tests, repairs).
 class Defaults : public QObject
 {
     Q_OBJECT
@@ -23,6 +28,20 @@ public:
     static QString standardPath();
     // The `-Key value` pairs of a command line; "--switch" words and lone values are skipped.
     static QVariantMap argumentDomain(const QStringList &arguments);
+
+    // The setting's value; its default when it is absent or of another type.
+    template <class T> T value(const Setting<T> &setting) const
+    {
+        return stored(setting).value_or(setting.fallback);
+    }
+    // The setting's value when one of its type is stored (or given at launch).
+    template <class T> std::optional<T> stored(const Setting<T> &setting) const;
+    // Writes the setting; changed(key) on a real change.
+    template <class T> void set(const Setting<T> &setting, const std::type_identity_t<T> &value)
+    {
+        setValue(setting.key, QVariant::fromValue(value));
+    }
+    template <class T> void remove(const Setting<T> &setting) { remove(QString(setting.key)); }
 
     bool contains(const QString &key) const;
     // The stored value, from the argument domain first; invalid when absent.
@@ -54,6 +73,28 @@ Q_SIGNALS:
     void changed(const QString &key);
 
 private:
+    // A list whose items are all texts; nothing for any other value.
+    std::optional<QStringList> textListValue(const QString &key) const;
+
     QVariantMap m_arguments;
     QSettings m_file;
 };
+
+template <class T> std::optional<T> Defaults::stored(const Setting<T> &setting) const
+{
+    const QString key = setting.key;
+    if constexpr (std::is_same_v<T, bool>)
+        return boolValue(key);
+    else if constexpr (std::is_same_v<T, qint64>)
+        return integerValue(key);
+    else if constexpr (std::is_same_v<T, double>)
+        return doubleValue(key);
+    else if constexpr (std::is_same_v<T, QString>)
+        return stringValue(key);
+    else if constexpr (std::is_same_v<T, QStringList>)
+        return textListValue(key);
+    else {
+        static_assert(std::is_same_v<T, QVariantMap>, "not a type of setting");
+        return mapValue(key);
+    }
+}

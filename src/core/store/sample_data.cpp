@@ -95,9 +95,9 @@ QString welcomeNoteText()
 
 void insertIfNeeded(ModelContext &context, Defaults &defaults)
 {
-    if (defaults.boolean(didInsertKey, false))
+    if (defaults.value(Settings::didInsertSampleData))
         return;
-    defaults.setValue(didInsertKey, true);
+    defaults.set(Settings::didInsertSampleData, true);
     defaults.sync();
 
     const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());

@@ -21,7 +21,6 @@ QUuid nameBasedID(const QString &text);
 QUuid fixedID(const QString &name);
 
 // Set once the sample set was inserted on this installation.
-inline const QString didInsertKey = QStringLiteral("didInsertSampleData");
 
 inline const QString projectTitle = QStringLiteral("Brindlewick 둘러보기");
 inline const QString welcomeNoteTitle = QStringLiteral("Brindlewick에 오신 것을 환영합니다");

@@ -23,7 +23,6 @@ class TaskItem;
 namespace Study {
 
 // The list of today's handled slots: "yyyy-MM-dd|PROJECT-UID|start" texts, sorted.
-inline const QString madeTasksKey = QStringLiteral("study.madeTasks");
 
 // Weekday numbers Monday first.
 inline constexpr std::array<int, 7> weekOrder{2, 3, 4, 5, 6, 7, 1};
@@ -105,7 +104,7 @@ QString paceLabel(const TaskItem &project, const QDateTime &today);
 QUuid taskID(const QUuid &project, const QDateTime &day, int start);
 // Makes today's task for every slot of every study project that gives study time today and was
 // not handled yet today (a task the user deleted stays deleted), records the handled slots under
-// madeTasksKey, and deletes the open, untouched tasks made earlier today for slots that no longer
+// "study.madeTasks", and deletes the open, untouched tasks made earlier today for slots that no longer
 // apply. Saves the context when it created or deleted a task, and only then; writes the settings
 // only when the list changed, so a quiet run writes nothing. True when a task was created or
 // deleted.

@@ -19,18 +19,6 @@ QUuid derivedID(const QString &projectText, const QString &dayKey, int start)
         u"brindlewick.study."_s + projectText + u'|' + dayKey + u'|' + QString::number(start));
 }
 
-// The made list as stored; anything but a list of texts reads as empty.
-QStringList storedMadeList(const Defaults &defaults)
-{
-    QStringList entries;
-    for (const QVariant &item : defaults.listValue(Study::madeTasksKey).value_or(QVariantList())) {
-        if (item.typeId() != QMetaType::QString)
-            return {};
-        entries.append(item.toString());
-    }
-    return entries;
-}
-
 // An optional sign and ASCII digits, within int's range.
 std::optional<int> decimal(const QString &text)
 {
@@ -83,7 +71,7 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
         return false;
     const QString prefix = today.key + u'|';
 
-    const QStringList stored = storedMadeList(defaults);
+    const QStringList stored = defaults.value(Settings::studyMadeTasks);
     QSet<QString> madeBefore;
     bool holdsOtherDays = false;
     for (const QString &entry : stored) {
@@ -155,7 +143,7 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
     if (made != madeBefore || holdsOtherDays) {
         QStringList entries(made.begin(), made.end());
         entries.sort();
-        defaults.setValue(madeTasksKey, entries);
+        defaults.set(Settings::studyMadeTasks, entries);
     }
     if (changed)
         context.save();

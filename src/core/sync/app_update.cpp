@@ -103,7 +103,7 @@ void AppUpdate::finishCheck(const QByteArray &body)
 {
     const std::optional<Release> release = releaseFrom(body);
     if (release && isNewer(release->version, currentVersion())) {
-        const QString skipped = m_defaults ? m_defaults->string(skippedKey) : QString();
+        const QString skipped = m_defaults ? m_defaults->value(Settings::updateSkipped) : QString();
         if (skipped != release->version)
             setAvailable(release);
     }
@@ -134,7 +134,7 @@ std::optional<AppUpdate::Release> AppUpdate::releaseFrom(const QByteArray &body)
 void AppUpdate::setSkipped(const QString &version)
 {
     if (m_defaults)
-        m_defaults->setValue(skippedKey, version);
+        m_defaults->set(Settings::updateSkipped, version);
     if (m_available && m_available->version == version)
         setAvailable(std::nullopt);
 }

@@ -25,7 +25,6 @@ public:
         bool operator==(const Release &) const = default;
     };
 
-    static inline const QString skippedKey = QStringLiteral("update.skipped");
     // Seconds between two checks of one process.
     static constexpr qint64 checkPause = 21600;
     // A manifest larger than this is not a manifest.

@@ -46,7 +46,7 @@ QString NotificationService::reminderBody(const QDateTime &due, bool hasDueTime,
 
 bool NotificationService::spokenEnabled() const
 {
-    return m_defaults ? m_defaults->boolean(QString::fromLatin1(spokenRemindersKey), true) : true;
+    return m_defaults ? m_defaults->value(Settings::spokenReminders) : Settings::spokenReminders.fallback;
 }
 
 void NotificationService::setSoundRenderer(SoundRenderer renderer)

@@ -32,8 +32,6 @@ public:
     using SoundRenderer
         = std::function<QFuture<std::optional<QString>>(const QString &key, const QString &text)>;
 
-    // Settings key: spoken reminder sounds on (absent or not a Bool: on).
-    static constexpr const char *spokenRemindersKey = "spokenReminders";
     // How far ahead the occurrences of a repeating task are looked for.
     static constexpr int occurrenceWindowDays = 800;
     static constexpr int maxOccurrences = 3;

@@ -43,12 +43,12 @@ BriefingScheduler::~BriefingScheduler() = default;
 
 int BriefingScheduler::hour() const
 {
-    return int(m_defaults.integer(hourKey, defaultHour));
+    return int(m_defaults.value(Settings::briefingHour));
 }
 
 int BriefingScheduler::minute() const
 {
-    return int(m_defaults.integer(minuteKey, defaultMinute));
+    return int(m_defaults.value(Settings::briefingMinute));
 }
 
 QString BriefingScheduler::identifier(const QDateTime &day)
@@ -92,10 +92,9 @@ void BriefingScheduler::scheduleRefresh(std::chrono::milliseconds delay)
 
 QString BriefingScheduler::signature(const QDateTime &today) const
 {
-    if (!m_defaults.boolean(enabledKey, false))
+    if (!m_defaults.value(Settings::briefingEnabled))
         return u"off"_s;
-    const bool spoken
-        = m_defaults.boolean(QString::fromLatin1(NotificationService::spokenRemindersKey), true);
+    const bool spoken = m_defaults.value(Settings::spokenReminders);
     QStringList parts{
         QString::number(hour()) + u':' + QString::number(minute()), spoken ? u"true"_s : u"false"_s};
     // The bodies count too, so a renamed fourth event or a moved time shows in the notification.
@@ -114,7 +113,7 @@ QFuture<void> BriefingScheduler::refresh(bool force)
     run->promise.start();
     QFuture<void> done = run->promise.future();
     run->today = Dates::startOfDay(m_clock.now());
-    run->spoken = m_defaults.boolean(QString::fromLatin1(NotificationService::spokenRemindersKey), true);
+    run->spoken = m_defaults.value(Settings::spokenReminders);
 
     const QString signature = this->signature(run->today);
     if (!force && signature == m_lastSignature) {
@@ -132,7 +131,7 @@ QFuture<void> BriefingScheduler::refresh(bool force)
     if (!briefings.isEmpty())
         m_center.removePending(briefings);
 
-    if (m_defaults.boolean(enabledKey, false))
+    if (m_defaults.value(Settings::briefingEnabled))
         scheduleDays(run, 0);
     else
         finish(run);

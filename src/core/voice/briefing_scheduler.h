@@ -31,13 +31,6 @@ class BriefingScheduler : public QObject
     Q_OBJECT
 
 public:
-    // Settings keys: the briefing on (absent: off), its hour and minute (absent or not an
-    // integer: 7 and 30). Spoken sounds follow NotificationService::spokenRemindersKey.
-    static inline const QString enabledKey = QStringLiteral("briefingEnabled");
-    static inline const QString hourKey = QStringLiteral("briefingHour");
-    static inline const QString minuteKey = QStringLiteral("briefingMinute");
-    static constexpr int defaultHour = 7;
-    static constexpr int defaultMinute = 30;
     // Requests are "briefing-yyyy-MM-dd".
     static inline const QString identifierPrefix = QStringLiteral("briefing-");
     static inline const QString notificationTitle = QStringLiteral("오늘의 브리핑");

@@ -3,7 +3,6 @@
 #include "core/store/defaults.h"
 #include "platform/api/system_color_scheme.h"
 #include "ui/design/theme_scope.h"
-#include "ui/state/appearance_settings.h"
 
 #include <QWidget>
 
@@ -21,7 +20,7 @@ ThemeProvider::ThemeProvider(Defaults *defaults, SystemColorScheme *system, QObj
 bool ThemeProvider::isDark(Scheme scheme) const
 {
     if (scheme == Scheme::appearance && m_defaults) {
-        switch (m_defaults->integer(AppearanceSettings::appearanceKey, 0)) {
+        switch (m_defaults->value(Settings::appearance)) {
         case 1:
             return false;
         case 2:
@@ -35,13 +34,15 @@ bool ThemeProvider::isDark(Scheme scheme) const
 
 AccentChoice ThemeProvider::accent() const
 {
-    const qint64 code = m_defaults ? m_defaults->integer(AppearanceSettings::accentChoiceKey, 0) : 0;
+    const qint64 code
+        = m_defaults ? m_defaults->value(Settings::accentChoice) : Settings::accentChoice.fallback;
     return accentChoiceFromCode(code).value_or(AccentChoice::green);
 }
 
 SurfaceTheme ThemeProvider::surface() const
 {
-    const qint64 code = m_defaults ? m_defaults->integer(AppearanceSettings::surfaceThemeKey, 0) : 0;
+    const qint64 code
+        = m_defaults ? m_defaults->value(Settings::surfaceTheme) : Settings::surfaceTheme.fallback;
     return surfaceThemeFromCode(code).value_or(SurfaceTheme::mono);
 }
 
@@ -63,8 +64,8 @@ void ThemeProvider::install(QWidget *root, Scheme scheme)
 
 void ThemeProvider::onSettingChanged(const QString &key)
 {
-    if (key == AppearanceSettings::appearanceKey || key == AppearanceSettings::accentChoiceKey
-        || key == AppearanceSettings::surfaceThemeKey)
+    if (key == Settings::appearance.key || key == Settings::accentChoice.key
+        || key == Settings::surfaceTheme.key)
         refresh();
 }
 

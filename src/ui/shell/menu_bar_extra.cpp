@@ -24,7 +24,7 @@ MenuBarExtra::MenuBarExtra(const ShellEnvironment &environment, QObject *parent)
             togglePopup();
     });
     connect(m_environment.defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == settingKey)
+        if (key == Settings::showMenuBarExtra.key)
             applySetting();
     });
     connect(m_environment.themes, &ThemeProvider::themeChanged, this, &MenuBarExtra::updateIcon);
@@ -43,7 +43,7 @@ bool MenuBarExtra::isIconVisible() const
 
 void MenuBarExtra::applySetting()
 {
-    const bool wanted = m_environment.defaults->boolean(settingKey, true);
+    const bool wanted = m_environment.defaults->value(Settings::showMenuBarExtra);
     m_tray->setVisible(wanted && QSystemTrayIcon::isSystemTrayAvailable());
     if (!wanted && m_popup)
         m_popup->hide();

@@ -16,8 +16,6 @@ class MenuBarExtra : public QObject
     Q_OBJECT
 
 public:
-    static inline const QString settingKey = QStringLiteral("showMenuBarExtra");
-
     explicit MenuBarExtra(const ShellEnvironment &environment, QObject *parent = nullptr);
     ~MenuBarExtra() override;
 

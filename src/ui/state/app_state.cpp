@@ -23,8 +23,7 @@ AppState::AppState(const Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_selectedDate(Dates::startOfDay(QDateTime::currentDateTime()))
 {
-    switch (StartScreens::fromCode(defaults.integer(StartScreens::settingKey, 0))
-                .value_or(StartScreen::todayTasks)) {
+    switch (StartScreens::fromCode(defaults.value(Settings::startScreen)).value_or(StartScreen::todayTasks)) {
     case StartScreen::todayTasks:
         m_tab = MainTab::tasks;
         break;

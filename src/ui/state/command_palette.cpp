@@ -13,7 +13,6 @@
 #include "core/text/plain_text.h"
 #include "platform/api/clock.h"
 #include "ui/state/app_state.h"
-#include "ui/state/appearance_settings.h"
 #include "ui/state/palette_search_index.h"
 #include "ui/state/shortcuts.h"
 
@@ -58,7 +57,7 @@ CommandPalette::CommandPalette(
     connect(m_env.sync, &SyncEngine::signedInChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.calendar, &CalendarService::revisionChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == AppearanceSettings::appearanceKey)
+        if (key == Settings::appearance.key)
             scheduleRefresh();
     });
     refresh();
@@ -126,7 +125,7 @@ QList<CommandPalette::Item> CommandPalette::commands() const
     SyncEngine *sync = m_env.sync;
     Defaults *defaults = m_env.defaults;
     const QDateTime today = Dates::startOfDay(m_env.clock->now());
-    const qint64 appearance = defaults->integer(AppearanceSettings::appearanceKey, 0);
+    const qint64 appearance = defaults->value(Settings::appearance);
 
     QList<Item> items;
     items.append({u"cmd-new-task"_s, commandsSection, u"새 할 일"_s, Shortcuts::hint(Shortcuts::newTask()),
@@ -150,8 +149,8 @@ QList<CommandPalette::Item> CommandPalette::commands() const
         }});
     items.append(
         {u"cmd-theme"_s, commandsSection, u"테마 전환"_s, appearanceName(appearance), u"◐"_s, [defaults] {
-             const qint64 now = defaults->integer(AppearanceSettings::appearanceKey, 0);
-             defaults->setValue(AppearanceSettings::appearanceKey, (((now + 1) % 3) + 3) % 3);
+             const qint64 now = defaults->value(Settings::appearance);
+             defaults->set(Settings::appearance, (((now + 1) % 3) + 3) % 3);
          }});
     items.append(
         {u"cmd-daily"_s, commandsSection, u"오늘의 데일리 노트"_s, Fmt::isoDate(today), u"▤"_s, [app, today] {

@@ -10,8 +10,6 @@ enum class StartScreen { todayTasks = 0, calendarDay = 1, calendarMonth = 2, not
 
 namespace StartScreens {
 
-inline const QString settingKey = QStringLiteral("startScreen");
-
 inline constexpr std::array all{StartScreen::todayTasks, StartScreen::calendarDay, StartScreen::calendarMonth,
     StartScreen::notes, StartScreen::focus, StartScreen::diet};
 
