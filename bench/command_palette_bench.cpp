@@ -2,6 +2,7 @@
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "core/store/store_lists.h"
 #include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
@@ -13,6 +14,7 @@
 #include "ui/design/theme_provider.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
+#include "ui/state/command_registry.h"
 #include "ui/state/palette_search_index.h"
 
 #include <QTemporaryDir>
@@ -65,6 +67,8 @@ struct Fixture
     std::unique_ptr<PomodoroTimer> pomodoro;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
+    std::unique_ptr<StoreLists> lists;
+    std::unique_ptr<CommandRegistry> commands;
     std::unique_ptr<PaletteSearchIndex> index;
     std::unique_ptr<CommandPalette> palette;
 
@@ -84,11 +88,13 @@ struct Fixture
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
         state = std::make_unique<AppState>(defaults);
+        lists = std::make_unique<StoreLists>(context.get());
+        ShellEnvironment environment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(),
+            &defaults, &themes, &reminders, &update, &clock, lists.get()};
+        commands = std::make_unique<CommandRegistry>(environment);
+        environment.commands = commands.get();
         index = std::make_unique<PaletteSearchIndex>(context.get());
-        palette = std::make_unique<CommandPalette>(
-            ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(), &defaults,
-                &themes, &reminders, &update, &clock},
-            index.get());
+        palette = std::make_unique<CommandPalette>(environment, index.get());
     }
 };
 

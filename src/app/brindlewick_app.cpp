@@ -35,7 +35,7 @@
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_glyph.h"
 #include "ui/state/app_state.h"
-#include "ui/state/shortcuts.h"
+#include "ui/state/command_registry.h"
 
 #include <QAction>
 #include <QApplication>
@@ -113,11 +113,8 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
         app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
-    app->m_quit = std::make_unique<QAction>(u"종료"_s);
-    app->m_quit->setShortcut(Shortcuts::quit());
-    app->m_quit->setShortcutContext(Qt::ApplicationShortcut);
-    app->m_quit->setMenuRole(QAction::QuitRole);
-    connect(app->m_quit.get(), &QAction::triggered, app.get(), [] { QCoreApplication::quit(); });
+    app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);
+    app->m_environment.commands = app->m_commands.get();
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);
@@ -172,10 +169,15 @@ bool BrindlewickApp::openStore(QString *error)
     return true;
 }
 
+QAction *BrindlewickApp::quitAction() const
+{
+    return m_commands->action(u"cmd-quit"_s);
+}
+
 void BrindlewickApp::showMainWindow()
 {
     if (!m_mainWindow) {
-        m_mainWindow = std::make_unique<MainWindow>(m_environment, m_quit.get());
+        m_mainWindow = std::make_unique<MainWindow>(m_environment);
         m_themes->install(m_mainWindow.get());
         connect(m_mainWindow.get(), &MainWindow::shown, this, &BrindlewickApp::runStartTask);
         connect(m_mainWindow.get(), &MainWindow::settingsWindowRequested, this,
@@ -195,7 +197,7 @@ void BrindlewickApp::showSettingsWindow()
         m_settingsWindow = std::make_unique<SettingsWindow>(m_environment);
         m_themes->install(m_settingsWindow.get());
         // Quitting works from the settings window too, also while the main window is closed.
-        m_settingsWindow->addAction(m_quit.get());
+        m_settingsWindow->addAction(quitAction());
     }
     m_settingsWindow->show();
     m_settingsWindow->raise();

@@ -11,6 +11,7 @@
 class AppDelegate;
 class AppState;
 class AppUpdate;
+class CommandRegistry;
 class BriefingScheduler;
 class CalendarService;
 class CalendarStore;
@@ -59,7 +60,7 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     SettingsWindow *settingsWindow() const { return m_settingsWindow.get(); }
     // "종료" (Ctrl+Q): one action in every window, so its shortcut is never ambiguous.
-    QAction *quitAction() const { return m_quit.get(); }
+    QAction *quitAction() const;
 
     // Shows the main window, making it anew when it was closed, and brings it to the front.
     void showMainWindow();
@@ -106,7 +107,7 @@ private:
     std::unique_ptr<ThemeProvider> m_themes;
     std::unique_ptr<AppUpdate> m_update;
     ShellEnvironment m_environment;
-    std::unique_ptr<QAction> m_quit;
+    std::unique_ptr<CommandRegistry> m_commands;
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
     std::unique_ptr<MenuBarExtra> m_menuBarExtra;

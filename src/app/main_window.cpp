@@ -2,6 +2,7 @@
 
 #include "ui/shell/mono_root_view.h"
 #include "ui/shell/planner_commands.h"
+#include "ui/state/command_registry.h"
 #include "ui/state/shortcuts.h"
 
 #include <QAction>
@@ -10,10 +11,10 @@
 
 using namespace Qt::StringLiterals;
 
-MainWindow::MainWindow(const ShellEnvironment &environment, QAction *quit, QWidget *parent)
+MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_root(new MonoRootView(environment, this))
-    , m_commands(new PlannerCommands(environment.appState, environment.context, this))
+    , m_commands(new PlannerCommands(environment.commands, this))
 {
     setObjectName(u"main"_s);
     setWindowTitle(u"Brindlewick"_s);
@@ -29,7 +30,9 @@ MainWindow::MainWindow(const ShellEnvironment &environment, QAction *quit, QWidg
     settings->setShortcut(Shortcuts::settings());
     settings->setMenuRole(QAction::PreferencesRole);
     connect(settings, &QAction::triggered, this, &MainWindow::settingsWindowRequested);
+    environment.commands->add({u"cmd-settings-window"_s, settings, QString(), QString(), {}});
     file->addSeparator();
+    QAction *quit = environment.commands->action(u"cmd-quit"_s);
     file->addAction(quit);
     addAction(quit);
     menuBar()->addMenu(m_commands->goMenu());

@@ -17,8 +17,9 @@ public:
     static constexpr QSize minimumWindowSize{720, 540};
     static constexpr QSize defaultWindowSize{1280, 800};
 
-    // `quit` is the program's one quit action (not owned); the file menu ends with it.
-    MainWindow(const ShellEnvironment &environment, QAction *quit, QWidget *parent = nullptr);
+    // The menus come from the environment's command registry; the file menu ends with its quit
+    // command, and the window adds its own "설정…" to the registry.
+    explicit MainWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
 
     MonoRootView *rootView() const { return m_root; }
     PlannerCommands *commands() const { return m_commands; }

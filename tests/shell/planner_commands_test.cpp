@@ -1,9 +1,13 @@
 #include "core/store/dates.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/shell/planner_commands.h"
+#include "ui/state/command_palette.h"
+#include "ui/state/command_registry.h"
+#include "ui/state/palette_search_index.h"
 #include "ui/state/shortcuts.h"
 
 #include <QAction>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +25,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        m_commands = new PlannerCommands(m_state.get(), m_context.get(), &m_window);
+        m_planner = new PlannerCommands(m_environment.commands, &m_window);
     }
 
     QAction *action(const QString &title) const
@@ -35,7 +39,7 @@ protected:
     }
 
     QWidget m_window;
-    PlannerCommands *m_commands = nullptr;
+    PlannerCommands *m_planner = nullptr;
 };
 
 } // namespace
@@ -43,18 +47,57 @@ protected:
 TEST_F(PlannerCommandsTest, TheMenuHoldsItsItemsWithLinuxShortcuts)
 {
     QStringList items;
-    for (QAction *a : m_commands->goMenu()->actions())
+    for (QAction *a : m_planner->goMenu()->actions())
         items.append(a->isSeparator() ? u"—"_s : a->text() + u' ' + Shortcuts::hint(a->shortcut()));
     EXPECT_EQ(items,
         (QStringList{u"검색 또는 명령… Ctrl+K"_s, u"—"_s, u"캘린더 Ctrl+1"_s, u"할 일 Ctrl+2"_s,
-            u"노트 Ctrl+3"_s, u"집중 Ctrl+4"_s, u"식단 Ctrl+5"_s, u"—"_s, u"오늘로 이동 Ctrl+Alt+T"_s,
+            u"노트 Ctrl+3"_s, u"집중 Ctrl+4"_s, u"식단 Ctrl+5"_s, u"—"_s, u"오늘로 이동 Ctrl+T"_s,
             u"이전 Ctrl+["_s, u"다음 Ctrl+]"_s, u"—"_s, u"캘린더 · 일 "_s, u"캘린더 · 주 "_s,
             u"캘린더 · 월 "_s}));
     QStringList creation;
-    for (QAction *a : m_commands->creationActions())
+    for (QAction *a : m_planner->creationActions())
         creation.append(a->text() + u' ' + Shortcuts::hint(a->shortcut()));
     EXPECT_EQ(
         creation, (QStringList{u"새 할 일 Ctrl+N"_s, u"새 노트 Ctrl+Shift+N"_s, u"새 일정 Ctrl+Shift+E"_s}));
+}
+
+TEST_F(PlannerCommandsTest, TheMenusAndThePaletteListTheSameCommands)
+{
+    // Every menu item is a command of the registry, the same action object.
+    QList<QAction *> menuActions = m_planner->creationActions();
+    for (QAction *a : m_planner->goMenu()->actions()) {
+        if (!a->isSeparator())
+            menuActions.append(a);
+    }
+    QHash<QString, QAction *> menuByID;
+    for (QAction *a : std::as_const(menuActions)) {
+        QString id;
+        for (const CommandRegistry::Command &command : m_commands->commands()) {
+            if (command.action == a)
+                id = command.id;
+        }
+        EXPECT_FALSE(id.isEmpty()) << a->text().toStdString() << " is not a command of the registry";
+        menuByID.insert(id, a);
+    }
+
+    // Where both list a command, they show its one text and its one shortcut.
+    PaletteSearchIndex index(m_context.get());
+    CommandPalette palette(m_environment, &index);
+    QStringList shared;
+    for (const CommandPalette::Item &item : palette.commands()) {
+        QAction *a = menuByID.value(item.id);
+        if (!a)
+            continue;
+        SCOPED_TRACE(item.id.toStdString());
+        shared << item.id;
+        EXPECT_TRUE(item.title == a->text() || item.title == a->text() + u" 탭"_s)
+            << item.title.toStdString();
+        EXPECT_EQ(item.detail, Shortcuts::hint(a->shortcut()));
+    }
+    EXPECT_EQ(shared,
+        (QStringList{u"cmd-new-task"_s, u"cmd-new-note"_s, u"cmd-new-event"_s, u"cmd-today"_s,
+            u"cmd-cal-day"_s, u"cmd-cal-week"_s, u"cmd-cal-month"_s, u"cmd-tab-calendar"_s,
+            u"cmd-tab-tasks"_s, u"cmd-tab-notes"_s, u"cmd-tab-focus"_s, u"cmd-tab-diet"_s}));
 }
 
 TEST_F(PlannerCommandsTest, NewTaskSwitchesToTasksAndRaisesTheRequestOnce)

@@ -112,7 +112,7 @@ TEST_F(CommandPaletteTest, TheCommandTableReadsTheStateOfTheMoment)
     } rows[] = {
         {"cmd-new-task", u"새 할 일"_s, u"Ctrl+N"_s, u"+"_s},
         {"cmd-new-note", u"새 노트"_s, u"Ctrl+Shift+N"_s, u"+"_s},
-        {"cmd-today", u"오늘로 이동"_s, u"Ctrl+Alt+T"_s, u"→"_s},
+        {"cmd-today", u"오늘로 이동"_s, u"Ctrl+T"_s, u"→"_s},
         {"cmd-focus", u"집중 시작"_s, u"␣"_s, u"◷"_s},
         {"cmd-theme", u"테마 전환"_s, u"시스템"_s, u"◐"_s},
         {"cmd-daily", u"오늘의 데일리 노트"_s, u"2025-03-05"_s, u"▤"_s},

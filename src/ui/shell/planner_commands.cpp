@@ -1,64 +1,35 @@
 #include "ui/shell/planner_commands.h"
 
-#include "core/store/dates.h"
-#include "ui/state/app_state.h"
+#include "ui/state/calendar_mode.h"
+#include "ui/state/command_registry.h"
+#include "ui/state/main_tab.h"
 #include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
-PlannerCommands::PlannerCommands(AppState *appState, ModelContext *context, QWidget *window)
+PlannerCommands::PlannerCommands(CommandRegistry *commands, QWidget *window)
     : QObject(window)
-    , m_appState(appState)
-    , m_context(context)
+    , m_commands(commands)
     , m_window(window)
     , m_go(new QMenu(u"이동"_s, window))
 {
-    QAction *newTask = add(u"새 할 일"_s, Shortcuts::newTask());
-    connect(newTask, &QAction::triggered, this, [this] {
-        m_appState->setTab(MainTab::tasks);
-        m_appState->requestQuickAdd();
-    });
-    QAction *newNote = add(u"새 노트"_s, Shortcuts::newNote());
-    connect(newNote, &QAction::triggered, this, [this] { m_appState->newNote(*m_context); });
-    QAction *newEvent = add(u"새 일정"_s, Shortcuts::newEvent());
-    connect(newEvent, &QAction::triggered, this, [this] { m_appState->newEvent(); });
-    m_creation = {newTask, newNote, newEvent};
+    m_creation = {take(u"cmd-new-task"_s), take(u"cmd-new-note"_s), take(u"cmd-new-event"_s)};
 
-    QAction *palette = add(u"검색 또는 명령…"_s, Shortcuts::palette());
-    connect(palette, &QAction::triggered, this,
-        [this] { m_appState->setShowPalette(!m_appState->showPalette()); });
-    m_go->addAction(palette);
+    m_go->addAction(take(u"cmd-palette"_s));
     m_go->addSeparator();
-    for (MainTab tab : MainTabs::all) {
-        QAction *action = add(MainTabs::label(tab), Shortcuts::tab(tab));
-        connect(action, &QAction::triggered, this, [this, tab] { m_appState->setTab(tab); });
-        m_go->addAction(action);
-    }
+    for (const MainTab tab : MainTabs::all)
+        m_go->addAction(take(u"cmd-tab-"_s + MainTabs::rawValue(tab)));
     m_go->addSeparator();
-    QAction *today = add(u"오늘로 이동"_s, Shortcuts::today());
-    connect(today, &QAction::triggered, this, [this] {
-        m_appState->setSelectedDate(Dates::startOfDay(QDateTime::currentDateTime()));
-        showCalendar();
-    });
-    QAction *previous = add(u"이전"_s, Shortcuts::previous());
-    connect(previous, &QAction::triggered, this, [this] { m_appState->step(-1); });
-    QAction *next = add(u"다음"_s, Shortcuts::next());
-    connect(next, &QAction::triggered, this, [this] { m_appState->step(1); });
-    m_go->addActions({today, previous, next});
+    m_go->addActions({take(u"cmd-today"_s), take(u"cmd-previous"_s), take(u"cmd-next"_s)});
     m_go->addSeparator();
-    for (CalendarMode mode : CalendarModes::all) {
-        QAction *action = add(u"캘린더 · "_s + CalendarModes::label(mode), {});
-        connect(action, &QAction::triggered, this, [this, mode] {
-            m_appState->setCalendarMode(mode);
-            showCalendar();
-        });
-        m_go->addAction(action);
-    }
+    for (const CalendarMode mode : CalendarModes::all)
+        m_go->addAction(take(u"cmd-cal-"_s + CalendarModes::rawValue(mode)));
     QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -77,16 +48,10 @@ bool PlannerCommands::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-QAction *PlannerCommands::add(const QString &title, const QKeySequence &shortcut)
+QAction *PlannerCommands::take(const QString &id)
 {
-    auto *action = new QAction(title, m_window);
-    action->setShortcut(shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
+    QAction *action = m_commands->action(id);
+    Q_ASSERT(action);
     m_window->addAction(action);
     return action;
-}
-
-void PlannerCommands::showCalendar()
-{
-    m_appState->setTab(MainTab::calendar);
 }

@@ -3,22 +3,20 @@
 #include <QList>
 #include <QObject>
 
-class AppState;
-class ModelContext;
+class CommandRegistry;
 class QAction;
 class QMenu;
 class QWidget;
 
-// The planner's own menu commands: the three creation commands of the file menu and the menu
-// "이동" (palette, tabs, today, previous and next, calendar views). Every command only changes
-// AppState or calls one of its operations.
+// The planner's own menu commands, taken from the command registry: the three creation commands
+// of the file menu and the menu "이동" (palette, tabs, today, previous and next, calendar views).
 class PlannerCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // The actions belong to `window`, so their shortcuts work wherever focus is inside it.
-    PlannerCommands(AppState *appState, ModelContext *context, QWidget *window);
+    // The actions are added to `window`, so their shortcuts work wherever focus is inside it.
+    PlannerCommands(CommandRegistry *commands, QWidget *window);
 
     // "새 할 일", "새 노트", "새 일정".
     const QList<QAction *> &creationActions() const { return m_creation; }
@@ -29,11 +27,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QAction *add(const QString &title, const QKeySequence &shortcut);
-    void showCalendar();
+    QAction *take(const QString &id);
 
-    AppState *m_appState;
-    ModelContext *m_context;
+    CommandRegistry *m_commands;
     QWidget *m_window;
     QList<QAction *> m_creation;
     QMenu *m_go;

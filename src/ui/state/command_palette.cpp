@@ -1,21 +1,20 @@
 #include "ui/state/command_palette.h"
 
 #include "core/calendar/calendar_service.h"
-#include "core/focus/pomodoro_timer.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
-#include "core/sync/sync_engine.h"
 #include "core/tasks/quick_add_parser.h"
 #include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 #include "platform/api/clock.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_registry.h"
 #include "ui/state/palette_search_index.h"
-#include "ui/state/shortcuts.h"
 
+#include <QAction>
 #include <QPointer>
 #include <algorithm>
 
@@ -29,13 +28,6 @@ const QString dot = u" · "_s;
 bool contains(const PaletteSearchIndex::Texts &texts, const QString &folded)
 {
     return texts.first.contains(folded) || texts.second.contains(folded);
-}
-
-// "시스템", "라이트", "다크" for the stored appearance 0, 1, 2 (any value taken modulo 3).
-QString appearanceName(qint64 appearance)
-{
-    static const QString names[] = {u"시스템"_s, u"라이트"_s, u"다크"_s};
-    return names[((appearance % 3) + 3) % 3];
 }
 
 } // namespace
@@ -53,8 +45,7 @@ CommandPalette::CommandPalette(
     connect(m_env.context, &ModelContext::inserted, this, &CommandPalette::scheduleRefresh);
     connect(m_env.context, &ModelContext::removed, this, &CommandPalette::scheduleRefresh);
     connect(m_env.context, &ModelContext::changed, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.pomodoro, &PomodoroTimer::runningChanged, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.sync, &SyncEngine::signedInChanged, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.commands, &CommandRegistry::commandsChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.calendar, &CalendarService::revisionChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == Settings::appearance.key)
@@ -119,63 +110,18 @@ void CommandPalette::refresh()
 
 QList<CommandPalette::Item> CommandPalette::commands() const
 {
-    AppState *app = m_env.appState;
-    ModelContext *context = m_env.context;
-    PomodoroTimer *timer = m_env.pomodoro;
-    SyncEngine *sync = m_env.sync;
-    Defaults *defaults = m_env.defaults;
-    const QDateTime today = Dates::startOfDay(m_env.clock->now());
-    const qint64 appearance = defaults->value(Settings::appearance);
-
+    const CommandRegistry *registry = m_env.commands;
     QList<Item> items;
-    items.append({u"cmd-new-task"_s, commandsSection, u"새 할 일"_s, Shortcuts::hint(Shortcuts::newTask()),
-        u"+"_s, [app] {
-            app->setTab(MainTab::tasks);
-            app->requestQuickAdd();
-        }});
-    items.append({u"cmd-new-note"_s, commandsSection, u"새 노트"_s, Shortcuts::hint(Shortcuts::newNote()),
-        u"+"_s, [app, context] { app->newNote(*context); }});
-    items.append({u"cmd-new-event"_s, commandsSection, u"새 일정"_s, Shortcuts::hint(Shortcuts::newEvent()),
-        u"+"_s, [app] { app->newEvent(); }});
-    items.append({u"cmd-today"_s, commandsSection, u"오늘로 이동"_s, Shortcuts::hint(Shortcuts::today()),
-        u"→"_s, [app, today] {
-            app->setSelectedDate(today);
-            app->setTab(MainTab::calendar);
-        }});
-    items.append({u"cmd-focus"_s, commandsSection, timer->isRunning() ? u"집중 일시정지"_s : u"집중 시작"_s,
-        u"␣"_s, u"◷"_s, [app, timer] {
-            timer->toggle();
-            app->setTab(MainTab::focus);
-        }});
-    items.append(
-        {u"cmd-theme"_s, commandsSection, u"테마 전환"_s, appearanceName(appearance), u"◐"_s, [defaults] {
-             const qint64 now = defaults->value(Settings::appearance);
-             defaults->set(Settings::appearance, (((now + 1) % 3) + 3) % 3);
-         }});
-    items.append(
-        {u"cmd-daily"_s, commandsSection, u"오늘의 데일리 노트"_s, Fmt::isoDate(today), u"▤"_s, [app, today] {
-             app->setSelectedDate(today);
-             app->setCalendarMode(CalendarMode::day);
-             app->setTab(MainTab::calendar);
-         }});
-    for (const CalendarMode mode : CalendarModes::all) {
-        items.append({u"cmd-cal-"_s + CalendarModes::rawValue(mode), commandsSection,
-            u"캘린더 · "_s + CalendarModes::label(mode), QString(), u"▦"_s, [app, mode] {
-                app->setCalendarMode(mode);
-                app->setTab(MainTab::calendar);
+    for (const CommandRegistry::Command &command : registry->commands()) {
+        QAction *action = command.action;
+        if (command.glyph.isEmpty() || !action || !action->isVisible() || !action->isEnabled())
+            continue;
+        items.append({command.id, commandsSection, registry->paletteTitle(command), registry->detail(command),
+            command.glyph, [action = QPointer<QAction>(action)] {
+                if (action)
+                    action->trigger();
             }});
     }
-    for (const MainTab tab : MainTabs::all) {
-        items.append(
-            {u"cmd-tab-"_s + MainTabs::rawValue(tab), commandsSection, MainTabs::label(tab) + u" 탭"_s,
-                Shortcuts::hint(Shortcuts::tab(tab)), u"→"_s, [app, tab] { app->setTab(tab); }});
-    }
-    if (sync->isSignedIn()) {
-        items.append({u"cmd-sync"_s, commandsSection, u"지금 동기화"_s, QString(), u"↻"_s,
-            [sync] { sync->scheduleSync(0); }});
-    }
-    items.append({u"cmd-settings"_s, commandsSection, u"설정"_s, Shortcuts::hint(Shortcuts::settings()),
-        u"⚙"_s, [app] { app->setSheet(SheetKind::settings()); }});
     return items;
 }
 

@@ -51,7 +51,7 @@ public:
     // The list for the current line.
     const QList<Item> &results() const { return m_results; }
 
-    // The fixed commands in their order, as they read now (16, 17 while signed in).
+    // The registry's palette commands in their order, as they read now (16, 17 while signed in).
     QList<Item> commands() const;
 
     void moveDown();

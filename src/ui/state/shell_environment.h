@@ -4,6 +4,7 @@ class AppState;
 class AppUpdate;
 class CalendarService;
 class Clock;
+class CommandRegistry;
 class Defaults;
 class ModelContext;
 class PomodoroTimer;
@@ -32,4 +33,6 @@ struct ShellEnvironment
     Clock *clock = nullptr;
     // The list models the screens show, over `context`.
     StoreLists *lists = nullptr;
+    // The commands of the menus and the palette.
+    CommandRegistry *commands = nullptr;
 };

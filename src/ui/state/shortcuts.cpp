@@ -29,7 +29,8 @@ QKeySequence tab(MainTab tab)
 
 QKeySequence today()
 {
-    return QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T);
+    // Ctrl+Alt+T opens a terminal on common Linux desktops.
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
 }
 
 QKeySequence previous()

@@ -14,7 +14,7 @@ QKeySequence newNote(); // Ctrl+Shift+N
 QKeySequence newEvent(); // Ctrl+Shift+E
 QKeySequence palette(); // Ctrl+K
 QKeySequence tab(MainTab tab); // Ctrl+1 ... Ctrl+5
-QKeySequence today(); // Ctrl+Alt+T
+QKeySequence today(); // Ctrl+T
 QKeySequence previous(); // Ctrl+[
 QKeySequence next(); // Ctrl+]
 QKeySequence settings(); // Ctrl+,
