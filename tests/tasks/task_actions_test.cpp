@@ -180,4 +180,58 @@ TEST_F(TaskActionsTest, DeletingAProjectCancelsEveryReminderAndSaves)
     EXPECT_TRUE(m_context->fetch<TaskItem>().isEmpty());
 }
 
+TEST_F(TaskActionsTest, MovingTheDueDayKeepsATimeOfDay)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime due;
+        bool hasTime;
+        QDateTime target;
+        QDateTime dueAfter;
+        bool stamped;
+    } cases[] = {
+        {"timed, three days ago, to today", day(2, 14, 30), true, day(5), day(5, 14, 30), true},
+        {"undated to today", {}, false, day(5), day(5), true},
+        {"a day without time to tomorrow", day(5), false, day(6), day(6), true},
+        {"a stray time on an untimed task goes", day(5, 11, 0), false, day(6), day(6), true},
+        {"the target is taken to its day", day(5, 8, 15), true, day(6, 22, 0), day(6, 8, 15), true},
+        {"already there", day(5), false, day(5), day(5), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskItem *t = task(u"t"_s, c.due);
+        t->setHasDueTime(c.hasTime);
+        t->setAlertDate(day(4, 20, 0));
+        t->setBlockMinutes(30);
+        t->setUpdatedAt(day(1));
+        m_reminders.synced.clear();
+        TaskActions::moveDue(*t, c.target, m_reminders, now);
+        EXPECT_EQ(t->dueDate(), c.dueAfter);
+        EXPECT_EQ(t->hasDueTime(), c.hasTime);
+        EXPECT_EQ(t->alertDate(), day(4, 20, 0));
+        EXPECT_EQ(t->blockMinutes(), 30);
+        EXPECT_EQ(t->updatedAt(), c.stamped ? now : day(1));
+        EXPECT_EQ(m_reminders.synced.size(), c.stamped ? 1 : 0);
+    }
+}
+
+TEST_F(TaskActionsTest, ClearingTheDueDateKeepsTheReminder)
+{
+    TaskItem *t = task(u"t"_s, day(6, 9, 0));
+    t->setHasDueTime(true);
+    t->setBlockMinutes(60);
+    t->setAlertDate(day(6, 8, 0));
+    t->setUpdatedAt(day(1));
+    TaskActions::clearDue(*t, now);
+    EXPECT_FALSE(t->dueDate().isValid());
+    EXPECT_FALSE(t->hasDueTime());
+    EXPECT_EQ(t->blockMinutes(), 0);
+    EXPECT_EQ(t->alertDate(), day(6, 8, 0));
+    EXPECT_EQ(t->updatedAt(), now);
+    TaskActions::clearDue(*t, now.addSecs(60));
+    EXPECT_EQ(t->updatedAt(), now) << "nothing to clear, nothing stamped";
+    EXPECT_TRUE(m_reminders.synced.isEmpty());
+}
+
 } // namespace

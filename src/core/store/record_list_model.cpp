@@ -1,34 +1,8 @@
 #include "core/store/record_list_model.h"
 
-#include <QHash>
-#include <QSet>
+#include "core/store/row_diff.h"
+
 #include <algorithm>
-
-namespace {
-
-// The positions of a longest strictly increasing run (not necessarily contiguous) of `values`.
-QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
-{
-    QList<qsizetype> tails; // tails[k]: position of the smallest last value of a run of length k + 1
-    QList<qsizetype> previous(values.size(), -1);
-    for (qsizetype i = 0; i < values.size(); ++i) {
-        const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
-            [&values](qsizetype position, qsizetype value) { return values[position] < value; });
-        const qsizetype length = at - tails.begin();
-        if (length > 0)
-            previous[i] = tails[length - 1];
-        if (at == tails.end())
-            tails.append(i);
-        else
-            *at = i;
-    }
-    QSet<qsizetype> run;
-    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous[i])
-        run.insert(i);
-    return run;
-}
-
-} // namespace
 
 RecordListModel::RecordListModel(ModelContext *context, QObject *parent)
     : QAbstractListModel(parent)
@@ -215,54 +189,14 @@ int RecordListModel::reposition(int row)
 
 void RecordListModel::showRows(const QList<PersistentModel *> &target)
 {
-    // Rows that leave, in runs from the end.
-    const QSet<PersistentModel *> wanted(target.begin(), target.end());
-    for (int last = int(m_rows.size()) - 1; last >= 0;) {
-        if (wanted.contains(m_rows.at(last))) {
-            --last;
-            continue;
-        }
-        int first = last;
-        while (first > 0 && !wanted.contains(m_rows.at(first - 1)))
-            --first;
-        beginRemoveRows(QModelIndex(), first, last);
-        m_rows.remove(first, last - first + 1);
-        endRemoveRows();
-        last = first - 1;
-    }
-
-    // The longest run of rows already in the target's order stays; every other row moves once.
-    QHash<const PersistentModel *, qsizetype> targetIndex;
-    targetIndex.reserve(target.size());
-    for (qsizetype i = 0; i < target.size(); ++i)
-        targetIndex.insert(target.at(i), i);
-    QList<qsizetype> order;
-    order.reserve(m_rows.size());
-    for (const PersistentModel *record : std::as_const(m_rows))
-        order.append(targetIndex.value(record));
-    const QSet<qsizetype> staying = longestIncreasing(order);
-    QSet<const PersistentModel *> kept;
-    for (const qsizetype position : staying)
-        kept.insert(m_rows.at(position));
-
-    // From the end: each record that is not kept goes right before its successor in the target.
-    for (qsizetype i = target.size() - 1; i >= 0; --i) {
-        PersistentModel *record = target.at(i);
-        if (kept.contains(record))
-            continue;
-        const int destination
-            = i + 1 < target.size() ? int(m_rows.indexOf(target.at(i + 1))) : int(m_rows.size());
-        const int from = int(m_rows.indexOf(record));
-        if (from < 0) {
-            beginInsertRows(QModelIndex(), destination, destination);
-            m_rows.insert(destination, record);
-            endInsertRows();
-        } else if (from != destination - 1) {
-            beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
-            m_rows.move(from, from < destination ? destination - 1 : destination);
-            endMoveRows();
-        }
-    }
+    RowDiff::apply(m_rows, target,
+        {[this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); },
+            [this] { endRemoveRows(); },
+            [this](int from, int destination) {
+                beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+            },
+            [this] { endMoveRows(); }, [this](int at) { beginInsertRows(QModelIndex(), at, at); },
+            [this] { endInsertRows(); }});
 }
 
 void RecordListModel::rowChanged(const PersistentModel *record)

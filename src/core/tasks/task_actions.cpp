@@ -1,6 +1,7 @@
 #include "core/tasks/task_actions.h"
 
 #include "core/notes/note_text.h"
+#include "core/store/dates.h"
 #include "core/store/model_context.h"
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
@@ -58,6 +59,30 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
         if (note->setContent(text))
             note->setUpdatedAt(now);
     }
+}
+
+void moveDue(TaskItem &task, const QDateTime &day, TaskReminders &reminders, const QDateTime &now)
+{
+    const QDateTime start = Dates::startOfDay(day);
+    const QDateTime old = task.dueDate();
+    QDateTime due = start;
+    if (task.hasDueTime() && old.isValid()) {
+        const Dates::Components c = Dates::components(old);
+        due = Dates::at(start, c.hour, c.minute);
+    }
+    if (!task.setDueDate(due))
+        return;
+    task.setUpdatedAt(now);
+    reminders.sync(task);
+}
+
+void clearDue(TaskItem &task, const QDateTime &now)
+{
+    bool changed = task.setDueDate({});
+    changed |= task.setHasDueTime(false);
+    changed |= task.setBlockMinutes(0);
+    if (changed)
+        task.setUpdatedAt(now);
 }
 
 void deleteTask(TaskItem &task, ModelContext &context, TaskReminders &reminders)

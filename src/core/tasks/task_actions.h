@@ -23,6 +23,15 @@ void toggleComplete(
 // save.
 void syncLinkedChecklists(const TaskItem &task, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
+// Moves the task's due date onto the day of `day`: a task with a due time keeps its hour and
+// minute, any other gets the start of that day. The time flag, the time block and the alert stay.
+// On a real change stamps updatedAt and re-syncs the reminders. Does not save.
+void moveDue(TaskItem &task, const QDateTime &day, TaskReminders &reminders,
+    const QDateTime &now = QDateTime::currentDateTimeUtc());
+// Clears the due date, the time flag and the time block, stamping updatedAt on a real change. The
+// alert and its pending reminders stay. Does not save.
+void clearDue(TaskItem &task, const QDateTime &now = QDateTime::currentDateTimeUtc());
+
 // Cancels the reminders of the project's tasks and of the task itself, deletes it (a project
 // with its tasks) and saves the context; a failed save is dropped. Notes linking it stay as they are.
 void deleteTask(TaskItem &task, ModelContext &context, TaskReminders &reminders);

@@ -179,28 +179,30 @@ bool ordered(const TaskItem *a, const TaskItem *b)
     return a->sortOrder() < b->sortOrder();
 }
 
+bool sortsBefore(TaskSort sort, const TaskItem *a, const TaskItem *b)
+{
+    switch (sort) {
+    case TaskSort::priority:
+        return ordered(a, b);
+    case TaskSort::due: {
+        const QDateTime x = a->dueDate(), y = b->dueDate();
+        if (x.isValid() != y.isValid())
+            return x.isValid();
+        if (x.isValid() && x != y)
+            return x < y;
+        return ordered(a, b);
+    }
+    case TaskSort::created:
+        return a->createdAt() > b->createdAt();
+    }
+    return false;
+}
+
 QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort)
 {
     QList<TaskItem *> result = tasks;
-    switch (sort) {
-    case TaskSort::priority:
-        std::stable_sort(result.begin(), result.end(), ordered);
-        break;
-    case TaskSort::due:
-        std::stable_sort(result.begin(), result.end(), [](const TaskItem *a, const TaskItem *b) {
-            const QDateTime x = a->dueDate(), y = b->dueDate();
-            if (x.isValid() != y.isValid())
-                return x.isValid();
-            if (x.isValid() && x != y)
-                return x < y;
-            return ordered(a, b);
-        });
-        break;
-    case TaskSort::created:
-        std::stable_sort(result.begin(), result.end(),
-            [](const TaskItem *a, const TaskItem *b) { return a->createdAt() > b->createdAt(); });
-        break;
-    }
+    std::stable_sort(result.begin(), result.end(),
+        [sort](const TaskItem *a, const TaskItem *b) { return sortsBefore(sort, a, b); });
     return result;
 }
 

@@ -39,6 +39,9 @@ RecordList<TaskItem>::Query dayQuery(
 // earlier due first, then smaller sortOrder. False for two tasks equal in all of these.
 bool ordered(const TaskItem *a, const TaskItem *b);
 
+// The order of a sort choice: `priority` is `ordered`; `due` puts dated tasks first by due date,
+// then `ordered` (status is no primary key); `created` puts the newest first.
+bool sortsBefore(TaskSort sort, const TaskItem *a, const TaskItem *b);
 // A sorted copy: `priority` by `ordered`; `due` dated first by due date, then by `ordered`
 // (status is no primary key); `created` newest first. Projects stay in.
 QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort);

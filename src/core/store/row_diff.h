@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <algorithm>
+#include <functional>
+
+// How a list model turns the rows it shows into new ones in few steps, so that views keep their
+// scroll position and rows that stay are neither rebuilt nor repainted needlessly.
+namespace RowDiff {
+
+// The calls a model makes around each step (its begin/end row announcements).
+struct Announce
+{
+    std::function<void(int first, int last)> beginRemove;
+    std::function<void()> endRemove;
+    // Moves the row at `from` in front of the row now at `destination` (or to the end).
+    std::function<void(int from, int destination)> beginMove;
+    std::function<void()> endMove;
+    std::function<void(int at)> beginInsert;
+    std::function<void()> endInsert;
+};
+
+// The positions of a longest strictly increasing run (not necessarily contiguous) of `values`.
+inline QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
+{
+    QList<qsizetype> tails; // tails[k]: position of the smallest last value of a run of length k + 1
+    QList<qsizetype> previous(values.size(), -1);
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), values[i],
+            [&values](qsizetype position, qsizetype value) { return values[position] < value; });
+        const qsizetype length = at - tails.begin();
+        if (length > 0)
+            previous[i] = tails[length - 1];
+        if (at == tails.end())
+            tails.append(i);
+        else
+            *at = i;
+    }
+    QSet<qsizetype> run;
+    for (qsizetype i = tails.isEmpty() ? -1 : tails.last(); i >= 0; i = previous[i])
+        run.insert(i);
+    return run;
+}
+
+// Turns `rows` into `target` (neither holds an item twice): the rows that leave go in runs from
+// the end, the longest run of rows already in the target's order stays, and every other row moves
+// or is inserted once. `rows` changes between each begin and end call.
+template <class T> void apply(QList<T> &rows, const QList<T> &target, const Announce &announce)
+{
+    const QSet<T> wanted(target.begin(), target.end());
+    for (int last = int(rows.size()) - 1; last >= 0;) {
+        if (wanted.contains(rows.at(last))) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !wanted.contains(rows.at(first - 1)))
+            --first;
+        announce.beginRemove(first, last);
+        rows.remove(first, last - first + 1);
+        announce.endRemove();
+        last = first - 1;
+    }
+
+    QHash<T, qsizetype> targetIndex;
+    targetIndex.reserve(target.size());
+    for (qsizetype i = 0; i < target.size(); ++i)
+        targetIndex.insert(target.at(i), i);
+    QList<qsizetype> order;
+    order.reserve(rows.size());
+    for (const T &row : std::as_const(rows))
+        order.append(targetIndex.value(row));
+    QSet<T> kept;
+    for (const qsizetype position : longestIncreasing(order))
+        kept.insert(rows.at(position));
+
+    // From the end: each row that is not kept goes right before its successor in the target.
+    for (qsizetype i = target.size() - 1; i >= 0; --i) {
+        const T &row = target.at(i);
+        if (kept.contains(row))
+            continue;
+        const int destination
+            = i + 1 < target.size() ? int(rows.indexOf(target.at(i + 1))) : int(rows.size());
+        const int from = int(rows.indexOf(row));
+        if (from < 0) {
+            announce.beginInsert(destination);
+            rows.insert(destination, row);
+            announce.endInsert();
+        } else if (from != destination - 1) {
+            announce.beginMove(from, destination);
+            rows.move(from, from < destination ? destination - 1 : destination);
+            announce.endMove();
+        }
+    }
+}
+
+} // namespace RowDiff
