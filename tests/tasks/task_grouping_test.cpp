@@ -170,7 +170,20 @@ TEST_F(TaskGroupingTest, ARecentlyCompletedTaskKeepsItsPlace)
         o.showCompleted = c.showCompleted;
         if (c.recent)
             o.recentlyCompleted.insert(done->uid());
-        EXPECT_EQ(dump(TaskGrouping::makeGroups(all(), o)), c.groups);
+        const QList<TaskGroup> groups = TaskGrouping::makeGroups(all(), o);
+        EXPECT_EQ(dump(groups), c.groups);
+        // Each row of the source on its own gives the section it is listed in, or none.
+        const auto source = TaskGrouping::sourceQuery(o.filter, o.sort, o.now);
+        for (const auto &t : m_tasks) {
+            if (!source.admits(*t))
+                continue;
+            QString listed;
+            for (const TaskGroup &g : groups) {
+                if (g.tasks.contains(t.get()))
+                    listed = g.id;
+            }
+            EXPECT_EQ(TaskGrouping::sectionOf(*t, o), listed) << t->title().toStdString();
+        }
     }
 }
 

@@ -202,6 +202,19 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
     return query;
 }
 
+QString sectionOf(const TaskItem &task, const Options &options)
+{
+    if (options.filter.kind == Kind::completed)
+        return doneID;
+    const bool shownOpen = !isDone(&task) || options.recentlyCompleted.contains(task.uid());
+    const Bucket bucket = bucketOf(&task, Bounds(options.now));
+    if (options.filter.kind == Kind::today)
+        return shownOpen && bucket != later && bucket != nodate ? bucketID(bucket) : QString();
+    if (shownOpen)
+        return bucketID(bucket);
+    return options.filter.kind == Kind::project && options.showCompleted ? doneID : QString();
+}
+
 QList<TaskGroup> groupRows(const QList<TaskItem *> &rows, const Options &options)
 {
     switch (options.filter.kind) {

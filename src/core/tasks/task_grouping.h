@@ -63,6 +63,10 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
 // The sections of a list from the rows of its source query, in their order.
 QList<TaskGroup> groupRows(const QList<TaskItem *> &rows, const Options &options);
 
+// The id of the section `task` (a row of the source query) stands in; empty when it is not shown.
+// The completed list's limit is not applied here.
+QString sectionOf(const TaskItem &task, const Options &options);
+
 // The sections of a list over `tasks`, a store's tasks in store order (projects among them).
 QList<TaskGroup> makeGroups(const QList<TaskItem *> &tasks, const Options &options);
 
