@@ -48,6 +48,17 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// On these platforms no one sees a window, so no one could close a message box waiting on them.
+bool windowsCanBeSeen()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != u"offscreen" && platform != u"minimal";
+}
+
+} // namespace
+
 std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
 {
     std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
@@ -246,7 +257,9 @@ int BrindlewickApp::main(int argc, char **argv)
     std::unique_ptr<BrindlewickApp> app = create(QApplication::arguments(), &error);
     if (!app) {
         std::fputs((error + u'\n').toUtf8().constData(), stderr);
-        QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
+        // A scripted run (a snapshot, a run without a display) must end with its status at once.
+        if (windowsCanBeSeen() && !snapshotRun)
+            QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
     connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);

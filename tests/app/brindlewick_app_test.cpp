@@ -218,3 +218,52 @@ TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
     EXPECT_EQ(run.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).startsWith(u"✗ --voice-selftest"_s));
 }
+
+TEST_F(BrindlewickAppTest, AHeadlessStartThatCannotOpenItsStoreEndsWithItsStatus)
+{
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QString reason;
+    } cases[] = {
+        {"a damaged store", {}, u"데이터 저장소를 열 수 없습니다: "_s},
+        {"a demo store that cannot be made", {u"-BWDemo"_s, u"YES"_s},
+            u"데이터 저장소를 열 수 없습니다: 데모 폴더를 만들 수 없습니다"_s},
+    };
+    const QString data = m_home.filePath(u"headless/data"_s);
+    ASSERT_TRUE(QDir().mkpath(data + u"/Brindlewick"_s));
+    QFile damaged(data + u"/Brindlewick/Brindlewick.store"_s);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(4096, 'x'));
+    damaged.close();
+    // A file where the cache folder should be: the demo's folder cannot be made.
+    const QString cache = m_home.filePath(u"headless/cache"_s);
+    QFile blocker(cache);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        environment.insert(u"XDG_DATA_HOME"_s, data);
+        environment.insert(u"XDG_CONFIG_HOME"_s, m_home.filePath(u"headless/config"_s));
+        environment.insert(u"XDG_CACHE_HOME"_s, cache);
+        // No session bus: nothing to hand over to, the start goes ahead on its own.
+        environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(BW_BINARY_DIR) + u"/brindlewick"_s, c.arguments);
+        // A message box that nobody can close would keep it waiting for ever.
+        const bool ended = run.waitForFinished(20000);
+        if (!ended) {
+            run.kill();
+            run.waitForFinished();
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(c.reason));
+    }
+}
