@@ -63,8 +63,20 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
 {
     std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
     app->m_clock = std::make_unique<SystemClock>();
-    app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), arguments.mid(1));
+    const QStringList launch = arguments.mid(1);
+    app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), launch);
     app->m_demo = DemoMode::isOn(*app->m_defaults);
+    if (app->m_demo) {
+        // A demo run works on a copy of the user's settings, so its writes (the daily upkeep's
+        // marks of the throw-away store among them) never reach the user's own.
+        QString reason;
+        const QString demoSettings = DemoMode::makeSettingsFile(Defaults::standardPath(), &reason);
+        if (demoSettings.isEmpty()) {
+            *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
+            return nullptr;
+        }
+        app->m_defaults = std::make_unique<Defaults>(demoSettings, launch);
+    }
     app->openCalendars();
     // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
     if (!app->openStore(error))

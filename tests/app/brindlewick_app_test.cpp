@@ -1,6 +1,7 @@
 #include "app/brindlewick_app.h"
 #include "app/main_window.h"
 #include "app/settings_window.h"
+#include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "platform/platform.h"
@@ -104,6 +105,28 @@ TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
     EXPECT_TRUE(app->isDemo());
     EXPECT_EQ(counts(app->context()), (Counts{3, 10, 7}));
     EXPECT_FALSE(QFile::exists(m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, ADemoRunKeepsItsSettingsOutOfTheUsersFile)
+{
+    const QString userPath = Defaults::standardPath();
+    {
+        Defaults user(userPath);
+        user.set(Settings::appearance, 2);
+    }
+    auto app = start({u"-BWDemo"_s, u"YES"_s});
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->defaults().value(Settings::appearance), 2) << "the demo looks as the user's settings say";
+    // Showing the window runs the daily upkeep, which marks the day's study tasks as made.
+    app->showMainWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(app->defaults().stored(Settings::studyMadeTasks));
+    app.reset();
+
+    const Defaults user(userPath);
+    EXPECT_FALSE(user.stored(Settings::studyMadeTasks));
+    EXPECT_FALSE(user.stored(Settings::dietMadeWorkout));
+    EXPECT_EQ(user.value(Settings::appearance), 2);
 }
 
 TEST_F(BrindlewickAppTest, AStoreThatCannotBeOpenedStopsStartUpAndIsLeftAsItWas)

@@ -363,6 +363,36 @@ TEST_F(DemoStore, LivesInAPrivateFolderOfTheUser)
     EXPECT_EQ(QFileInfo(QFileInfo(path).path()).permissions() & 0x0077, 0);
 }
 
+TEST_F(DemoStore, SettingsStartAsACopyOfTheUsersAtEveryStart)
+{
+    const QString userPath = m_dir.filePath(u"user/Brindlewick.json"_s);
+    QString error;
+    // Without a settings file of the user's, the demo starts on empty settings.
+    const QString path = DemoMode::makeSettingsFile(userPath, &error);
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    EXPECT_EQ(QFileInfo(path).path(), DemoMode::directory());
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+    EXPECT_FALSE(Defaults(path).stored(Settings::appearance));
+
+    {
+        Defaults user(userPath);
+        user.set(Settings::appearance, 2);
+    }
+    {
+        Defaults demo(DemoMode::makeSettingsFile(userPath, &error));
+        EXPECT_EQ(demo.value(Settings::appearance), 2);
+        demo.set(Settings::studyMadeTasks, {u"2025-03-05|X|480"_s});
+        demo.set(Settings::appearance, 1);
+    }
+    // The demo's writes stayed in its own file, and the next start forgets them.
+    const Defaults user(userPath);
+    EXPECT_FALSE(user.stored(Settings::studyMadeTasks));
+    EXPECT_EQ(user.value(Settings::appearance), 2);
+    const Defaults again(DemoMode::makeSettingsFile(userPath, &error));
+    EXPECT_FALSE(again.stored(Settings::studyMadeTasks));
+    EXPECT_EQ(again.value(Settings::appearance), 2);
+}
+
 TEST(DemoPDF, HasThreeA4PagesWithAGrowingBar)
 {
     QByteArray bytes = DemoMode::samplePDF();

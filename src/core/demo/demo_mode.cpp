@@ -182,12 +182,28 @@ QString storePath()
     return folder.isEmpty() ? QString() : folder + u'/' + storeFileName;
 }
 
+QString makeSettingsFile(const QString &userPath, QString *error)
+{
+    const QString folder = directory();
+    if (folder.isEmpty()) {
+        if (error)
+            *error = folderFailure;
+        return {};
+    }
+    QFile user(userPath);
+    const QByteArray settings = user.open(QIODevice::ReadOnly) ? user.readAll() : QByteArray();
+    const QString path = folder + u'/' + settingsFileName;
+    if (!PrivateFiles::writeAtomically(path, settings, error))
+        return {};
+    return path;
+}
+
 std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error)
 {
     const QString path = storePath();
     if (path.isEmpty()) {
         if (error)
-            *error = u"데모 폴더를 만들 수 없습니다"_s;
+            *error = folderFailure;
         return nullptr;
     }
     for (const QString &suffix : {u""_s, u"-shm"_s, u"-wal"_s})

@@ -21,6 +21,10 @@ inline const QString pdfNoteTitle = QStringLiteral("오답노트");
 inline const QString storeFileName = QStringLiteral("Demo.store");
 // The settings of the demo's focus timer, beside the store: the demo queue never touches the user's.
 inline const QString focusSettingsFileName = QStringLiteral("focus.json");
+// The demo run's settings, beside the store; made anew from the user's settings at every start.
+inline const QString settingsFileName = QStringLiteral("Settings.json");
+// Why a demo run cannot start.
+inline const QString folderFailure = QStringLiteral("데모 폴더를 만들 수 없습니다");
 // The demo run's sync state, beside the store; it survives the store's reset.
 inline const QString syncStateFileName = QStringLiteral("sync.json");
 
@@ -31,6 +35,12 @@ bool isOn(const Defaults &defaults);
 QString directory();
 // "Demo.store" in that folder; empty without the folder.
 QString storePath();
+
+// Makes "Settings.json" in the demo folder anew as a copy of the user's settings file `userPath`
+// (empty when that file is missing or unreadable), so a demo run looks as the user's settings make
+// it look while everything it writes (the daily upkeep's marks among them) stays out of the user's
+// file. Gives its path; empty, with the reason in `error`, when it cannot be made.
+QString makeSettingsFile(const QString &userPath, QString *error);
 
 // Deletes the old demo store with its "-shm" and "-wal" companions (missing files are fine), opens a
 // new one and fills it with insertDemoData. Gives nullptr and the reason in `error` when the folder
