@@ -1,6 +1,10 @@
 #include "core/store/dates.h"
+#include "core/store/fmt.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
 
 TEST(Dates, StartOfDayMonthAndWeek)
 {
@@ -76,4 +80,35 @@ TEST(Dates, WeekdayAndDayDifference)
     EXPECT_EQ(Dates::daysBetween(Dates::make(2025, 3, 6), Dates::make(2025, 3, 1)), -5);
     EXPECT_TRUE(Dates::isSameDay(Dates::make(2025, 3, 5, 0), Dates::make(2025, 3, 5, 23, 59)));
     EXPECT_FALSE(Dates::isSameDay(Dates::make(2025, 3, 5, 23, 59), Dates::make(2025, 3, 6)));
+}
+
+TEST(Dates, FollowTheZoneWhenItChangesMidRun)
+{
+    const QByteArray saved = qgetenv("TZ");
+    // 16:30 UTC on 5 March 2025: already 6 March in Seoul, still 5 March in New York.
+    const QDateTime instant(QDate(2025, 3, 5), QTime(16, 30), Qt::UTC);
+    const struct
+    {
+        const char *zone;
+        QDateTime dayStart;
+        QString isoDate;
+        QString time;
+    } cases[] = {
+        {"Asia/Seoul", QDateTime(QDate(2025, 3, 5), QTime(15, 0), Qt::UTC), u"2025-03-06"_s, u"01:30"_s},
+        {"America/New_York", QDateTime(QDate(2025, 3, 5), QTime(5, 0), Qt::UTC), u"2025-03-05"_s, u"11:30"_s},
+        {":Europe/Berlin", QDateTime(QDate(2025, 3, 4), QTime(23, 0), Qt::UTC), u"2025-03-05"_s, u"17:30"_s},
+        {"Asia/Seoul", QDateTime(QDate(2025, 3, 5), QTime(15, 0), Qt::UTC), u"2025-03-06"_s, u"01:30"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.zone);
+        qputenv("TZ", c.zone);
+        EXPECT_EQ(Dates::startOfDay(instant), c.dayStart);
+        EXPECT_EQ(Fmt::isoDate(instant), c.isoDate);
+        EXPECT_EQ(Fmt::time(instant), c.time);
+        // "Today" of the moment, as every screen reads it.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const QTimeZone zone(QByteArray(c.zone).replace(":", ""));
+        EXPECT_EQ(Dates::startOfDay(now), QDateTime(now.toTimeZone(zone).date(), QTime(0, 0), zone));
+    }
+    qputenv("TZ", saved);
 }

@@ -1,34 +1,49 @@
 #include "core/store/dates.h"
 
+#include "core/store/local_zone.h"
+
 #include <QLocale>
 #include <memory>
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
-#include <unicode/timezone.h>
 
 namespace {
 
-// One calendar per thread, in the default zone, reused by every helper: making an ICU calendar
-// costs far more than the arithmetic the helpers do with it. Helpers never nest their uses.
+// One calendar per thread, reused by every helper: making an ICU calendar costs far more than the
+// arithmetic the helpers do with it. It takes the user's zone again whenever that changed. Helpers
+// never nest their uses.
 icu::Calendar *calendarAt(const QDateTime &date)
 {
-    thread_local std::unique_ptr<icu::Calendar> calendar = [] {
+    struct Cached
+    {
+        std::unique_ptr<icu::Calendar> calendar;
+        std::string zone;
+    };
+    thread_local Cached cached = [] {
+        Cached made;
+        made.zone = LocalZone::key();
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::Calendar> cal(
-            new icu::GregorianCalendar(icu::TimeZone::createDefault(), icu::Locale::getRoot(), status));
-        if (U_FAILURE(status))
-            return std::unique_ptr<icu::Calendar>();
-        cal->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
-        cal->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
-        return cal;
+        made.calendar = std::make_unique<icu::GregorianCalendar>(
+            LocalZone::make(made.zone).release(), icu::Locale::getRoot(), status);
+        if (U_FAILURE(status)) {
+            made.calendar.reset();
+            return made;
+        }
+        made.calendar->setRepeatedWallTimeOption(UCAL_WALLTIME_FIRST);
+        made.calendar->setSkippedWallTimeOption(UCAL_WALLTIME_NEXT_VALID);
+        return made;
     }();
-    if (!calendar)
+    if (!cached.calendar)
         return nullptr;
+    if (const std::string &zone = LocalZone::key(); zone != cached.zone) {
+        cached.calendar->adoptTimeZone(LocalZone::make(zone).release());
+        cached.zone = zone;
+    }
     UErrorCode status = U_ZERO_ERROR;
-    calendar->clear();
+    cached.calendar->clear();
     if (date.isValid())
-        calendar->setTime(static_cast<UDate>(date.toMSecsSinceEpoch()), status);
-    return U_SUCCESS(status) ? calendar.get() : nullptr;
+        cached.calendar->setTime(static_cast<UDate>(date.toMSecsSinceEpoch()), status);
+    return U_SUCCESS(status) ? cached.calendar.get() : nullptr;
 }
 
 QDateTime timeOf(const icu::Calendar &cal, const QDateTime &fallback)

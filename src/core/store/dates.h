@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 
-// Calendar arithmetic in the user's current zone and the Gregorian calendar, on ICU.
+// Calendar arithmetic in the user's zone of the moment (a change of the machine's zone takes effect
+// without a restart) and the Gregorian calendar, on ICU.
 // An invalid QDateTime stands for "no date"; every helper gives an invalid result for one.
 // Skipped wall-clock times move forward to the next valid time; repeated ones take the first.
 namespace Dates {

@@ -1,6 +1,7 @@
 #include "core/store/fmt.h"
 
 #include "core/store/dates.h"
+#include "core/store/local_zone.h"
 
 #include <cmath>
 #include <cstdio>
@@ -58,11 +59,12 @@ constexpr FormSpec kForms[FormCount] = {
 };
 
 // ICU formatters are not safe to share between threads while formatting, so every use of the
-// one shared instance holds the lock.
+// one shared instance holds the lock. They take the user's zone again whenever that changed.
 struct Formatters
 {
     std::mutex lock;
     std::unique_ptr<icu::SimpleDateFormat> forms[FormCount];
+    std::string zone;
 
     Formatters()
     {
@@ -72,6 +74,20 @@ struct Formatters
                 icu::UnicodeString(kForms[i].pattern), icu::Locale(kForms[i].locale), status);
             if (U_FAILURE(status))
                 forms[i].reset();
+        }
+    }
+
+    // Under the lock.
+    void followZone()
+    {
+        const std::string &now = LocalZone::key();
+        if (now == zone)
+            return;
+        zone = now;
+        const std::unique_ptr<icu::TimeZone> local = LocalZone::make(zone);
+        for (const std::unique_ptr<icu::SimpleDateFormat> &form : forms) {
+            if (form)
+                form->setTimeZone(*local);
         }
     }
 };
@@ -88,6 +104,7 @@ QString format(Form form, const QDateTime &date)
         return {};
     Formatters &f = formatters();
     const std::lock_guard guard(f.lock);
+    f.followZone();
     if (!f.forms[form])
         return {};
     icu::UnicodeString out;

@@ -5,8 +5,9 @@
 #include <QString>
 #include <QStringList>
 
-// The shared date texts of the screens. Each pattern is made once for the process, in the user's
-// zone, and is safe to use from any thread. An invalid date gives the empty text.
+// The shared date texts of the screens. Each pattern is made once for the process and shows the
+// user's zone of the moment; all are safe to use from any thread. An invalid date gives the empty
+// text.
 namespace Fmt {
 
 // The display locale ("ko_KR"), also handed to date pickers.
