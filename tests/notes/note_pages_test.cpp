@@ -69,16 +69,33 @@ TEST_F(NotePagesTest, LaysThePagesOutInAStack)
     EXPECT_DOUBLE_EQ(NotePages::bottom({}), 0);
 }
 
-TEST_F(NotePagesTest, CachesByTheLengthOfTheData)
+TEST_F(NotePagesTest, CachesByTheBytesOfTheData)
 {
     const QUuid note = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
     const QByteArray first = json(R"([{"w":600,"h":800,"blob":"a"}])");
     const QByteArray sameLength = json(R"([{"w":600,"h":900,"blob":"a"}])");
+    const QByteArray otherBlob = json(R"([{"w":600,"h":900,"blob":"b"}])");
     const QByteArray longer = json(R"([{"w":600,"h":1000,"blob":"a"}])");
-    EXPECT_DOUBLE_EQ(NotePages::cached(note, first).first().h, 800);
-    EXPECT_DOUBLE_EQ(NotePages::cached(note, sameLength).first().h, 800);
-    EXPECT_DOUBLE_EQ(NotePages::cached(note, longer).first().h, 1000);
-    EXPECT_TRUE(NotePages::cached(note, {}).isEmpty());
+    const struct
+    {
+        const char *name;
+        QUuid note;
+        QByteArray data;
+        QList<NotePage> pages;
+    } steps[] = {
+        {"first showing", note, first, {{600, 800, std::nullopt, u"a"_s}}},
+        {"the same bytes again", note, first, {{600, 800, std::nullopt, u"a"_s}}},
+        {"another height of the same length", note, sameLength, {{600, 900, std::nullopt, u"a"_s}}},
+        {"another blob of the same length", note, otherBlob, {{600, 900, std::nullopt, u"b"_s}}},
+        {"longer data", note, longer, {{600, 1000, std::nullopt, u"a"_s}}},
+        {"another note, same bytes as the first", other, first, {{600, 800, std::nullopt, u"a"_s}}},
+        {"no data", note, {}, {}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(NotePages::cached(s.note, s.data), s.pages);
+    }
 }
 
 TEST_F(NotePagesTest, ListsWellFormedBlobIDs)

@@ -80,18 +80,19 @@ QList<NotePage> cached(const QUuid &note, const QByteArray &data)
 {
     struct Entry
     {
-        qsizetype count = 0;
+        QByteArray data; // shares the note's own bytes: no copy is kept
         QList<NotePage> pages;
     };
-    // One entry per note shown since launch; a note's entry is replaced when its data's length changes.
+    // One entry per note shown since launch; a note's entry is replaced when its data changes, even
+    // to other bytes of the same length.
     static QHash<QUuid, Entry> cache;
     if (data.isEmpty())
         return {};
     const auto it = cache.constFind(note);
-    if (it != cache.cend() && it->count == data.size())
+    if (it != cache.cend() && it->data == data)
         return it->pages;
     QList<NotePage> pages = parse(data);
-    cache.insert(note, {data.size(), pages});
+    cache.insert(note, {data, pages});
     return pages;
 }
 

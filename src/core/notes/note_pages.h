@@ -26,7 +26,7 @@ inline constexpr qsizetype maxDataBytes = 256 * 1024 * 1024;
 QList<NotePage> parse(const QByteArray &data);
 // The pages JSON of a list; empty for no pages.
 QByteArray encode(const QList<NotePage> &pages);
-// parse() through a per-note cache that notices a change of the data only by its length. Main thread.
+// parse() through a per-note cache, parsing again whenever the note's data changed. Main thread.
 QList<NotePage> cached(const QUuid &note, const QByteArray &data);
 // The well-formed blob ids (64 lowercase hex digits) the pages name, in page order, duplicates kept.
 QStringList blobIDs(const QByteArray &data);
