@@ -13,6 +13,12 @@ using MarkdownEdit::Range;
 
 namespace {
 
+// The document's blocks joined by line feeds, every other character as it stands.
+QString textOf(const QTextDocument &document)
+{
+    return document.toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
 // A text view without a window: a document and a selection.
 class FakeTextView : public MarkdownEditorController::TextView
 {
@@ -22,6 +28,7 @@ public:
     int focused = 0;
 
     QTextDocument *editedDocument() const override { return const_cast<QTextDocument *>(&document); }
+    QString editedText() const override { return textOf(document); }
     Range editedSelection() const override { return selection; }
     void selectRange(Range range) override { selection = range; }
     void focusText() override { ++focused; }
@@ -40,7 +47,7 @@ struct Fixture
         controller.setTextView(&view);
     }
 
-    QString text() const { return MarkdownEditorController::textOf(view.document); }
+    QString text() const { return textOf(view.document); }
 };
 
 } // namespace

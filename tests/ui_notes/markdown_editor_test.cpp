@@ -193,6 +193,39 @@ TEST_F(MarkdownEditorTest, WritesEveryChangeIntoTheNote)
     m_editor.bindNote(nullptr);
 }
 
+TEST_F(MarkdownEditorTest, AKeystrokeKeepsTheStoredLineBreaksItDidNotTouch)
+{
+    const QString paragraph = QChar(QChar::ParagraphSeparator);
+    const struct
+    {
+        const char *name;
+        QString stored;
+        QString typed; // "\n" is the Return key
+        QString content;
+    } cases[] = {
+        {"a lone carriage return", u"장보기\r- 우유"_s, u"!"_s, u"장보기\r- 우유!"_s},
+        {"a paragraph separator", u"첫 줄"_s + paragraph + u"둘째 줄"_s, u"."_s,
+            u"첫 줄"_s + paragraph + u"둘째 줄."_s},
+        // Only a line feed separates the lines of note text, so this is one line and no list item.
+        {"Return after them", u"메모\r- [ ] 우유"_s, u"\n"_s, u"메모\r- [ ] 우유\n"_s},
+        // Already recorded: a carriage return and line feed pair becomes one line feed.
+        {"a carriage return and line feed", u"a\r\nb"_s, u"!"_s, u"a\nb!"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Note note(u"메모"_s, c.stored);
+        m_editor.bindNote(&note);
+        m_editor.selectRange({m_editor.text().size(), 0});
+        if (c.typed == u"\n")
+            QTest::keyClick(&m_editor, Qt::Key_Return);
+        else
+            type(c.typed);
+        EXPECT_EQ(note.content(), c.content);
+        EXPECT_EQ(m_editor.text(), c.content);
+        m_editor.bindNote(nullptr);
+    }
+}
+
 TEST_F(MarkdownEditorTest, UndoStaysWithItsDocument)
 {
     open(u"같은 글"_s, u"A"_s);

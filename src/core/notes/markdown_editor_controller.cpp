@@ -141,13 +141,6 @@ Result MarkdownEditorController::apply(FormatAction action, const QString &text,
     return {text, selection};
 }
 
-QString MarkdownEditorController::textOf(const QTextDocument &document)
-{
-    QString text = document.toRawText();
-    text.replace(QChar::ParagraphSeparator, u'\n');
-    return text;
-}
-
 MarkdownEditorController::MarkdownEditorController(QObject *parent)
     : QObject(parent)
 { }
@@ -177,7 +170,7 @@ QString MarkdownEditorController::currentText() const
 {
     if (!m_view || !m_view->editedDocument())
         return {};
-    return textOf(*m_view->editedDocument());
+    return m_view->editedText();
 }
 
 Range MarkdownEditorController::currentSelection() const

@@ -36,11 +36,14 @@ public:
         outdent,
     };
 
-    // What the controller needs of a text view: its document and the selection shown in it.
+    // What the controller needs of a text view: its document, the text it holds and the selection
+    // shown in it.
     class TextView
     {
     public:
         virtual QTextDocument *editedDocument() const = 0;
+        // The document's text, each line break as the text it stands for has it (KeptLineBreaks).
+        virtual QString editedText() const = 0;
         virtual MarkdownEdit::Range editedSelection() const = 0;
         virtual void selectRange(MarkdownEdit::Range range) = 0;
         // Gives the text the keyboard focus, so typing goes on after a toolbar click.
@@ -58,9 +61,6 @@ public:
     // The action's edit of `text` and `selection`, without touching any view.
     static MarkdownEdit::Result apply(
         FormatAction action, const QString &text, MarkdownEdit::Range selection);
-
-    // The plain text of a document, blocks joined by "\n", every other character as it stands.
-    static QString textOf(const QTextDocument &document);
 
     explicit MarkdownEditorController(QObject *parent = nullptr);
 

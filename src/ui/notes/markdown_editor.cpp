@@ -1,5 +1,6 @@
 #include "ui/notes/markdown_editor.h"
 
+#include "core/notes/kept_line_breaks.h"
 #include "core/notes/markdown_highlighter.h"
 #include "core/notes/note_position.h"
 #include "core/notes/table_format.h"
@@ -27,6 +28,7 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
     , m_defaults(defaults)
     , m_style(style)
     , m_highlighter(new MarkdownHighlighter(style, document()))
+    , m_breaks(new KeptLineBreaks(document()))
     , m_saver(clock)
 {
     setAcceptRichText(false);
@@ -70,7 +72,7 @@ QString MarkdownEditor::savedPositionKey(const QString &positionKey)
 
 QString MarkdownEditor::text() const
 {
-    return MarkdownEditorController::textOf(*document());
+    return m_breaks->text();
 }
 
 void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QString> &positionKey)
@@ -98,7 +100,9 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
         m_settingText = false;
+        m_breaks->reset(text);
         m_boundText = text;
+        m_shownBound = this->text();
         const qsizetype length = this->text().size();
         selectRange(kept.location + kept.length <= length ? kept : MarkdownEdit::Range{length, 0});
         // The caret may not have moved, but the text around it has: the link query and the table
@@ -160,6 +164,11 @@ QTextDocument *MarkdownEditor::editedDocument() const
     return document();
 }
 
+QString MarkdownEditor::editedText() const
+{
+    return text();
+}
+
 MarkdownEdit::Range MarkdownEditor::editedSelection() const
 {
     const QTextCursor cursor = textCursor();
@@ -196,7 +205,9 @@ void MarkdownEditor::onTextChanged()
     if (m_settingText)
         return;
     const QString &now = shownText();
-    if (now != m_boundText) {
+    // A change of formats alone leaves the text as it was: nothing to write.
+    if (now != m_shownBound) {
+        m_shownBound = now;
         m_boundText = now;
         if (m_note)
             Touchable::edit(*m_note, &Note::setContent, now);

@@ -12,6 +12,7 @@
 
 class Clock;
 class Defaults;
+class KeptLineBreaks;
 class MarkdownHighlighter;
 class Note;
 struct Theme;
@@ -45,11 +46,13 @@ public:
     // Restyles the whole text when the look changed.
     void setMarkdownStyle(const MarkdownStyle &style);
     const MarkdownStyle &markdownStyle() const { return m_style; }
-    // The text as the editor holds it.
+    // The text as the editor holds it: the stored text with what was typed, every line break that
+    // was not edited kept as stored (only "\r\n" reads as "\n").
     QString text() const;
 
     // MarkdownEditorController::TextView
     QTextDocument *editedDocument() const override;
+    QString editedText() const override;
     MarkdownEdit::Range editedSelection() const override;
     void selectRange(MarkdownEdit::Range range) override;
     void focusText() override;
@@ -80,10 +83,12 @@ private:
     Defaults *m_defaults;
     MarkdownStyle m_style;
     MarkdownHighlighter *m_highlighter; // child: deleted with us
+    KeptLineBreaks *m_breaks; // child of the document
     PositionSaver m_saver;
     std::optional<QString> m_key;
     Note *m_note = nullptr;
     QString m_boundText; // the text last set from outside or written back
+    QString m_shownBound; // m_boundText as text() gives it ("\r\n" as "\n")
     QString m_shownText; // the document's text at m_shownRevision
     int m_shownRevision = -1;
     bool m_settingText = false; // true while text from outside is put in

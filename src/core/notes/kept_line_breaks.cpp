@@ -1,0 +1,98 @@
+#include "core/notes/kept_line_breaks.h"
+
+#include <QTextDocument>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+bool isBreak(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0)
+        || c == QChar(0xFDD1);
+}
+
+// `shown` as the document gives it (every break a paragraph separator), its breaks taken from
+// `stored` where the two agree from the start or from the end; the breaks between are new: "\n".
+QString aligned(QStringView shown, QStringView stored)
+{
+    const auto same
+        = [](QChar s, QChar t) { return s == t || (s == QChar::ParagraphSeparator && isBreak(t)); };
+    const qsizetype n = shown.size();
+    const qsizetype m = stored.size();
+    const qsizetype shorter = std::min(n, m);
+    qsizetype head = 0;
+    while (head < shorter && same(shown[head], stored[head]))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && same(shown[n - 1 - tail], stored[m - 1 - tail]))
+        ++tail;
+    QString result = shown.toString();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (result[i] != QChar::ParagraphSeparator)
+            continue;
+        if (i < head)
+            result[i] = stored[i];
+        else if (i >= n - tail)
+            result[i] = stored[m - (n - i)];
+        else
+            result[i] = u'\n';
+    }
+    return result;
+}
+
+} // namespace
+
+KeptLineBreaks::KeptLineBreaks(QTextDocument *document)
+    : QObject(document)
+    , m_document(document)
+{
+    reset(document->toRawText());
+    connect(document, &QTextDocument::contentsChange, this, &KeptLineBreaks::onContentsChange);
+}
+
+void KeptLineBreaks::reset(const QString &text)
+{
+    // Unit for unit as the document holds it: a "\r\n" pair is one break.
+    m_known = text;
+    m_known.replace(u"\r\n"_s, u"\n"_s);
+}
+
+QString KeptLineBreaks::text() const
+{
+    QString text = m_known;
+    // A carriage return right before a line feed would make the two one break. Within a run of
+    // breaks (empty lines between them) the line feeds go first, which keeps every line.
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'\r' || text[i + 1] != u'\n')
+            continue;
+        qsizetype start = i;
+        while (start > 0 && isBreak(text[start - 1]))
+            --start;
+        qsizetype end = i + 2;
+        while (end < text.size() && isBreak(text[end]))
+            ++end;
+        std::stable_partition(text.begin() + start, text.begin() + end, [](QChar c) { return c == u'\n'; });
+        i = end - 1;
+    }
+    return text;
+}
+
+void KeptLineBreaks::onContentsChange(int position, int removed, int added)
+{
+    if (!m_document)
+        return;
+    const QString shown = m_document->toRawText();
+    // The document counts its closing paragraph separator in some changes; the text has none.
+    const qsizetype from = position;
+    const qsizetype gone = std::clamp<qsizetype>(removed, 0, std::max<qsizetype>(0, m_known.size() - from));
+    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, shown.size() - from));
+    if (from < 0 || from > m_known.size() || m_known.size() - gone + come != shown.size()) {
+        m_known = aligned(shown, m_known);
+        return;
+    }
+    // Formats changed alone give the same units back; edits are aligned within the span.
+    m_known.replace(
+        from, gone, aligned(QStringView(shown).sliced(from, come), QStringView(m_known).sliced(from, gone)));
+}
