@@ -2,6 +2,8 @@
 #include "core/store/blob_store.h"
 #include "fixtures/blob_store_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -132,4 +134,44 @@ TEST_F(NotePagesTest, KeepsAnImageInlineWhenItsBlobCannotBeWritten)
         = NotePages::migrateLegacy(NotePages::encode({{600, 800, inlineImage, std::nullopt}}));
     ASSERT_TRUE(migrated);
     EXPECT_EQ(NotePages::parse(*migrated), (QList<NotePage>{{600, 800, inlineImage, std::nullopt}}));
+}
+
+TEST_F(NotePagesTest, ReadsAPageImageFromItsBlobOrElseInline)
+{
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(red.save(&buffer, "PNG"));
+    const QString stored = BlobStore::put(png);
+    const QString inlined = QString::fromLatin1(png.toBase64());
+    const QString missing = QString(64, u'b');
+
+    const struct
+    {
+        const char *name;
+        std::optional<QString> blob;
+        std::optional<QString> img;
+        bool image;
+    } cases[] = {
+        {"nominal: a stored blob", stored, std::nullopt, true},
+        {"nominal: inline only", std::nullopt, inlined, true},
+        {"nominal: an empty blob id falls back to inline", u""_s, inlined, true},
+        {"robustness: a missing blob ignores the inline image", missing, inlined, false},
+        {"robustness: a path for a key", u"../blobs/x"_s, inlined, false},
+        {"robustness: a key one digit too long", stored + u'0', inlined, false},
+        {"robustness: inline text that is not base64", std::nullopt, u"@@@"_s, false},
+        {"robustness: inline bytes that are no picture", std::nullopt, u"AAAA"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NotePage page{600, 450, c.img, c.blob};
+        const QImage image = NotePages::image(page);
+        EXPECT_EQ(!image.isNull(), c.image);
+        if (c.image) {
+            EXPECT_EQ(image.size(), red.size());
+            EXPECT_EQ(NotePages::image(page, QSize(8, 6)).size(), QSize(8, 6));
+        }
+    }
 }

@@ -2,8 +2,10 @@
 
 #include "core/store/blob_store.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QHash>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,6 +127,33 @@ std::optional<QByteArray> migrateLegacy(const QByteArray &data)
     if (encoded.isEmpty())
         return std::nullopt;
     return encoded;
+}
+
+QByteArray imageBytes(const NotePage &page)
+{
+    if (page.blob && !page.blob->isEmpty())
+        return BlobStore::read(*page.blob);
+    if (page.img && !page.img->isEmpty()) {
+        const auto decoded
+            = QByteArray::fromBase64Encoding(page.img->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded)
+            return *decoded;
+    }
+    return {};
+}
+
+QImage image(const NotePage &page, const QSize &size)
+{
+    QByteArray bytes = imageBytes(page);
+    if (bytes.isEmpty())
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(maxImageMegabytes);
+    if (size.isValid() && !size.isEmpty())
+        reader.setScaledSize(size);
+    return reader.read();
 }
 
 void storeImage(NotePage &page, const QByteArray &jpeg)

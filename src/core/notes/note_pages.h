@@ -3,7 +3,9 @@
 #include "core/notes/note_page.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QUuid>
 #include <optional>
 
@@ -36,6 +38,16 @@ std::optional<QByteArray> migrateLegacy(const QByteArray &data);
 // Gives the page the JPEG as a blob, or keeps it inline when the blob could not be written, so that
 // a full disk does not lose the page.
 void storeImage(NotePage &page, const QByteArray &jpeg);
+
+// The page's image bytes: its blob when it names one (a key that is not valid or a blob that cannot
+// be read gives none, and the inline image is then not looked at), else its inline base64 image when
+// that decodes strictly; empty otherwise.
+QByteArray imageBytes(const NotePage &page);
+// The page's image, decoded at `size` when that is valid (a scan shown small is decoded small); null
+// when imageBytes() gives nothing, the bytes do not decode, or the decoded picture would need more
+// than maxImageMegabytes.
+QImage image(const NotePage &page, const QSize &size = {});
+inline constexpr int maxImageMegabytes = 256;
 
 // The y of each page's top in note units: 24 for the first, then 24 below the page above.
 QList<double> tops(const QList<NotePage> &pages);

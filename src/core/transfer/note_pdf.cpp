@@ -2,13 +2,11 @@
 
 #include "core/ink/ink_renderer.h"
 #include "core/notes/note_pages.h"
-#include "core/store/blob_store.h"
 #include "core/transfer/markdown_pdf_text.h"
 #include "core/transfer/pdf_pages.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
@@ -78,26 +76,6 @@ int drawText(QPainter &painter, Pages &pages, QPdfWriter &writer, const QString 
     return count;
 }
 
-// The page's image bytes: its blob when it names one, else its inline image.
-QImage pageImage(const NotePage &page)
-{
-    QByteArray bytes;
-    if (page.blob && !page.blob->isEmpty()) {
-        bytes = BlobStore::read(*page.blob);
-    } else if (page.img && !page.img->isEmpty()) {
-        const auto decoded
-            = QByteArray::fromBase64Encoding(page.img->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded)
-            bytes = *decoded;
-    }
-    if (bytes.isEmpty())
-        return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return reader.read();
-}
-
 int drawBackgroundPages(
     QPainter &painter, Pages &pages, const QList<NotePage> &list, const InkDrawing &drawing)
 {
@@ -108,7 +86,7 @@ int drawBackgroundPages(
         const double scale = std::min(contentWidth / page.w, contentHeight / page.h);
         const QRectF target(margin, margin, page.w * scale, page.h * scale);
         pages.begin();
-        const QImage image = pageImage(page);
+        const QImage image = NotePages::image(page);
         if (!image.isNull())
             painter.drawImage(target, image);
         if (hasInk)

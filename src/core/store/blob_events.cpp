@@ -1,0 +1,7 @@
+#include "core/store/blob_events.h"
+
+BlobEvents &BlobEvents::instance()
+{
+    static BlobEvents events;
+    return events;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// A colour well of the handwriting toolbar: an 18-point disc with 2 points of space around it,
+// ringed 2 points wide in the highlight colour while its colour is the pen colour.
+class InkSwatch : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit InkSwatch(const QColor &color, QWidget *parent = nullptr);
+
+    QColor color() const { return m_color; }
+    bool isSelected() const { return m_selected; }
+    void setSelected(bool selected);
+
+    QSize sizeHint() const override { return {22, 22}; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_color;
+    bool m_selected = false;
+};
