@@ -8,6 +8,7 @@
 #include "ui/design/dot.h"
 #include "ui/ink/handwriting_editor.h"
 #include "ui/ink/ink_canvas_view.h"
+#include "ui/ink/ink_color_field.h"
 #include "ui/ink/ink_color_popover.h"
 #include "ui/ink/ink_swatch.h"
 #include "ui/ink/ink_toolbar.h"
@@ -16,6 +17,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -226,6 +228,23 @@ TEST_F(HandwritingEditorTest, AddsAndRemovesPenColours)
     EXPECT_FALSE(popover->isVisible());
     EXPECT_EQ(bar->swatches().size(), 4);
     EXPECT_EQ(InkPrefs::hex(editor->tools().color()), u"#2F6FDE"_s);
+
+    // The picker: a click in the field, then a colour typed as text.
+    bar->openColorPopover();
+    InkColorField *field = popover->findChild<InkColorField *>();
+    QLineEdit *hex = popover->findChild<QLineEdit *>();
+    ASSERT_TRUE(field && hex);
+    field->setColor(Qt::red);
+    QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(field->width() - 1, InkColorField::fieldHeight / 2));
+    EXPECT_EQ(InkPrefs::hex(popover->chosenColor()), hex->text());
+    // Full saturation at half brightness.
+    EXPECT_NEAR(popover->chosenColor().red(), 128, 3);
+    EXPECT_LE(popover->chosenColor().green(), 2);
+    EXPECT_LE(popover->chosenColor().blue(), 2);
+    hex->clear();
+    QTest::keyClicks(hex, u"#a1b2c3"_s);
+    EXPECT_EQ(InkPrefs::hex(popover->chosenColor()), u"#A1B2C3"_s);
+    popover->close();
 
     // "추가" adds the colour and makes it the pen colour; adding it again adds no second swatch.
     bar->openColorPopover();

@@ -4,10 +4,13 @@
 
 #include <QColor>
 
-class QColorDialog;
+class Dot;
+class InkColorField;
+class QLineEdit;
 
-// The add-colour panel of the handwriting toolbar: "펜 색 추가", a colour picker titled "색"
-// without opacity, and "취소" and "추가" (also on Return).
+// The add-colour panel of the handwriting toolbar, 240 points wide: "펜 색 추가", a colour picker
+// titled "색" without opacity (a field, a hue strip and the colour as "#RRGGBB", which can be typed),
+// and "취소" and "추가" (also on Return).
 class InkColorPopover : public InkPopover
 {
     Q_OBJECT
@@ -28,5 +31,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QColorDialog *m_picker; // child
+    void showColor(const QColor &color);
+
+    // Children.
+    InkColorField *m_field;
+    Dot *m_preview;
+    QLineEdit *m_hex;
 };
