@@ -31,9 +31,9 @@
 #include "platform/media_sound_player.h"
 #include "platform/portal_color_scheme.h"
 #include "platform/vdir_calendar_store.h"
+#include "ui/design/icons.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/menu_bar_extra.h"
-#include "ui/shell/menu_bar_glyph.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_registry.h"
 
@@ -251,7 +251,7 @@ int BrindlewickApp::main(int argc, char **argv)
     QApplication::setApplicationName(u"Brindlewick"_s);
     QApplication::setOrganizationName(u"Brindlewick"_s);
     QApplication::setDesktopFileName(u"brindlewick"_s);
-    QApplication::setWindowIcon(MenuBarGlyph::icon(Qt::black));
+    QApplication::setWindowIcon(Icons::icon(u"brindlewick"_s, Qt::black));
 
     QTranslator qtTranslations;
     if (qtTranslations.load(

@@ -51,6 +51,27 @@ TEST(InlineMarkdown, ReadsEmphasisCodeAndStrikethrough)
     }
 }
 
+TEST(InlineMarkdown, DecodesEveryNamedReferenceOfHtml5)
+{
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {u"&hearts; &copy; &nbsp;"_s, u"♥ © \u00a0"_s},
+        {u"&CounterClockwiseContourIntegral;"_s, u"∳"_s},
+        {u"&NotEqualTilde;"_s, u"≂\u0338"_s},
+        {u"&Afr;"_s, QString::fromUcs4(U"\U0001D504")},
+        {u"&AMP; &Amp;"_s, u"& &Amp;"_s},
+        {u"&hearts &heartsx;"_s, u"&hearts &heartsx;"_s},
+        {u"&;"_s, u"&;"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(InlineMarkdown::read(c.text), StyledText{plainRun(c.shown)});
+    }
+}
+
 TEST(InlineMarkdown, ReadsLinks)
 {
     const struct

@@ -1,5 +1,7 @@
 #include "core/notes/inline_markdown.h"
 
+#include "core/notes/html_entities.h"
+
 #include <QHash>
 #include <QString>
 #include <list>
@@ -50,38 +52,6 @@ bool isWhitespace(char32_t c)
 bool isPunctuation(char32_t c)
 {
     return isAsciiPunctuation(c) || QChar::isPunct(c) || QChar::isSymbol(c);
-}
-
-// The named references of note text; a name not here stays literal.
-const QHash<QString, QString> &namedEntities()
-{
-    static const QHash<QString, QString> table{
-        {u"amp"_s, u"&"_s},
-        {u"lt"_s, u"<"_s},
-        {u"gt"_s, u">"_s},
-        {u"quot"_s, u"\""_s},
-        {u"apos"_s, u"'"_s},
-        {u"nbsp"_s, u"\u00a0"_s},
-        {u"copy"_s, u"©"_s},
-        {u"reg"_s, u"®"_s},
-        {u"trade"_s, u"™"_s},
-        {u"hellip"_s, u"…"_s},
-        {u"mdash"_s, u"—"_s},
-        {u"ndash"_s, u"–"_s},
-        {u"middot"_s, u"·"_s},
-        {u"bull"_s, u"•"_s},
-        {u"larr"_s, u"←"_s},
-        {u"rarr"_s, u"→"_s},
-        {u"uarr"_s, u"↑"_s},
-        {u"darr"_s, u"↓"_s},
-        {u"times"_s, u"×"_s},
-        {u"divide"_s, u"÷"_s},
-        {u"deg"_s, u"°"_s},
-        {u"laquo"_s, u"«"_s},
-        {u"raquo"_s, u"»"_s},
-        {u"euro"_s, u"€"_s},
-    };
-    return table;
 }
 
 class Parser
@@ -473,10 +443,11 @@ std::optional<qsizetype> Parser::parseEntity(qsizetype i, QString &decoded) cons
         decoded = QString::fromUcs4(&point, 1);
         return semicolon + 1;
     }
-    const auto found = namedEntities().constFind(name.toString());
-    if (found == namedEntities().cend())
+    // A name that is no HTML5 reference stays literal.
+    const std::optional<QString> text = HtmlEntities::decode(name);
+    if (!text)
         return std::nullopt;
-    decoded = *found;
+    decoded = *text;
     return semicolon + 1;
 }
 

@@ -116,8 +116,13 @@ QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all
     return found;
 }
 
+QStringView TextPattern::tagSource()
+{
+    return uR"((^|[\s(])(#([\p{L}\p{N}_\-\/]+)))";
+}
+
 const TextPattern &TextPattern::tag()
 {
-    static const TextPattern pattern(uR"((^|[\s(])(#([\p{L}\p{N}_\-\/]+)))");
+    static const TextPattern pattern(tagSource());
     return pattern;
 }

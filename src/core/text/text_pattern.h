@@ -46,6 +46,9 @@ public:
     // the searched text or after a blank or "(". Group 1 is that lead ("" at the start), group 2 the
     // tag with its "#", group 3 the name alone. A name of numbers only is a tag to no reader.
     static const TextPattern &tag();
+    // The source text of tag(), for a pattern that takes a tag among other alternatives: its three
+    // groups are then numbered after the groups before it.
+    static QStringView tagSource();
 
 private:
     enum class Mode { Whole, Start, Find };

@@ -139,10 +139,12 @@ const TextPattern &quotePattern()
     return pattern;
 }
 
+// Groups: 1 strong, 2 emphasis, 3 code, 4 wiki link, 5 to 7 a tag (lead, "#" and name, name), 8
+// strikethrough, 9 highlight.
 const TextPattern &inlinePattern()
 {
-    static const TextPattern pattern(
-        uR"(\*\*(.+?)\*\*|\*(.+?)\*|`(.+?)`|\[\[(.+?)\]\]|(^|[\s(])#([\p{L}\p{N}_\-\/]+)|~~(.+?)~~|==(.+?)==)");
+    static const TextPattern pattern(uR"(\*\*(.+?)\*\*|\*(.+?)\*|`(.+?)`|\[\[(.+?)\]\]|)"_s
+        + TextPattern::tagSource().toString() + uR"(|~~(.+?)~~|==(.+?)==)"_s);
     return pattern;
 }
 
@@ -275,14 +277,14 @@ private:
             if (!m.captured(text, 5).isEmpty())
                 runs.append({m.captured(text, 5).toString(), base});
             format.setForeground(muted());
-            runs.append({u'#' + m.captured(text, 6).toString(), format});
-        } else if (m.has(7)) {
+            runs.append({m.captured(text, 6).toString(), format});
+        } else if (m.has(8)) {
             format.setFontStrikeOut(true);
             format.setForeground(muted());
-            runs.append({m.captured(text, 7).toString(), format});
-        } else if (m.has(8)) {
-            format.setBackground(highlight());
             runs.append({m.captured(text, 8).toString(), format});
+        } else if (m.has(9)) {
+            format.setBackground(highlight());
+            runs.append({m.captured(text, 9).toString(), format});
         }
     }
 

@@ -2,27 +2,16 @@
 
 #include "ui/design/design_font.h"
 #include "ui/design/elided_label.h"
+#include "ui/design/plain_label.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 
-namespace {
-
-QLabel *label(const QFont &font, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    return l;
-}
-
-} // namespace
-
 FocusLogRow::FocusLogRow(QWidget *parent)
     : QWidget(parent)
-    , m_time(label(DesignFont::mono(11), this))
+    , m_time(PlainLabel::make(QString(), DesignFont::mono(11), this))
     , m_title(new ElidedLabel(this))
-    , m_status(label(DesignFont::mono(10), this))
+    , m_status(PlainLabel::make(QString(), DesignFont::mono(10), this))
 {
     m_time->setFixedWidth(timeColumn);
     m_time->setForegroundRole(QPalette::PlaceholderText);

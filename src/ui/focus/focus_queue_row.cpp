@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.h"
 #include "ui/design/elided_label.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
@@ -17,21 +18,13 @@ namespace {
 
 constexpr qreal cornerRadius = 5;
 
-QLabel *label(const QFont &font, QWidget *parent)
-{
-    auto *l = new QLabel(parent);
-    l->setTextFormat(Qt::PlainText);
-    l->setFont(font);
-    return l;
-}
-
 } // namespace
 
 FocusQueueRow::FocusQueueRow(QWidget *parent)
     : QWidget(parent)
-    , m_dot(label(DesignFont::mono(9), this))
+    , m_dot(PlainLabel::make(QString(), DesignFont::mono(9), this))
     , m_title(new ElidedLabel(this))
-    , m_detail(label(DesignFont::mono(10), this))
+    , m_detail(PlainLabel::make(QString(), DesignFont::mono(10), this))
     , m_remove(new QToolButton(this))
 {
     m_dot->setText(u"●"_s);

@@ -10,6 +10,7 @@
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/section_label.h"
 #include "ui/focus/focus_log_row.h"
 #include "ui/focus/focus_queue_row.h"
@@ -27,16 +28,6 @@ using Phase = PomodoroTimer::Phase;
 
 namespace {
 
-QLabel *textLabel(const QFont &font, bool muted, QWidget *parent)
-{
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (muted)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 // A figure over its caption.
 QLayout *stat(QLabel *value, const QString &caption, QWidget *parent)
 {
@@ -52,19 +43,19 @@ QLayout *stat(QLabel *value, const QString &caption, QWidget *parent)
 FocusSidePane::FocusSidePane(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
-    , m_sessions(textLabel(DesignFont::mono(18, QFont::Medium), false, this))
-    , m_focused(textLabel(DesignFont::mono(18, QFont::Medium), false, this))
-    , m_goal(textLabel(DesignFont::mono(18, QFont::Medium), false, this))
+    , m_sessions(PlainLabel::make(QString(), DesignFont::mono(18, QFont::Medium), this))
+    , m_focused(PlainLabel::make(QString(), DesignFont::mono(18, QFont::Medium), this))
+    , m_goal(PlainLabel::make(QString(), DesignFont::mono(18, QFont::Medium), this))
     , m_bars(new GoalBars(this))
     , m_queueSection(new QWidget(this))
     , m_queueRows(new QVBoxLayout)
-    , m_queueHint(textLabel(DesignFont::body(12), true, m_queueSection))
+    , m_queueHint(PlainLabel::make(QString(), DesignFont::body(12), m_queueSection, PlainLabel::Tone::muted))
     , m_import(new QToolButton(m_queueSection))
     , m_importMenu(new QMenu(m_import))
     , m_logRows(new QVBoxLayout)
-    , m_logHint(textLabel(DesignFont::body(12), true, this))
-    , m_week(textLabel(DesignFont::mono(10), true, this))
-    , m_streak(textLabel(DesignFont::mono(10), true, this))
+    , m_logHint(PlainLabel::make(QString(), DesignFont::body(12), this, PlainLabel::Tone::muted))
+    , m_week(PlainLabel::make(QString(), DesignFont::mono(10), this, PlainLabel::Tone::muted))
+    , m_streak(PlainLabel::make(QString(), DesignFont::mono(10), this, PlainLabel::Tone::muted))
 {
     auto *today = new QVBoxLayout;
     today->setSpacing(10);

@@ -9,6 +9,7 @@
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/section_label.h"
 #include "ui/focus/progress_ring.h"
 
@@ -26,9 +27,7 @@ constexpr int sessionsPerCycle = PomodoroTimer::cycleLength;
 
 QLabel *centredLabel(const QFont &font, QWidget *parent)
 {
-    auto *label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
+    QLabel *label = PlainLabel::make(QString(), font, parent);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     return label;

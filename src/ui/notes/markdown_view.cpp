@@ -7,6 +7,7 @@
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 #include "ui/design/design_font.h"
+#include "ui/design/layout_items.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
@@ -19,8 +20,8 @@
 #include <QPainter>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
-#include <memory>
 
 using namespace Qt::StringLiterals;
 using PreviewBlocks::Block;
@@ -267,14 +268,9 @@ void MarkdownView::rebuild()
     const LinkIndex index = linkIndex();
 
     // Grids of tables still there stay, with their editing state; every other view is made anew.
-    while (m_layout->count() > 0) {
-        const std::unique_ptr<QLayoutItem> item(m_layout->takeAt(0));
-        QWidget *widget = item->widget();
-        if (!widget || std::find(oldGrids.cbegin(), oldGrids.cend(), widget) != oldGrids.cend())
-            continue;
-        widget->hide();
-        widget->deleteLater();
-    }
+    LayoutItems::clear(m_layout, LayoutItems::Disposal::later, [&oldGrids](const QWidget *widget) {
+        return std::find(oldGrids.cbegin(), oldGrids.cend(), widget) != oldGrids.cend();
+    });
     m_layout->setSpacing(int(std::lround(blockSpacing())));
     if (!m_note)
         return;

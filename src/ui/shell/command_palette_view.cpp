@@ -2,6 +2,9 @@
 
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
+#include "ui/design/icons.h"
+#include "ui/design/layout_items.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/shell/command_palette_row.h"
@@ -27,29 +30,9 @@ constexpr int inputRowHeight = 50;
 constexpr int shadowBlur = 25;
 constexpr int shadowOffset = 12;
 
-QLabel *mutedLabel(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
-// The magnifying glass at the start of the input line, drawn at 13 pt in `color`.
-QPixmap magnifier(const QColor &color, qreal devicePixelRatio)
-{
-    const int side = 15;
-    QPixmap pixmap(QSize(side, side) * devicePixelRatio);
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
-    p.drawEllipse(QRectF(1.5, 1.5, 8.5, 8.5));
-    p.drawLine(QPointF(9.0, 9.0), QPointF(13.2, 13.2));
-    return pixmap;
-}
+// The magnifying glass at the start of the input line.
+constexpr int glassSize = 17;
+const QString glassSymbol = u"magnifyingglass"_s;
 
 // Labels that close the palette when clicked: "esc".
 class ClickFilter : public QObject
@@ -82,17 +65,18 @@ CommandPaletteView::CommandPaletteView(
     , m_card(new QWidget(this))
     , m_glass(new QLabel(m_card))
     , m_input(new QLineEdit(m_card))
-    , m_esc(mutedLabel(u"esc"_s, DesignFont::mono(10), m_card))
+    , m_esc(PlainLabel::make(u"esc"_s, DesignFont::mono(10), m_card, PlainLabel::Tone::muted))
     , m_scroll(new QScrollArea(m_card))
     , m_rowsHost(new QWidget)
     , m_rowsLayout(new QVBoxLayout(m_rowsHost))
-    , m_count(mutedLabel(QString(), DesignFont::mono(10), m_card))
+    , m_count(PlainLabel::make(QString(), DesignFont::mono(10), m_card, PlainLabel::Tone::muted))
 {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::NoFocus);
 
     m_card->setAttribute(Qt::WA_NoMousePropagation);
-    m_glass->setPixmap(magnifier(ThemeScope::of(parent).muted, devicePixelRatioF()));
+    m_glass->setPixmap(
+        Icons::pixmap(glassSymbol, glassSize, ThemeScope::of(parent).muted, devicePixelRatioF()));
     m_input->setFrame(false);
     m_input->setPlaceholderText(u"검색 또는 명령…"_s);
     m_input->setFont(DesignFont::body(15));
@@ -120,7 +104,8 @@ CommandPaletteView::CommandPaletteView(
 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(16, 8, 16, 8);
-    footer->addWidget(mutedLabel(u"↑↓ 이동 · ↵ 실행 · esc 닫기"_s, DesignFont::mono(10), m_card));
+    footer->addWidget(PlainLabel::make(
+        u"↑↓ 이동 · ↵ 실행 · esc 닫기"_s, DesignFont::mono(10), m_card, PlainLabel::Tone::muted));
     footer->addStretch(1);
     footer->addWidget(m_count);
 
@@ -153,10 +138,7 @@ void CommandPaletteView::rebuildRows()
 {
     // Rows and captions are rebuilt for every list; a list holds at most a few dozen of them. Each
     // is shown at once so that the list's height counts it.
-    while (QLayoutItem *item = m_rowsLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    LayoutItems::clear(m_rowsLayout, LayoutItems::Disposal::now);
     m_rows.clear();
 
     const QList<CommandPalette::Item> &items = m_palette->results();
@@ -179,7 +161,8 @@ void CommandPaletteView::rebuildRows()
         m_rows.append(row);
     }
     if (items.isEmpty()) {
-        auto *empty = mutedLabel(u"결과 없음"_s, DesignFont::body(13), m_rowsHost);
+        auto *empty
+            = PlainLabel::make(u"결과 없음"_s, DesignFont::body(13), m_rowsHost, PlainLabel::Tone::muted);
         empty->setContentsMargins(16, 16, 16, 16);
         m_rowsLayout->addWidget(empty);
         empty->show();
@@ -241,7 +224,8 @@ bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)
 void CommandPaletteView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)
-        m_glass->setPixmap(magnifier(ThemeScope::of(this).muted, devicePixelRatioF()));
+        m_glass->setPixmap(
+            Icons::pixmap(glassSymbol, glassSize, ThemeScope::of(this).muted, devicePixelRatioF()));
     QWidget::changeEvent(event);
 }
 

@@ -1,8 +1,8 @@
 #include "ui/shell/menu_bar_extra.h"
 
 #include "core/store/defaults.h"
+#include "ui/design/icons.h"
 #include "ui/design/theme_provider.h"
-#include "ui/shell/menu_bar_glyph.h"
 #include "ui/shell/menu_bar_view.h"
 
 #include <QApplication>
@@ -52,7 +52,7 @@ void MenuBarExtra::applySetting()
 void MenuBarExtra::updateIcon()
 {
     const bool dark = m_environment.themes->isDark(ThemeProvider::Scheme::system);
-    m_tray->setIcon(MenuBarGlyph::icon(dark ? Qt::white : Qt::black));
+    m_tray->setIcon(Icons::icon(u"brindlewick"_s, dark ? Qt::white : Qt::black));
 }
 
 void MenuBarExtra::togglePopup()

@@ -11,8 +11,10 @@
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
+#include "ui/design/layout_items.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_checkbox.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/priority_badge.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
@@ -32,33 +34,15 @@ constexpr int rowSpacing = 8;
 constexpr int timeColumn = 52;
 constexpr int checkboxSize = 12;
 
-QLabel *textLabel(const QString &text, const QFont &font, bool muted, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    if (muted)
-        label->setForegroundRole(QPalette::PlaceholderText);
-    return label;
-}
-
 // A one-line title that ends in an ellipsis where `width` runs out.
 QLabel *titleLabel(const QString &title, int width, QWidget *parent)
 {
     const QFont font = DesignFont::body(12);
     const QString firstLine = title.section(u'\n', 0, 0);
     auto *label
-        = textLabel(QFontMetrics(font).elidedText(firstLine, Qt::ElideRight, width), font, false, parent);
+        = PlainLabel::make(QFontMetrics(font).elidedText(firstLine, Qt::ElideRight, width), font, parent);
     label->setToolTip(title.size() == label->text().size() ? QString() : title);
     return label;
-}
-
-void clearLayout(QVBoxLayout *list)
-{
-    while (QLayoutItem *item = list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
 }
 
 } // namespace
@@ -66,8 +50,8 @@ void clearLayout(QVBoxLayout *list)
 MenuBarView::MenuBarView(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
-    , m_date(textLabel(QString(), DesignFont::mono(11), true, this))
-    , m_timer(textLabel(QString(), DesignFont::mono(11), false, this))
+    , m_date(PlainLabel::make(QString(), DesignFont::mono(11), this, PlainLabel::Tone::muted))
+    , m_timer(PlainLabel::make(QString(), DesignFont::mono(11), this))
     , m_timerButton(new QToolButton(this))
     , m_eventsLabel(new SectionLabel(QString(), this))
     , m_events(new QVBoxLayout)
@@ -205,15 +189,15 @@ void MenuBarView::render(int parts)
 
 void MenuBarView::renderEvents(int inner)
 {
-    clearLayout(m_events);
+    LayoutItems::clear(m_events, LayoutItems::Disposal::now);
     m_eventRows.clear();
     m_eventsHint = nullptr;
     const QList<CalendarEvent> events = m_env.calendar->events(m_day);
     m_eventsLabel->setText(u"Events "_s + QString::number(events.size()));
     if (events.isEmpty()) {
         const bool access = m_env.calendar->status() == CalendarService::Status::fullAccess;
-        m_eventsHint
-            = textLabel(access ? u"일정 없음"_s : u"캘린더 권한 필요"_s, DesignFont::body(12), true, this);
+        m_eventsHint = PlainLabel::make(access ? u"일정 없음"_s : u"캘린더 권한 필요"_s, DesignFont::body(12),
+            this, PlainLabel::Tone::muted);
         m_events->addWidget(m_eventsHint);
     }
     for (const CalendarEvent &event : events.mid(0, eventRowLimit)) {
@@ -221,8 +205,8 @@ void MenuBarView::renderEvents(int inner)
         auto *line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(rowSpacing);
-        auto *time = textLabel(
-            event.isAllDay ? u"ALL"_s : Fmt::time(event.startDate), DesignFont::mono(11), true, row);
+        auto *time = PlainLabel::make(event.isAllDay ? u"ALL"_s : Fmt::time(event.startDate),
+            DesignFont::mono(11), row, PlainLabel::Tone::muted);
         time->setFixedWidth(timeColumn);
         line->addWidget(time);
         line->addWidget(titleLabel(event.title, inner - timeColumn - rowSpacing, row), 1);
@@ -233,12 +217,13 @@ void MenuBarView::renderEvents(int inner)
 
 void MenuBarView::renderTasks(int inner)
 {
-    clearLayout(m_tasks);
+    LayoutItems::clear(m_tasks, LayoutItems::Disposal::now);
     m_taskRows.clear();
     m_tasksHint = nullptr;
     m_tasksLabel->setText(u"Tasks "_s + QString::number(m_dayTasks.size()));
     if (m_dayTasks.size() == 0) {
-        m_tasksHint = textLabel(u"남은 할 일 없음"_s, DesignFont::body(12), true, this);
+        m_tasksHint
+            = PlainLabel::make(u"남은 할 일 없음"_s, DesignFont::body(12), this, PlainLabel::Tone::muted);
         m_tasks->addWidget(m_tasksHint);
     }
     for (int i = 0; i < std::min<int>(taskRowLimit, m_dayTasks.size()); ++i) {

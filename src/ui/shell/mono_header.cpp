@@ -3,6 +3,9 @@
 #include "core/store/fmt.h"
 #include "core/sync/sync_engine.h"
 #include "ui/design/design_font.h"
+#include "ui/design/icon_button.h"
+#include "ui/design/layout_items.h"
+#include "ui/design/link_button.h"
 #include "ui/design/mono_border.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
@@ -13,7 +16,6 @@
 #include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +23,9 @@ namespace {
 
 const QString searchPlaceholder = u"검색 또는 명령…"_s;
 const QString signInText = u"로그인"_s;
+// The compact header's symbol buttons.
+constexpr int iconButtonSide = 36;
+constexpr int iconSize = 16;
 
 // One tab of the switch: its label on a `sel` plate while selected.
 class TabButton : public QAbstractButton
@@ -176,98 +181,6 @@ protected:
     }
 };
 
-// The accent-coloured sign-in link.
-class LinkButton : public QAbstractButton
-{
-public:
-    LinkButton(const QString &text, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(text);
-        setAccessibleName(text);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(DesignFont::mono(11));
-        return {metrics.horizontalAdvance(text()) + 4, metrics.height() + 4};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Theme theme = ThemeScope::of(this);
-        QPainter painter(this);
-        QFont f = DesignFont::mono(11);
-        f.setUnderline(underMouse() || hasFocus());
-        painter.setFont(f);
-        painter.setPen(theme.accent);
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-};
-
-// A 36 x 36 symbol button of the compact header.
-class IconButton : public QAbstractButton
-{
-public:
-    enum class Symbol { search, settings, signIn };
-
-    IconButton(Symbol symbol, const QString &name, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_symbol(symbol)
-    {
-        setAccessibleName(name);
-        setToolTip(name);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setFixedSize(36, 36);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const Theme theme = ThemeScope::of(this);
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (underMouse() || hasFocus())
-            Squircle::fill(painter, rect().adjusted(4, 4, -4, -4), 6, theme.hover);
-        painter.setPen(QPen(theme.muted, 1.5, Qt::SolidLine, Qt::RoundCap));
-        painter.setBrush(Qt::NoBrush);
-        const QPointF c = QRectF(rect()).center();
-        switch (m_symbol) {
-        case Symbol::search:
-            painter.drawEllipse(c + QPointF(-1.5, -1.5), 5, 5);
-            painter.drawLine(c + QPointF(2, 2), c + QPointF(6, 6));
-            break;
-        case Symbol::settings:
-            for (int i = 0; i < 8; ++i) {
-                QTransform turn;
-                turn.translate(c.x(), c.y()).rotate(45.0 * i);
-                painter.drawLine(turn.map(QPointF(0, -5)), turn.map(QPointF(0, -7.5)));
-            }
-            painter.drawEllipse(c, 5, 5);
-            painter.drawEllipse(c, 2, 2);
-            break;
-        case Symbol::signIn:
-            painter.drawEllipse(c + QPointF(-1.5, -3), 3, 3);
-            painter.drawArc(QRectF(c.x() - 7.5, c.y() + 1, 12, 10), 0, 180 * 16);
-            painter.drawLine(c + QPointF(6, -6), c + QPointF(6, -1.5));
-            painter.drawPoint(c + QPointF(6, 1.5));
-            break;
-        }
-    }
-    void enterEvent(QEnterEvent *) override { update(); }
-    void leaveEvent(QEvent *) override { update(); }
-
-private:
-    Symbol m_symbol;
-};
-
 } // namespace
 
 MonoHeader::MonoHeader(AppState *appState, SyncEngine *sync, LayoutClass layout, QWidget *parent)
@@ -305,14 +218,8 @@ void MonoHeader::paintEvent(QPaintEvent *)
 
 void MonoHeader::rebuild()
 {
-    while (QLayoutItem *item = m_row->takeAt(0)) {
-        // Hidden at once: until the loop deletes it, a dropped item must not show through.
-        if (QWidget *widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    // A dropped item is hidden at once, so it never shows through until it is deleted.
+    LayoutItems::clear(m_row, LayoutItems::Disposal::later);
     m_tabs.clear();
     m_pill = nullptr;
     m_date = nullptr;
@@ -332,11 +239,13 @@ void MonoHeader::rebuild()
     m_row->addStretch(1);
 
     if (compact) {
-        auto *search = new IconButton(IconButton::Symbol::search, searchPlaceholder, this);
+        auto *search
+            = new IconButton(u"magnifyingglass"_s, searchPlaceholder, iconButtonSide, iconSize, this);
         connect(search, &QAbstractButton::clicked, this, [this] { m_appState->setShowPalette(true); });
         const bool signedIn = m_sync->isSignedIn();
-        auto *settings = new IconButton(signedIn ? IconButton::Symbol::settings : IconButton::Symbol::signIn,
-            signedIn ? u"설정"_s : signInText, this);
+        auto *settings
+            = new IconButton(signedIn ? u"gearshape"_s : u"person.crop.circle.badge.exclamationmark"_s,
+                signedIn ? u"설정"_s : signInText, iconButtonSide, iconSize, this);
         connect(settings, &QAbstractButton::clicked, this,
             [this] { m_appState->setSheet(SheetKind::settings()); });
         m_row->addWidget(search);
