@@ -1,3 +1,4 @@
+#include "core/ink/ink_tool.h"
 #include "core/notes/markdown_editor_controller.h"
 #include "ui/design/icons.h"
 
@@ -45,11 +46,15 @@ int drawnPixels(const QImage &image)
 
 } // namespace
 
-TEST(Icons, TheSetHoldsEverySymbolTheToolbarHeaderPaletteAndTrayName)
+TEST(Icons, TheSetHoldsEverySymbolTheToolbarsHeaderPaletteAndTrayName)
 {
     QStringList wanted;
     for (const MarkdownEditorController::FormatAction action : MarkdownEditorController::formatActions())
         wanted << MarkdownEditorController::symbol(action);
+    for (const InkTool tool : InkTools::all)
+        wanted << InkTools::symbol(tool);
+    wanted << u"arrow.uturn.backward"_s << u"arrow.uturn.forward"_s << u"trash"_s << u"chevron.up"_s
+           << u"plus.circle"_s;
     wanted << u"magnifyingglass"_s << u"gearshape"_s << u"person.crop.circle.badge.exclamationmark"_s
            << u"brindlewick"_s;
     const QStringList names = Icons::names();

@@ -7,8 +7,9 @@
 #include <QStringList>
 
 // The program's symbols: line drawings of its own, kept as SVG resources and looked up by name.
-// The names are those the format toolbar, the header, the command palette and the tray use
-// ("bold", "magnifyingglass", "brindlewick" for the program's own glyph). Each is drawn in one
+// The names are those the format toolbar, the handwriting toolbar, the header, the command palette
+// and the tray use ("bold", "pencil.tip", "magnifyingglass", "brindlewick" for the program's own
+// glyph). Each is drawn in one
 // colour of the caller's choosing. Main thread only.
 namespace Icons {
 

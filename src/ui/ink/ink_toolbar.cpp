@@ -4,9 +4,9 @@
 #include "core/ink/ink_tool_state.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
+#include "ui/design/icons.h"
 #include "ui/ink/ink_color_popover.h"
 #include "ui/ink/ink_swatch.h"
-#include "ui/ink/ink_symbols.h"
 #include "ui/ink/ink_width_dot.h"
 #include "ui/ink/ink_width_popover.h"
 
@@ -206,9 +206,8 @@ void InkToolbar::refresh()
     const QString pen = InkPrefs::hex(m_tools.color());
     const QString size = m_tools.sizeText();
 
-    m_collapsedSymbol->setPixmap(
-        InkSymbols::icon(InkTools::symbol(tool), palette().color(QPalette::ButtonText))
-            .pixmap(symbolSize, symbolSize));
+    m_collapsedSymbol->setPixmap(Icons::icon(InkTools::symbol(tool), palette().color(QPalette::ButtonText))
+                                     .pixmap(symbolSize, symbolSize));
     m_collapsedDot->setVisible(!eraser);
     m_collapsedDot->setColor(m_tools.color());
     m_collapsedLabel->setText(InkTools::label(tool) + u" · "_s + size);
@@ -325,10 +324,10 @@ void InkToolbar::applyIcons()
 {
     const QColor ink = palette().color(QPalette::ButtonText);
     for (auto it = m_toolButtons.cbegin(); it != m_toolButtons.cend(); ++it)
-        it.value()->setIcon(InkSymbols::icon(InkTools::symbol(it.key()), ink));
-    m_addColor->setIcon(InkSymbols::icon(u"plus.circle"_s, ink));
-    m_clear->setIcon(InkSymbols::icon(u"trash"_s, ink));
-    m_collapse->setIcon(InkSymbols::icon(u"chevron.up"_s, ink));
-    m_undo->setIcon(InkSymbols::icon(u"arrow.uturn.backward"_s, ink));
-    m_redo->setIcon(InkSymbols::icon(u"arrow.uturn.forward"_s, ink));
+        it.value()->setIcon(Icons::icon(InkTools::symbol(it.key()), ink));
+    m_addColor->setIcon(Icons::icon(u"plus.circle"_s, ink));
+    m_clear->setIcon(Icons::icon(u"trash"_s, ink));
+    m_collapse->setIcon(Icons::icon(u"chevron.up"_s, ink));
+    m_undo->setIcon(Icons::icon(u"arrow.uturn.backward"_s, ink));
+    m_redo->setIcon(Icons::icon(u"arrow.uturn.forward"_s, ink));
 }
