@@ -4,10 +4,12 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
+#include "core/store/store_lists.h"
 #include "platform/platform.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
+#include "ui/state/command_registry.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -195,6 +197,29 @@ TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
     Platform::openCalendarPrivacySettings();
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
+}
+
+TEST_F(BrindlewickAppTest, TheListModelsAreTheAppsAndOutliveTheScreens)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    const ShellEnvironment &environment = app->environment();
+    ASSERT_TRUE(environment.lists);
+    ASSERT_TRUE(environment.commands);
+    RecordList<TaskItem> &tasks = environment.lists->tasks;
+    EXPECT_EQ(tasks.size(), app->context().fetch<TaskItem>().size());
+    QSignalSpy resets(&tasks, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&tasks, &QAbstractItemModel::rowsInserted);
+
+    app->showMainWindow();
+    for (const MainTab tab : MainTabs::all)
+        app->appState().setTab(tab);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    app->context().insert(std::make_unique<TaskItem>(u"새 할 일"_s, QDateTime(), TaskPriority::none, false));
+    EXPECT_EQ(tasks.size(), app->context().fetch<TaskItem>().size());
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(environment.lists->notes.size(), app->context().fetch<Note>().size());
 }
 
 TEST_F(BrindlewickAppTest, CtrlQQuitsFromEveryWindow)
