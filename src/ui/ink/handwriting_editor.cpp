@@ -4,6 +4,7 @@
 #include "ui/design/hairline.h"
 #include "ui/ink/ink_canvas_view.h"
 #include "ui/ink/ink_toolbar.h"
+#include "ui/state/shortcuts.h"
 
 #include <QAction>
 #include <QEvent>
@@ -30,8 +31,8 @@ HandwritingEditor::HandwritingEditor(Defaults &defaults, Clock &clock, const std
     , m_scroll(new QScrollArea(this))
     , m_canvas(new InkCanvasView(defaults, clock, positionKey))
 {
-    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    m_redo->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    m_undo->setShortcut(Shortcuts::undo());
+    m_redo->setShortcut(Shortcuts::redo());
     for (QAction *action : {m_undo, m_redo}) {
         action->setToolTip(action->text());
         action->setShortcutContext(Qt::WindowShortcut);

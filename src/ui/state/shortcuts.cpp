@@ -53,6 +53,16 @@ QKeySequence quit()
     return QKeySequence(Qt::CTRL | Qt::Key_Q);
 }
 
+QKeySequence undo()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Z);
+}
+
+QKeySequence redo()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+}
+
 QString hint(const QKeySequence &sequence)
 {
     return sequence.toString(QKeySequence::PortableText);

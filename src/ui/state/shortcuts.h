@@ -19,6 +19,9 @@ QKeySequence previous(); // Ctrl+[
 QKeySequence next(); // Ctrl+]
 QKeySequence settings(); // Ctrl+,
 QKeySequence quit(); // Ctrl+Q
+// The handwriting editor's history, with the toolbar open or collapsed.
+QKeySequence undo(); // Ctrl+Z
+QKeySequence redo(); // Ctrl+Shift+Z
 
 // The text of a shortcut as the interface shows it.
 QString hint(const QKeySequence &sequence);
