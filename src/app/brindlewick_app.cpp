@@ -115,6 +115,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());
+    TaskDropRegistry::shared().setServices(app->m_notifications.get(), app->m_clock.get());
     if (app->m_demo)
         app->m_focusDefaults = DemoMode::makeFocusSettings(arguments.mid(1));
     app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock,
@@ -152,6 +153,7 @@ BrindlewickApp::~BrindlewickApp()
     m_menuBarExtra.reset();
     m_settingsWindow.reset();
     m_mainWindow.reset();
+    TaskDropRegistry::shared().setServices(nullptr, nullptr);
 }
 
 void BrindlewickApp::openCalendars()

@@ -95,7 +95,8 @@ EventEditorModel::EventEditorModel(CalendarService &calendar, const Clock &clock
     , m_start(clock.now())
     , m_end(clock.now())
 {
-    connect(&m_calendar, &CalendarService::statusChanged, this, &EventEditorModel::onStatusSettled);
+    // A refresh reloads the calendars after it sets the status: the reload's revision is when both
+    // can be read.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::onStatusSettled);
 }
 
@@ -302,9 +303,13 @@ bool EventEditorModel::save()
     const std::optional<CalendarError> error = m_calendar.save(event, span);
     if (!error)
         return true;
-    if (error->code == CalendarError::calendarReadOnly || error->code == CalendarError::calendarDoesNotAllowEvents)
+    if (error->code == CalendarError::calendarReadOnly || error->code == CalendarError::calendarDoesNotAllowEvents) {
         setError(u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s, false);
-    else if (m_calendar.status() == CalendarService::Status::fullAccess)
+        return false;
+    }
+    // The access may have gone while the form was open: read it again before telling why.
+    m_calendar.refreshStatus();
+    if (m_calendar.status() == CalendarService::Status::fullAccess)
         setError(u"일정을 저장하지 못했어요: "_s + error->description, false);
     else
         setError(noPermissionText(), true);

@@ -19,18 +19,26 @@ std::optional<QUuid> parse(QStringView line)
     return UuidText::parse(line.sliced(prefix.size()));
 }
 
-QList<TaskItem *> droppedTasks(const QString &text, const QList<TaskItem *> &tasks)
+QStringList lines(const QString &text)
 {
     if (text.size() > maxTextLength)
         return {};
+    QStringList found = text.split(u'\n');
+    for (QString &line : found) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+    }
+    return found;
+}
+
+QList<TaskItem *> droppedTasks(const QString &text, const QList<TaskItem *> &tasks)
+{
     QHash<QUuid, TaskItem *> byID;
     // The first task of a uid wins, as a lookup in list order would find it.
     for (auto it = tasks.crbegin(); it != tasks.crend(); ++it)
         byID.insert((*it)->uid(), *it);
     QList<TaskItem *> found;
-    for (QStringView line : QStringView(text).split(u'\n')) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
+    for (const QString &line : lines(text)) {
         if (const std::optional<QUuid> id = parse(line)) {
             if (TaskItem *task = byID.value(*id); task && !task->isDeleted())
                 found.append(task);

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 #include <QUuid>
 #include <optional>
@@ -20,6 +21,9 @@ inline constexpr qsizetype maxTextLength = 64 * 1024;
 QString payload(const TaskItem &task);
 // The uid of one payload: exactly the prefix and a 36-character uid (either case), nothing else.
 std::optional<QUuid> parse(QStringView line);
+// The lines of a dropped text, each without a trailing carriage return; none for a text longer
+// than maxTextLength.
+QStringList lines(const QString &text);
 // The tasks among `tasks` that the payload lines of `text` name, in the order dropped (a repeated
 // payload repeats its task). Lines that are no payload or name no task are skipped; a trailing
 // carriage return of a line is ignored.
