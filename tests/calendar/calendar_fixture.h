@@ -39,8 +39,8 @@ protected:
         m_calendar.setStatus(CalendarService::Status::fullAccess);
     }
 
-    TaskItem *addTask(const QString &title, const QDateTime &due, bool hasTime = false,
-        int blockMinutes = 0, RepeatType repeat = RepeatType::none)
+    TaskItem *addTask(const QString &title, const QDateTime &due, bool hasTime = false, int blockMinutes = 0,
+        RepeatType repeat = RepeatType::none)
     {
         auto task = std::make_unique<TaskItem>(title, due, TaskPriority::none, false, m_clock.now());
         task->setHasDueTime(hasTime);
@@ -59,7 +59,8 @@ protected:
         note->setIsDaily(daily);
         return note;
     }
-    PomodoroSession *addSession(const QString &title, const QDateTime &start, int minutes, bool completed = true)
+    PomodoroSession *addSession(
+        const QString &title, const QDateTime &start, int minutes, bool completed = true)
     {
         return m_context->insert(std::make_unique<PomodoroSession>(
             title, start, start.addSecs(qint64(minutes) * 60), minutes * 60, completed, QString()));

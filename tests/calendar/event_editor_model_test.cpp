@@ -25,8 +25,8 @@ protected:
     }
     std::unique_ptr<EventEditorModel> editing(const CalendarEvent &event)
     {
-        auto model
-            = std::make_unique<EventEditorModel>(m_calendar, m_clock, 60, event, event.startDate, event.endDate, false);
+        auto model = std::make_unique<EventEditorModel>(
+            m_calendar, m_clock, 60, event, event.startDate, event.endDate, false);
         model->load();
         model->finishLoading();
         return model;
@@ -63,7 +63,8 @@ TEST_F(EventEditorModelTest, OpensANewEventAtAUsefulTime)
         {"late today", at(3, 11, 23, 5), at(3, 11), {}, 60, at(3, 11, 9), at(3, 11, 10)},
         {"another day", at(3, 11, 14, 20), at(3, 14), {}, 60, at(3, 14, 9), at(3, 14, 10)},
         {"a shorter default", at(3, 11, 14, 20), at(3, 11), {}, 30, at(3, 11, 15), at(3, 11, 15, 30)},
-        {"a start without an end", at(3, 11, 8), at(3, 12, 10, 30), {}, 60, at(3, 12, 10, 30), at(3, 12, 11, 30)},
+        {"a start without an end", at(3, 11, 8), at(3, 12, 10, 30), {}, 60, at(3, 12, 10, 30),
+            at(3, 12, 11, 30)},
         {"a start and an end", at(3, 11, 8), at(3, 12, 10, 30), at(3, 12, 10, 45), 60, at(3, 12, 10, 30),
             at(3, 12, 10, 45)},
     };
@@ -124,12 +125,15 @@ TEST_F(EventEditorModelTest, ExplainsMissingAccessBeforeAnythingElse)
     } cases[] = {
         {"never asked", Status::notDetermined, u"일정을 넣으려면 캘린더 접근을 허용해 주세요."_s, u"허용"_s},
         {"write only", Status::writeOnly,
-            u"캘린더 접근이 ‘일정 추가만 허용’으로 되어 있어요. "_s + place + u"에서 ‘전체 접근’으로 바꿔 주세요."_s,
+            u"캘린더 접근이 ‘일정 추가만 허용’으로 되어 있어요. "_s + place
+                + u"에서 ‘전체 접근’으로 바꿔 주세요."_s,
             u"설정 열기"_s},
         {"denied", Status::denied,
-            u"캘린더 접근이 꺼져 있어요. "_s + place + u"에서 ‘전체 접근’을 허용해 주세요."_s, u"설정 열기"_s},
+            u"캘린더 접근이 꺼져 있어요. "_s + place + u"에서 ‘전체 접근’을 허용해 주세요."_s,
+            u"설정 열기"_s},
         {"restricted", Status::restricted,
-            u"캘린더 접근이 꺼져 있어요. "_s + place + u"에서 ‘전체 접근’을 허용해 주세요."_s, u"설정 열기"_s},
+            u"캘린더 접근이 꺼져 있어요. "_s + place + u"에서 ‘전체 접근’을 허용해 주세요."_s,
+            u"설정 열기"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -166,7 +170,8 @@ TEST_F(EventEditorModelTest, SavesANewEventAsTyped)
     EXPECT_TRUE(events[0].notes.isNull()) << "no notes";
     EXPECT_EQ(events[0].endDate, at(3, 12, 10)) << "an end before the start is the start";
     EXPECT_EQ(events[0].calendar->calendarIdentifier, m_calendar.onlyCalendar().calendarIdentifier);
-    EXPECT_EQ(events[0].recurrenceRules, (QList<RecurrenceRule>{{RecurrenceRule::Frequency::weekly, 1, {}, 0}}));
+    EXPECT_EQ(
+        events[0].recurrenceRules, (QList<RecurrenceRule>{{RecurrenceRule::Frequency::weekly, 1, {}, 0}}));
 }
 
 TEST_F(EventEditorModelTest, NeedsACalendarForANewEvent)
@@ -192,9 +197,11 @@ TEST_F(EventEditorModelTest, ReportsEachRefusedSaveAndChangesNothing)
         bool permission;
     } cases[] = {
         {"read only", CalendarError::of(CalendarError::calendarReadOnly), false,
-            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s, false},
+            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
+            false},
         {"no events", CalendarError::of(CalendarError::calendarDoesNotAllowEvents), false,
-            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s, false},
+            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
+            false},
         {"anything else", CalendarError{CalendarError::storeFailure, u"디스크가 가득 찼어요"_s}, false,
             u"일정을 저장하지 못했어요: 디스크가 가득 찼어요"_s, false},
         {"access withdrawn meanwhile", CalendarError::of(CalendarError::notAuthorized), true,
@@ -262,7 +269,8 @@ TEST_F(EventEditorModelTest, AnExistingEventStaysInItsOwnCalendar)
     model->setCalendarID(u"gone"_s);
     model->setLocation(QString());
     ASSERT_TRUE(model->save()) << "no message for a choice that matches no calendar";
-    EXPECT_EQ(storedEvents().first().calendar->calendarIdentifier, m_calendar.onlyCalendar().calendarIdentifier);
+    EXPECT_EQ(
+        storedEvents().first().calendar->calendarIdentifier, m_calendar.onlyCalendar().calendarIdentifier);
     EXPECT_TRUE(storedEvents().first().location.isNull()) << "an empty place removes it";
 }
 

@@ -87,8 +87,8 @@ TEST_F(RangeDataTest, SlicesEachDayOnceAndInTheTaskOrder)
 
     const RangeData data = range();
     EXPECT_EQ(titles(data.day(at(3, 11)).tasks),
-        (QStringList{u"high"_s, u"daily"_s, u"early"_s, u"same due, later order"_s, u"weekly due today"_s,
-            u"done"_s}))
+        (QStringList{
+            u"high"_s, u"daily"_s, u"early"_s, u"same due, later order"_s, u"weekly due today"_s, u"done"_s}))
         << "open first, then priority, then due date with undated last, then sort order";
     EXPECT_EQ(titles(data.day(at(3, 11, 23, 59)).tasks), titles(data.day(at(3, 11)).tasks))
         << "any time of the day gives the day";
@@ -174,7 +174,8 @@ TEST_F(RangeDataTest, LeavesOutTheStudyBlocksAStudyTaskStandsFor)
     project->setCreatedAt(at(1, 1));
     project->setStudySlots({StudySlot{{4}, 450, 60, {}}, StudySlot{{4}, 1200, 30, {}}});
     const QDateTime wednesday = at(3, 11);
-    ASSERT_EQ(RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), {}, {}).day(wednesday).study.size(), 2);
+    ASSERT_EQ(
+        RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), {}, {}).day(wednesday).study.size(), 2);
 
     TaskItem *made = addTask(u"한국사 공부"_s, at(3, 11, 7, 30), true, 60);
     made->setUid(Study::taskID(project->uid(), wednesday, 450));

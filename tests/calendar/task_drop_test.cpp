@@ -41,7 +41,8 @@ TEST_F(TaskDropTest, MovesADroppedTaskToTheDayOrTheQuarterHour)
         int newBlock;
     } cases[] = {
         {"untimed on a day", at(3, 2), false, 0, std::nullopt, at(3, 14), false, 0},
-        {"timed on a day keeps its time", at(3, 2, 15, 45), true, 0, std::nullopt, at(3, 14, 15, 45), true, 0},
+        {"timed on a day keeps its time", at(3, 2, 15, 45), true, 0, std::nullopt, at(3, 14, 15, 45), true,
+            0},
         {"on the hour grid", at(3, 2), false, 0, 570, at(3, 14, 9, 30), true, 30},
         {"a block keeps its length", at(3, 2, 8), true, 45, 570, at(3, 14, 9, 30), true, 45},
         {"a time without a date", QDateTime(), true, 0, std::nullopt, at(3, 14), true, 0},
@@ -69,7 +70,8 @@ TEST_F(TaskDropTest, SkipsEveryTextThatNamesNoTask)
     const QString uid = UuidText::format(task->uid());
     const QStringList foreign{u"BRINDLEWICK-TASK:"_s + uid, u"보고서"_s, u"brindlewick-task:not-a-uuid"_s,
         u"brindlewick-task: "_s + uid, u"brindlewick-task:{"_s + uid + u'}',
-        u"brindlewick-task:"_s + uid + u"\n"_s, u"brindlewick-task:"_s + UuidText::format(QUuid::createUuid())};
+        u"brindlewick-task:"_s + uid + u"\n"_s,
+        u"brindlewick-task:"_s + UuidText::format(QUuid::createUuid())};
     for (const QString &text : foreign) {
         SCOPED_TRACE(text.toStdString());
         EXPECT_FALSE(dropTasks({text}, at(3, 14), std::nullopt));

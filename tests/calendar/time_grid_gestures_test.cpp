@@ -76,7 +76,8 @@ TEST_F(TimeGridGesturesTest, CreatesTheDraggedSpanOnQuarterHours)
     } cases[] = {
         {"down", point(3, 10 * 60 + 5), point(3, 11 * 60 + 29), at(3, 11, 10), at(3, 11, 11, 30)},
         {"up", point(3, 11 * 60 + 7), point(3, 10 * 60), at(3, 11, 10), at(3, 11, 11)},
-        {"both ends on one quarter", point(3, 10 * 60 + 1), point(3, 10 * 60 + 6), at(3, 11, 10), at(3, 11, 11)},
+        {"both ends on one quarter", point(3, 10 * 60 + 1), point(3, 10 * 60 + 6), at(3, 11, 10),
+            at(3, 11, 11)},
         {"a quarter hour", point(3, 10 * 60 + 5), point(3, 10 * 60 + 10), at(3, 11, 10), at(3, 11, 10, 15)},
         {"sideways at the end of the day", point(3, 23 * 60 + 50), point(4, 23 * 60 + 50), at(3, 11, 23, 45),
             at(3, 12, 0, 45)},
@@ -187,7 +188,8 @@ TEST_F(TimeGridGesturesTest, ClicksWhatCannotBeDragged)
         gestures.pressBlock(point(3, 600), entry, 3);
         EXPECT_FALSE(gestures.drag(point(3, 600) + QPointF(0, 3 * hour), week()));
         EXPECT_FALSE(gestures.moving());
-        const TimeGridGestures::Outcome outcome = gestures.release(point(3, 600) + QPointF(0, 3 * hour), week());
+        const TimeGridGestures::Outcome outcome
+            = gestures.release(point(3, 600) + QPointF(0, 3 * hour), week());
         EXPECT_EQ(outcome.kind, Kind::click);
         EXPECT_EQ(outcome.entry.id, entry.id);
     }
@@ -220,14 +222,15 @@ TEST_F(TimeGridGesturesTest, WritesMovesBackToTheirSource)
     entry.source = GridEntry::Source::task;
     entry.task = task;
     m_clock.setNow(at(3, 11, 11));
-    TimeGridGestures::apply(
-        entry, at(3, 11, 14), at(3, 11, 14, 45).addSecs(30), m_calendar, *m_context, m_reminders, m_clock.now());
+    TimeGridGestures::apply(entry, at(3, 11, 14), at(3, 11, 14, 45).addSecs(30), m_calendar, *m_context,
+        m_reminders, m_clock.now());
     EXPECT_EQ(task->dueDate(), at(3, 11, 14));
     EXPECT_TRUE(task->hasDueTime());
     EXPECT_EQ(task->blockMinutes(), 45);
     EXPECT_EQ(task->updatedAt(), at(3, 11, 11));
     EXPECT_EQ(m_reminders.synced, QStringList{u"보고서"_s});
     EXPECT_FALSE(m_context->hasChanges()) << "saved";
-    TimeGridGestures::apply(entry, at(3, 11, 15), at(3, 11, 15, 5), m_calendar, *m_context, m_reminders, m_clock.now());
+    TimeGridGestures::apply(
+        entry, at(3, 11, 15), at(3, 11, 15, 5), m_calendar, *m_context, m_reminders, m_clock.now());
     EXPECT_EQ(task->blockMinutes(), 15);
 }

@@ -40,8 +40,8 @@ QList<Slot> layout(const QList<Span> &spans)
     }
     QList<Slot> slots;
     for (const PlacedEntry &placed : GridItemLayout::columns(entries)) {
-        const Span *span = std::find_if(
-            spans.begin(), spans.end(), [&](const Span &s) { return placed.entry.id == QLatin1String(s.name); });
+        const Span *span = std::find_if(spans.begin(), spans.end(),
+            [&](const Span &s) { return placed.entry.id == QLatin1String(s.name); });
         slots << Slot{span->name, placed.column, placed.columnCount};
     }
     return slots;
@@ -77,8 +77,8 @@ TEST(GridItemLayout, PlacesOverlapsSideBySide)
             {{"A", 0, 2}, {"B", 1, 2}, {"C", 0, 2}, {"D", 0, 1}}},
         {"equal spans keep their order", {{"event", h(9), h(10)}, {"task", h(9), h(10)}},
             {{"event", 0, 2}, {"task", 1, 2}}},
-        {"short entries do not overlap by their drawn height", {{"a", h(9), h(9, 5)}, {"b", h(9, 5), h(9, 10)}},
-            {{"a", 0, 1}, {"b", 0, 1}}},
+        {"short entries do not overlap by their drawn height",
+            {{"a", h(9), h(9, 5)}, {"b", h(9, 5), h(9, 10)}}, {{"a", 0, 1}, {"b", 0, 1}}},
         {"three at once", {{"a", h(9), h(10)}, {"b", h(9), h(10)}, {"c", h(9), h(10)}},
             {{"a", 0, 3}, {"b", 1, 3}, {"c", 2, 3}}},
     };
@@ -182,8 +182,9 @@ TEST_F(TimeGridModelTest, GathersTheDaysEntriesInTheirOrder)
     EXPECT_EQ(ids,
         (QStringList{u"e-series-"_s + Dates::secondsText(weekly.startDate),
             u"e-night-id-"_s + Dates::secondsText(night.startDate),
-            u"t-"_s + uid + u'-' + Dates::secondsText(at(3, 11, 14)), u"t-"_s + UuidText::format(blocked->uid()),
-            u"f-"_s + UuidText::format(instant->uid()), u"s-"_s + projectUid + u'-' + Dates::secondsText(at(3, 11, 7)),
+            u"t-"_s + uid + u'-' + Dates::secondsText(at(3, 11, 14)),
+            u"t-"_s + UuidText::format(blocked->uid()), u"f-"_s + UuidText::format(instant->uid()),
+            u"s-"_s + projectUid + u'-' + Dates::secondsText(at(3, 11, 7)),
             u"s-"_s + projectUid + u'-' + Dates::secondsText(at(3, 11, 19))}))
         << "events, tasks (in the day's task order), focus sessions, study blocks";
     EXPECT_TRUE(entries[2].repeatCopy);
@@ -198,7 +199,8 @@ TEST_F(TimeGridModelTest, GathersTheDaysEntriesInTheirOrder)
     EXPECT_EQ(next[0].id, entries[1].id) << "the night keeps one id on both days";
     EXPECT_EQ(next[0].start, night.startDate);
     EXPECT_EQ(next[0].end, night.endDate);
-    EXPECT_EQ(TimeGridItems::gridItems(data, at(3, 18))[0].id, u"e-series-"_s + Dates::secondsText(weeklyNext.startDate))
+    EXPECT_EQ(TimeGridItems::gridItems(data, at(3, 18))[0].id,
+        u"e-series-"_s + Dates::secondsText(weeklyNext.startDate))
         << "each occurrence its own id";
 }
 

@@ -191,7 +191,8 @@ TEST_F(MonoRootViewTest, AnEditEventSheetGivesTheEditorTheEventsTimes)
         ASSERT_TRUE(root->sheetDialog());
         auto *editor = root->sheetDialog()->findChild<EventEditorView *>();
         ASSERT_TRUE(editor);
-        EXPECT_EQ(editor->existingIdentifier(), c.event.eventIdentifier);
+        ASSERT_TRUE(editor->model().existing());
+        EXPECT_EQ(editor->model().existing()->eventIdentifier, c.event.eventIdentifier);
         EXPECT_EQ(editor->initialStart(), c.event.startDate);
         EXPECT_EQ(editor->initialEnd(), c.event.endDate);
         EXPECT_EQ(editor->initialAllDay(), c.event.isAllDay);

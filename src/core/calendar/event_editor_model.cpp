@@ -82,8 +82,8 @@ RepeatType EventEditorModel::repeatType(const QList<RecurrenceRule> &rules)
 }
 
 EventEditorModel::EventEditorModel(CalendarService &calendar, const Clock &clock, int defaultMinutes,
-    const std::optional<CalendarEvent> &existing, const QDateTime &initialStart,
-    const QDateTime &initialEnd, bool initialAllDay, QObject *parent)
+    const std::optional<CalendarEvent> &existing, const QDateTime &initialStart, const QDateTime &initialEnd,
+    bool initialAllDay, QObject *parent)
     : QObject(parent)
     , m_calendar(calendar)
     , m_clock(clock)
@@ -303,8 +303,10 @@ bool EventEditorModel::save()
     const std::optional<CalendarError> error = m_calendar.save(event, span);
     if (!error)
         return true;
-    if (error->code == CalendarError::calendarReadOnly || error->code == CalendarError::calendarDoesNotAllowEvents) {
-        setError(u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s, false);
+    if (error->code == CalendarError::calendarReadOnly
+        || error->code == CalendarError::calendarDoesNotAllowEvents) {
+        setError(u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
+            false);
         return false;
     }
     // The access may have gone while the form was open: read it again before telling why.

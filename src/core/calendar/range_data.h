@@ -54,8 +54,7 @@ public:
     // want when nothing else orders them (tasks by sortOrder, notes by date). Asks the calendar
     // service for the range once.
     RangeData(const CalendarService &calendar, const QDateTime &from, const QDateTime &to,
-        const QList<TaskItem *> &tasks, const QList<Note *> &notes,
-        const QList<PomodoroSession *> &sessions);
+        const QList<TaskItem *> &tasks, const QList<Note *> &notes, const QList<PomodoroSession *> &sessions);
 
     QDateTime from() const { return m_from; }
     QDateTime to() const { return m_to; }

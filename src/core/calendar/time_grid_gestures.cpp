@@ -111,7 +111,8 @@ TimeGridGestures::Outcome TimeGridGestures::release(const QPointF &point, const 
                 hi = lo + 60;
             // Minutes count as elapsed time from midnight, as the grid's rows do.
             const QDateTime base = Dates::startOfDay(metrics.days[m_creating->day]);
-            outcome = {Outcome::Kind::newEvent, {}, base.addSecs(qint64(lo) * 60), base.addSecs(qint64(hi) * 60)};
+            outcome
+                = {Outcome::Kind::newEvent, {}, base.addSecs(qint64(lo) * 60), base.addSecs(qint64(hi) * 60)};
         }
     } else if (press.target == Target::block && m_moving) {
         const int minutes = steps(m_moving->dy, metrics) * 15;

@@ -63,7 +63,7 @@ void MonoButtonStyle::paint(
     const QRect textArea = rect.marginsRemoved(inset());
     const auto [f, shown] = fitted(title, textArea.width());
     painter.setFont(f);
-    painter.setPen(filled ? theme.bg : muted ? theme.muted : theme.text);
+    painter.setPen(filled ? theme.bg : danger ? theme.danger : muted ? theme.muted : theme.text);
     // Centred on the whole plate so a cut title stays balanced.
     painter.drawText(
         QRect(textArea.left(), rect.top(), textArea.width(), rect.height()), Qt::AlignCenter, shown);

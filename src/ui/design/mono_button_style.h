@@ -19,6 +19,8 @@ struct MonoButtonStyle
     bool compact = false;
     // An unfilled button's title in `muted` instead of `text`.
     bool muted = false;
+    // An unfilled button's title in `danger`: the button destroys something.
+    bool danger = false;
 
     // What the button is doing right now.
     struct State

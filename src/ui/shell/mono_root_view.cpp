@@ -156,17 +156,19 @@ void MonoRootView::presentSheet()
     auto *layout = new QVBoxLayout(dialog);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget *content = nullptr;
+    EventEditorView *editor = nullptr;
     if (const auto *event = std::get_if<SheetKind::NewEvent>(&sheet->value)) {
-        auto *editor
-            = new EventEditorView(m_environment, QString(), event->start, event->end, event->allDay, dialog);
-        connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
-        dialog->setWindowTitle(u"새 일정"_s);
-        content = editor;
+        editor = new EventEditorView(
+            m_environment, std::nullopt, event->start, event->end, event->allDay, dialog);
     } else if (const auto *edit = std::get_if<SheetKind::EditEvent>(&sheet->value)) {
-        auto *editor = new EventEditorView(m_environment, edit->event.eventIdentifier, edit->event.startDate,
-            edit->event.endDate, edit->event.isAllDay, dialog);
+        editor = new EventEditorView(m_environment, edit->event, edit->event.startDate, edit->event.endDate,
+            edit->event.isAllDay, dialog);
+    }
+    if (editor) {
         connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
-        dialog->setWindowTitle(u"일정 편집"_s);
+        connect(editor, &EventEditorView::settingsRequested, this, &MonoRootView::settingsWindowRequested);
+        dialog->setWindowTitle(editor->model().heading());
+        dialog->setFixedSize(EventEditorView::sheetSize);
         content = editor;
     } else {
         auto *settings = new SettingsScreen(m_environment, true, dialog);

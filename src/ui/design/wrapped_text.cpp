@@ -1,0 +1,149 @@
+#include "ui/design/wrapped_text.h"
+
+#include "ui/design/theme_scope.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QTextLayout>
+#include <cmath>
+
+namespace WrappedText {
+
+QStringList lines(const QFont &font, const QString &text, qreal width, int maxLines)
+{
+    QStringList result;
+    const QFontMetricsF metrics(font);
+    const QStringList paragraphs = text.split(u'\n');
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        const QString &paragraph = paragraphs[p];
+        QTextLayout layout(paragraph, font);
+        layout.beginLayout();
+        while (true) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(std::max<qreal>(1, width));
+            const bool last = maxLines > 0 && result.size() + 1 == maxLines;
+            const QString rest = paragraph.mid(line.textStart());
+            const bool more
+                = line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
+            if (last && more) {
+                result.append(metrics.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width));
+                layout.endLayout();
+                return result;
+            }
+            result.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (paragraph.isEmpty() && layout.lineCount() == 0)
+            result.append(QString());
+        if (maxLines > 0 && result.size() >= maxLines)
+            break;
+    }
+    return result;
+}
+
+} // namespace WrappedText
+
+WrappedLabel::WrappedLabel(const QString &text, QWidget *parent)
+    : QWidget(parent)
+    , m_text(text)
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void WrappedLabel::setText(const QString &text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    updateGeometry();
+    update();
+}
+
+void WrappedLabel::setMaxLines(int maxLines)
+{
+    m_maxLines = maxLines;
+    updateGeometry();
+    update();
+}
+
+void WrappedLabel::setTone(Tone tone)
+{
+    m_tone = tone;
+    update();
+}
+
+void WrappedLabel::setStrikeOut(bool strikeOut)
+{
+    QFont f = font();
+    f.setStrikeOut(strikeOut);
+    setFont(f);
+}
+
+QStringList WrappedLabel::shownLines() const
+{
+    if (m_text.isEmpty())
+        return {};
+    return WrappedText::lines(font(), m_text, width(), m_maxLines);
+}
+
+int WrappedLabel::heightForWidth(int width) const
+{
+    const qsizetype count
+        = m_text.isEmpty() ? 0 : WrappedText::lines(font(), m_text, width, m_maxLines).size();
+    return int(std::ceil(QFontMetricsF(font()).lineSpacing() * std::max<qsizetype>(count, 1)));
+}
+
+QSize WrappedLabel::sizeHint() const
+{
+    const QFontMetricsF metrics(font());
+    qreal widest = 0;
+    for (const QString &line : m_text.split(u'\n'))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    const int width = int(std::ceil(widest));
+    return {width, heightForWidth(width)};
+}
+
+QSize WrappedLabel::minimumSizeHint() const
+{
+    return {0, int(std::ceil(QFontMetricsF(font()).lineSpacing()))};
+}
+
+void WrappedLabel::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setFont(font());
+    const Theme theme = ThemeScope::of(this);
+    switch (m_tone) {
+    case Tone::text:
+        painter.setPen(theme.text);
+        break;
+    case Tone::muted:
+        painter.setPen(theme.muted);
+        break;
+    case Tone::accent:
+        painter.setPen(theme.accent);
+        break;
+    case Tone::danger:
+        painter.setPen(theme.danger);
+        break;
+    }
+    const QFontMetricsF metrics(font());
+    qreal y = 0;
+    for (const QString &line : shownLines()) {
+        painter.drawText(
+            QRectF(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        y += metrics.lineSpacing();
+    }
+}
+
+void WrappedLabel::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+}
