@@ -92,9 +92,9 @@ TEST_F(EventEditorModelTest, ReadsTheLengthOfNewEventsWithinRange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
         if (c.stored.isValid())
-            defaults.setValue(CalendarSettings::defaultEventMinutesKey, c.stored);
+            defaults.setValue(QString(Settings::defaultEventMinutes.key), c.stored);
         else
-            defaults.remove(CalendarSettings::defaultEventMinutesKey);
+            defaults.remove(Settings::defaultEventMinutes);
         EXPECT_EQ(CalendarSettings::defaultEventMinutes(defaults), c.minutes);
     }
 }

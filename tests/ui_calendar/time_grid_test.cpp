@@ -125,7 +125,7 @@ TEST_F(TimeGridTest, OpensAtAUsefulHour)
         SCOPED_TRACE(c.name);
         m_clock.setNow(c.now);
         if (c.setting.isValid())
-            m_defaults.setValue(u"dayStartHour"_s, c.setting);
+            m_defaults.setValue(QString(Settings::dayStartHour.key), c.setting);
         const auto grid = weekGrid(600);
         EXPECT_EQ(grid->initialHour(), c.hour);
         EXPECT_EQ(

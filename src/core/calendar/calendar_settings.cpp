@@ -9,19 +9,21 @@ namespace CalendarSettings {
 
 int firstWeekday(const Defaults &defaults)
 {
-    return int(std::clamp<qint64>(defaults.integer(firstWeekdayKey, 1), 1, 7));
+    return int(std::clamp<qint64>(defaults.value(Settings::firstWeekday), 1, 7));
 }
 
 int dayStartHour(const Defaults &defaults)
 {
-    return int(std::clamp<qint64>(defaults.integer(dayStartHourKey, 8), 0, 23));
+    return int(std::clamp<qint64>(defaults.value(Settings::dayStartHour), 0, 23));
 }
 
 int defaultEventMinutes(const Defaults &defaults)
 {
-    const qint64 minutes = defaults.integer(defaultEventMinutesKey, 60);
+    const qint64 minutes = defaults.value(Settings::defaultEventMinutes);
+    if (minutes < 1)
+        return int(Settings::defaultEventMinutes.fallback);
     // Capped so that the length in seconds still fits an int.
-    return minutes < 1 ? 60 : int(std::min<qint64>(minutes, std::numeric_limits<int>::max() / 60));
+    return int(std::min<qint64>(minutes, std::numeric_limits<int>::max() / 60));
 }
 
 } // namespace CalendarSettings

@@ -95,6 +95,8 @@ inline const Setting<QString> bwProject{"BWProject"_L1, {}, true}; // a project'
 inline const Setting<bool> bwPdfNote{"BWPdfNote"_L1, false, true};
 inline const Setting<double> bwSeedPosition{"BWSeedPosition"_L1, 0, true};
 inline const Setting<bool> bwInkSizes{"BWInkSizes"_L1, false, true};
+// The hour grid opens the details of its first event once it is shown.
+inline const Setting<bool> bwEventPopover{"BWEventPopover"_L1, false, true};
 inline const Setting<bool> bwDraw{"BWDraw"_L1, false, true};
 inline const Setting<bool> bwDietSetup{"BWDietSetup"_L1, false, true};
 inline const Setting<bool> bwDietPlan{"BWDietPlan"_L1, false, true};
@@ -156,6 +158,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwPdfNote);
     visit(bwSeedPosition);
     visit(bwInkSizes);
+    visit(bwEventPopover);
     visit(bwDraw);
     visit(bwDietSetup);
     visit(bwDietPlan);

@@ -425,8 +425,8 @@ TimeGrid::TimeGrid(const ShellEnvironment &environment, double gutter, QWidget *
     , m_environment(environment)
     , m_canvas(new TimeGridCanvas(environment, gutter))
     , m_nowTimer(environment.clock->makeTimer())
-    , m_demoDetailPending(DemoMode::isOn(*environment.defaults)
-          && environment.defaults->boolean(DemoMode::eventPopoverKey, false))
+    , m_demoDetailPending(
+          DemoMode::isOn(*environment.defaults) && environment.defaults->value(Settings::bwEventPopover))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
