@@ -1,5 +1,6 @@
 #include "core/demo/demo_mode.h"
 #include "core/diet/diet.h"
+#include "core/diet/workout_task.h"
 #include "core/ink/ink_drawing.h"
 #include "core/notes/note_pages.h"
 #include "core/notes/note_position.h"
@@ -276,7 +277,13 @@ TEST_F(DemoStore, FocusAndDietRecordsHoldTheirFixedContents)
     EXPECT_EQ(profile.goalWeight(), 70);
     EXPECT_EQ(profile.startDate(), Dates::addingDays(today, -28));
     EXPECT_EQ(profile.endDate(), Dates::addingDays(today, 56));
-    EXPECT_EQ(profile.workoutDays(), (QList<int>{2, 4, 6, 7}));
+    QList<int> days{2, 4, 6, 7};
+    if (!days.contains(Dates::weekday(today))) {
+        days.append(Dates::weekday(today));
+        std::sort(days.begin(), days.end());
+    }
+    EXPECT_EQ(profile.workoutDays(), days);
+    EXPECT_TRUE(Diet::workout(profile, context->fetch<DietLog>(), QDateTime::currentDateTime()).has_value());
     EXPECT_EQ(profile.workoutStart(), 1140);
     EXPECT_EQ(profile.workoutRaw(), 4);
 

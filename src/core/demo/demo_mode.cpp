@@ -127,7 +127,13 @@ void insertDietRecords(ModelContext &context, const QDateTime &today)
     profile->setGoalWeight(70);
     profile->setStartDate(Dates::addingDays(today, -28));
     profile->setEndDate(Dates::addingDays(today, 56));
-    profile->setWorkoutDays({2, 4, 6, 7});
+    // Today is always a workout day, so the diet tab shows one.
+    QList<int> days{2, 4, 6, 7};
+    if (!days.contains(Dates::weekday(today))) {
+        days.append(Dates::weekday(today));
+        std::sort(days.begin(), days.end());
+    }
+    profile->setWorkoutDays(days);
     profile->setWorkoutStart(1140);
     profile->setWorkoutRaw(static_cast<int>(Diet::Workout::gym));
     Diet::setDayWorkouts(*profile, {{7, Diet::Workout::tennis}});

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -25,14 +24,6 @@ constexpr int scheduledShareTenths
     = 8; // a schedule burning less than this share of its target is warned about
 constexpr double largestFigure = 1000; // cm or kg; anything beyond is not a body
 constexpr int maxWeeklyTargets = 104;
-
-// "%.1f" in the C locale.
-QString oneDecimal(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.1f", value);
-    return QString::fromLatin1(text);
-}
 
 bool isBodyFigure(double value)
 {
@@ -90,13 +81,13 @@ std::optional<Plan> plan(const DietProfile &profile, std::optional<double> weigh
     if (p.weeklyLoss > maxWeeklyLoss) {
         const int weeks = rounded(std::ceil(p.loss / safeWeeklyLoss));
         p.suggestedEnd = Dates::addingDays(profile.startDate(), 7 * weeks);
-        p.warnings.append(u"주 "_s + oneDecimal(p.weeklyLoss)
+        p.warnings.append(u"주 "_s + fixed(p.weeklyLoss, 1)
             + u"kg씩 빼는 계획이에요. 주 1kg보다 빠르면 근육이 빠지고 요요가 오기 쉬워요."_s);
     }
     const double meters = height / 100;
     const double goalBMI = profile.goalWeight() / (meters * meters);
     if (goalBMI < underweightBMI && profile.startWeight() > profile.goalWeight())
-        p.warnings.append(u"목표 몸무게의 BMI가 "_s + oneDecimal(goalBMI)
+        p.warnings.append(u"목표 몸무게의 BMI가 "_s + fixed(goalBMI, 1)
             + u"로 저체중 범위예요. 목표를 다시 생각해 보세요."_s);
 
     const double deficit = kcalPerKg * p.loss / p.days;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 // Integer arithmetic of the diet figures. Profiles and records can come from sync or typed fields
@@ -32,6 +34,14 @@ inline int saturated(qint64 value)
 inline int saturatingAdd(int a, int b)
 {
     return saturated(qint64(a) + qint64(b));
+}
+
+// printf's "%.<decimals>f" in the C locale, so ties round as printf does (1.25 gives "1.2").
+inline QString fixed(double value, int decimals)
+{
+    char text[400];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return QString::fromLatin1(text);
 }
 
 } // namespace Diet

@@ -100,6 +100,10 @@ inline const Setting<bool> bwEventPopover{"BWEventPopover"_L1, false, true};
 inline const Setting<bool> bwDraw{"BWDraw"_L1, false, true};
 inline const Setting<bool> bwDietSetup{"BWDietSetup"_L1, false, true};
 inline const Setting<bool> bwDietPlan{"BWDietPlan"_L1, false, true};
+inline const Setting<bool> bwDietWeight{"BWDietWeight"_L1, false, true}; // the weight sheet opens
+inline const Setting<bool> bwDietMeal{"BWDietMeal"_L1, false, true}; // the AI meal's editor opens
+// The goal weight (kg) the opened setup shows instead; 0 or less keeps the profile's.
+inline const Setting<double> bwDietGoal{"BWDietGoal"_L1, 0, true};
 inline const Setting<QString> bwWindowSize{"BWWindowSize"_L1, {}, true}; // "<width>x<height>"
 inline const Setting<QString> bwSnapshot{"BWSnapshot"_L1, {}, true}; // the picture's file
 // Seconds after start; a value of 0 or less counts as the default.
@@ -162,6 +166,9 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwDraw);
     visit(bwDietSetup);
     visit(bwDietPlan);
+    visit(bwDietWeight);
+    visit(bwDietMeal);
+    visit(bwDietGoal);
     visit(bwWindowSize);
     visit(bwSnapshot);
     visit(bwSnapshotDelay);

@@ -5,6 +5,8 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QtMath>
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -106,6 +108,18 @@ QPixmap pixmap(const QString &name, int side, const QColor &color, qreal deviceP
     QPixmap out = QPixmap::fromImage(tinted(*svg, QSize(pixels, pixels), color));
     out.setDevicePixelRatio(devicePixelRatio);
     return out;
+}
+
+void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color)
+{
+    const qreal side = std::min(rect.width(), rect.height());
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const int pixels = qCeil(side * ratio);
+    QSvgRenderer *svg = renderer(name);
+    if (!svg || pixels <= 0)
+        return;
+    const QRectF square(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
+    painter.drawImage(square, tinted(*svg, QSize(pixels, pixels), color));
 }
 
 QIcon icon(const QString &name, const QColor &color)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@
 // and the tray use ("bold", "pencil.tip", "magnifyingglass", "brindlewick" for the program's own
 // glyph). Each is drawn in one
 // colour of the caller's choosing. Main thread only.
+class QPainter;
+
 namespace Icons {
 
 // Every name of the set, sorted.
@@ -21,5 +24,8 @@ bool contains(const QString &name);
 QPixmap pixmap(const QString &name, int side, const QColor &color, qreal devicePixelRatio = 1);
 // The symbol in `color` at whatever size it is asked for; a null icon for a name not in the set.
 QIcon icon(const QString &name, const QColor &color);
+// Draws the symbol in `color` into the largest square centred in `rect`, sharp on the painter's
+// device; nothing for a name not in the set.
+void paint(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color);
 
 } // namespace Icons

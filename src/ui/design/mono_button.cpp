@@ -24,9 +24,16 @@ void MonoButton::setButtonStyle(MonoButtonStyle style)
     update();
 }
 
+void MonoButton::setSymbol(const QString &symbol)
+{
+    m_symbol = symbol;
+    updateGeometry();
+    update();
+}
+
 QSize MonoButton::sizeHint() const
 {
-    return m_style.sizeFor(text());
+    return m_style.sizeFor(text(), m_symbol);
 }
 
 QSize MonoButton::minimumSizeHint() const
@@ -43,5 +50,5 @@ void MonoButton::paintEvent(QPaintEvent *)
     state.hovered = underMouse();
     state.pressed = isDown();
     state.focusRing = FocusRing::shown(this);
-    m_style.paint(p, rect(), text(), state, ThemeScope::of(this));
+    m_style.paint(p, rect(), text(), state, ThemeScope::of(this), m_symbol);
 }

@@ -14,6 +14,9 @@ public:
 
     MonoButtonStyle buttonStyle() const { return m_style; }
     void setButtonStyle(MonoButtonStyle style);
+    // The name of a symbol of Icons drawn before the title; empty for none.
+    QString symbol() const { return m_symbol; }
+    void setSymbol(const QString &symbol);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -23,4 +26,5 @@ protected:
 
 private:
     MonoButtonStyle m_style;
+    QString m_symbol;
 };

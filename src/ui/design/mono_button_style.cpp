@@ -2,6 +2,7 @@
 
 #include "ui/design/design_font.h"
 #include "ui/design/focus_ring.h"
+#include "ui/design/icons.h"
 #include "ui/design/squircle.h"
 
 #include <QFontMetrics>
@@ -21,10 +22,23 @@ QMargins MonoButtonStyle::inset() const
     return compact ? QMargins(8, 3, 8, 3) : QMargins(14, 6, 14, 6);
 }
 
-QSize MonoButtonStyle::sizeFor(const QString &title) const
+namespace {
+
+// Between a symbol and the title.
+constexpr int symbolGap = 5;
+
+int symbolSide(const QFont &font)
+{
+    return font.pixelSize();
+}
+
+} // namespace
+
+QSize MonoButtonStyle::sizeFor(const QString &title, const QString &symbol) const
 {
     const QFont f = font();
-    return QSize(DesignFont::textWidth(f, title), DesignFont::lineHeight(f)).grownBy(inset());
+    const int symbolWidth = symbol.isEmpty() ? 0 : symbolSide(f) + symbolGap;
+    return QSize(symbolWidth + DesignFont::textWidth(f, title), DesignFont::lineHeight(f)).grownBy(inset());
 }
 
 std::pair<QFont, QString> MonoButtonStyle::fitted(const QString &title, int width) const
@@ -40,8 +54,8 @@ std::pair<QFont, QString> MonoButtonStyle::fitted(const QString &title, int widt
     return {f, QFontMetrics(f).elidedText(title, Qt::ElideRight, width)};
 }
 
-void MonoButtonStyle::paint(
-    QPainter &painter, const QRect &rect, const QString &title, State state, const Theme &theme) const
+void MonoButtonStyle::paint(QPainter &painter, const QRect &rect, const QString &title, State state,
+    const Theme &theme, const QString &symbol) const
 {
     painter.save();
     if (!state.enabled)
@@ -60,13 +74,28 @@ void MonoButtonStyle::paint(
     if (!filled)
         Squircle::strokeInside(painter, rect, cornerRadius, theme.line);
 
-    const QRect textArea = rect.marginsRemoved(inset());
-    const auto [f, shown] = fitted(title, textArea.width());
-    painter.setFont(f);
-    painter.setPen(filled ? theme.bg : danger ? theme.danger : muted ? theme.muted : theme.text);
-    // Centred on the whole plate so a cut title stays balanced.
-    painter.drawText(
-        QRect(textArea.left(), rect.top(), textArea.width(), rect.height()), Qt::AlignCenter, shown);
+    QRect textArea = rect.marginsRemoved(inset());
+    const QColor ink = filled ? theme.bg : danger ? theme.danger : muted ? theme.muted : theme.text;
+    if (!symbol.isEmpty()) {
+        // Symbol and title sit together in the middle of the plate.
+        const int side = symbolSide(font());
+        const auto [f, shown] = fitted(title, std::max(0, textArea.width() - side - symbolGap));
+        const int content = side + symbolGap + DesignFont::textWidth(f, shown);
+        const int left = textArea.left() + std::max(0, (textArea.width() - content) / 2);
+        Icons::paint(painter, QRectF(left, rect.center().y() + 1 - side / 2.0, side, side), symbol, ink);
+        textArea.setLeft(left + side + symbolGap);
+        painter.setFont(f);
+        painter.setPen(ink);
+        painter.drawText(QRect(textArea.left(), rect.top(), textArea.width(), rect.height()),
+            Qt::AlignVCenter | Qt::AlignLeft, shown);
+    } else {
+        const auto [f, shown] = fitted(title, textArea.width());
+        painter.setFont(f);
+        painter.setPen(ink);
+        // Centred on the whole plate so a cut title stays balanced.
+        painter.drawText(
+            QRect(textArea.left(), rect.top(), textArea.width(), rect.height()), Qt::AlignCenter, shown);
+    }
     painter.restore();
 
     if (state.focusRing) {

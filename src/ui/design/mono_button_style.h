@@ -37,11 +37,11 @@ struct MonoButtonStyle
 
     QFont font() const;
     QMargins inset() const;
-    // The size that shows `title` whole.
-    QSize sizeFor(const QString &title) const;
-    // Paints the whole button into `rect`.
-    void paint(
-        QPainter &painter, const QRect &rect, const QString &title, State state, const Theme &theme) const;
+    // The size that shows `title` whole, after the symbol of Icons named `symbol` unless empty.
+    QSize sizeFor(const QString &title, const QString &symbol = {}) const;
+    // Paints the whole button into `rect`, the symbol (unless empty) before the title.
+    void paint(QPainter &painter, const QRect &rect, const QString &title, State state, const Theme &theme,
+        const QString &symbol = {}) const;
     // The font and text `title` is drawn with in a text area `width` pixels wide: shrunk by up to
     // 15 % when it does not fit, then cut with an ellipsis.
     std::pair<QFont, QString> fitted(const QString &title, int width) const;

@@ -1,7 +1,197 @@
 #include "ui/diet/diet_screen.h"
 
-using namespace Qt::StringLiterals;
+#include "core/demo/demo_mode.h"
+#include "core/store/defaults.h"
+#include "core/store/model_context.h"
+#include "core/store/store_lists.h"
+#include "core/sync/sync_engine.h"
+#include "platform/api/clock.h"
+#include "ui/design/design_font.h"
+#include "ui/design/mono_button.h"
+#include "ui/design/screen_header_row.h"
+#include "ui/design/theme_scope.h"
+#include "ui/design/tone_label.h"
+#include "ui/diet/analysis_overlay.h"
+#include "ui/diet/diet_day.h"
+#include "ui/diet/diet_intro.h"
+#include "ui/diet/diet_texts.h"
+#include "ui/diet/meals_card.h"
+#include "ui/diet/plan_card.h"
+#include "ui/diet/weight_card.h"
+#include "ui/diet/workout_card.h"
+#include "ui/state/app_state.h"
 
-DietScreen::DietScreen(const ShellEnvironment &, QWidget *parent)
-    : PlaceholderScreen(u"식단"_s, u"식단 계획과 식사·체중 기록이 곧 이곳에 열립니다."_s, parent)
-{ }
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Tone = ToneLabel::Tone;
+
+DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_env(environment)
+    , m_countdown(new ToneLabel(DesignFont::mono(11), Tone::muted, this))
+    , m_editGoal(new MonoButton(u"목표 수정"_s, MonoButtonStyle{.compact = true}, this))
+    , m_scroll(new QScrollArea(this))
+    , m_intro(new DietIntro)
+    , m_dashboard(new QWidget)
+    , m_weight(new WeightCard(m_dashboard))
+    , m_meals(new MealsCard(m_dashboard))
+    , m_anchor(new QWidget(m_dashboard))
+    , m_workout(new WorkoutCard(m_dashboard))
+    , m_plan(new PlanCard(m_dashboard))
+    , m_analysis(new AnalysisOverlay(*environment.clock, this))
+{
+    auto *header = new ScreenHeaderRow(this);
+    auto *title = new ToneLabel(DesignFont::body(15, QFont::DemiBold), Tone::text, header);
+    title->setText(u"식단"_s);
+    header->addWidget(title);
+    header->addWidget(m_countdown);
+    header->addStretch(1);
+    header->addWidget(m_editGoal);
+
+    m_anchor->setFixedHeight(0);
+    auto *cards = new QVBoxLayout(m_dashboard);
+    cards->setContentsMargins(0, 0, 0, 0);
+    cards->setSpacing(18);
+    for (QWidget *card : std::initializer_list<QWidget *>{m_weight, m_meals, m_anchor, m_workout, m_plan})
+        cards->addWidget(card);
+    connect(m_workout, &WorkoutCard::showTasksRequested, this, &DietScreen::showTodayTasks);
+
+    // The column: padded 20, at most 720 wide, in the middle of wide windows.
+    auto *page = new QWidget;
+    auto *column = new QWidget(page);
+    column->setMaximumWidth(columnWidth);
+    auto *stack = new QVBoxLayout(column);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(18);
+    stack->addWidget(m_intro);
+    stack->addWidget(m_dashboard);
+    stack->addStretch(1);
+    auto *centre = new QHBoxLayout(page);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch(0);
+    centre->addWidget(column, 1);
+    centre->addStretch(0);
+    page->setAutoFillBackground(false);
+    m_scroll->setWidget(page);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scroll->viewport()->setAutoFillBackground(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(header);
+    layout->addWidget(m_scroll, 1);
+
+    // The tab's records: every weight and meal, newest first, from the app's list of diet logs.
+    RecordList<DietLog> &logs = m_env.lists->dietLogs;
+    RecordList<DietLog>::Query newestFirst;
+    newestFirst.less = [](const DietLog &a, const DietLog &b) { return a.date() > b.date(); };
+    newestFirst.reads = PersistentModel::mask(DietLog::Property::date);
+    newestFirst.key = u"diet.newestFirst"_s;
+    logs.setQuery(std::move(newestFirst));
+    connect(&logs, &QAbstractItemModel::rowsInserted, this, &DietScreen::scheduleRefresh);
+    connect(&logs, &QAbstractItemModel::rowsRemoved, this, &DietScreen::scheduleRefresh);
+    connect(&logs, &QAbstractItemModel::rowsMoved, this, &DietScreen::scheduleRefresh);
+    connect(&logs, &QAbstractItemModel::dataChanged, this, &DietScreen::scheduleRefresh);
+    connect(&logs, &QAbstractItemModel::modelReset, this, &DietScreen::scheduleRefresh);
+    // The profile is one record: any change of it redraws the tab.
+    ModelContext *context = m_env.context;
+    const auto onProfile = [this](PersistentModel *record) {
+        if (dynamic_cast<DietProfile *>(record))
+            scheduleRefresh();
+    };
+    connect(context, &ModelContext::inserted, this, onProfile);
+    connect(context, &ModelContext::removed, this, onProfile);
+    connect(context, &ModelContext::changed, this, onProfile);
+    connect(m_env.sync, &SyncEngine::signedInChanged, this, &DietScreen::scheduleRefresh);
+    m_refreshLater.setSingleShot(true);
+    m_refreshLater.setInterval(0);
+    connect(&m_refreshLater, &QTimer::timeout, this, &DietScreen::refresh);
+    refresh();
+}
+
+DietProfile *DietScreen::profile() const
+{
+    return DietProfiles::find(m_env.context->fetch<DietProfile>());
+}
+
+QList<DietLog *> DietScreen::logs() const
+{
+    const RecordList<DietLog> &list = m_env.lists->dietLogs;
+    QList<DietLog *> records;
+    records.reserve(list.size());
+    for (int row = 0; row < list.size(); ++row)
+        records.append(list.at(row));
+    return records;
+}
+
+void DietScreen::scheduleRefresh()
+{
+    m_refreshLater.start();
+}
+
+void DietScreen::refresh()
+{
+    m_refreshLater.stop();
+    const DietProfile *found = profile();
+    m_countdown->setVisible(found);
+    m_editGoal->setVisible(found);
+    m_intro->setVisible(!found);
+    m_dashboard->setVisible(found);
+    // The estimate's status comes with the account; until the server reports one it is unknown.
+    m_meals->setAILine(DietTexts::aiLine(std::nullopt, m_env.sync->isSignedIn()));
+    if (!found)
+        return;
+    const QDateTime now = m_env.clock->now();
+    m_countdown->setText(DietTexts::countdown(*found, now));
+    const DietDay day = DietDay::make(*found, logs(), now);
+    m_weight->setDay(*found, day);
+    m_meals->setDay(day);
+    m_workout->setDay(*found, day);
+    m_plan->setDay(*found, day);
+}
+
+void DietScreen::showTodayTasks()
+{
+    AppState *state = m_env.appState;
+    if (state->tab() != MainTab::tasks)
+        state->setTab(MainTab::tasks);
+    state->setTaskFilter(TaskFilter::today());
+}
+
+void DietScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_demoStarted)
+        runDemoStart();
+}
+
+void DietScreen::runDemoStart()
+{
+    m_demoStarted = true;
+    const Defaults &defaults = *m_env.defaults;
+    if (!DemoMode::isOn(defaults))
+        return;
+    if (defaults.value(Settings::bwDietPlan)) {
+        m_env.clock->singleShot(500ms, this, [this] {
+            if (m_dashboard->isVisible())
+                m_scroll->verticalScrollBar()->setValue(m_anchor->mapTo(m_scroll->widget(), QPoint()).y());
+        });
+    }
+}
+
+void DietScreen::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), ThemeScope::of(this).bg);
+}
