@@ -98,7 +98,8 @@ TEST(CalendarSettings, ClampsTheWeekStartAndTheOpeningHour)
     } cases[] = {{{}, 1, 8}, {2, 2, 2}, {0, 1, 0}, {-3, 1, 0}, {9, 7, 9}, {30, 7, 23}, {u"2"_s, 1, 8}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored.toString().toStdString());
-        for (const QString key : {QString(Settings::firstWeekday.key), QString(Settings::dayStartHour.key)}) {
+        for (const QString &key :
+            {QString(Settings::firstWeekday.key), QString(Settings::dayStartHour.key)}) {
             if (c.stored.isValid())
                 defaults.setValue(key, c.stored);
             else

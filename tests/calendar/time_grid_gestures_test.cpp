@@ -31,7 +31,7 @@ protected:
         metrics.columnWidth = 700;
         return metrics;
     }
-    static QPointF point(int day, double minutes) { return {56 + day * 100 + 50, minutes * minute}; }
+    static QPointF point(int day, double minutes) { return {56.0 + day * 100 + 50, minutes * minute}; }
 
     TimeGridGestures::Outcome dragBackground(const QPointF &from, const QPointF &to)
     {
@@ -167,8 +167,9 @@ TEST_F(TimeGridGesturesTest, ResizesTheEndButNeverBelowAQuarterHour)
         const TimeGridGestures::Outcome outcome = gestures.release(point(3, 600) + QPointF(0, c.dy), week());
         EXPECT_EQ(outcome.kind, c.kind);
         EXPECT_EQ(outcome.end, c.end);
-        if (c.kind == Kind::write)
+        if (c.kind == Kind::write) {
             EXPECT_EQ(outcome.start, event.start);
+        }
     }
 }
 

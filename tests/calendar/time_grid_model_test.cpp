@@ -40,7 +40,7 @@ QList<Slot> layout(const QList<Span> &spans)
     }
     QList<Slot> slots;
     for (const PlacedEntry &placed : GridItemLayout::columns(entries)) {
-        const Span *span = std::find_if(spans.begin(), spans.end(),
+        const auto span = std::find_if(spans.cbegin(), spans.cend(),
             [&](const Span &s) { return placed.entry.id == QLatin1String(s.name); });
         slots << Slot{span->name, placed.column, placed.columnCount};
     }
