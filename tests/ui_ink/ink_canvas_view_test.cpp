@@ -240,6 +240,11 @@ TEST_F(InkCanvasViewTest, RendersTheInkAgainOnlyWhenItOrTheScaleChanged)
     canvas.grab();
     const int renders = canvas.cacheRenders();
     EXPECT_GE(renders, 1);
+    // One pixel per device pixel over what it covers.
+    const double pixels = canvas.devicePixelRatioF() * canvas.pageScale();
+    EXPECT_EQ(canvas.cachePixelSize(),
+        QSize(int(std::ceil(canvas.cacheRect().width() * pixels - 1e-6)),
+            int(std::ceil(canvas.cacheRect().height() * pixels - 1e-6))));
 
     const struct
     {
