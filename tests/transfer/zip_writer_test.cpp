@@ -1,3 +1,4 @@
+#include "core/transfer/zip_format.h"
 #include "core/transfer/zip_writer.h"
 #include "python_zip_reader.h"
 #include "qstring_printing.h"
@@ -94,7 +95,7 @@ TEST(ZipWriter, HeadersHoldTheFixedFieldsAndTheOffsets)
     EXPECT_EQ(u16(archive, 6), 0x0800);
     EXPECT_EQ(u16(archive, 8), 0);
     EXPECT_EQ(archive.mid(10, 4), QByteArray::fromHex("00002100"));
-    EXPECT_EQ(u32(archive, 14), ZipWriter::crc32("hello"_ba));
+    EXPECT_EQ(u32(archive, 14), ZipFormat::crc32("hello"_ba));
     EXPECT_EQ(u32(archive, 18), 5u);
     EXPECT_EQ(u32(archive, 22), 5u);
     EXPECT_EQ(u16(archive, 26), 4);
@@ -139,7 +140,7 @@ TEST(ZipWriter, Crc32)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.data.toStdString());
-        EXPECT_EQ(ZipWriter::crc32(c.data), c.crc);
+        EXPECT_EQ(ZipFormat::crc32(c.data), c.crc);
     }
 }
 

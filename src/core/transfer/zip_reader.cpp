@@ -1,6 +1,7 @@
 #include "core/transfer/zip_reader.h"
 
 #include "core/store/dates.h"
+#include "core/transfer/zip_format.h"
 
 #include <algorithm>
 #include <limits>
@@ -13,11 +14,8 @@ namespace ZipReader {
 
 namespace {
 
-constexpr quint32 endOfCentralDirectory = 0x06054b50;
 constexpr quint32 zip64Locator = 0x07064b50;
 constexpr quint32 zip64EndOfCentralDirectory = 0x06064b50;
-constexpr quint32 centralFileHeader = 0x02014b50;
-constexpr quint32 localFileHeader = 0x04034b50;
 constexpr qint64 endRecordSize = 22;
 constexpr qint64 longestComment = 65535;
 constexpr quint32 sizeMarker = 0xFFFFFFFF;
@@ -104,7 +102,7 @@ std::optional<qint64> findEndRecord(const Bytes &bytes)
 {
     const qint64 lowest = std::max<qint64>(0, bytes.size() - (endRecordSize + longestComment));
     for (qint64 e = bytes.size() - endRecordSize; e >= lowest; --e) {
-        if (bytes.u32(e) == endOfCentralDirectory)
+        if (bytes.u32(e) == ZipFormat::endOfCentralDirectory)
             return e;
     }
     return std::nullopt;
@@ -144,7 +142,7 @@ std::vector<Record> centralDirectory(const Bytes &bytes)
     // buffer long before it runs out of count.
     for (quint64 i = 0; i < count; ++i) {
         const std::optional<qint64> headerEnd = p ? sum(*p, 46) : std::nullopt;
-        if (!headerEnd || *headerEnd > bytes.size() || bytes.u32(*p) != centralFileHeader)
+        if (!headerEnd || *headerEnd > bytes.size() || bytes.u32(*p) != ZipFormat::centralFileHeader)
             throw Failure{corrupt()};
         Record r;
         r.method = bytes.u16(*p + 10);
@@ -197,11 +195,6 @@ std::vector<Record> centralDirectory(const Bytes &bytes)
     return records;
 }
 
-quint32 crc32Of(QByteArrayView data)
-{
-    return quint32(crc32_z(0, reinterpret_cast<const Bytef *>(data.data()), z_size_t(data.size())));
-}
-
 // Raw DEFLATE into exactly `size` bytes: the stream must end there, neither before nor after.
 QByteArray inflate(QByteArrayView raw, qint64 size)
 {
@@ -250,7 +243,7 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
 
     for (const Record &r : records) {
         const qint64 l = r.localHeader;
-        if (l > bytes.size() - 30 || bytes.u32(l) != localFileHeader)
+        if (l > bytes.size() - 30 || bytes.u32(l) != ZipFormat::localFileHeader)
             throw Failure{corrupt()};
         const qint64 start = l + 30 + bytes.u16(l + 26) + bytes.u16(l + 28);
         if (r.compressedSize > bytes.size() - start)
@@ -264,7 +257,7 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
             data = inflate(raw, r.uncompressedSize);
         else
             throw Failure{{ZipError::Kind::unsupported, u"압축 방식 "_s + QString::number(r.method)}};
-        if (crc32Of(data) != r.crc)
+        if (ZipFormat::crc32(data) != r.crc)
             throw Failure{corrupt()};
 
         const QString path = prefix + r.name;

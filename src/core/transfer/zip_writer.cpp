@@ -1,5 +1,7 @@
 #include "core/transfer/zip_writer.h"
 
+#include "core/transfer/zip_format.h"
+
 #include <QtEndian>
 #include <optional>
 #include <zlib.h>
@@ -8,9 +10,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr quint32 localSignature = 0x04034B50;
-constexpr quint32 centralSignature = 0x02014B50;
-constexpr quint32 endSignature = 0x06054B50;
 constexpr quint16 version = 20; // 2.0, made on MS-DOS
 constexpr quint16 utf8NameFlag = 0x0800;
 constexpr quint16 dosTime = 0; // 00:00:00
@@ -88,9 +87,9 @@ bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, 
         || m_centralDirectory.size() + centralRecordSize + name.size() > maxFieldValue)
         return fail(error, u"zip 파일이 4GB를 넘습니다: "_s + path);
 
-    const quint32 crc = crc32(data);
+    const quint32 crc = ZipFormat::crc32(data);
     const auto code = static_cast<quint16>(method);
-    put32(m_localData, localSignature);
+    put32(m_localData, ZipFormat::localFileHeader);
     put16(m_localData, version);
     put16(m_localData, utf8NameFlag);
     put16(m_localData, code);
@@ -104,7 +103,7 @@ bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, 
     m_localData.append(name);
     m_localData.append(contents);
 
-    put32(m_centralDirectory, centralSignature);
+    put32(m_centralDirectory, ZipFormat::centralFileHeader);
     put16(m_centralDirectory, version); // made by
     put16(m_centralDirectory, version); // needed to extract
     put16(m_centralDirectory, utf8NameFlag);
@@ -132,7 +131,7 @@ QByteArray ZipWriter::finish() const
     archive.reserve(m_localData.size() + m_centralDirectory.size() + endRecordSize);
     archive.append(m_localData);
     archive.append(m_centralDirectory);
-    put32(archive, endSignature);
+    put32(archive, ZipFormat::endOfCentralDirectory);
     put16(archive, 0); // this disk
     put16(archive, 0); // disk of the central directory
     put16(archive, quint16(m_entryCount)); // entries on this disk
@@ -141,9 +140,4 @@ QByteArray ZipWriter::finish() const
     put32(archive, quint32(m_localData.size()));
     put16(archive, 0); // comment length
     return archive;
-}
-
-quint32 ZipWriter::crc32(const QByteArray &data)
-{
-    return quint32(::crc32_z(0, reinterpret_cast<const Bytef *>(data.constData()), size_t(data.size())));
 }

@@ -31,8 +31,6 @@ public:
     QByteArray finish() const;
 
     qsizetype entryCount() const { return m_entryCount; }
-    // CRC-32 as ZIP uses it (the reflected polynomial 0xEDB88320); 0 for no bytes.
-    static quint32 crc32(const QByteArray &data);
 
 private:
     QByteArray m_localData; // each entry's local header, name and contents, in order
