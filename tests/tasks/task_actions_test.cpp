@@ -118,9 +118,10 @@ TEST_F(TaskActionsTest, LinkedChecklistItemsFollowTheTask)
     TaskItem *t = task(u"buy milk"_s);
 
     TaskActions::toggleComplete(*t, m_reminders, now);
+    // Blanks inside the brackets are trimmed, as the preview reads the link.
     EXPECT_EQ(list->content(),
         u"장보기\n- [x] [[Buy milk]]\n- [x] [[buy milk]]\n- [ ] [[Buy milk]] today\n"
-        u"- [ ] [[ Buy milk ]]\n- [ ] [[Bread]]"_s);
+        u"- [x] [[ Buy milk ]]\n- [ ] [[Bread]]"_s);
     EXPECT_EQ(list->updatedAt(), now);
     EXPECT_EQ(unrelated->updatedAt(), day(1));
 
@@ -132,6 +133,27 @@ TEST_F(TaskActionsTest, LinkedChecklistItemsFollowTheTask)
     // Already in the task's state: the note is not written.
     TaskActions::syncLinkedChecklists(*t, later.addSecs(60));
     EXPECT_EQ(list->updatedAt(), later);
+}
+
+TEST_F(TaskActionsTest, ALinkWithBlanksInsideItsBracketsFollowsTheTask)
+{
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString after;
+    } cases[] = {
+        {"spaces", u"- [ ] [[ 우유 ]]"_s, u"- [x] [[ 우유 ]]"_s},
+        {"a tab and a full-width space", u"- [ ] [[\t우유\u3000]]"_s, u"- [x] [[\t우유\u3000]]"_s},
+        {"another title inside blanks", u"- [ ] [[ 우유 사기 ]]"_s, u"- [ ] [[ 우유 사기 ]]"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Note *n = note(c.before);
+        TaskItem *t = task(u"우유"_s);
+        TaskActions::toggleComplete(*t, m_reminders, now);
+        EXPECT_EQ(n->content(), c.after);
+    }
 }
 
 TEST_F(TaskActionsTest, RepeatingTaskLeavesItsItemsUnticked)

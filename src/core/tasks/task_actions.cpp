@@ -42,7 +42,8 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
         return;
     const bool done = task.status() == TaskStatus::done;
     const QString key = PlainText::matchKey(task.title());
-    const QString needle = (u"[["_s + task.title() + u"]]"_s).normalized(QString::NormalizationForm_C);
+    // The title alone: a link may hold blanks inside its brackets ("[[ 우유 ]]").
+    const QString needle = task.title().normalized(QString::NormalizationForm_C);
     for (Note *note : context->fetch<Note>()) {
         // Most notes do not mention the task: one search, no parsing, no write.
         if (!note->content().normalized(QString::NormalizationForm_C).contains(needle, Qt::CaseInsensitive))
@@ -52,8 +53,9 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
             if (item.done == done)
                 continue;
             const std::optional<QString> linked = NoteText::linkedTitle(item.text);
-            // Setting a box never changes the number of lines, so the item lines stay valid.
-            if (linked && PlainText::matchKey(*linked) == key)
+            // Trimmed as the preview and the link index read the link. Setting a box never changes
+            // the number of lines, so the item lines stay valid.
+            if (linked && PlainText::matchKey(PlainText::trimmed(*linked)) == key)
                 text = NoteText::settingChecklist(text, item.line, done);
         }
         if (note->setContent(text))

@@ -17,10 +17,10 @@ namespace TaskActions {
 void toggleComplete(
     TaskItem &task, TaskReminders &reminders, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
-// Sets the box of every checklist item that is exactly a wiki link to the task's title (compared
-// in lower case), in every note of the task's context, to the task's done state; a note that
-// changes gets updatedAt `now`. Nothing for a task in no context or with an empty title. Does not
-// save.
+// Sets the box of every checklist item that is exactly a wiki link to the task's title (the link's
+// text trimmed of blanks, compared in lower case), in every note of the task's context, to the task's done
+// state; a note that changes gets updatedAt `now`. Nothing for a task in no context or with an empty title.
+// Does not save.
 void syncLinkedChecklists(const TaskItem &task, const QDateTime &now = QDateTime::currentDateTimeUtc());
 
 // Moves the task's due date onto the day of `day`: a task with a due time keeps its hour and
