@@ -2,6 +2,7 @@
 
 #include "core/store/task_codes.h"
 
+#include <QString>
 #include <QtGlobal>
 #include <array>
 #include <optional>
@@ -18,6 +19,20 @@ constexpr std::optional<TaskSort> fromCode(qint64 code)
 {
     // Codes far out of range must not wrap into range on the way to int.
     return TaskCodes::caseOf(all, int(qBound<qint64>(-1, code, qint64(all.size()))));
+}
+
+// What the task list shows for the order: "PRIORITY", "DUE", "CREATED".
+inline QString label(TaskSort sort)
+{
+    switch (sort) {
+    case TaskSort::priority:
+        return QStringLiteral("PRIORITY");
+    case TaskSort::due:
+        return QStringLiteral("DUE");
+    case TaskSort::created:
+        return QStringLiteral("CREATED");
+    }
+    return {};
 }
 
 } // namespace TaskSorts
