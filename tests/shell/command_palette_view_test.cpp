@@ -169,6 +169,25 @@ TEST_F(CommandPaletteViewTest, AnEmptyListSaysSo)
     EXPECT_EQ(view->palette()->highlighted(), 0);
     QTest::keyClick(view->input(), Qt::Key_Return);
     EXPECT_TRUE(m_state->showPalette()) << "Return does nothing";
+
+    // The text stands 16 points in from the card's edge and below the hairline.
+    QCoreApplication::processEvents();
+    save(u"palette-no-results"_s);
+    const QImage card = view->card()->grab().toImage();
+    const QRect list = view->list()->geometry();
+    int left = card.width();
+    int top = card.height();
+    for (int y = list.top(); y <= list.bottom(); ++y) {
+        for (int x = 0; x < card.width() / 2; ++x) {
+            if (card.pixel(x, y) != m_theme.bg.rgb() && card.pixel(x, y) != m_theme.line.rgb()) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+        }
+    }
+    EXPECT_GE(left, 16);
+    EXPECT_LE(left, 20);
+    EXPECT_GE(top - list.top(), 16);
 }
 
 TEST_F(CommandPaletteViewTest, EscapeAndTheBackdropClose)

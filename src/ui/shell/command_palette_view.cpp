@@ -163,7 +163,8 @@ void CommandPaletteView::rebuildRows()
     if (items.isEmpty()) {
         auto *empty
             = PlainLabel::make(u"결과 없음"_s, DesignFont::body(13), m_rowsHost, PlainLabel::Tone::muted);
-        empty->setContentsMargins(16, 16, 16, 16);
+        // The label's own margin: a frame's contents margins are reset when it is polished.
+        empty->setMargin(16);
         m_rowsLayout->addWidget(empty);
         empty->show();
     }
