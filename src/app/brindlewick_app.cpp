@@ -32,6 +32,7 @@
 #include "platform/portal_color_scheme.h"
 #include "platform/vdir_calendar_store.h"
 #include "ui/design/icons.h"
+#include "ui/design/mono_style.h"
 #include "ui/design/theme_provider.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/state/app_state.h"
@@ -133,6 +134,9 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
 
     app->m_systemScheme = std::make_unique<PortalColorScheme>();
     app->m_themes = std::make_unique<ThemeProvider>(app->m_defaults.get(), app->m_systemScheme.get());
+    // Menus, the menu bar and scroll bars in the Mono look of their window's theme.
+    if (!qobject_cast<MonoStyle *>(QApplication::style()))
+        QApplication::setStyle(new MonoStyle);
     app->m_update = std::make_unique<AppUpdate>(*app->m_clock, app->m_defaults.get());
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),

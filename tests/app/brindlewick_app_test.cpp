@@ -6,6 +6,8 @@
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
 #include "platform/platform.h"
+#include "ui/design/theme_scope.h"
+#include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
@@ -17,8 +19,13 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -184,6 +191,79 @@ TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
             const QString file = folder + u"/main-%1-%2.png"_s.arg(w.width).arg(MainTabs::rawValue(tab));
             EXPECT_TRUE(picture.save(file)) << file.toStdString();
         }
+    }
+}
+
+TEST_F(BrindlewickAppTest, MenusBarsAndThePaletteFollowTheThemeInLightAndDark)
+{
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures/menus"_s;
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct
+    {
+        const char *name;
+        QString appearance;
+        bool dark;
+    } cases[] = {{"light", u"1"_s, false}, {"dark", u"2"_s, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto app = start({u"-appearance"_s, c.appearance});
+        ASSERT_TRUE(app);
+        app->showMainWindow();
+        MainWindow *window = app->mainWindow();
+        const Theme theme = ThemeScope::of(window);
+        EXPECT_EQ(theme.isDark, c.dark);
+
+        // The menu bar: the window's background, closed off by a hairline, in the interface face.
+        QMenuBar *bar = window->menuBar();
+        const QImage barImage = bar->grab().toImage();
+        EXPECT_EQ(barImage.pixel(bar->width() - 4, bar->height() / 2), theme.bg.rgb());
+        EXPECT_EQ(barImage.pixel(bar->width() - 4, bar->height() - 1), theme.line.rgb());
+        EXPECT_EQ(bar->font().family(), u"NanumSquare_ac"_s);
+
+        // Its menus: the background inside a line-coloured outline, the open row in `sel`.
+        for (QAction *entry : bar->actions()) {
+            QMenu *menu = entry->menu();
+            ASSERT_TRUE(menu);
+            SCOPED_TRACE(entry->text().toStdString());
+            menu->setActiveAction(menu->actions().constFirst());
+            menu->adjustSize();
+            const QImage image = menu->grab().toImage();
+            EXPECT_TRUE(image.save(folder
+                + u"/menu-%1-%2.png"_s.arg(bar->actions().indexOf(entry)).arg(QString::fromLatin1(c.name))));
+            EXPECT_EQ(image.pixel(0, image.height() / 2), theme.line.rgb());
+            EXPECT_EQ(image.pixel(image.width() / 2, image.height() - 3), theme.bg.rgb());
+            const QRect first = menu->actionGeometry(menu->actions().constFirst());
+            EXPECT_EQ(image.pixel(first.right() - 8, first.top() + 3), theme.sel.rgb());
+            EXPECT_EQ(menu->font().family(), u"NanumSquare_ac"_s);
+        }
+
+        // The palette dims the whole window, the menu bar included, and takes its clicks.
+        app->appState().setShowPalette(true);
+        QApplication::processEvents();
+        CommandPaletteView *palette = window->rootView()->paletteView();
+        ASSERT_TRUE(palette);
+        const QPoint onBar = bar->mapTo(window, QPoint(bar->width() - 4, bar->height() / 2));
+        QWidget *hit = window->childAt(onBar);
+        EXPECT_TRUE(hit == palette || palette->isAncestorOf(hit));
+        const QColor dimmed = window->grab().toImage().pixelColor(onBar);
+        EXPECT_LT(dimmed.lightness(), theme.bg.lightness());
+
+        // Its list scrolls on a thin bar without arrow buttons.
+        QScrollBar *scroll = palette->list()->verticalScrollBar();
+        EXPECT_LE(scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll), 10);
+        QStyleOptionSlider option;
+        option.initFrom(scroll);
+        option.orientation = Qt::Vertical;
+        option.rect = QRect(0, 0, 10, 200);
+        option.minimum = 0;
+        option.maximum = 100;
+        option.pageStep = 50;
+        for (const QStyle::SubControl arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine})
+            EXPECT_TRUE(
+                scroll->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, scroll).isEmpty());
+        EXPECT_EQ(scroll->style()->subControlRect(
+                      QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, scroll),
+            option.rect);
     }
 }
 

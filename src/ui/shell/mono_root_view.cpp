@@ -207,7 +207,8 @@ void MonoRootView::presentPalette(bool show)
     }
     if (!show)
         return;
-    m_palette = new CommandPaletteView(m_environment, m_paletteIndex, this);
+    // Over the whole window, the menu bar included: nothing behind the backdrop takes a click.
+    m_palette = new CommandPaletteView(m_environment, m_paletteIndex, window());
     m_palette->show();
 }
 

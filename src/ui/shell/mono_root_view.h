@@ -34,7 +34,7 @@ public:
     QWidget *screen() const { return m_screen; }
     // The sheet on show; null without one.
     QDialog *sheetDialog() const { return m_sheet; }
-    // The command palette while AppState shows it; null otherwise.
+    // The command palette over the whole window while AppState shows it; null otherwise.
     CommandPaletteView *paletteView() const;
 
 Q_SIGNALS:
@@ -64,7 +64,7 @@ private:
     QWidget *m_screen = nullptr; // child; replaced on every tab switch
     QPointer<QDialog> m_sheet; // the sheet window, parented to our window
     PaletteSearchIndex *m_paletteIndex; // child; outlives each showing of the palette
-    QPointer<CommandPaletteView> m_palette; // child while shown
+    QPointer<CommandPaletteView> m_palette; // child of our window while shown
     QString m_sheetID;
     std::unique_ptr<ClockTimer> m_ensureTimer;
     Qt::ApplicationState m_applicationState;

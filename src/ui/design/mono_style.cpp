@@ -1,0 +1,327 @@
+#include "ui/design/mono_style.h"
+
+#include "ui/design/design_font.h"
+#include "ui/design/squircle.h"
+#include "ui/design/theme_scope.h"
+
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyleFactory>
+#include <QStyleOption>
+#include <climits>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Menu items: the text 12 in from either side, a column for check marks when any item has one,
+// at least 32 between a title and its shortcut.
+constexpr int itemPadding = 12;
+constexpr int checkColumn = 18;
+constexpr int shortcutGap = 32;
+constexpr int submenuColumn = 16;
+constexpr int menuMargin = 4;
+constexpr int separatorHeight = 9;
+constexpr int minimumItemHeight = 26;
+constexpr qreal selectionRadius = 4;
+
+QFont itemFont()
+{
+    return DesignFont::body(12);
+}
+
+QFont shortcutFont()
+{
+    return DesignFont::mono(10);
+}
+
+// A menu item's text is its title and, after a tab, its shortcut.
+std::pair<QString, QString> titleAndShortcut(const QString &text)
+{
+    const qsizetype tab = text.indexOf(u'\t');
+    return tab < 0 ? std::pair{text, QString()} : std::pair{text.left(tab), text.mid(tab + 1)};
+}
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+void drawCheck(QPainter *painter, const QRectF &box, const QColor &color)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c = box.center();
+    painter->drawPolyline(QPolygonF{c + QPointF(-4, 0), c + QPointF(-1.2, 3), c + QPointF(4, -3.5)});
+    painter->restore();
+}
+
+void drawChevron(QPainter *painter, const QRectF &box, const QColor &color)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QPointF c = box.center();
+    painter->drawPolyline(QPolygonF{c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)});
+    painter->restore();
+}
+
+void drawMenuItem(const QStyleOptionMenuItem &item, QPainter *painter, const Theme &theme)
+{
+    const QRect r = item.rect;
+    painter->fillRect(r, theme.bg);
+    switch (item.menuItemType) {
+    case QStyleOptionMenuItem::Separator: {
+        const int y = r.center().y();
+        painter->fillRect(QRect(r.left() + itemPadding / 2, y, r.width() - itemPadding, 1), theme.line);
+        return;
+    }
+    case QStyleOptionMenuItem::Normal:
+    case QStyleOptionMenuItem::DefaultItem:
+    case QStyleOptionMenuItem::SubMenu:
+        break;
+    default:
+        return;
+    }
+    const bool enabled = item.state & QStyle::State_Enabled;
+    if (enabled && (item.state & QStyle::State_Selected))
+        Squircle::fill(
+            *painter, QRectF(r).adjusted(menuMargin, 1, -menuMargin, -1), selectionRadius, theme.sel);
+    const QColor ink = enabled ? theme.text : theme.muted;
+    int x = r.left() + itemPadding;
+    if (item.menuHasCheckableItems) {
+        if (item.checked)
+            drawCheck(painter, QRectF(x, r.top(), checkColumn - 4, r.height()), ink);
+        x += checkColumn;
+    }
+    const auto [title, shortcut] = titleAndShortcut(item.text);
+    const int right
+        = r.right() - itemPadding - (item.menuItemType == QStyleOptionMenuItem::SubMenu ? submenuColumn : 0);
+    painter->setFont(item.font);
+    painter->setPen(ink);
+    painter->drawText(QRect(x, r.top(), right - x, r.height()),
+        int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic), title);
+    if (!shortcut.isEmpty()) {
+        painter->setFont(shortcutFont());
+        painter->setPen(theme.muted);
+        painter->drawText(QRect(x, r.top(), right - x, r.height()),
+            int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine), shortcut);
+    }
+    if (item.menuItemType == QStyleOptionMenuItem::SubMenu)
+        drawChevron(painter,
+            QRectF(r.right() - itemPadding - submenuColumn, r.top(), submenuColumn, r.height()), theme.muted);
+}
+
+void drawMenuBarItem(const QStyleOptionMenuItem &item, QPainter *painter, const Theme &theme)
+{
+    painter->fillRect(item.rect, theme.bg);
+    const bool enabled = item.state & QStyle::State_Enabled;
+    const bool open = item.state & (QStyle::State_Sunken | QStyle::State_Selected);
+    if (enabled && open
+        && (item.state & (QStyle::State_Sunken | QStyle::State_MouseOver | QStyle::State_HasFocus)))
+        Squircle::fill(*painter, QRectF(item.rect).adjusted(1, 3, -1, -3), selectionRadius, theme.sel);
+    painter->setFont(item.font);
+    painter->setPen(enabled ? theme.text : theme.muted);
+    painter->drawText(item.rect, int(Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic), item.text);
+}
+
+// The bar's background with the hairline that closes it off from the window below.
+void drawMenuBarPanel(const QRect &rect, QPainter *painter, const Theme &theme)
+{
+    painter->fillRect(rect, theme.bg);
+    painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), theme.line);
+}
+
+} // namespace
+
+MonoStyle::MonoStyle()
+    : QProxyStyle(QStyleFactory::create(u"Fusion"_s))
+{ }
+
+void MonoStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    if (qobject_cast<QMenuBar *>(widget) || qobject_cast<QMenu *>(widget))
+        widget->setFont(itemFont());
+}
+
+int MonoStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
+{
+    switch (metric) {
+    case PM_ScrollBarExtent:
+        return scrollBarExtent;
+    case PM_ScrollBarSliderMin:
+        return 24;
+    case PM_MenuPanelWidth:
+        return 1;
+    case PM_MenuHMargin:
+    case PM_MenuVMargin:
+        return menuMargin;
+    case PM_MenuBarPanelWidth:
+        return 0;
+    case PM_MenuBarHMargin:
+        return menuMargin;
+    case PM_MenuBarItemSpacing:
+        return 2;
+    default:
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+QRect MonoStyle::subControlRect(
+    ComplexControl control, const QStyleOptionComplex *option, SubControl part, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar)
+        return QProxyStyle::subControlRect(control, option, part, widget);
+    // No arrow buttons: the groove is the whole bar and the handle runs along all of it.
+    const QRect r = bar->rect;
+    const bool horizontal = bar->orientation == Qt::Horizontal;
+    const int length = horizontal ? r.width() : r.height();
+    int handle = length;
+    if (bar->maximum != bar->minimum) {
+        const qint64 range = qint64(bar->maximum) - bar->minimum;
+        handle = int(qint64(bar->pageStep) * length / (range + bar->pageStep));
+        const int minimum = proxy()->pixelMetric(PM_ScrollBarSliderMin, bar, widget);
+        if (handle < minimum || range > INT_MAX / 2)
+            handle = minimum;
+        handle = std::min(handle, length);
+    }
+    const int start = sliderPositionFromValue(
+        bar->minimum, bar->maximum, bar->sliderPosition, length - handle, bar->upsideDown);
+    const auto along = [&](int from, int size) {
+        return horizontal ? QRect(r.left() + from, r.top(), size, r.height())
+                          : QRect(r.left(), r.top() + from, r.width(), size);
+    };
+    QRect result;
+    switch (part) {
+    case SC_ScrollBarGroove:
+        result = r;
+        break;
+    case SC_ScrollBarSlider:
+        result = along(start, handle);
+        break;
+    case SC_ScrollBarSubPage:
+        result = along(0, start);
+        break;
+    case SC_ScrollBarAddPage:
+        result = along(start + handle, length - start - handle);
+        break;
+    default:
+        return {};
+    }
+    return visualRect(bar->direction, r, result);
+}
+
+QSize MonoStyle::sizeFromContents(
+    ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    if (type == CT_MenuBarItem && item)
+        return {DesignFont::textWidth(item->font, item->text) + 2 * itemPadding,
+            DesignFont::lineHeight(item->font) + 10};
+    if (type != CT_MenuItem || !item)
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (item->menuItemType == QStyleOptionMenuItem::Separator)
+        return {size.width(), separatorHeight};
+    const auto [title, shortcut] = titleAndShortcut(item->text);
+    int width = 2 * itemPadding + DesignFont::textWidth(item->font, title);
+    if (item->menuHasCheckableItems)
+        width += checkColumn;
+    if (!shortcut.isEmpty())
+        width += shortcutGap + DesignFont::textWidth(shortcutFont(), shortcut);
+    if (item->menuItemType == QStyleOptionMenuItem::SubMenu)
+        width += submenuColumn;
+    return {width, std::max(minimumItemHeight, DesignFont::lineHeight(item->font) + 10)};
+}
+
+void MonoStyle::drawComplexControl(
+    ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
+    if (control != CC_ScrollBar || !bar) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    const Theme theme = ThemeScope::of(widget);
+    painter->fillRect(bar->rect, theme.bg);
+    if (bar->maximum == bar->minimum)
+        return; // nothing to scroll: no handle
+    const bool pressed = (bar->state & State_Sunken) && (bar->activeSubControls & SC_ScrollBarSlider);
+    const bool hovered = (bar->state & State_MouseOver) && (bar->activeSubControls & SC_ScrollBarSlider);
+    // A thin handle that widens under the pointer.
+    const qreal thickness = pressed || hovered ? 6 : 4;
+    QRectF handle = subControlRect(CC_ScrollBar, bar, SC_ScrollBarSlider, widget);
+    if (bar->orientation == Qt::Horizontal) {
+        const qreal y = handle.center().y() - thickness / 2;
+        handle = QRectF(handle.left() + 2, y, handle.width() - 4, thickness);
+    } else {
+        const qreal x = handle.center().x() - thickness / 2;
+        handle = QRectF(x, handle.top() + 2, thickness, handle.height() - 4);
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(withAlpha(theme.muted, pressed ? 0.9 : hovered ? 0.7 : 0.45));
+    painter->drawRoundedRect(handle, thickness / 2, thickness / 2);
+    painter->restore();
+}
+
+void MonoStyle::drawControl(
+    ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+    switch (element) {
+    case CE_MenuItem:
+        if (item) {
+            drawMenuItem(*item, painter, ThemeScope::of(widget));
+            return;
+        }
+        break;
+    case CE_MenuBarItem:
+        if (item) {
+            drawMenuBarItem(*item, painter, ThemeScope::of(widget));
+            return;
+        }
+        break;
+    case CE_MenuBarEmptyArea:
+        drawMenuBarPanel(option->rect, painter, ThemeScope::of(widget));
+        return;
+    case CE_MenuEmptyArea:
+        painter->fillRect(option->rect, ThemeScope::of(widget).bg);
+        return;
+    case CE_ScrollBarAddLine:
+    case CE_ScrollBarSubLine:
+        return;
+    default:
+        break;
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void MonoStyle::drawPrimitive(
+    PrimitiveElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const
+{
+    switch (element) {
+    case PE_PanelMenuBar:
+        drawMenuBarPanel(option->rect, painter, ThemeScope::of(widget));
+        return;
+    case PE_PanelMenu:
+        painter->fillRect(option->rect, ThemeScope::of(widget).bg);
+        return;
+    case PE_FrameMenu: {
+        const QRect r = option->rect;
+        const QColor line = ThemeScope::of(widget).line;
+        painter->fillRect(QRect(r.left(), r.top(), r.width(), 1), line);
+        painter->fillRect(QRect(r.left(), r.bottom(), r.width(), 1), line);
+        painter->fillRect(QRect(r.left(), r.top(), 1, r.height()), line);
+        painter->fillRect(QRect(r.right(), r.top(), 1, r.height()), line);
+        return;
+    }
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The Mono look of the standard widgets the screens do not draw themselves: the menu bar and its
+// menus, and scroll bars. Colours are the tokens of the widget's theme (ThemeScope), so they follow
+// light and dark drawing like every Mono control; text is in the interface face. Scroll bars are
+// thin, without arrow buttons: a rounded handle on the background. Everything else is Fusion's.
+// The program sets it as the application's style.
+class MonoStyle : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // Across a scroll bar, in pixels.
+    static constexpr int scrollBarExtent = 10;
+
+    MonoStyle();
+
+    void polish(QWidget *widget) override;
+    using QProxyStyle::polish;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
+        const QWidget *widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+        const QWidget *widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+        const QWidget *widget) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override;
+};

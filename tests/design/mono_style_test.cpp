@@ -1,0 +1,73 @@
+#include "ui/design/mono_style.h"
+#include "ui/design/theme_scope.h"
+
+#include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStyleOptionSlider barAt(int value)
+{
+    QStyleOptionSlider option;
+    option.orientation = Qt::Vertical;
+    option.rect = QRect(0, 0, MonoStyle::scrollBarExtent, 300);
+    option.minimum = 0;
+    option.maximum = 200;
+    option.pageStep = 100;
+    option.sliderPosition = value;
+    option.sliderValue = value;
+    option.state = QStyle::State_Enabled;
+    return option;
+}
+
+} // namespace
+
+TEST(MonoStyle, TheScrollBarHandleRunsTheWholeGroove)
+{
+    MonoStyle style;
+    const struct
+    {
+        int value;
+        QRect handle;
+        QStyle::SubControl above;
+    } cases[] = {
+        // A page of 100 in 300 units shows a third of the bar.
+        {0, QRect(0, 0, 10, 100), QStyle::SC_ScrollBarSlider},
+        {100, QRect(0, 100, 10, 100), QStyle::SC_ScrollBarSubPage},
+        {200, QRect(0, 200, 10, 100), QStyle::SC_ScrollBarSubPage},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.value);
+        const QStyleOptionSlider option = barAt(c.value);
+        EXPECT_EQ(style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr),
+            c.handle);
+        // Where a press at the top lands: the handle, or the page above it.
+        EXPECT_EQ(style.hitTestComplexControl(QStyle::CC_ScrollBar, &option, QPoint(5, 2), nullptr), c.above);
+    }
+}
+
+TEST(MonoStyle, DrawsAThinHandleInTheThemeOfTheBar)
+{
+    MonoStyle style;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
+        QWidget host;
+        ThemeScope::set(&host, theme);
+        QScrollBar bar(Qt::Vertical, &host);
+        bar.setStyle(&style);
+        bar.setRange(0, 200);
+        bar.setPageStep(100);
+        bar.resize(bar.sizeHint().width(), 300);
+        EXPECT_EQ(bar.width(), MonoStyle::scrollBarExtent);
+        const QImage image = bar.grab().toImage();
+        // The edges are the background; the middle of the handle is the muted colour over it.
+        EXPECT_EQ(image.pixel(0, 50), theme.bg.rgb());
+        EXPECT_EQ(image.pixel(5, 250), theme.bg.rgb());
+        const QColor handle = image.pixelColor(5, 50);
+        EXPECT_NE(handle.rgb(), theme.bg.rgb());
+        EXPECT_EQ(handle.lightness() < theme.bg.lightness(), !dark);
+    }
+}
