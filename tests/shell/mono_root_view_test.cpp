@@ -1,3 +1,4 @@
+#include "core/store/dates.h"
 #include "core/study/study.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/calendar/calendar_screen.h"
@@ -162,6 +163,15 @@ TEST_F(MonoRootViewTest, ANewEventSheetWithoutAnEndGivesTheEditorNone)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->initialStart(), m_state->selectedDate());
     EXPECT_FALSE(editor->initialEnd().isValid());
+    // It lasts the default length, "defaultEventMinutes", from its start.
+    EXPECT_EQ(editor->model().end(), editor->model().start().addSecs(60 * 60));
+    m_defaults.set(Settings::defaultEventMinutes, 90);
+    m_state->setSheet(std::nullopt);
+    const QDateTime nine = Dates::at(m_state->selectedDate(), 9, 0);
+    m_state->newEvent(nine);
+    editor = root->sheetDialog()->findChild<EventEditorView *>();
+    EXPECT_EQ(editor->model().start(), nine);
+    EXPECT_EQ(editor->model().end(), nine.addSecs(90 * 60));
     // A different sheet replaces it; clearing the state closes it.
     m_state->setSheet(SheetKind::settings());
     ASSERT_TRUE(root->sheetDialog());
