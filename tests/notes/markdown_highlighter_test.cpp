@@ -1,6 +1,7 @@
 #include "core/notes/markdown_highlighter.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -96,6 +97,27 @@ TEST(MarkdownHighlighter, AFenceRestylesTheLinesItChanges)
     // Closing it changes only the closing line's state; the lines above stay as they are.
     EXPECT_EQ(f.highlighter->calls, 1);
     EXPECT_EQ(f.states(), (QList<int>{0, 1, 1, 0}));
+}
+
+TEST(MarkdownHighlighter, GivesEachLineItsHeightOnceBackInTheEventLoop)
+{
+    Fixture f(u"# 제목\n본문\n| 이름 | 금액 |\n```\n# 코드\n```"_s);
+    const auto heights = [&f] {
+        QList<double> result;
+        for (QTextBlock b = f.document.begin(); b.isValid(); b = b.next()) {
+            const QTextBlockFormat format = b.blockFormat();
+            result << (format.lineHeightType() == QTextBlockFormat::FixedHeight ? format.lineHeight() : 0);
+        }
+        return result;
+    };
+    EXPECT_EQ(heights(), (QList<double>{0, 0, 0, 0, 0, 0})) << "never from inside the highlighting";
+    QCoreApplication::processEvents();
+    // A heading at 22 × 1.8; the body, the table and the code (a heading mark included) at 15 × 1.8.
+    EXPECT_EQ(heights(), (QList<double>{22 * 1.8, 27, 27, 27, 27, 27}));
+
+    f.type(f.document.findBlockByNumber(1).position(), u"## "_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heights(), (QList<double>{22 * 1.8, 17 * 1.8, 27, 27, 27, 27}));
 }
 
 TEST(MarkdownHighlighter, SetsDisplayFormatsOnly)

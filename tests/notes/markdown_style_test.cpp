@@ -192,6 +192,38 @@ TEST(MarkdownStyle, SizesFollowTheFontSettings)
     EXPECT_DOUBLE_EQ(pen.styleLine(u"# a"_s, -1).spans.first().attributes.font.size, 28);
 }
 
+TEST(MarkdownStyle, OnlyHeadingsStandTallerThanTheBody)
+{
+    const MarkdownStyle style = defaultStyle();
+    const MarkdownStyle pen(palette(), NoteFontSettings{NoteFontChoice::pen, 1, 1});
+    const struct
+    {
+        const char *name;
+        const MarkdownStyle &style;
+        QString line;
+        int before;
+        double height;
+    } cases[] = {
+        {"body at 15 × 1.8", style, u"본문"_s, -1, 27},
+        {"first heading at 22 × 1.8", style, u"# 제목"_s, -1, 22 * 1.8},
+        {"second heading at 17 × 1.8", style, u"## 제목"_s, -1, 17 * 1.8},
+        {"third heading at the body size", style, u"### 메모"_s, -1, 27},
+        {"a table line in the smaller face", style, u"| 이름 | 금액 |"_s, -1, 27},
+        {"a fence line", style, u"```"_s, -1, 27},
+        {"code inside a fence", style, u"let a = 1"_s, MarkdownStyle::insideFence, 27},
+        {"a heading mark inside a fence", style, u"# 제목"_s, MarkdownStyle::insideFence, 27},
+        {"four marks are no heading", style, u"#### 제목"_s, -1, 27},
+        {"a tag is no heading", style, u"#제목"_s, -1, 27},
+        {"the pen's body at 18.75 × 1.8", pen, u"본문"_s, -1, 18.75 * 1.8},
+        {"the pen's table line", pen, u"| a |"_s, -1, 18.75 * 1.8},
+        {"the pen's first heading at 28 × 1.8", pen, u"# a"_s, -1, 28 * 1.8},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DOUBLE_EQ(c.style.lineHeight(c.line, c.before), c.height);
+    }
+}
+
 TEST(MarkdownStyle, SignatureFollowsTheLook)
 {
     const MarkdownStyle base = defaultStyle();

@@ -281,6 +281,33 @@ TEST_F(MarkdownEditorTest, TextRunsEdgeToEdgeBelowAVerticalInset)
     EXPECT_EQ(first.width(), m_editor.viewport()->width());
 }
 
+TEST_F(MarkdownEditorTest, TablesAndCodeKeepTheBodysLineHeight)
+{
+    open(u"# 주간 회의\n본문 **굵게**\n| 이름 | 금액 |\n| --- | --- |\n```\nlet a = 1\n```\n## 다음\n끝\n"_s);
+    QAbstractTextDocumentLayout *layout = m_editor.document()->documentLayout();
+    // How far each line's top lies below the top of the line above it.
+    const auto steps = [this, layout] {
+        QList<double> result;
+        for (QTextBlock b = m_editor.document()->begin(); b.next().isValid(); b = b.next())
+            result.append(
+                std::round(
+                    (layout->blockBoundingRect(b.next()).top() - layout->blockBoundingRect(b).top()) * 10)
+                / 10);
+        return result;
+    };
+    // Body at 15 × 1.8; the first heading at 22 × 1.8, the second at 17 × 1.8.
+    EXPECT_EQ(steps(), (QList<double>{39.6, 27, 27, 27, 27, 27, 27, 30.6, 27}));
+
+    // Typing a heading mark raises its line within the same undo step; undoing lowers it again.
+    m_editor.selectRange({m_editor.document()->findBlockByNumber(8).position(), 0});
+    type(u"# "_s);
+    QApplication::processEvents();
+    EXPECT_EQ(steps().at(8), 39.6);
+    m_editor.document()->undo();
+    EXPECT_TRUE(m_editor.text().endsWith(u"\n끝\n"_s)) << m_editor.text().toStdString();
+    EXPECT_EQ(steps().at(8), 27);
+}
+
 TEST_F(MarkdownEditorTest, DrawsAStyledSampleNote)
 {
     m_editor.resize(520, 560);

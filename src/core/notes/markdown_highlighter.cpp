@@ -1,6 +1,10 @@
 #include "core/notes/markdown_highlighter.h"
 
+#include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
+#include <utility>
 
 size_t qHash(const MarkdownStyle::Attributes &a, size_t seed = 0)
 {
@@ -24,22 +28,86 @@ void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
 
 void MarkdownHighlighter::highlightBlock(const QString &text)
 {
-    // A block can hold line separators (U+2028) from stored text; each piece is a line of its own.
+    // A block can hold line separators (U+2028) from stored text; each piece is a line of its own,
+    // and the block takes the height of its tallest.
     int state = previousBlockState();
     qsizetype start = 0;
+    double height = 0;
     for (;;) {
         const qsizetype separator = text.indexOf(QChar::LineSeparator, start);
         const qsizetype end = separator < 0 ? text.size() : separator;
-        const MarkdownStyle::LineStyle line
-            = m_style.styleLine(QStringView(text).sliced(start, end - start), state);
+        const QStringView piece = QStringView(text).sliced(start, end - start);
+        const MarkdownStyle::LineStyle line = m_style.styleLine(piece, state);
         for (const MarkdownStyle::Span &span : line.spans)
             setFormat(int(start + span.start), int(span.length), format(span.attributes));
+        height = std::max(height, m_style.lineHeight(piece, state));
         state = line.endState;
         if (separator < 0)
             break;
         start = separator + 1;
     }
     setCurrentBlockState(state);
+
+    const QTextBlockFormat now = currentBlock().blockFormat();
+    if (now.lineHeightType() == QTextBlockFormat::FixedHeight && qFuzzyCompare(now.lineHeight(), height))
+        return;
+    m_pendingHeights.append({QTextCursor(currentBlock()), height});
+    if (!m_heightsQueued) {
+        m_heightsQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_heightsQueued = false;
+                applyLineHeights(false);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
+{
+    QTextDocument *doc = document();
+    const QList<PendingHeight> pending = std::exchange(m_pendingHeights, {});
+    if (!doc)
+        return;
+    // A line noted twice takes its latest height; lines already right are left alone, so an edit
+    // that changes no height adds nothing to its undo step.
+    QList<PendingHeight> changes;
+    QSet<int> seen;
+    for (qsizetype i = pending.size() - 1; i >= 0; --i) {
+        const QTextBlock block = pending[i].at.block();
+        const QTextBlockFormat now = block.blockFormat();
+        if (seen.contains(block.position())
+            || (now.lineHeightType() == QTextBlockFormat::FixedHeight
+                && qFuzzyCompare(now.lineHeight(), pending[i].height)))
+            continue;
+        seen.insert(block.position());
+        changes.append(pending[i]);
+    }
+    // Right after an undo or redo a new step would throw away the redo history; that step brought
+    // back its own heights, so none is set then.
+    if (changes.isEmpty() || (!outsideHistory && doc->isRedoAvailable()))
+        return;
+    QTextBlockFormat height;
+    const auto set = [&height](QTextCursor &edit, const PendingHeight &change) {
+        edit.setPosition(change.at.block().position());
+        height.setLineHeight(change.height, QTextBlockFormat::FixedHeight);
+        edit.mergeBlockFormat(height);
+    };
+    QTextCursor edit(doc);
+    if (outsideHistory) {
+        // One change per line, so each restyles its own line only.
+        const bool undo = doc->isUndoRedoEnabled();
+        doc->setUndoRedoEnabled(false);
+        for (const PendingHeight &change : std::as_const(changes))
+            set(edit, change);
+        doc->setUndoRedoEnabled(undo);
+        return;
+    }
+    edit.joinPreviousEditBlock();
+    for (const PendingHeight &change : std::as_const(changes))
+        set(edit, change);
+    edit.endEditBlock();
 }
 
 QTextCharFormat MarkdownHighlighter::format(const MarkdownStyle::Attributes &attributes)

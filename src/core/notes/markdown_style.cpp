@@ -3,6 +3,7 @@
 #include "core/notes/table_format.h"
 #include "core/text/text_pattern.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -285,6 +286,23 @@ QString MarkdownStyle::signature() const
         + QString::number(spacing());
 }
 
+double MarkdownStyle::headingSize(qsizetype marks) const
+{
+    const double b = baseSize();
+    return marks == 1 ? std::round(b * 1.47) : marks == 2 ? std::round(b * 1.13) : b;
+}
+
+double MarkdownStyle::lineHeight(QStringView line, int previousState) const
+{
+    const double b = baseSize();
+    // Only a heading outside a fence stands taller; fences, tables and rules are no headings.
+    if (previousState == insideFence || !line.startsWith(u'#') || TableFormat::isTableLine(line)
+        || isRuleLine(line))
+        return b * spacing();
+    const auto m = headingPattern().matchStart(line);
+    return std::max(m ? headingSize(m->end(1) - m->start(1)) : b, b) * spacing();
+}
+
 MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previousState) const
 {
     const bool inFence = previousState == insideFence;
@@ -322,8 +340,7 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
     // The block kind: at most one applies.
     if (line.startsWith(u'#')) {
         if (const auto m = headingPattern().matchStart(line)) {
-            const qsizetype marks = m->end(1) - m->start(1);
-            const double size = marks == 1 ? std::round(b * 1.47) : marks == 2 ? std::round(b * 1.13) : b;
+            const double size = headingSize(m->end(1) - m->start(1));
             whole(Patch().withFont({size, true, false}));
             paint.add(0, m->end(), foreground(Color::Faded));
         }

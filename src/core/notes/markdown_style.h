@@ -93,8 +93,15 @@ public:
 
     // The spans of one line (without its terminator) after a line that ended in `previousState`.
     LineStyle styleLine(QStringView line, int previousState) const;
+    // The height of that line in points: its paragraph height (B, or for a heading the larger of
+    // its size and B) times the line spacing. Tables and code, in the smaller monospaced face,
+    // keep the body's height.
+    double lineHeight(QStringView line, int previousState) const;
 
 private:
+    // The point size of a heading of one to three marks.
+    double headingSize(qsizetype marks) const;
+
     Palette m_palette;
     NoteFontSettings m_fonts;
 };

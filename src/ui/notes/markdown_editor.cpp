@@ -10,7 +10,7 @@
 #include "ui/design/theme.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QFontMetricsF>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScrollBar>
@@ -44,7 +44,9 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
     document()->rootFrame()->setFrameFormat(inset);
     m_highlighter->setParent(this);
     setMarkdownStyle(style);
-    applyLineHeight();
+    // The empty first line takes its height now, outside the undo history.
+    m_highlighter->rehighlight();
+    m_highlighter->applyLineHeights(true);
     if (m_controller)
         m_controller->setTextView(this);
 
@@ -89,7 +91,8 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         const MarkdownEdit::Range kept = editedSelection();
         m_settingText = true;
         // One edit outside the undo history, so the text is styled once and no step leads back to
-        // the last document; the new lines take the line height from the first.
+        // the last document; the new lines take the body's line height from the first, and the
+        // taller lines (headings) get theirs, also outside the history.
         document()->setUndoRedoEnabled(false);
         QTextCursor all(document());
         all.beginEditBlock();
@@ -99,6 +102,7 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.insertText(text);
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
+        m_highlighter->applyLineHeights(true);
         m_settingText = false;
         m_breaks->reset(text);
         m_boundText = text;
@@ -130,33 +134,18 @@ void MarkdownEditor::setMarkdownStyle(const MarkdownStyle &style)
     QPalette colors = palette();
     colors.setColor(QPalette::Text, style.color(MarkdownStyle::Color::Text));
     setPalette(colors);
-    if (changed)
-        applyLineHeight();
     m_highlighter->setStyle(style);
+    // A display setting, not an edit: no step of the undo history leads back to the old heights.
+    if (changed)
+        m_highlighter->applyLineHeights(true);
 }
 
 QTextBlockFormat MarkdownEditor::lineFormat() const
 {
-    // The layout sets a line at a percentage of its font's natural height, so each line comes out
-    // at its own size times the line-spacing multiple: body text at B × spacing, headings taller.
-    const QFontMetricsF metrics(m_style.font(m_style.baseSize(), false));
     QTextBlockFormat format;
-    format.setLineHeight(m_style.baseSize() * m_style.spacing() / std::max(1.0, metrics.height()) * 100,
-        QTextBlockFormat::ProportionalHeight);
+    format.setLineHeight(
+        m_style.lineHeight(QString(), MarkdownStyle::outsideFence), QTextBlockFormat::FixedHeight);
     return format;
-}
-
-void MarkdownEditor::applyLineHeight()
-{
-    const QTextBlockFormat format = lineFormat();
-    if (document()->begin().blockFormat().lineHeight() == format.lineHeight())
-        return;
-    // A display setting, not an edit: it must not become a step of the undo history.
-    document()->setUndoRedoEnabled(false);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(format);
-    document()->setUndoRedoEnabled(true);
 }
 
 QTextDocument *MarkdownEditor::editedDocument() const
@@ -243,32 +232,71 @@ void MarkdownEditor::keyPressEvent(QKeyEvent *event)
             break;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            if (!m_controller->linkQuery() && m_controller->handleNewline())
+            if (!m_controller->linkQuery() && m_controller->handleNewline()) {
+                m_highlighter->applyLineHeights(false);
                 return;
+            }
             // A line break in note text is always a line feed, never a line separator.
-            textCursor().insertText(u"\n"_s);
+            asOneStep(false, [this] { textCursor().insertText(u"\n"_s); });
             ensureCursorVisible();
             return;
         case Qt::Key_Tab:
-            if (m_controller->handleTab(false))
-                return;
-            break;
         case Qt::Key_Backtab:
-            if (m_controller->handleTab(true))
+            if (m_controller->handleTab(event->key() == Qt::Key_Backtab)) {
+                m_highlighter->applyLineHeights(false);
                 return;
+            }
             break;
         default:
             break;
         }
     }
-    QTextEdit::keyPressEvent(event);
+    // Undo and redo bring back the heights of their step themselves.
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        m_typing = {};
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const bool typing = plain && !event->text().isEmpty() && event->text().front().isPrint();
+    asOneStep(typing, [this, event] { QTextEdit::keyPressEvent(event); });
+}
+
+void MarkdownEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A composition alone changes no text; a committed syllable is typing.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0) {
+        QTextEdit::inputMethodEvent(event);
+        return;
+    }
+    asOneStep(true, [this, event] { QTextEdit::inputMethodEvent(event); });
 }
 
 void MarkdownEditor::insertFromMimeData(const QMimeData *source)
 {
-    if (m_controller && source->hasText() && m_controller->pasteTableIfPossible(source->text()))
+    if (m_controller && source->hasText() && m_controller->pasteTableIfPossible(source->text())) {
+        m_highlighter->applyLineHeights(false);
         return;
-    QTextEdit::insertFromMimeData(source);
+    }
+    asOneStep(false, [this, source] { QTextEdit::insertFromMimeData(source); });
+}
+
+void MarkdownEditor::asOneStep(bool typing, const std::function<void()> &edit)
+{
+    QTextDocument *doc = document();
+    const QTextCursor caret = textCursor();
+    // Typing goes on in the step of the typing just before it, as the text view's own typing would.
+    const bool goesOn = typing && !caret.hasSelection() && doc->availableUndoSteps() == m_typing.steps
+        && caret.position() == m_typing.caret;
+    QTextCursor step(doc);
+    if (goesOn)
+        step.joinPreviousEditBlock();
+    else
+        step.beginEditBlock();
+    edit();
+    step.endEditBlock();
+    // Within the same step, so that undoing the edit undoes the heights it changed.
+    m_highlighter->applyLineHeights(false);
+    m_typing = typing ? TypingRun{doc->availableUndoSteps(), textCursor().position()} : TypingRun{};
 }
 
 void MarkdownEditor::onScrolled(int value)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QTextBlockFormat>
 #include <QTextEdit>
+#include <functional>
 #include <optional>
 
 class Clock;
@@ -66,6 +67,7 @@ Q_SIGNALS:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
@@ -75,9 +77,11 @@ private:
     void onCaretMoved();
     void onScrolled(int value);
     void restorePosition();
-    // The line height of the style; new lines take it from the line they split.
+    // Runs an edit as one undo step that also holds the line heights the edit changes.
+    void asOneStep(bool typing, const std::function<void()> &edit);
+    // The body's line height; new lines take it from the line they split until the highlighter
+    // gives each the height of its own look.
     QTextBlockFormat lineFormat() const;
-    void applyLineHeight();
 
     QPointer<MarkdownEditorController> m_controller;
     Defaults *m_defaults;
@@ -91,6 +95,12 @@ private:
     QString m_shownBound; // m_boundText as text() gives it ("\r\n" as "\n")
     QString m_shownText; // the document's text at m_shownRevision
     int m_shownRevision = -1;
+    struct TypingRun
+    {
+        int steps = -1; // undo steps after the last typed character
+        int caret = -1; // where it left the caret
+    };
+    TypingRun m_typing; // the typing that the next character goes on with
     bool m_settingText = false; // true while text from outside is put in
     bool m_restoring = false; // true from a restore until its deferred scroll ran
 };
