@@ -4,6 +4,7 @@
 #include "core/store/model_context.h"
 #include "core/store/store_lists.h"
 #include "core/sync/app_update.h"
+#include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "platform/api/in_memory_calendar_store.h"
@@ -65,6 +66,7 @@ struct Fixture
     AppUpdate update{clock, &defaults, QUrl()};
     RecordingSoundPlayer sounds;
     std::unique_ptr<PomodoroTimer> pomodoro;
+    MemoryTokenStore tokens;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
     std::unique_ptr<StoreLists> lists;
@@ -86,7 +88,7 @@ struct Fixture
             context->insert(std::make_unique<Note>(
                 text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
-        sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
+        sync = std::make_unique<SyncEngine>(context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         lists = std::make_unique<StoreLists>(context.get());
         ShellEnvironment environment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(),

@@ -4,6 +4,7 @@
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
 #include "core/sync/app_update.h"
+#include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "platform/api/in_memory_calendar_store.h"
@@ -83,6 +84,7 @@ struct FocusTab
     RecordingSoundPlayer sounds;
     std::unique_ptr<ModelContext> context;
     std::unique_ptr<PomodoroTimer> pomodoro;
+    MemoryTokenStore tokens;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
     std::unique_ptr<FocusScreen> screen;
@@ -107,7 +109,7 @@ struct FocusTab
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         for (int i = 0; i < 5; ++i)
             pomodoro->enqueue(*tasks[i], false);
-        sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
+        sync = std::make_unique<SyncEngine>(context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         screen = std::make_unique<FocusScreen>(ShellEnvironment{state.get(), &calendar, pomodoro.get(),
             sync.get(), context.get(), &defaults, &themes, &reminders, &update, &clock});

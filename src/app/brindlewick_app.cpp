@@ -17,6 +17,8 @@
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
 #include "core/sync/app_update.h"
+#include "core/sync/keychain_token_store.h"
+#include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "core/voice/briefing_scheduler.h"
@@ -26,6 +28,7 @@
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/system_clock.h"
 #include "platform/espeak_speech_synthesizer.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/linux_notification_center.h"
 #include "platform/linux_sound_output.h"
 #include "platform/media_sound_player.h"
@@ -127,7 +130,15 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     const QString syncState = app->m_demo
         ? QDir(DemoMode::directory()).filePath(DemoMode::syncStateFileName)
         : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);
-    app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), syncState);
+    if (app->m_demo) {
+        app->m_tokens = std::make_unique<MemoryTokenStore>();
+    } else {
+        app->m_secrets = std::make_unique<KeychainSecretStore>();
+        app->m_tokens = std::make_unique<KeychainTokenStore>(
+            *app->m_secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+    }
+    app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), *app->m_tokens, syncState,
+        *app->m_notifications, *app->m_clock, SyncEngine::Options{.demo = app->m_demo});
     app->m_appState = std::make_unique<AppState>(*app->m_defaults);
     DemoMode::apply(*app->m_appState, *app->m_defaults);
     DemoMode::selectDefaults(*app->m_appState, *app->m_context, *app->m_defaults);

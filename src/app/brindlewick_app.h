@@ -24,6 +24,7 @@ class ModelContext;
 class NotificationCenter;
 class NotificationService;
 class PomodoroTimer;
+class SecretStore;
 class SettingsWindow;
 class SoundOutput;
 class Speaker;
@@ -34,6 +35,7 @@ struct StoreLists;
 class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
+class TokenStore;
 
 // The interactive program: it owns the settings, the store and the shared objects for the life of
 // the process and shows them in three windows (the main window, the settings window and the tray
@@ -101,6 +103,9 @@ private:
     // The demo's focus timer keeps its queue here instead of in the user's settings.
     std::unique_ptr<Defaults> m_focusDefaults;
     std::unique_ptr<PomodoroTimer> m_pomodoro;
+    // The keyring and the account's place in it (in a demo run memory only), before the engine.
+    std::unique_ptr<SecretStore> m_secrets;
+    std::unique_ptr<TokenStore> m_tokens;
     std::unique_ptr<SyncEngine> m_sync;
     std::unique_ptr<AppState> m_appState;
     std::unique_ptr<SystemColorScheme> m_systemScheme;

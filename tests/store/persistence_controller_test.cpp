@@ -1,5 +1,6 @@
 #include "core/store/model_context.h"
 #include "core/store/persistence_controller.h"
+#include "core/store/store_schema.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -154,7 +155,7 @@ TEST(PersistenceController, EmptyFileGetsTheCurrentLayout)
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
-    EXPECT_EQ(sqlite3_column_int(statement, 0), 1);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), StoreSchema::version);
     sqlite3_finalize(statement);
     sqlite3_close(db);
 }

@@ -115,6 +115,12 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
         *error = reason;
         return nullptr;
     }
+    const std::optional<QString> storeID = queryValue(db, "SELECT storeID FROM StoreInfo", &reason);
+    if (!storeID) {
+        *error = reason;
+        return nullptr;
+    }
+    context->m_storeID = *storeID;
     const std::optional<QString> journal = queryValue(db, "PRAGMA journal_mode = WAL", &reason);
     if (!journal || journal->compare(u"wal"_s, Qt::CaseInsensitive) != 0) {
         *error = journal ? u"WAL 모드를 켤 수 없습니다"_s : reason;

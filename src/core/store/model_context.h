@@ -31,6 +31,9 @@ public:
     ~ModelContext() override;
 
     QString path() const { return m_path; }
+    // The random id given to the store file when it was made (32 lower-case hexadecimal digits):
+    // the same file keeps it, a store made anew in its place has another.
+    QString storeID() const { return m_storeID; }
 
     // Takes ownership of a new record (it must not belong to a context yet), announces it and gives
     // it back. It is written at the next save.
@@ -92,6 +95,7 @@ private:
 
     sqlite3 *m_db;
     QString m_path;
+    QString m_storeID;
     bool m_hasChanges = false;
     std::array<qint64, 5> m_lastRowID{};
     Records<TaskItem> m_tasks;

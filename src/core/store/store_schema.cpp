@@ -339,6 +339,9 @@ constexpr const char *migrationSteps[] = {
     "kcal INTEGER, title TEXT, itemsJSON TEXT, mealRaw INTEGER, carbsG INTEGER, proteinG INTEGER, "
     "fatG INTEGER, source TEXT, comment TEXT, photo BLOB, photoID TEXT, createdAt INTEGER, "
     "updatedAt INTEGER);",
+    // Layout 2: the store's own random id, which tells this store from one made anew in its place.
+    "CREATE TABLE StoreInfo (storeID TEXT NOT NULL);"
+    "INSERT INTO StoreInfo (storeID) VALUES (lower(hex(randomblob(16))));",
 };
 static_assert(std::size(migrationSteps) == StoreSchema::version);
 

@@ -81,7 +81,7 @@ CommandRegistry::CommandRegistry(const ShellEnvironment &environment, QObject *p
             [app, tab] { app->setTab(tab); });
         m_commands.last().paletteTitle = MainTabs::label(tab) + u" 탭"_s;
     }
-    QAction *syncNow = make(u"cmd-sync"_s, u"지금 동기화"_s, {}, u"↻"_s, [sync] { sync->scheduleSync(0); });
+    QAction *syncNow = make(u"cmd-sync"_s, u"지금 동기화"_s, {}, u"↻"_s, [sync] { sync->syncNow(); });
     syncNow->setVisible(sync->isSignedIn());
     connect(sync, &SyncEngine::signedInChanged, syncNow,
         [syncNow, sync] { syncNow->setVisible(sync->isSignedIn()); });

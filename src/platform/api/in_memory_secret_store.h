@@ -1,0 +1,32 @@
+#pragma once
+
+#include "platform/api/secret_store.h"
+
+#include <QHash>
+#include <QPair>
+
+// A keyring in memory, for tests: it answers at once, and can play a missing keyring.
+class InMemorySecretStore : public SecretStore
+{
+    Q_OBJECT
+
+public:
+    using SecretStore::SecretStore;
+
+    Reading read(const QString &service, const QString &key) override;
+    void write(const QString &service, const QString &key, const QByteArray &secret) override;
+    void remove(const QString &service, const QString &key) override;
+
+    // Without a keyring every read is unavailable and every write is lost.
+    void setKeyringPresent(bool present);
+    // What the key holds; empty when nothing.
+    QByteArray secret(const QString &service, const QString &key) const { return m_secrets.value({service, key}); }
+    bool contains(const QString &service, const QString &key) const { return m_secrets.contains({service, key}); }
+    // Writes and removals asked for so far.
+    int changes() const { return m_changes; }
+
+private:
+    QHash<QPair<QString, QString>, QByteArray> m_secrets;
+    bool m_present = true;
+    int m_changes = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+// Small secrets kept in the desktop's keyring, each under a service and a key. A secret never
+// goes to a file, a setting or a log. Main thread only.
+class SecretStore : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Status {
+        found,
+        missing, // the keyring answered and holds nothing under the key
+        unavailable, // no keyring, a locked one, or a refusal: nothing could be read
+    };
+    struct Reading
+    {
+        Status status = Status::missing;
+        QByteArray secret{}; // only when found
+    };
+
+    // Waits for the keyring's answer, after every write and removal asked for before.
+    virtual Reading read(const QString &service, const QString &key) = 0;
+    // Puts `secret` in place of what the key held, or removes it. Neither waits: the keyring does
+    // them in the order asked. A failure only shows in isAvailable().
+    virtual void write(const QString &service, const QString &key, const QByteArray &secret) = 0;
+    virtual void remove(const QString &service, const QString &key) = 0;
+
+    // False once the keyring could not be reached or refused: what was written may be gone at the
+    // next start. True again after a call it answered.
+    bool isAvailable() const { return m_available; }
+
+Q_SIGNALS:
+    void availabilityChanged(bool available);
+
+protected:
+    using QObject::QObject;
+    void setAvailable(bool available);
+
+private:
+    bool m_available = true;
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/api/secret_store.h"
+
+#include <QThread>
+
+// The desktop's keyring through the Secret Service (qtkeychain, never its plain-file fallback).
+// The keyring's calls run one after the other on a thread of their own, so that read() can wait
+// for its answer without running the main thread's event loop inside the caller.
+class KeychainSecretStore : public SecretStore
+{
+    Q_OBJECT
+
+public:
+    // A read gives up after this long (an unlock prompt may be waiting for the user).
+    static constexpr int readTimeoutMs = 60'000;
+
+    explicit KeychainSecretStore(QObject *parent = nullptr);
+    // Waits a little for writes still on their way, so that an account saved just before quitting
+    // is kept.
+    ~KeychainSecretStore() override;
+
+    Reading read(const QString &service, const QString &key) override;
+    void write(const QString &service, const QString &key, const QByteArray &secret) override;
+    void remove(const QString &service, const QString &key) override;
+
+private:
+    class Worker;
+    struct Call;
+
+    void enqueue(Call call);
+    void answered(bool ok);
+
+    QThread m_thread;
+    Worker *m_worker; // lives on m_thread and is deleted there
+};
