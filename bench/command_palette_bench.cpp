@@ -88,7 +88,8 @@ struct Fixture
             context->insert(std::make_unique<Note>(
                 text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
-        sync = std::make_unique<SyncEngine>(context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
+        sync = std::make_unique<SyncEngine>(
+            context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         lists = std::make_unique<StoreLists>(context.get());
         ShellEnvironment environment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(),

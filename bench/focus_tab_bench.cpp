@@ -109,7 +109,8 @@ struct FocusTab
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         for (int i = 0; i < 5; ++i)
             pomodoro->enqueue(*tasks[i], false);
-        sync = std::make_unique<SyncEngine>(context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
+        sync = std::make_unique<SyncEngine>(
+            context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         screen = std::make_unique<FocusScreen>(ShellEnvironment{state.get(), &calendar, pomodoro.get(),
             sync.get(), context.get(), &defaults, &themes, &reminders, &update, &clock});

@@ -2,6 +2,7 @@
 #include "core/store/fmt.h"
 #include "core/store/settings_table.h"
 #include "core/store/uuid_text.h"
+#include "core/sync/memory_token_store.h"
 #include "fixtures/shell_fixture.h"
 #include "fixtures/test_calendar.h"
 #include "ui/state/command_palette.h"
@@ -460,4 +461,28 @@ TEST_F(CommandPaletteTest, ArrowsStayInsideTheList)
     ASSERT_TRUE(m_palette->results().isEmpty());
     m_palette->moveDown();
     EXPECT_EQ(m_palette->highlighted(), 0);
+}
+
+TEST_F(CommandPaletteTest, SyncNowRunsASyncAtOnceWhileSignedIn)
+{
+    EXPECT_EQ(find(m_palette->commands(), u"cmd-sync"_s), nullptr) << "signed out: no row";
+
+    // An account of a server on this machine that takes no connection.
+    MemoryTokenStore tokens;
+    tokens.save(StoredAccount{u"t"_s, u"mina"_s, 1, u"http://127.0.0.1:9"_s, std::nullopt});
+    SyncEngine sync(m_context.get(), tokens, m_dir.filePath(u"signed-in.json"_s), m_reminders, m_clock,
+        {.serverOverride = u"http://127.0.0.1:9"_s});
+    ASSERT_TRUE(sync.isSignedIn());
+    m_environment.sync = &sync;
+    m_palette = std::make_unique<CommandPalette>(m_environment, m_index.get());
+    const CommandPalette::Item *row = find(m_palette->commands(), u"cmd-sync"_s);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->title, u"지금 동기화"_s);
+    QList<SyncEngine::Phase> phases;
+    QObject::connect(&sync, &SyncEngine::phaseChanged, &sync, [&] { phases.append(sync.phase()); });
+    search(u"동기화"_s);
+    runRow(u"cmd-sync"_s);
+    ASSERT_FALSE(phases.isEmpty()) << "started at once, not after a delay";
+    EXPECT_EQ(phases[0], SyncEngine::Phase::syncing());
+    m_palette.reset();
 }

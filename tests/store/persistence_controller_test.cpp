@@ -170,3 +170,40 @@ TEST(PersistenceControllerDeathTest, UnopenableStoreEndsStartUp)
         "데이터 저장소를 열 수 없습니다: file is not a database");
     EXPECT_EQ(checksum(path), before);
 }
+
+TEST(PersistenceController, EveryStoreFileHasItsOwnID)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"Brindlewick.store"_s);
+    QString error;
+    QString first;
+    {
+        auto context = ModelContext::open(path, &error);
+        ASSERT_TRUE(context) << error.toStdString();
+        first = context->storeID();
+    }
+    EXPECT_EQ(first.size(), 32);
+    auto again = ModelContext::open(path, &error);
+    ASSERT_TRUE(again) << error.toStdString();
+    EXPECT_EQ(again->storeID(), first) << "the same file keeps its id";
+    auto other = ModelContext::open(dir.filePath(u"Other.store"_s), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    EXPECT_NE(other->storeID(), first);
+
+    // A store of the first layout gets an id when it is brought up to date, and keeps its rows.
+    const QString older = dir.filePath(u"Older.store"_s);
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(older.toUtf8().constData(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, StoreSchema::migrations()[0], nullptr, nullptr, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                  "INSERT INTO Note (uid, title) VALUES ('0E5B0F9C-7A6D-4C77-9D3B-2C1F4E8A9B10', 'kept');"
+                  "PRAGMA user_version = 1",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    auto migrated = ModelContext::open(older, &error);
+    ASSERT_TRUE(migrated) << error.toStdString();
+    EXPECT_EQ(migrated->storeID().size(), 32);
+    ASSERT_EQ(migrated->fetch<Note>().size(), 1);
+    EXPECT_EQ(migrated->fetch<Note>()[0]->title(), u"kept"_s);
+}

@@ -18,8 +18,8 @@ public:
     static inline const QString appAccountName = QStringLiteral("default");
 
     // `secrets` must outlive the store.
-    KeychainTokenStore(SecretStore &secrets, const QString &service, const QString &accountName,
-        QObject *parent = nullptr);
+    KeychainTokenStore(
+        SecretStore &secrets, const QString &service, const QString &accountName, QObject *parent = nullptr);
 
     QString service() const { return m_service; }
     QString accountName() const { return m_accountName; }

@@ -29,10 +29,12 @@ class MealEstimateFlow : public QObject
 public:
     static constexpr int limitSeconds = 60;
 
-    static inline const QString notFoodText = QStringLiteral("사진에서 음식을 찾지 못했어요. 직접 입력해 주세요.");
+    static inline const QString notFoodText
+        = QStringLiteral("사진에서 음식을 찾지 못했어요. 직접 입력해 주세요.");
     static inline const QString tooLateText
         = QStringLiteral("AI 응답이 너무 늦어요. 칼로리를 직접 입력하거나 잠시 뒤 다시 시도해 주세요.");
-    static inline const QString quotaText = QStringLiteral("오늘 AI 분석 횟수를 다 썼어요. 칼로리를 직접 입력해 주세요.");
+    static inline const QString quotaText
+        = QStringLiteral("오늘 AI 분석 횟수를 다 썼어요. 칼로리를 직접 입력해 주세요.");
     static inline const QString approvalText
         = QStringLiteral("AI 사진 분석은 승인된 계정만 쓸 수 있어요. 칼로리를 직접 입력해 주세요.");
     static inline const QString signedInSuffix = QStringLiteral(" (관리자가 계정을 확인하면 AI가 열려요)");

@@ -57,9 +57,9 @@ SyncEngine::SyncEngine(ModelContext *context, TokenStore &tokenStore, const QStr
     if (account && !sameServer(account->server, m_serverURL)) {
         const std::optional<QUrl> stored = SyncAPI::normalize(account->server);
         const QStringList aliases = m_options.serverAliases.value_or(buildServerAliases());
-        const bool aliased = stored && std::any_of(aliases.cbegin(), aliases.cend(), [&stored](const QString &alias) {
-            return SyncAPI::normalize(alias) == stored;
-        });
+        const bool aliased = stored
+            && std::any_of(aliases.cbegin(), aliases.cend(),
+                [&stored](const QString &alias) { return SyncAPI::normalize(alias) == stored; });
         // What the state recorded belongs to the old server either way.
         SyncState state = SyncState::fresh(context ? context->storeID() : QString());
         if (aliased) {
@@ -185,8 +185,8 @@ void SyncEngine::post(QObject *context, std::function<void()> report)
         Qt::QueuedConnection);
 }
 
-void SyncEngine::signIn(const QString &email, const QString &password, bool createAccount, const QString &name,
-    QObject *context, Done done)
+void SyncEngine::signIn(const QString &email, const QString &password, bool createAccount,
+    const QString &name, QObject *context, Done done)
 {
     const SyncResult<SyncAPI> client = anonymousClient();
     if (!client.ok())
@@ -237,7 +237,8 @@ void SyncEngine::finishSignIn(const StoredAccount &account, std::function<void()
     refreshAccount([this, then] { syncNow(then); });
 }
 
-void SyncEngine::changePassword(const QString &current, const QString &replacement, QObject *context, Done done)
+void SyncEngine::changePassword(
+    const QString &current, const QString &replacement, QObject *context, Done done)
 {
     const std::optional<StoredAccount> target = m_pendingLogin ? m_pendingLogin : m_account;
     if (!target)
@@ -270,11 +271,12 @@ void SyncEngine::cancelPendingLogin(QObject *context, std::function<void()> done
         return post(context, done);
     }
     const QPointer<QObject> guard(context);
-    client.value().logout(this, [this, guard, guarded = context != nullptr, done](const SyncResult<Nothing> &) {
-        setPendingLogin(std::nullopt);
-        if (done && (!guarded || guard))
-            done();
-    });
+    client.value().logout(
+        this, [this, guard, guarded = context != nullptr, done](const SyncResult<Nothing> &) {
+            setPendingLogin(std::nullopt);
+            if (done && (!guarded || guard))
+                done();
+        });
 }
 
 void SyncEngine::signOut(QObject *context, std::function<void()> done)

@@ -314,8 +314,8 @@ void SyncRun::restorePhoto(qsizetype index, bool changed)
         m_api->getBlob(id, this, [this, index, changed, id](SyncResult<QByteArray> reply) {
             bool now = changed;
             DietLog *log = m_photoLogs[index];
-            if (reply.ok() && BlobStore::putDownloaded(id, reply.value()) && !log->isDeleted() && !log->photo()
-                && log->photoID() == id) {
+            if (reply.ok() && BlobStore::putDownloaded(id, reply.value()) && !log->isDeleted()
+                && !log->photo() && log->photoID() == id) {
                 const QByteArray bytes = BlobStore::read(id);
                 if (!bytes.isEmpty() && log->setPhoto(bytes))
                     now = true;

@@ -20,8 +20,14 @@ public:
     // Without a keyring every read is unavailable and every write is lost.
     void setKeyringPresent(bool present);
     // What the key holds; empty when nothing.
-    QByteArray secret(const QString &service, const QString &key) const { return m_secrets.value({service, key}); }
-    bool contains(const QString &service, const QString &key) const { return m_secrets.contains({service, key}); }
+    QByteArray secret(const QString &service, const QString &key) const
+    {
+        return m_secrets.value({service, key});
+    }
+    bool contains(const QString &service, const QString &key) const
+    {
+        return m_secrets.contains({service, key});
+    }
     // Writes and removals asked for so far.
     int changes() const { return m_changes; }
 

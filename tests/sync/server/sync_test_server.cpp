@@ -114,6 +114,7 @@ SyncTestServer::SyncTestServer(const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_http([this](const HttpRequest &request) { return handle(request); })
+    , m_estimate(cannedEstimate())
 { }
 
 SyncTestServer::~SyncTestServer() = default;
@@ -123,11 +124,12 @@ bool SyncTestServer::listen(quint16 port)
     return m_http.listen(QHostAddress::LocalHost, port);
 }
 
-void SyncTestServer::setFault(Fault fault, const QString &pathPrefix, int times)
+void SyncTestServer::setFault(Fault fault, const QString &pathPrefix, int times, int after)
 {
     m_fault = fault;
     m_faultPrefix = pathPrefix;
     m_faultTimes = times;
+    m_faultAfter = after;
 }
 
 void SyncTestServer::invite(const QString &id, const QString &initialPassword)
@@ -158,6 +160,13 @@ QHash<QString, QByteArray> SyncTestServer::blobs(const QString &id) const
     return account ? account->blobs : QHash<QString, QByteArray>();
 }
 
+void SyncTestServer::storeBlob(const QString &id, const QByteArray &bytes)
+{
+    if (Account *account = find(id))
+        account->blobs.insert(
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()), bytes);
+}
+
 SyncTestServer::Account *SyncTestServer::find(const QString &id) const
 {
     const auto it = m_accounts.find(id);
@@ -166,9 +175,13 @@ SyncTestServer::Account *SyncTestServer::find(const QString &id) const
 
 HttpReply SyncTestServer::handle(const HttpRequest &request)
 {
-    const bool faulty = m_fault != Fault::none && m_faultTimes != 0
+    const bool matches = m_fault != Fault::none && m_faultTimes != 0
         && QString::fromUtf8(request.path).startsWith(m_faultPrefix);
-    if (!faulty)
+    if (matches && m_faultAfter > 0) {
+        --m_faultAfter;
+        return route(request);
+    }
+    if (!matches)
         return route(request);
     if (m_faultTimes > 0)
         --m_faultTimes;
@@ -535,5 +548,5 @@ HttpReply SyncTestServer::estimateMeal(Account &account, const QJsonObject &body
     if (account.aiUsed >= m_dailyLimit)
         return HttpReply::error(402, aiQuotaSpent);
     ++account.aiUsed;
-    return HttpReply::json(200, {{u"meal"_s, cannedEstimate()}, {u"ai"_s, aiJson(account)}});
+    return HttpReply::json(200, {{u"meal"_s, m_estimate}, {u"ai"_s, aiJson(account)}});
 }

@@ -68,14 +68,17 @@ public:
     HttpServer &http() { return m_http; }
 
     // Makes every request whose path begins with `pathPrefix` misbehave, the next `times` of them
-    // (all of them when negative), until another fault is set.
-    void setFault(Fault fault, const QString &pathPrefix = QStringLiteral("/api/"), int times = -1);
+    // (all of them when negative) after letting `after` of them through, until another fault is set.
+    void setFault(
+        Fault fault, const QString &pathPrefix = QStringLiteral("/api/"), int times = -1, int after = 0);
     void setSlowReplyMs(int ms) { m_slowReplyMs = ms; }
     void setBlobRedirect(BlobRedirect redirect) { m_blobRedirect = redirect; }
     // Records per sync reply before "hasMore" says the rest waits.
     void setPageSize(int records) { m_pageSize = records; }
     // Meal estimates each account may ask for per day (UTC, by the server's clock).
     void setDailyLimit(int estimates) { m_dailyLimit = estimates; }
+    // The estimate every meal photo gets (a fixed meal of food unless set).
+    void setMealEstimate(const QJsonObject &estimate) { m_estimate = estimate; }
 
     // An account an administrator made: it signs in with `initialPassword` and must replace it
     // before it may do anything else.
@@ -87,6 +90,8 @@ public:
     // each as it was sent with its "seq" added; the blobs by id.
     QList<QJsonObject> records(const QString &id) const;
     QHash<QString, QByteArray> blobs(const QString &id) const;
+    // Puts a blob on the server for an account, as if a device had uploaded it.
+    void storeBlob(const QString &id, const QByteArray &bytes);
     // The highest sequence number given so far.
     qint64 lastSeq() const { return m_seq; }
 
@@ -124,8 +129,10 @@ private:
     Fault m_fault = Fault::none;
     QString m_faultPrefix;
     int m_faultTimes = -1;
+    int m_faultAfter = 0;
     int m_slowReplyMs = 3000;
     BlobRedirect m_blobRedirect = BlobRedirect::none;
     int m_pageSize = 200;
     int m_dailyLimit = 3;
+    QJsonObject m_estimate;
 };

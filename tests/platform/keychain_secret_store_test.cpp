@@ -1,0 +1,156 @@
+#include "core/sync/keychain_token_store.h"
+#include "platform/keychain_secret_store.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A session bus of our own with GNOME's keyring daemon on it, its login keyring unlocked with a
+// scripted password, all under a temporary folder.
+class PrivateKeyring
+{
+public:
+    bool start()
+    {
+        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty()
+            || QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s).isEmpty()) {
+            m_problem = "dbus-daemon or gnome-keyring-daemon is not installed";
+            return false;
+        }
+        QDir(m_root.path()).mkpath(u"run"_s);
+        QFile::setPermissions(
+            m_root.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
+        if (!m_bus.waitForReadyRead(10'000)) {
+            m_problem = "the bus did not start";
+            return false;
+        }
+        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
+
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
+        environment.insert(u"XDG_RUNTIME_DIR"_s, m_root.filePath(u"run"_s));
+        environment.insert(u"XDG_DATA_HOME"_s, m_root.filePath(u"data"_s));
+        environment.insert(u"HOME"_s, m_root.path());
+        m_keyring.setProcessEnvironment(environment);
+        m_keyring.start(
+            u"gnome-keyring-daemon"_s, {u"--foreground"_s, u"--unlock"_s, u"--components=secrets"_s});
+        if (!m_keyring.waitForStarted(10'000)) {
+            m_problem = "the keyring daemon did not start";
+            return false;
+        }
+        m_keyring.write("scripted-keyring-password");
+        m_keyring.closeWriteChannel();
+
+        // Everything in this process that speaks to the session bus speaks to this one.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+        const bool up = QTest::qWaitFor(
+            [] {
+                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
+                    u"org.freedesktop.secrets"_s);
+            },
+            10'000);
+        if (!up)
+            m_problem = "the keyring daemon did not take its name on the bus";
+        return up;
+    }
+
+    ~PrivateKeyring()
+    {
+        for (QProcess *process : {&m_keyring, &m_bus}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(5'000))
+                    process->kill();
+                process->waitForFinished(5'000);
+            }
+        }
+    }
+
+    std::string problem() const { return m_problem; }
+    QString root() const { return m_root.path(); }
+
+    // How many items of the Secret Service carry these attributes.
+    int items(const QMap<QString, QString> &attributes) const
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.secrets"_s,
+            u"/org/freedesktop/secrets"_s, u"org.freedesktop.Secret.Service"_s, u"SearchItems"_s);
+        call << QVariant::fromValue(attributes);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+            return -1;
+        int count = 0;
+        for (const QVariant &paths : reply.arguments())
+            count += int(qdbus_cast<QList<QDBusObjectPath>>(paths).size());
+        return count;
+    }
+
+private:
+    QTemporaryDir m_root;
+    QProcess m_bus;
+    QProcess m_keyring;
+    QString m_address;
+    std::string m_problem;
+};
+
+const StoredAccount account{u"secret-token-7f3a"_s, u"mina"_s, 42, u"https://sync.example.org"_s, u"민아"_s};
+
+} // namespace
+
+TEST(KeychainSecretStore, KeepsTheAccountInTheDesktopKeyring)
+{
+    PrivateKeyring keyring;
+    if (!keyring.start())
+        GTEST_SKIP() << keyring.problem();
+    qDBusRegisterMetaType<QMap<QString, QString>>();
+    const QMap<QString, QString> item{
+        {u"server"_s, KeychainTokenStore::appService}, {u"user"_s, KeychainTokenStore::appAccountName}};
+
+    {
+        KeychainSecretStore secrets;
+        KeychainTokenStore store(secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+        EXPECT_EQ(store.load(), std::nullopt);
+        EXPECT_TRUE(store.keepsAcrossLaunches());
+        store.save(std::nullopt);
+        StoredAccount first = account;
+        first.token = u"first-token"_s;
+        store.save(first);
+        store.save(account);
+        EXPECT_EQ(store.load(), account) << "a read waits for the writes before it";
+    }
+    EXPECT_EQ(keyring.items(item), 1) << "saving twice leaves one item";
+
+    {
+        // The next start of the program.
+        KeychainSecretStore secrets;
+        KeychainTokenStore store(secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+        EXPECT_EQ(store.load(), account);
+        store.save(std::nullopt);
+    }
+    EXPECT_EQ(keyring.items(item), 0);
+
+    // The token went to the keyring only: no file of this test holds it in the clear.
+    for (const QString &root :
+        {keyring.root(), qEnvironmentVariable("XDG_CONFIG_HOME"), qEnvironmentVariable("XDG_DATA_HOME")}) {
+        QDirIterator files(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_FALSE(file.readAll().contains("secret-token-7f3a")) << file.fileName().toStdString();
+        }
+    }
+}
