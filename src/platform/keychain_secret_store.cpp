@@ -1,5 +1,7 @@
 #include "platform/keychain_secret_store.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QPointer>
 #include <chrono>
 #include <deque>
@@ -89,15 +91,35 @@ private:
     bool m_running = false;
 };
 
+namespace {
+
+// The one thread of the keyring's calls, for the whole process: the Secret Service client keeps
+// its connection with the thread that first made it, so a second thread would wait for ever on
+// answers delivered to the first. It stops as the application object goes.
+QThread &keyringThread()
+{
+    static QThread thread;
+    static const bool started = [] {
+        thread.setObjectName(QStringLiteral("keyring"));
+        thread.start();
+        qAddPostRoutine([] {
+            thread.quit();
+            thread.wait();
+        });
+        return true;
+    }();
+    Q_UNUSED(started);
+    return thread;
+}
+
+} // namespace
+
 KeychainSecretStore::KeychainSecretStore(QObject *parent)
     : SecretStore(parent)
     , m_worker(new Worker)
 {
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_worker->moveToThread(&keyringThread());
     connect(m_worker, &Worker::answered, this, &KeychainSecretStore::answered);
-    m_thread.setObjectName(QStringLiteral("keyring"));
-    m_thread.start();
 }
 
 KeychainSecretStore::~KeychainSecretStore()
@@ -106,8 +128,7 @@ KeychainSecretStore::~KeychainSecretStore()
     std::future<Reading> done = last.answer->get_future();
     enqueue(std::move(last));
     done.wait_for(std::chrono::seconds(5));
-    m_thread.quit();
-    m_thread.wait();
+    m_worker->deleteLater();
 }
 
 void KeychainSecretStore::enqueue(Call call)

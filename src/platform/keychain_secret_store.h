@@ -2,7 +2,6 @@
 
 #include "platform/api/secret_store.h"
 
-#include <QThread>
 
 // The desktop's keyring through the Secret Service (qtkeychain, never its plain-file fallback).
 // The keyring's calls run one after the other on a thread of their own, so that read() can wait
@@ -31,6 +30,5 @@ private:
     void enqueue(Call call);
     void answered(bool ok);
 
-    QThread m_thread;
-    Worker *m_worker; // lives on m_thread and is deleted there
+    Worker *m_worker; // lives on the keyring's thread and is deleted there
 };

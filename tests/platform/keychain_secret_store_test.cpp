@@ -19,30 +19,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A session bus of our own with GNOME's keyring daemon on it, its login keyring unlocked with a
-// scripted password, all under a temporary folder.
+// GNOME's keyring daemon on the private session bus the test runs on (ctest starts it under
+// dbus-run-session), its login keyring unlocked with a scripted password, all under a temporary
+// folder. The bus outlives every connection to it, as the keyring client wants.
 class PrivateKeyring
 {
 public:
     bool start()
     {
-        if (QStandardPaths::findExecutable(u"dbus-daemon"_s).isEmpty()
-            || QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s).isEmpty()) {
-            m_problem = "dbus-daemon or gnome-keyring-daemon is not installed";
+        if (QStandardPaths::findExecutable(u"gnome-keyring-daemon"_s).isEmpty()) {
+            m_problem = "gnome-keyring-daemon is not installed";
+            return false;
+        }
+        QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        if (!bus) {
+            m_problem = "no session bus";
+            return false;
+        }
+        // Never the user's own keyring: only a bus without one is ours to use.
+        if (bus->isServiceRegistered(u"org.freedesktop.secrets"_s)) {
+            m_problem = "the session bus has a keyring already (run under dbus-run-session)";
             return false;
         }
         QDir(m_root.path()).mkpath(u"run"_s);
         QFile::setPermissions(
             m_root.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_bus.start(u"dbus-daemon"_s, {u"--session"_s, u"--nofork"_s, u"--print-address=1"_s});
-        if (!m_bus.waitForReadyRead(10'000)) {
-            m_problem = "the bus did not start";
-            return false;
-        }
-        m_address = QString::fromUtf8(m_bus.readLine()).trimmed();
-
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, m_address);
         environment.insert(u"XDG_RUNTIME_DIR"_s, m_root.filePath(u"run"_s));
         environment.insert(u"XDG_DATA_HOME"_s, m_root.filePath(u"data"_s));
         environment.insert(u"HOME"_s, m_root.path());
@@ -55,15 +57,8 @@ public:
         }
         m_keyring.write("scripted-keyring-password");
         m_keyring.closeWriteChannel();
-
-        // Everything in this process that speaks to the session bus speaks to this one.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
         const bool up = QTest::qWaitFor(
-            [] {
-                return QDBusConnection::sessionBus().interface()->isServiceRegistered(
-                    u"org.freedesktop.secrets"_s);
-            },
-            10'000);
+            [bus] { return bus->isServiceRegistered(u"org.freedesktop.secrets"_s); }, 10'000);
         if (!up)
             m_problem = "the keyring daemon did not take its name on the bus";
         return up;
@@ -71,13 +66,11 @@ public:
 
     ~PrivateKeyring()
     {
-        for (QProcess *process : {&m_keyring, &m_bus}) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(5'000))
-                    process->kill();
-                process->waitForFinished(5'000);
-            }
+        if (m_keyring.state() != QProcess::NotRunning) {
+            m_keyring.terminate();
+            if (!m_keyring.waitForFinished(5'000))
+                m_keyring.kill();
+            m_keyring.waitForFinished(5'000);
         }
     }
 
@@ -101,9 +94,7 @@ public:
 
 private:
     QTemporaryDir m_root;
-    QProcess m_bus;
     QProcess m_keyring;
-    QString m_address;
     std::string m_problem;
 };
 
