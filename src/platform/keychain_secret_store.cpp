@@ -1,8 +1,8 @@
 #include "platform/keychain_secret_store.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <QPointer>
+#include <QThread>
 #include <chrono>
 #include <deque>
 #include <future>

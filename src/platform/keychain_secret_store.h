@@ -2,7 +2,6 @@
 
 #include "platform/api/secret_store.h"
 
-
 // The desktop's keyring through the Secret Service (qtkeychain, never its plain-file fallback).
 // The keyring's calls run one after the other on a thread of their own, so that read() can wait
 // for its answer without running the main thread's event loop inside the caller.
