@@ -6,6 +6,7 @@
 #include "fixtures/shell_fixture.h"
 #include "fixtures/test_calendar.h"
 #include "ui/state/command_palette.h"
+#include "ui/state/command_registry.h"
 #include "ui/state/palette_search_index.h"
 
 #include <QCoreApplication>
@@ -474,6 +475,8 @@ TEST_F(CommandPaletteTest, SyncNowRunsASyncAtOnceWhileSignedIn)
         {.serverOverride = u"http://127.0.0.1:9"_s});
     ASSERT_TRUE(sync.isSignedIn());
     m_environment.sync = &sync;
+    CommandRegistry commands(m_environment);
+    m_environment.commands = &commands;
     m_palette = std::make_unique<CommandPalette>(m_environment, m_index.get());
     const CommandPalette::Item *row = find(m_palette->commands(), u"cmd-sync"_s);
     ASSERT_NE(row, nullptr);

@@ -1,6 +1,8 @@
 #include "core/sync/meal_estimate_flow.h"
 #include "sync_fixture.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -190,4 +192,20 @@ TEST_F(MealEstimateFlowTest, CancelledOrSupersededFlowsEndQuietly)
     ASSERT_EQ(m_results.size(), 1) << "the first flow ended without a word";
     EXPECT_EQ(m_results[0].thumbnail, encode("photo-fast", MealEstimateFlow::thumbnail));
     EXPECT_TRUE(m_results[0].estimate.has_value());
+}
+
+TEST(MealEstimateFlowPhotos, MakeBothImagesWithTheProgramsEncoder)
+{
+    QImage picture(2000, 1000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "PNG"));
+    for (const MealEstimateFlow::Encoding encoding :
+        {MealEstimateFlow::thumbnail, MealEstimateFlow::upload}) {
+        const std::optional<QByteArray> jpeg = MealEstimateFlow::encodePhoto(png, encoding);
+        ASSERT_TRUE(jpeg && jpeg->startsWith("\xFF\xD8\xFF"));
+        EXPECT_EQ(QImage::fromData(*jpeg).width(), encoding.maxPixel);
+    }
+    EXPECT_EQ(MealEstimateFlow::encodePhoto("no image", MealEstimateFlow::thumbnail), std::nullopt);
 }

@@ -1,4 +1,5 @@
 #include "core/notes/note_pages.h"
+#include "core/store/blob_events.h"
 #include "core/store/blob_store.h"
 #include "core/store/uuid_text.h"
 #include "core/sync/sync_run.h"
@@ -189,7 +190,7 @@ TEST_F(SyncRunTest, TwoStoresStayEqualAfterEditsOnBothSides)
     EXPECT_EQ(a->engine().lastPushCount(), 7);
     EXPECT_EQ(m_server.blobs(u"mina"_s).size(), 3) << "two page images and the meal photo went up";
 
-    QSignalSpy downloaded(&b->engine(), &SyncEngine::blobsDownloaded);
+    QSignalSpy downloaded(&BlobEvents::instance(), &BlobEvents::downloaded);
     b->sync();
     EXPECT_EQ(hashesOf(b->context()), hashesOf(a->context()));
     EXPECT_EQ(downloaded.count(), 1);

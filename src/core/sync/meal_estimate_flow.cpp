@@ -5,6 +5,11 @@
 
 using namespace Qt::StringLiterals;
 
+std::optional<QByteArray> MealEstimateFlow::encodePhoto(const QByteArray &picked, Encoding encoding)
+{
+    return MealPhoto::jpeg(picked, encoding.maxPixel, encoding.quality);
+}
+
 bool MealEstimateFlow::mayAsk(const std::optional<AIStatus> &ai)
 {
     return ai && ai->allowed && ai->enabled && qint64(ai->dailyLimit) - ai->used > 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/diet/meal_photo.h"
 #include "core/sync/sync_error.h"
 #include "core/sync/sync_wire.h"
 
@@ -47,11 +48,15 @@ public:
         int maxPixel;
         double quality;
     };
-    static constexpr Encoding thumbnail{320, 0.7}; // kept with the meal
-    static constexpr Encoding upload{1024, 0.75}; // sent to the server, never stored
+    // Kept with the meal.
+    static constexpr Encoding thumbnail{MealPhoto::thumbnailPixels, MealPhoto::thumbnailQuality};
+    // Sent to the server, never stored.
+    static constexpr Encoding upload{MealPhoto::uploadPixels, MealPhoto::uploadQuality};
 
     // Makes a JPEG of the picked bytes scaled to `maxPixel`; none when they are no image.
     using Encoder = std::function<std::optional<QByteArray>(const QByteArray &picked, Encoding encoding)>;
+    // MealPhoto::jpeg(), the program's encoder.
+    static std::optional<QByteArray> encodePhoto(const QByteArray &picked, Encoding encoding);
 
     // What the meal editor opens with.
     struct Result
@@ -70,7 +75,8 @@ public:
     static QString refusal(const std::optional<AIStatus> &ai, bool signedIn);
 
     // `engine` and `clock` must outlive the flow.
-    MealEstimateFlow(SyncEngine &engine, Clock &clock, Encoder encoder, QObject *parent = nullptr);
+    MealEstimateFlow(
+        SyncEngine &engine, Clock &clock, Encoder encoder = &encodePhoto, QObject *parent = nullptr);
     ~MealEstimateFlow() override;
 
     // Starts the flow for newly picked photo bytes, giving up the one under way.

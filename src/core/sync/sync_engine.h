@@ -152,8 +152,6 @@ Q_SIGNALS:
     void aiChanged();
     void lastPushCountChanged();
     void keepsAccountAcrossLaunchesChanged();
-    // Downloaded note-page images were stored: views showing pages load them again.
-    void blobsDownloaded();
 
 private:
     friend class SyncRun;

@@ -1,6 +1,7 @@
 #include "core/sync/sync_run.h"
 
 #include "core/notes/note_pages.h"
+#include "core/store/blob_events.h"
 #include "core/store/blob_store.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
@@ -274,8 +275,9 @@ void SyncRun::applyPulled()
 void SyncRun::downloadPageBlobs(QStringList ids, bool stored)
 {
     if (ids.isEmpty()) {
+        // Views showing note pages load the new images.
         if (stored)
-            Q_EMIT m_engine.blobsDownloaded();
+            BlobEvents::instance().announceDownload();
         restorePhotos();
         return;
     }
