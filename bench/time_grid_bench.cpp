@@ -5,6 +5,7 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/sync/app_update.h"
+#include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
 #include "platform/api/in_memory_calendar_store.h"
@@ -47,6 +48,7 @@ struct WeekGrid
     RecordingSoundPlayer sounds;
     std::unique_ptr<ModelContext> context;
     std::unique_ptr<PomodoroTimer> pomodoro;
+    MemoryTokenStore tokens;
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
     std::unique_ptr<TimeGrid> grid;
@@ -88,7 +90,8 @@ struct WeekGrid
         }
         context->save();
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
-        sync = std::make_unique<SyncEngine>(context.get(), dir.filePath(u"sync.json"_s));
+        sync = std::make_unique<SyncEngine>(
+            context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         grid = std::make_unique<TimeGrid>(ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(),
             context.get(), &defaults, &themes, &reminders, &update, &clock});
