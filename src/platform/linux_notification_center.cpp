@@ -23,6 +23,7 @@ namespace {
 const QString notificationsService = u"org.freedesktop.Notifications"_s;
 const QString notificationsPath = u"/org/freedesktop/Notifications"_s;
 const QString requestsKey = u"requests"_s;
+const QString deliveredKey = u"delivered"_s;
 // The action a server invokes when the notification itself is clicked.
 const QString defaultAction = u"default"_s;
 // Far more than any real list of reminders; a larger file is not ours to trust.
@@ -100,13 +101,20 @@ void LinuxNotificationCenter::load()
     QFile file(filePath());
     if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
         return;
-    const QJsonArray list = QJsonDocument::fromJson(file.readAll()).object().value(requestsKey).toArray();
+    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonArray list = document.value(requestsKey).toArray();
     for (const QJsonValue &value : list) {
         if (auto request = NotificationRequest::fromJson(value.toObject())) {
             m_pending.removeIf(
                 [&](const NotificationRequest &r) { return r.identifier == request->identifier; });
             m_pending.append(*request);
         }
+    }
+    for (const QJsonValue &value : document.value(deliveredKey).toArray()) {
+        const QJsonObject shown = value.toObject();
+        const QDateTime date = QDateTime::fromString(shown.value(u"date"_s).toString(), Qt::ISODateWithMs);
+        if (date.isValid() && m_delivered.size() < deliveredKept)
+            m_delivered.append({date, shown.value(u"title"_s).toString()});
     }
 }
 
@@ -122,11 +130,15 @@ void LinuxNotificationCenter::save()
     QJsonArray list;
     for (const NotificationRequest &request : std::as_const(m_pending))
         list.append(request.toJson());
+    QJsonArray shown;
+    for (const auto &[date, title] : std::as_const(m_delivered))
+        shown.append(QJsonObject{{u"date"_s, date.toUTC().toString(Qt::ISODateWithMs)}, {u"title"_s, title}});
     if (!PrivateFiles::makePrivateDirectory(m_folder))
         return;
     // A failed write keeps the older file; the requests stay pending in memory all the same.
-    PrivateFiles::writeAtomically(
-        filePath(), QJsonDocument(QJsonObject{{requestsKey, list}}).toJson(QJsonDocument::Compact));
+    PrivateFiles::writeAtomically(filePath(),
+        QJsonDocument(QJsonObject{{requestsKey, list}, {deliveredKey, shown}})
+            .toJson(QJsonDocument::Compact));
 }
 
 void LinuxNotificationCenter::arm()
@@ -164,6 +176,9 @@ void LinuxNotificationCenter::fireDue()
 
 void LinuxNotificationCenter::deliver(const NotificationRequest &request)
 {
+    m_delivered.prepend({m_clock.now(), request.title});
+    if (m_delivered.size() > deliveredKept)
+        m_delivered.resize(deliveredKept);
     if (m_bodyMarkup) {
         notify(request, *m_bodyMarkup);
         return;

@@ -2,6 +2,7 @@
 
 #include "platform/api/notification_center.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QTimer>
 #include <memory>
@@ -46,6 +47,10 @@ public:
     void add(const NotificationRequest &request) override;
     void removePending(const QStringList &identifiers) override;
     QList<NotificationRequest> pendingRequests() const override { return m_pending; }
+    // The notifications shown, newest first, with the moment each was shown; the file keeps the
+    // latest `deliveredKept`.
+    QList<std::pair<QDateTime, QString>> delivered() const { return m_delivered; }
+    static constexpr qsizetype deliveredKept = 50;
 
     QString filePath() const;
 
@@ -64,6 +69,7 @@ private:
     QString m_folder;
     QString m_soundsFolder;
     QList<NotificationRequest> m_pending;
+    QList<std::pair<QDateTime, QString>> m_delivered;
     bool m_started = false;
     std::unique_ptr<ClockTimer> m_timer;
     std::unique_ptr<OrgFreedesktopNotificationsInterface> m_server;

@@ -188,6 +188,8 @@ TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelv
     QTest::qWait(100);
     EXPECT_EQ(m_server.calls.size(), 1);
     EXPECT_EQ(third->pendingRequests().size(), 1);
+    EXPECT_EQ(third->delivered(), (QList<std::pair<QDateTime, QString>>{{start, u"11시간 지남"_s}}))
+        << "the one shown is remembered with its moment; the dropped one is not";
 }
 
 } // namespace
