@@ -7,8 +7,10 @@ namespace LogicChecks {
 
 void quickAdd(LogicSelfTest::Run &run);
 void noteText(LogicSelfTest::Run &run);
+// Whether the recogniser began a new sentence or refined the old one.
+void speechRestart(LogicSelfTest::Run &run);
 void spokenCapture(LogicSelfTest::Run &run);
-// The reminder sentences; the answer after a task added by voice joins them with voice input.
+// The times of day, the reminder sentences and the answer after a task added by voice.
 void spokenSentences(LogicSelfTest::Run &run);
 // The diet plan, the daily workout task and the week's workouts, on a store of its own.
 void dietPlan(LogicSelfTest::Run &run);

@@ -10,11 +10,11 @@ namespace LogicSelfTest {
 
 QList<Group> standardGroups()
 {
-    // The fixed order of the run. Speech restart detection goes after noteText as that part of the
-    // program arrives.
+    // The fixed order of the run.
     return {
         LogicChecks::quickAdd,
         LogicChecks::noteText,
+        LogicChecks::speechRestart,
         LogicChecks::spokenCapture,
         LogicChecks::spokenSentences,
         LogicChecks::dietPlan,

@@ -1,5 +1,6 @@
 #include "app/selftest/logic_checks.h"
 #include "core/notes/note_text.h"
+#include "core/voice/speech_input.h"
 
 using namespace Qt::StringLiterals;
 
@@ -41,4 +42,14 @@ void noteText(LogicSelfTest::Run &run)
     run.check(ticked, u"체크 토글"_s);
     run.check(NoteText::excerpt(u"## 체크\n- [ ] 항목"_s) == u"체크", u"발췌"_s);
 }
+void speechRestart(LogicSelfTest::Run &run)
+{
+    run.check(SpeechInput::looksRestarted(u"오늘 오후 6시 40분에 회의"_s, u"10분 전에"_s),
+        u"멈춘 뒤 새 문장 감지"_s);
+    run.check(!SpeechInput::looksRestarted(u"오늘 오후 6시"_s, u"오늘 오후 6시 40분에"_s),
+        u"이어지는 결과는 그대로"_s);
+    run.check(!SpeechInput::looksRestarted(u"오늘 오후 여섯 시"_s, u"오늘 오후 6시"_s),
+        u"앞부분 고침은 새 문장 아님"_s);
+}
+
 } // namespace LogicChecks

@@ -20,6 +20,13 @@ void spokenSentences(LogicSelfTest::Run &run)
     const QString allDay
         = SpokenText::reminder(u"엄마 생신"_s, Dates::addingDays(run.today, 1), false, todayAt(9, 0));
     run.check(allDay == u"내일 할 일 알림입니다. 엄마 생신.", u"시각 없는 알림 문장: "_s + allDay);
+
+    // The one check on the real day: the answer names the due day as seen from now.
+    const QDateTime realNow = QDateTime::currentDateTime();
+    const QString answer = SpokenText::confirmation(
+        u"회의"_s, Dates::at(Dates::startOfDay(realNow), 19, 0), true, 10, false, realNow);
+    run.check(
+        answer == u"네, 오늘 저녁 7시 회의 등록했습니다. 10분 전에 알려 드릴게요.", u"등록 답: "_s + answer);
 }
 
 } // namespace LogicChecks
