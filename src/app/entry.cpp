@@ -4,6 +4,7 @@
 #include "app/self_check_runs.h"
 
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <array>
 
@@ -16,16 +17,18 @@ struct SwitchRow
     Entry::Run run;
     const char16_t *name;
     const char16_t *defaultParameter;
+    // The default parameter is a report's file name in the private report folder.
+    bool isReport;
 };
 
 // Searched in this order; "--logic-selftest" only when none of the others occurs.
 constexpr std::array switchTable{
-    SwitchRow{Entry::Run::syncSelfTest, u"--sync-selftest", u"http://127.0.0.1:8787"},
-    SwitchRow{Entry::Run::aiSelfTest, u"--ai-selftest", u"/tmp/ai-selftest.txt"},
-    SwitchRow{Entry::Run::voiceSelfTest, u"--voice-selftest", u"/tmp/voice-selftest.txt"},
-    SwitchRow{Entry::Run::notifSelfTest, u"--notif-selftest", u"/tmp/notif-selftest.txt"},
-    SwitchRow{Entry::Run::speechSelfTest, u"--speech-selftest", u"/tmp/speech-selftest.txt"},
-    SwitchRow{Entry::Run::logicSelfTest, u"--logic-selftest", u""},
+    SwitchRow{Entry::Run::syncSelfTest, u"--sync-selftest", u"http://127.0.0.1:8787", false},
+    SwitchRow{Entry::Run::aiSelfTest, u"--ai-selftest", u"ai-selftest.txt", true},
+    SwitchRow{Entry::Run::voiceSelfTest, u"--voice-selftest", u"voice-selftest.txt", true},
+    SwitchRow{Entry::Run::notifSelfTest, u"--notif-selftest", u"notif-selftest.txt", true},
+    SwitchRow{Entry::Run::speechSelfTest, u"--speech-selftest", u"speech-selftest.txt", true},
+    SwitchRow{Entry::Run::logicSelfTest, u"--logic-selftest", u"", false},
 };
 
 } // namespace
@@ -41,13 +44,20 @@ QString switchOf(Run run)
     return {};
 }
 
+QString reportFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + u"/Brindlewick/reports"_s;
+}
+
 Selection select(const QStringList &arguments)
 {
     for (const SwitchRow &row : switchTable) {
         const qsizetype at = arguments.indexOf(QString::fromUtf16(row.name));
         if (at < 0)
             continue;
-        Selection selection{row.run, QString::fromUtf16(row.defaultParameter), std::nullopt};
+        const QString fallback = QString::fromUtf16(row.defaultParameter);
+        Selection selection{
+            row.run, row.isReport ? reportFolder() + u'/' + fallback : fallback, std::nullopt};
         if (row.run == Run::logicSelfTest)
             return selection;
         if (at + 1 < arguments.size())

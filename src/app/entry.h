@@ -26,6 +26,10 @@ struct Selection
 // The switch of a run ("--sync-selftest" ...); empty for the application.
 QString switchOf(Run run);
 
+// Where the diagnostic runs put their reports unless told otherwise: "Brindlewick/reports" in the
+// user's cache folder, private to the user (never the shared temporary folder).
+QString reportFolder();
+
 // Chooses the run from the process arguments, the program path first. The parameter is the word
 // right after the first occurrence of the switch, taken literally; the run's default applies when
 // the switch is the last word.

@@ -1,9 +1,19 @@
 #include "app/self_check_runs.h"
 
+#include "app/selftest/diagnostic_runs.h"
 #include "app/selftest/logic_self_test.h"
+#include "app/selftest/speech_self_test.h"
+#include "app/selftest/sync_self_test.h"
+#include "core/store/persistence_controller.h"
+#include "core/tasks/task_language_model.h"
+#include "core/voice/spoken_audio.h"
+#include "platform/api/system_clock.h"
+#include "platform/espeak_speech_synthesizer.h"
+#include "platform/linux_notification_center.h"
+#include "platform/media_sound_player.h"
 
+#include <QProcessEnvironment>
 #include <QTextStream>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -11,16 +21,41 @@ namespace SelfCheckRuns {
 
 void start(const Entry::Selection &selection, const std::function<void(int status)> &finished)
 {
-    if (selection.run == Entry::Run::logicSelfTest) {
-        QTextStream out(stdout);
+    QTextStream out(stdout);
+    SystemClock clock;
+    switch (selection.run) {
+    case Entry::Run::logicSelfTest:
         finished(LogicSelfTest::run(out));
         return;
+    case Entry::Run::syncSelfTest:
+        finished(SyncSelfTest::run(
+            out, selection.parameter, SyncSelfTest::inviteFrom(QProcessEnvironment::systemEnvironment())));
+        return;
+    case Entry::Run::aiSelfTest:
+        finished(AISelfTest::run(selection.parameter, TaskLanguageModel::unavailable(), clock));
+        return;
+    case Entry::Run::voiceSelfTest: {
+        EspeakSpeechSynthesizer speech;
+        finished(VoiceSelfTest::run(selection.parameter, speech, SpokenAudio::soundsDirectory()));
+        return;
     }
-    // The other runs are not part of this build yet: say so and fail, so that no script mistakes
-    // the missing run for a passing one.
-    const QString line = u"✗ "_s + Entry::switchOf(selection.run) + u": 이 빌드에는 아직 없는 검사입니다"_s;
-    std::fputs((line + u'\n').toUtf8().constData(), stdout);
-    std::fflush(stdout);
+    case Entry::Run::notifSelfTest: {
+        // The program's own queue, read from its file; nothing is shown or changed.
+        MediaSoundPlayer sounds;
+        const LinuxNotificationCenter center(
+            clock, sounds, PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
+        finished(NotificationSelfTest::run(
+            selection.parameter, NotificationSelfTest::askServer(), center, center.delivered()));
+        return;
+    }
+    case Entry::Run::speechSelfTest: {
+        const std::unique_ptr<SpeechSelfTest::Machine> machine = SpeechSelfTest::desktop();
+        finished(SpeechSelfTest::run(selection.parameter, selection.sample, *machine));
+        return;
+    }
+    case Entry::Run::app:
+        break;
+    }
     finished(1);
 }
 

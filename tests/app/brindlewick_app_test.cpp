@@ -331,7 +331,7 @@ TEST_F(BrindlewickAppTest, CtrlQQuitsFromEveryWindow)
     EXPECT_EQ(quits.count(), 1) << "with the main window closed";
 }
 
-TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
+TEST_F(BrindlewickAppTest, ADiagnosticRunWritesItsReportWithoutADisplay)
 {
     QProcess run;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -339,12 +339,17 @@ TEST_F(BrindlewickAppTest, ASelfCheckThatIsNotBuiltFailsWithoutADisplay)
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     run.setProcessEnvironment(environment);
-    const QString report = m_home.filePath(u"voice.txt"_s);
-    run.start(QStringLiteral(BW_BINARY_DIR) + u"/brindlewick"_s, {u"--voice-selftest"_s, report});
+    const QString report = m_home.filePath(u"ai.txt"_s);
+    run.start(QStringLiteral(BW_BINARY_DIR) + u"/brindlewick"_s, {u"--ai-selftest"_s, report});
     ASSERT_TRUE(run.waitForFinished(20000));
     EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(run.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardOutput()).startsWith(u"✗ --voice-selftest"_s));
+    EXPECT_EQ(run.exitCode(), 0);
+    EXPECT_TRUE(run.readAllStandardOutput().isEmpty()) << "a diagnostic run prints nothing";
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(u"ai available: false\n[규칙 "_s)) << text.toStdString();
+    EXPECT_TRUE(text.endsWith(u"\ndone"_s));
 }
 
 TEST_F(BrindlewickAppTest, AHeadlessStartThatCannotOpenItsStoreEndsWithItsStatus)
