@@ -1,30 +1,10 @@
 #include "core/voice/speech_input.h"
 
+#include "core/text/plain_text.h"
+
 #include <QStringList>
-#include <QTextBoundaryFinder>
 
 namespace {
-
-QString trimmedOfBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    while (from < to && blank(text[from]))
-        ++from;
-    while (to > from && blank(text[to - 1]))
-        --to;
-    return text.mid(from, to - from);
-}
-
-qsizetype characters(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype count = 0;
-    while (finder.toNextBoundary() > 0)
-        ++count;
-    return count;
-}
 
 QString firstWord(const QString &text)
 {
@@ -36,12 +16,12 @@ QString firstWord(const QString &text)
 
 bool SpeechInput::looksRestarted(const QString &old, const QString &now)
 {
-    const QString o = trimmedOfBlanks(old);
-    const QString n = trimmedOfBlanks(now);
-    const qsizetype oldCount = characters(o);
+    const QString o = PlainText::trimmed(old).toString();
+    const QString n = PlainText::trimmed(now).toString();
+    const qsizetype oldCount = PlainText::characterCount(o);
     if (oldCount < 4 || n.isEmpty())
         return false;
-    if (double(characters(n)) >= 0.7 * double(oldCount))
+    if (double(PlainText::characterCount(n)) >= 0.7 * double(oldCount))
         return false;
     if (firstWord(o) == firstWord(n))
         return false;
