@@ -185,3 +185,17 @@ TEST(SyncSelfTestDrawing, TwoPenStrokesOfElevenPointsThatSurviveTheInkText)
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->contains(u"\"ink\":\"pen\""_s));
 }
+
+TEST_F(SyncSelfTestTest, WithoutAScratchFolderNothingIsWrittenElsewhere)
+{
+    // A file stands where the cache folder should be.
+    QFile blocker(m_home.filePath(u"blocked"_s));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_CACHE_HOME", blocker.fileName().toUtf8());
+    int status = -1;
+    EXPECT_EQ(run(m_server.base().toString(), std::nullopt, &status),
+        (QStringList{u"✖ 오류: 점검용 폴더를 만들 수 없습니다"_s, u"실패 1건"_s}));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+}

@@ -172,6 +172,9 @@ public:
 
     void run()
     {
+        // Never a store beside the root of the file system.
+        if (m_folder.isEmpty())
+            throw Stop{u"점검용 폴더를 만들 수 없습니다"_s};
         m_a = std::make_unique<Device>(m_folder, u"A"_s, m_server, m_clock);
         m_b = std::make_unique<Device>(m_folder, u"B"_s, m_server, m_clock);
         startRecords();
