@@ -8,5 +8,8 @@ namespace PlatformTexts {
 
 // Where calendar access is allowed: the calendar accounts section of the program's settings.
 inline const QString calendarAccessPlace = QStringLiteral("설정 › 캘린더 계정");
+// Where the desktop lets a program use the microphone, and where it picks the input in use.
+inline const QString microphoneAccessPlace = QStringLiteral("데스크톱 설정 › 개인정보 › 마이크");
+inline const QString soundInputPlace = QStringLiteral("데스크톱 설정 › 사운드 › 입력");
 
 } // namespace PlatformTexts

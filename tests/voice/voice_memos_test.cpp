@@ -1,0 +1,129 @@
+#include "core/voice/audio_level.h"
+#include "core/voice/voice_memos.h"
+#include "transfer/qstring_printing.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void touch(const QString &path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("m4a");
+}
+
+TEST(AudioLevel, IsLinearInDecibelsOnChannelZero)
+{
+    const auto chunk = [](QList<float> samples, int channels = 1) { return AudioChunk{samples, channels}; };
+    const struct
+    {
+        const char *name;
+        AudioChunk chunk;
+        float level;
+        bool signal;
+    } cases[] = {
+        {"silence", chunk(QList<float>(2048, 0.0f)), 0, false},
+        {"a full-scale square", chunk({1, -1, 1, -1}), 1, true},
+        {"-40 dBFS", chunk({0.01f, -0.01f}), 0.2f, true},
+        {"-60 dBFS", chunk({0.001f, -0.001f}), 0, true},
+        {"one quiet sample", chunk({0, 0, 0.000001f, 0}), 0, true},
+        {"no frames", chunk({}), 0, false},
+        {"only channel 1 sounds", chunk({0, 1, 0, -1}, 2), 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const AudioLevel level = AudioLevel::of(c.chunk);
+        EXPECT_NEAR(level.level, c.level, 1e-5);
+        EXPECT_EQ(level.signal, c.signal);
+    }
+}
+
+TEST(VoiceMemos, LinkLineShowsStartAndRoundedLength)
+{
+    const QDateTime at(QDate(2026, 12, 19), QTime(21, 7));
+    const struct
+    {
+        double seconds;
+        QString length;
+    } cases[] = {{59.5, u"1:00"_s}, {59.4, u"0:59"_s}, {3, u"0:03"_s}, {3725, u"62:05"_s}, {0.5, u"0:01"_s}};
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceMemos::markdownLine(u"A-1.m4a"_s, at, c.seconds),
+            u"[▶ 음성 메모 21:07 · "_s + c.length + u"](brindlewick://audio/A-1.m4a)"_s);
+}
+
+TEST(VoiceMemos, NamesStayInsideTheFolder)
+{
+    QTemporaryDir dir;
+    const VoiceMemos memos(dir.path());
+    for (const QString &bad :
+        {u""_s, u"../x.m4a"_s, u"a/b.m4a"_s, u".hidden.m4a"_s, u"a_b.m4a"_s, u"a.mp3"_s})
+        EXPECT_FALSE(memos.path(bad)) << bad.toStdString();
+    EXPECT_EQ(memos.path(u"ABC-1.m4a"_s), QDir(dir.path()).filePath(u"ABC-1.m4a"_s))
+        << "the file need not exist";
+
+    const QString made = memos.newRecordingPath();
+    EXPECT_EQ(QFileInfo(made).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+    const QString name = QFileInfo(made).fileName();
+    EXPECT_TRUE(memos.path(name));
+    EXPECT_EQ(name, name.toUpper().replace(u".M4A"_s, u".m4a"_s));
+    EXPECT_EQ(name.size(), 36 + 4);
+    EXPECT_NE(memos.newRecordingPath(), made);
+}
+
+TEST(VoiceMemos, DeletesOnlyFilesNoOtherNoteStillLinks)
+{
+    QTemporaryDir dir;
+    const VoiceMemos memos(dir.path());
+    for (const QString &name : {u"aa-1.m4a"_s, u"BB-2.m4a"_s, u"c_3.m4a"_s, u"DD-4.mp3"_s})
+        touch(QDir(dir.path()).filePath(name));
+    const QString deleted = u"[▶ 음성 메모 10:00 · 0:05](brindlewick://audio/aa-1.m4a)\n"
+                            "brindlewick://audio/BB-2.m4a brindlewick://audio/c_3.m4a "
+                            "brindlewick://audio/DD-4.mp3 brindlewick://audio/aa-1.m4a"_s;
+    EXPECT_EQ(VoiceMemos::linkedNames(deleted), (QStringList{u"aa-1.m4a"_s, u"BB-2.m4a"_s, u"aa-1.m4a"_s}));
+    memos.deleteFiles(u"no links here"_s, {});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
+    memos.deleteFiles(deleted, {u"BB-2.m4a"_s});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+        (QStringList{u"BB-2.m4a"_s, u"DD-4.mp3"_s, u"c_3.m4a"_s}));
+}
+
+TEST(VoiceMemos, AFinishedMemoAddsItsLineAndText)
+{
+    QTemporaryDir dir;
+    const VoiceMemos memos(dir.path());
+    const QDateTime at(QDate(2026, 12, 19), QTime(14, 5));
+    touch(QDir(dir.path()).filePath(u"M-1.m4a"_s));
+    touch(QDir(dir.path()).filePath(u"M-2.m4a"_s));
+    const QString line = VoiceMemos::markdownLine(u"M-1.m4a"_s, at, 65);
+    EXPECT_EQ(memos.finishedBlock(u"M-1.m4a"_s, at, 65, u"장보기 목록"_s), line + u"\n장보기 목록"_s);
+    EXPECT_EQ(memos.finishedBlock(u"M-1.m4a"_s, at, 65, u""_s), line);
+    EXPECT_EQ(memos.finishedBlock(u"none.m4a"_s, at, 65, u"글만"_s), u"글만"_s) << "no file, no link";
+    EXPECT_EQ(memos.finishedBlock(u"M-2.m4a"_s, at, 0.9, u"짧은"_s), u"짧은"_s);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(u"M-2.m4a"_s))) << "a short memo keeps no file";
+    EXPECT_EQ(memos.finishedBlock(u"none.m4a"_s, at, 65, u""_s), u""_s);
+
+    const struct
+    {
+        QString content;
+        QString block;
+        QString result;
+    } cases[] = {
+        {u"첫 줄\n\n\n"_s, u"메모"_s, u"첫 줄\n\n메모"_s},
+        {u""_s, u"메모"_s, u"메모"_s},
+        {u"\n\n"_s, u"메모"_s, u"메모"_s},
+        {u"\n 앞 공백 \n"_s, u"메모"_s, u" 앞 공백 \n\n메모"_s},
+        {u"그대로\n"_s, u""_s, u"그대로\n"_s},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VoiceMemos::appended(c.content, c.block), c.result) << c.content.toStdString();
+}
+
+} // namespace
