@@ -2,6 +2,7 @@
 
 #include "app/brindlewick_app.h"
 #include "app/self_check_runs.h"
+#include "platform/media_memo_recorder.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -75,6 +76,7 @@ int main(int argc, char **argv)
     for (int i = 0; i < argc; ++i)
         arguments.append(QString::fromLocal8Bit(argv[i]));
     const Selection selection = select(arguments);
+    MediaMemoRecorder::rankEncoder();
     if (selection.run == Run::app)
         return BrindlewickApp::main(argc, argv);
 

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/api/memo_recorder.h"
+
+#include <QAudioInput>
+#include <QMediaCaptureSession>
+#include <QMediaRecorder>
+
+// Records the desktop's default microphone into AAC in MPEG-4 with Qt Multimedia's recorder,
+// which encodes through GStreamer (its AAC encoder comes with gstreamer1.0-libav). Main thread
+// only.
+class MediaMemoRecorder : public MemoRecorder
+{
+    Q_OBJECT
+
+public:
+    // The text a start gives when this machine has no AAC encoder.
+    static QString noEncoderText();
+    // Whether this machine can encode AAC in MPEG-4.
+    static bool canEncode();
+    // GStreamer's AAC encoder of gst-libav comes without a rank, so the recorder would never pick
+    // it: gives it one. Runs before the first Qt Multimedia object of the process.
+    static void rankEncoder();
+
+    explicit MediaMemoRecorder(QObject *parent = nullptr);
+
+    bool start(const QString &path, const AudioInput::Format &format, QString *error) override;
+    void stop() override;
+    bool isRecording() const override { return !m_path.isEmpty(); }
+
+private:
+    void onStateChanged(QMediaRecorder::RecorderState state);
+    void onError(QMediaRecorder::Error error, const QString &text);
+
+    QMediaCaptureSession m_session;
+    QAudioInput m_input;
+    QMediaRecorder m_recorder;
+    QString m_path; // of the recording under way
+    bool m_wrote = false; // the recorder began writing it
+};
