@@ -9,6 +9,10 @@ MediaSoundPlayer::MediaSoundPlayer(QObject *parent)
     : SoundPlayer(parent)
 {
     m_player.setAudioOutput(&m_output);
+    connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
+        if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
+            Q_EMIT finished(status == QMediaPlayer::EndOfMedia);
+    });
 }
 
 void MediaSoundPlayer::play(const QString &path)
@@ -17,4 +21,10 @@ void MediaSoundPlayer::play(const QString &path)
         return;
     m_player.setSource(path.startsWith(u":/"_s) ? QUrl(u"qrc"_s + path) : QUrl::fromLocalFile(path));
     m_player.play();
+}
+
+void MediaSoundPlayer::stop()
+{
+    const QSignalBlocker quiet(m_player);
+    m_player.stop();
 }

@@ -14,6 +14,7 @@ public:
     explicit MediaSoundPlayer(QObject *parent = nullptr);
 
     void play(const QString &path) override;
+    void stop() override;
 
 private:
     QAudioOutput m_output;

@@ -1,5 +1,7 @@
 #include "core/voice/audio_level.h"
+#include "core/voice/voice_memo_player.h"
 #include "core/voice/voice_memos.h"
+#include "platform/api/recording_sound_player.h"
 #include "transfer/qstring_printing.h"
 
 #include <QDir>
@@ -124,6 +126,42 @@ TEST(VoiceMemos, AFinishedMemoAddsItsLineAndText)
     };
     for (const auto &c : cases)
         EXPECT_EQ(VoiceMemos::appended(c.content, c.block), c.result) << c.content.toStdString();
+}
+
+TEST(VoiceMemoPlayer, PlaysOneMemoAtATimeAndNotesWhatItCannotPlay)
+{
+    QTemporaryDir dir;
+    const VoiceMemos memos(dir.path());
+    touch(QDir(dir.path()).filePath(u"A-1.m4a"_s));
+    touch(QDir(dir.path()).filePath(u"B-2.m4a"_s));
+    RecordingSoundPlayer sound;
+    VoiceMemoPlayer player(memos, sound);
+
+    player.toggle(u"A-1.m4a"_s);
+    EXPECT_EQ(player.playingName(), u"A-1.m4a"_s);
+    player.toggle(u"B-2.m4a"_s);
+    EXPECT_EQ(player.playingName(), u"B-2.m4a"_s);
+    EXPECT_EQ(sound.stops(), 1) << "the first memo stops";
+    player.toggle(u"B-2.m4a"_s);
+    EXPECT_EQ(player.playingName(), u""_s) << "a second tap stops it";
+    EXPECT_EQ(sound.played(), (QStringList{*memos.path(u"A-1.m4a"_s), *memos.path(u"B-2.m4a"_s)}));
+
+    for (const QString &bad : {u"C-3.m4a"_s, u"../A-1.m4a"_s}) {
+        player.toggle(bad);
+        EXPECT_EQ(player.playingName(), u""_s);
+        EXPECT_EQ(player.missingName(), bad);
+    }
+    EXPECT_EQ(sound.played().size(), 2);
+
+    // Played to its end, or no sound after all.
+    player.toggle(u"A-1.m4a"_s);
+    sound.end();
+    EXPECT_EQ(player.playingName(), u""_s);
+    EXPECT_EQ(player.missingName(), u"../A-1.m4a"_s);
+    player.toggle(u"B-2.m4a"_s);
+    sound.end(false);
+    EXPECT_EQ(player.playingName(), u""_s);
+    EXPECT_EQ(player.missingName(), u"B-2.m4a"_s);
 }
 
 } // namespace

@@ -16,6 +16,12 @@ public:
     // Plays a sound file, or a resource (a path beginning ":/"), cutting off the sound still
     // playing. A missing or unreadable file is silent; nothing is reported.
     virtual void play(const QString &path) = 0;
+    // Cuts off the sound playing, if any; finished() does not follow.
+    virtual void stop() = 0;
+
+Q_SIGNALS:
+    // The sound played to its end (`played`), or could not be played after all.
+    void finished(bool played);
 
 protected:
     using QObject::QObject;
