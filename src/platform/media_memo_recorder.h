@@ -27,6 +27,8 @@ public:
     bool start(const QString &path, const AudioInput::Format &format, QString *error) override;
     void stop() override;
     bool isRecording() const override { return !m_path.isEmpty(); }
+    // How much the recording under way holds so far, in milliseconds.
+    qint64 duration() const { return m_recorder.duration(); }
 
 private:
     void onStateChanged(QMediaRecorder::RecorderState state);

@@ -85,7 +85,9 @@ TEST(MediaMemoRecorder, RecordsAacInMpeg4OfAboutTheLengthRecorded)
         GTEST_SKIP() << "no AAC encoder on this machine";
     }
     ASSERT_TRUE(recorder.start(path, {48000, 1}, &error)) << error.toStdString();
-    QTest::qWait(1500);
+    // The pipeline may take a while to start on a busy machine: record until 1.5 s are in.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.duration() >= 1500; }, 20000));
+    const double recorded = recorder.duration() / 1000.0;
     bool finished = false;
     QObject::connect(&recorder, &MemoRecorder::finished, &recorder, [&] { finished = true; });
     recorder.stop();
@@ -96,8 +98,7 @@ TEST(MediaMemoRecorder, RecordsAacInMpeg4OfAboutTheLengthRecorded)
     EXPECT_EQ(found->sampleEntry, "mp4a");
     EXPECT_EQ(found->channels, 1);
     EXPECT_GT(found->sampleRate, 0);
-    EXPECT_GT(found->seconds, 1.0);
-    EXPECT_LT(found->seconds, 2.5);
+    EXPECT_NEAR(found->seconds, recorded, 0.5);
 }
 
 } // namespace
