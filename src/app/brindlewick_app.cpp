@@ -154,6 +154,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
         app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
     app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);
     app->m_environment.commands = app->m_commands.get();
+    app->m_environment.speaker = app->m_speaker.get();
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);

@@ -1,4 +1,5 @@
 #include "core/store/record_list_model.h"
+#include "fixtures/signal_log.h"
 
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
@@ -10,39 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Every change the model announced, in one compact line per signal: "+2" rows inserted at 2, "-0"
-// removed at 0, "3>1" moved from 3 to before 1, "~4" data of row 4, "reset".
-class SignalLog : public QObject
-{
-public:
-    explicit SignalLog(QAbstractItemModel *model)
-    {
-        connect(model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex &, int first, int last) { add(u"+"_s, first, last); });
-        connect(model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex &, int first, int last) { add(u"-"_s, first, last); });
-        connect(model, &QAbstractItemModel::rowsMoved, this,
-            [this](const QModelIndex &, int first, int, const QModelIndex &, int to) {
-                lines << u"%1>%2"_s.arg(first).arg(to);
-            });
-        connect(model, &QAbstractItemModel::dataChanged, this,
-            [this](
-                const QModelIndex &first, const QModelIndex &last) { add(u"~"_s, first.row(), last.row()); });
-        connect(model, &QAbstractItemModel::modelReset, this, [this] { lines << u"reset"_s; });
-    }
-
-    QStringList take() { return std::exchange(lines, {}); }
-
-private:
-    void add(const QString &kind, int first, int last)
-    {
-        lines << kind + QString::number(first)
-                + (last == first ? QString() : u".."_s + QString::number(last));
-    }
-
-    QStringList lines;
-};
 
 class RecordListModelTest : public ::testing::Test
 {

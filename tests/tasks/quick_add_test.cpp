@@ -3,7 +3,7 @@
 #include "core/store/task_item.h"
 #include "core/tasks/quick_add.h"
 #include "core/tasks/quick_add_parser.h"
-#include "core/tasks/task_reminders.h"
+#include "fixtures/recording_reminders.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,13 +18,6 @@ QDateTime day(int d, int hour = 0, int minute = 0)
 {
     return Dates::make(2025, 3, d, hour, minute);
 }
-
-struct RecordingReminders : TaskReminders
-{
-    QStringList synced;
-    void sync(const TaskItem &task) override { synced.append(task.title()); }
-    void cancel(const QString &) override { }
-};
 
 QuickAddResult result(const QString &title)
 {
@@ -213,7 +206,8 @@ TEST_F(QuickAddTest, RemindersPriorityAndTimeBlocks)
         EXPECT_EQ(task->alertDate(), c.alert);
         EXPECT_EQ(task->priority(), c.priority);
         EXPECT_EQ(task->blockMinutes(), c.block);
-        EXPECT_EQ(m_reminders.synced, c.alert.isValid() ? QStringList{task->title()} : QStringList());
+        EXPECT_EQ(
+            m_reminders.synced, c.alert.isValid() ? QStringList{task->title()} : QStringList());
     }
 }
 

@@ -2,7 +2,7 @@
 #include "core/store/model_context.h"
 #include "core/store/task_item.h"
 #include "core/tasks/task_actions.h"
-#include "core/tasks/task_reminders.h"
+#include "fixtures/recording_reminders.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,15 +11,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Records what the actions ask of the reminder service.
-struct RecordingReminders : TaskReminders
-{
-    QStringList synced;
-    QStringList cancelled;
-    void sync(const TaskItem &task) override { synced.append(task.notificationID()); }
-    void cancel(const QString &baseID) override { cancelled.append(baseID); }
-};
 
 QDateTime day(int d, int hour = 0, int minute = 0)
 {
@@ -105,7 +96,7 @@ TEST_F(TaskActionsTest, ToggleFollowsTheStateTable)
         EXPECT_EQ(subtasks[0].done, c.subtasksTicked);
         EXPECT_EQ(subtasks[1].done, c.subtasksTicked);
         EXPECT_EQ(t->updatedAt(), now);
-        EXPECT_EQ(m_reminders.synced, QStringList{t->notificationID()});
+        EXPECT_EQ(m_reminders.synced, QStringList{t->title()});
     }
 }
 

@@ -1,11 +1,9 @@
 #include "core/store/record_list_model.h"
 
-#include "core/store/row_diff.h"
-
 #include <algorithm>
 
 RecordListModel::RecordListModel(ModelContext *context, QObject *parent)
-    : QAbstractListModel(parent)
+    : DiffingListModel(parent)
     , m_context(context)
 {
     if (!context)
@@ -189,14 +187,7 @@ int RecordListModel::reposition(int row)
 
 void RecordListModel::showRows(const QList<PersistentModel *> &target)
 {
-    RowDiff::apply(m_rows, target,
-        {[this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); },
-            [this] { endRemoveRows(); },
-            [this](int from, int destination) {
-                beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
-            },
-            [this] { endMoveRows(); }, [this](int at) { beginInsertRows(QModelIndex(), at, at); },
-            [this] { endInsertRows(); }});
+    applyRows(m_rows, target);
 }
 
 void RecordListModel::rowChanged(const PersistentModel *record)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/model_context.h"
+#include "core/store/row_diff.h"
 
 #include <QAbstractListModel>
 #include <QList>
@@ -13,7 +14,7 @@
 // removed one leaves its row without being read again, a change moves, removes or adds just that
 // record's row. Rows with equal sort keys stand in the order the store holds the records, so the
 // rows always equal a stable sort of the filtered store. Main thread only.
-class RecordListModel : public QAbstractListModel
+class RecordListModel : public DiffingListModel
 {
     Q_OBJECT
 

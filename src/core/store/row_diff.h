@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractListModel>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -97,3 +98,23 @@ template <class T> void apply(QList<T> &rows, const QList<T> &target, const Anno
 }
 
 } // namespace RowDiff
+
+// A list model whose rows are a list of keys it turns into new ones with RowDiff, announcing
+// every step as its own.
+class DiffingListModel : public QAbstractListModel
+{
+protected:
+    using QAbstractListModel::QAbstractListModel;
+
+    template <class T> void applyRows(QList<T> &rows, const QList<T> &target)
+    {
+        RowDiff::apply(rows, target,
+            {[this](int first, int last) { beginRemoveRows(QModelIndex(), first, last); },
+                [this] { endRemoveRows(); },
+                [this](int from, int destination) {
+                    beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
+                },
+                [this] { endMoveRows(); }, [this](int at) { beginInsertRows(QModelIndex(), at, at); },
+                [this] { endInsertRows(); }});
+    }
+};

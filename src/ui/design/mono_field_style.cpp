@@ -20,16 +20,21 @@ constexpr qreal radius = 6;
 
 MonoBorder *apply(QLineEdit *field, bool mono)
 {
-    field->setFrame(false);
-    field->setFont(mono ? DesignFont::mono(12) : DesignFont::body(13));
+    plain(field, mono ? DesignFont::mono(12) : DesignFont::body(13));
     field->setTextMargins(insetX - ownMarginX, insetY - ownMarginY, insetX - ownMarginX, insetY - ownMarginY);
+    MonoBorder *border = MonoBorder::apply(field, radius);
+    border->setFocusHighlight(true);
+    return border;
+}
+
+void plain(QLineEdit *field, const QFont &font)
+{
+    field->setFrame(false);
+    field->setFont(font);
     // Only Base is set here; text and placeholder colours still come from the window's theme.
     QPalette palette;
     palette.setColor(QPalette::Base, Qt::transparent);
     field->setPalette(palette);
-    MonoBorder *border = MonoBorder::apply(field, radius);
-    border->setFocusHighlight(true);
-    return border;
 }
 
 } // namespace MonoFieldStyle

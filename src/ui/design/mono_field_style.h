@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QLineEdit;
 class MonoBorder;
 
@@ -10,5 +11,8 @@ namespace MonoFieldStyle {
 
 // Styles `field` and returns its outline (a child of the field).
 MonoBorder *apply(QLineEdit *field, bool mono = false);
+// The plain look of a field set into a row: no frame, no background and no outline, text in
+// `font`.
+void plain(QLineEdit *field, const QFont &font);
 
 } // namespace MonoFieldStyle

@@ -8,6 +8,7 @@ class CommandRegistry;
 class Defaults;
 class ModelContext;
 class PomodoroTimer;
+class Speaker;
 struct StoreLists;
 class SyncEngine;
 class TaskReminders;
@@ -35,4 +36,6 @@ struct ShellEnvironment
     StoreLists *lists = nullptr;
     // The commands of the menus and the palette.
     CommandRegistry *commands = nullptr;
+    // Says confirmations aloud.
+    Speaker *speaker = nullptr;
 };

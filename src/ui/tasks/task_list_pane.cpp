@@ -1,0 +1,493 @@
+#include "ui/tasks/task_list_pane.h"
+
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/store/fmt.h"
+#include "core/store/model_context.h"
+#include "core/store/settings_table.h"
+#include "core/store/store_lists.h"
+#include "core/tasks/task_grouping.h"
+#include "core/tasks/task_sort.h"
+#include "platform/api/clock.h"
+#include "ui/design/design_font.h"
+#include "ui/design/hairline.h"
+#include "ui/design/layout_scope.h"
+#include "ui/design/mono_border.h"
+#include "ui/design/mono_empty_state.h"
+#include "ui/design/mono_field_style.h"
+#include "ui/design/screen_header_row.h"
+#include "ui/design/squircle.h"
+#include "ui/design/theme_scope.h"
+#include "ui/state/app_state.h"
+#include "ui/state/shortcuts.h"
+#include "ui/tasks/project_menu.h"
+#include "ui/tasks/quick_add_row.h"
+#include "ui/tasks/task_context_menu.h"
+#include "ui/tasks/task_list_model.h"
+#include "ui/tasks/task_list_view.h"
+#include "ui/tasks/task_sidebar_model.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+const QString TaskListPane::emptyMessage
+    = Shortcuts::hint(Shortcuts::newTask()) + QStringLiteral("으로 새 할 일을 추가하세요");
+
+namespace {
+
+constexpr int chipInsetX = 10;
+constexpr int chipInsetY = 6;
+constexpr qreal chipRadius = 5;
+constexpr int emptyTop = 60;
+
+QFont chipFont(bool selected)
+{
+    return DesignFont::body(12, selected ? QFont::Medium : QFont::Normal);
+}
+
+QLabel *plainLabel(const QFont &font, QPalette::ColorRole role = QPalette::WindowText)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    label->setForegroundRole(role);
+    return label;
+}
+
+// The sort menu's face: its label in `muted` inside a thin outline.
+class SortButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+
+    QSize sizeHint() const override
+    {
+        const QFont f = DesignFont::mono(10);
+        return {DesignFont::textWidth(f, text()) + 14, DesignFont::lineHeight(f) + 6};
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const Theme theme = ThemeScope::of(this);
+        Squircle::strokeInside(p, rect(), 4, theme.line);
+        p.setFont(DesignFont::mono(10));
+        p.setPen(theme.muted);
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+};
+
+} // namespace
+
+FilterChip::FilterChip(QWidget *parent)
+    : QAbstractButton(parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void FilterChip::set(const QString &label, const TaskFilter &filter, bool selected)
+{
+    if (label == text() && filter == m_filter && selected == m_selected)
+        return;
+    setText(label);
+    m_filter = filter;
+    m_selected = selected;
+    updateGeometry();
+    update();
+}
+
+void FilterChip::setMuted(bool muted)
+{
+    m_muted = muted;
+    update();
+}
+
+QSize FilterChip::sizeHint() const
+{
+    const QFont f = chipFont(true);
+    return {DesignFont::textWidth(f, text()) + 2 * chipInsetX, DesignFont::lineHeight(f) + 2 * chipInsetY};
+}
+
+void FilterChip::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Theme theme = ThemeScope::of(this);
+    if (m_selected)
+        Squircle::fill(p, rect(), chipRadius, theme.text);
+    else
+        Squircle::strokeInside(p, rect(), chipRadius, theme.line);
+    p.setFont(chipFont(m_selected));
+    p.setPen(m_selected ? theme.bg : m_muted ? theme.muted : theme.text);
+    p.drawText(rect(), Qt::AlignCenter, QString(text()).replace(u'\n', u' '));
+}
+
+TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel *sidebar,
+    RecordList<TaskItem> *projects, QWidget *parent)
+    : QWidget(parent)
+    , m_env(environment)
+    , m_sidebar(sidebar)
+    , m_projects(projects)
+    , m_model(new TaskListModel(
+          &environment.lists->tasks, environment.context, *environment.reminders, *environment.clock, this))
+    , m_chipRow(new QWidget(this))
+    , m_chipScroll(new QScrollArea(m_chipRow))
+    , m_chips(nullptr)
+    , m_addChip(new FilterChip)
+    , m_chipField(new QLineEdit)
+    , m_title(plainLabel(DesignFont::body(15, QFont::DemiBold)))
+    , m_date(plainLabel(DesignFont::body(13), QPalette::PlaceholderText))
+    , m_counts(plainLabel(DesignFont::mono(11), QPalette::PlaceholderText))
+    , m_sort(new SortButton)
+    , m_sortMenu(new QMenu(this))
+    , m_quickAdd(new QuickAddRow(
+          environment,
+          [projects] {
+              QList<TaskItem *> list;
+              for (int row = 0; row < projects->size(); ++row)
+                  list.append(projects->at(row));
+              return list;
+          },
+          this))
+    , m_quickAddRule(new Hairline(Qt::Horizontal, this))
+    , m_view(new TaskListView(m_model, this))
+    , m_empty(new MonoEmptyState(QString(), emptyMessage, m_view->viewport()))
+    , m_midnight(environment.clock->makeTimer())
+{
+    // The chip row: smart lists, projects and the add-project control, scrolling sideways.
+    auto *chips = new QWidget;
+    m_chips = new QHBoxLayout(chips);
+    m_chips->setContentsMargins(16, 8, 16, 8);
+    m_chips->setSpacing(6);
+    m_addChip->set(u"+ 프로젝트"_s, {}, false);
+    m_addChip->setMuted(true);
+    m_chipField->setPlaceholderText(u"프로젝트 이름"_s);
+    MonoFieldStyle::plain(m_chipField, DesignFont::body(12));
+    m_chipField->setTextMargins(chipInsetX - 2, chipInsetY - 1, chipInsetX - 2, chipInsetY - 1);
+    MonoBorder::apply(m_chipField, chipRadius);
+    m_chipField->setFixedWidth(140);
+    m_chipField->installEventFilter(this);
+    m_chipField->hide();
+    m_chips->addWidget(m_addChip);
+    m_chips->addWidget(m_chipField);
+    m_chips->addStretch(1);
+    m_chipScroll->setWidget(chips);
+    m_chipScroll->setWidgetResizable(true);
+    m_chipScroll->setFrameShape(QFrame::NoFrame);
+    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->viewport()->setAutoFillBackground(false);
+    chips->setAutoFillBackground(false);
+    auto *chipColumn = new QVBoxLayout(m_chipRow);
+    chipColumn->setContentsMargins(0, 0, 0, 0);
+    chipColumn->setSpacing(0);
+    chipColumn->addWidget(m_chipScroll);
+    chipColumn->addWidget(new Hairline(Qt::Horizontal, m_chipRow));
+    m_chipScroll->setFixedHeight(chips->sizeHint().height());
+    m_chipRow->hide();
+
+    auto *header = new ScreenHeaderRow(this);
+    header->addWidget(m_title);
+    header->addWidget(m_date);
+    header->addStretch(1);
+    header->addWidget(m_counts);
+    header->addWidget(m_sort);
+    m_sort->setMenu(m_sortMenu);
+    m_sort->setPopupMode(QToolButton::InstantPopup);
+    for (const TaskSort sort : TaskSorts::all) {
+        QAction *item = m_sortMenu->addAction(sortLabel(int(sort)).mid(6));
+        connect(item, &QAction::triggered, this,
+            [this, sort] { m_env.defaults->set(Settings::taskSort, qint64(int(sort))); });
+    }
+
+    m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_view->viewport()->installEventFilter(this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_chipRow);
+    column->addWidget(header);
+    // A project's study panel and its notes stand here, above the quick-add line, in project lists.
+    column->addWidget(m_quickAdd);
+    column->addWidget(m_quickAddRule);
+    column->addWidget(m_view, 1);
+
+    AppState *state = environment.appState;
+    connect(state, &AppState::taskFilterChanged, this, &TaskListPane::showFilter);
+    connect(state, &AppState::selectedTaskIDChanged, this, [this](const QUuid &uid) {
+        m_model->setSelectedID(uid);
+        for (int row = 0; row < m_model->rowCount(); ++row) {
+            if (const TaskItem *task = m_model->taskAt(row); task && task->uid() == uid)
+                m_view->scrollTo(m_model->index(row));
+        }
+    });
+    connect(environment.defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == Settings::taskSort.key) {
+            showFilter();
+        } else if (key == Settings::showCompletedTasks.key) {
+            m_model->setShowCompleted(m_env.defaults->value(Settings::showCompletedTasks));
+        }
+    });
+    connect(m_model, &TaskListModel::groupsChanged, this, &TaskListPane::refreshHeader);
+    connect(m_model, &TaskListModel::groupsChanged, this, &TaskListPane::refreshEmptyState);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &TaskListPane::refreshEmptyState);
+    connect(m_view, &TaskListView::toggleRequested, this, [this](TaskItem *task) { m_model->toggle(*task); });
+    connect(m_view, &TaskListView::selectRequested, this, [this](TaskItem *task) {
+        m_env.appState->setSelectedTaskID(task->uid());
+        m_env.appState->setPhoneTaskDetail(task->uid());
+    });
+    connect(m_view, &TaskListView::menuRequested, this, &TaskListPane::openMenu);
+    connect(m_sidebar, &TaskSidebarModel::itemsChanged, this, &TaskListPane::refreshChips);
+    connect(m_addChip, &QAbstractButton::clicked, this, [this] {
+        m_addChip->hide();
+        m_chipField->show();
+        m_chipField->setFocus();
+    });
+    connect(m_chipField, &QLineEdit::returnPressed, this, &TaskListPane::commitChipProject);
+
+    // Done counts follow completions anywhere in the store, once per turn of the event loop.
+    m_countLater.setSingleShot(true);
+    m_countLater.setInterval(0);
+    connect(&m_countLater, &QTimer::timeout, this, &TaskListPane::recountDone);
+    connect(environment.context, &ModelContext::inserted, this, &TaskListPane::scheduleCounts);
+    connect(environment.context, &ModelContext::removed, this, &TaskListPane::scheduleCounts);
+    connect(environment.context, &ModelContext::changed, this, [this](PersistentModel *record, int property) {
+        using P = TaskItem::Property;
+        if (property == int(P::statusRaw) || property == int(P::completedAt) || property == int(P::isProject))
+            scheduleCounts();
+        else if (property == int(P::title) && m_model->filter().kind == TaskFilter::Kind::project
+            && record == projectShown())
+            refreshHeader();
+    });
+    connect(m_midnight.get(), &ClockTimer::timeout, this, [this] {
+        showFilter();
+        recountDone();
+        armMidnight();
+    });
+
+    m_model->setShowCompleted(environment.defaults->value(Settings::showCompletedTasks));
+    m_model->setSelectedID(state->selectedTaskID());
+    showFilter();
+    recountDone();
+    armMidnight();
+}
+
+TaskListPane::~TaskListPane() = default;
+
+QString TaskListPane::title(const TaskFilter &filter, const QList<TaskItem *> &projects)
+{
+    if (filter.kind != TaskFilter::Kind::project)
+        return TaskSidebarModel::label(filter);
+    for (const TaskItem *project : projects) {
+        if (project->uid() == filter.projectID)
+            return project->title();
+    }
+    return u"프로젝트"_s;
+}
+
+QString TaskListPane::sortLabel(qint64 stored)
+{
+    switch (TaskSorts::fromCode(stored).value_or(TaskSort::priority)) {
+    case TaskSort::priority:
+        return u"SORT: PRIORITY"_s;
+    case TaskSort::due:
+        return u"SORT: DUE"_s;
+    case TaskSort::created:
+        return u"SORT: CREATED"_s;
+    }
+    return {};
+}
+
+QString TaskListPane::emptyLabel(const TaskFilter &filter)
+{
+    switch (filter.kind) {
+    case TaskFilter::Kind::today:
+        return u"NOTHING TODAY"_s;
+    case TaskFilter::Kind::completed:
+        return u"NOTHING DONE YET"_s;
+    case TaskFilter::Kind::overdue:
+        return u"NOTHING OVERDUE"_s;
+    default:
+        return u"NO TASKS"_s;
+    }
+}
+
+void TaskListPane::setShowFilterChips(bool show)
+{
+    m_chipRow->setVisible(show);
+    refreshChips();
+}
+
+void TaskListPane::showFilter()
+{
+    const TaskFilter filter = m_env.appState->taskFilter();
+    const qint64 stored = m_env.defaults->value(Settings::taskSort);
+    m_model->show(filter, TaskSorts::fromCode(stored).value_or(TaskSort::priority));
+    m_sort->setText(sortLabel(stored));
+    m_quickAdd->setFilter(filter);
+    const bool quickAdd = filter.kind != TaskFilter::Kind::completed;
+    m_quickAdd->setVisible(quickAdd);
+    m_quickAddRule->setVisible(quickAdd);
+    m_empty->setLabel(emptyLabel(filter));
+    refreshHeader();
+    refreshChips();
+    refreshEmptyState();
+}
+
+void TaskListPane::scheduleCounts()
+{
+    m_countLater.start();
+}
+
+TaskItem *TaskListPane::projectShown() const
+{
+    const TaskFilter filter = m_model->filter();
+    for (int row = 0; filter.kind == TaskFilter::Kind::project && row < m_projects->size(); ++row) {
+        if (m_projects->at(row)->uid() == filter.projectID)
+            return m_projects->at(row);
+    }
+    return nullptr;
+}
+
+void TaskListPane::recountDone()
+{
+    m_countLater.stop();
+    m_doneToday = TaskGrouping::doneToday(m_env.context->fetch<TaskItem>(), m_env.clock->now());
+    refreshHeader();
+}
+
+void TaskListPane::refreshHeader()
+{
+    const TaskFilter filter = m_model->filter();
+    const TaskItem *project = projectShown();
+    m_title->setText(project ? project->title() : title(filter, {}));
+    m_date->setText(Fmt::monthDayKo(m_env.clock->now()));
+    m_date->setVisible(filter.kind == TaskFilter::Kind::today);
+    m_counts->setText(
+        u"%1 OPEN · %2 DONE"_s.arg(TaskGrouping::openCount(m_model->groups(), filter)).arg(m_doneToday));
+    m_counts->setVisible(LayoutClasses::of(this) != LayoutClass::phone);
+}
+
+void TaskListPane::refreshChips()
+{
+    if (!m_chipRow->isVisible() && m_chipPool.isEmpty())
+        return;
+    const QList<TaskSidebarModel::Item> items = m_sidebar->items();
+    while (m_chipPool.size() < items.size()) {
+        auto *chip = new FilterChip;
+        chip->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(chip, &QAbstractButton::clicked, this,
+            [this, chip] { m_env.appState->setTaskFilter(chip->filter()); });
+        connect(chip, &QWidget::customContextMenuRequested, this, [this, chip](const QPoint &pos) {
+            const TaskFilter filter = chip->filter();
+            for (int row = 0; filter.kind == TaskFilter::Kind::project && row < m_projects->size(); ++row) {
+                if (m_projects->at(row)->uid() != filter.projectID)
+                    continue;
+                auto *menu = new ProjectMenu(m_projects->at(row), m_env, this);
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                menu->popup(chip->mapToGlobal(pos));
+            }
+        });
+        m_chips->insertWidget(int(m_chipPool.size()), chip);
+        m_chipPool.append(chip);
+    }
+    const TaskFilter shown = m_env.appState->taskFilter();
+    for (qsizetype i = 0; i < m_chipPool.size(); ++i) {
+        FilterChip *chip = m_chipPool[i];
+        chip->setVisible(i < items.size());
+        if (i < items.size())
+            chip->set(items[i].label, items[i].filter, items[i].filter == shown);
+    }
+}
+
+void TaskListPane::commitChipProject()
+{
+    // Return and the focus loss that follows it make one project, not two.
+    if (m_chipField->isHidden())
+        return;
+    const QString name = m_chipField->text();
+    m_chipField->clear();
+    m_chipField->hide();
+    m_addChip->show();
+    ProjectMenu::addProject(name, m_env);
+}
+
+bool TaskListPane::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_chipField && event->type() == QEvent::FocusOut)
+        commitChipProject();
+    else if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        placeEmptyState();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TaskListPane::refreshEmptyState()
+{
+    m_empty->setVisible(m_model->isEmpty());
+    placeEmptyState();
+}
+
+void TaskListPane::placeEmptyState()
+{
+    const QRect area = m_view->viewport()->rect();
+    m_empty->setGeometry(0, emptyTop, area.width(), std::max(0, area.height() - emptyTop));
+}
+
+void TaskListPane::armMidnight()
+{
+    // The sections are dated from today: at the next start of a day they are made again.
+    const QDateTime now = m_env.clock->now();
+    const QDateTime next = Dates::addingDays(Dates::startOfDay(now), 1);
+    m_midnight->start(std::chrono::milliseconds(std::max<qint64>(1000, now.msecsTo(next) + 1000)));
+}
+
+void TaskListPane::openMenu(TaskItem *task, const QPoint &globalPos)
+{
+    auto *menu = new TaskContextMenu(task, m_env, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+QString TaskListPane::titleText() const
+{
+    return m_title->text();
+}
+
+QString TaskListPane::dateText() const
+{
+    return m_date->isHidden() ? QString() : m_date->text();
+}
+
+QString TaskListPane::countsText() const
+{
+    return m_counts->text();
+}
+
+QList<FilterChip *> TaskListPane::chips() const
+{
+    QList<FilterChip *> shown;
+    for (FilterChip *chip : m_chipPool) {
+        if (!chip->isHidden())
+            shown.append(chip);
+    }
+    return shown;
+}
+
+void TaskListPane::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), ThemeScope::of(this).bg);
+}

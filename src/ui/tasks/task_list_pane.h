@@ -1,0 +1,131 @@
+#pragma once
+
+#include "core/store/record_list_model.h"
+#include "core/tasks/task_filter.h"
+#include "ui/state/shell_environment.h"
+
+#include <QAbstractButton>
+#include <QList>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+class ClockTimer;
+class MonoEmptyState;
+class QLabel;
+class QLineEdit;
+class QHBoxLayout;
+class QMenu;
+class QScrollArea;
+class QToolButton;
+class QuickAddRow;
+class TaskItem;
+class TaskListModel;
+class TaskListView;
+class TaskSidebarModel;
+
+// A filter chip of the narrow layout's chip row: `text` on a `text` plate while its list is shown,
+// outlined otherwise.
+class FilterChip : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit FilterChip(QWidget *parent = nullptr);
+
+    TaskFilter filter() const { return m_filter; }
+    void set(const QString &label, const TaskFilter &filter, bool selected);
+    bool isSelected() const { return m_selected; }
+    // The label in `muted`, as on a chip that adds something.
+    void setMuted(bool muted);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TaskFilter m_filter;
+    bool m_selected = false;
+    bool m_muted = false;
+};
+
+// The middle column of the tasks tab: in the narrow layout a row of filter chips, the header with
+// the list's title, the open and done counts and the sort menu, the quick-add line (not in the
+// completed list) and the grouped list of the filter AppState shows, with an empty state over it
+// when no section holds a task.
+class TaskListPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `projects` lists the store's projects in order; `sidebar` gives the chips their items.
+    TaskListPane(const ShellEnvironment &environment, TaskSidebarModel *sidebar,
+        RecordList<TaskItem> *projects, QWidget *parent = nullptr);
+    ~TaskListPane() override;
+
+    void setShowFilterChips(bool show);
+
+    // "수신함", "오늘", ... ; a project's title, or "프로젝트" for one that is gone.
+    static QString title(const TaskFilter &filter, const QList<TaskItem *> &projects);
+    // "SORT: PRIORITY" and the like, for a stored "taskSort" value.
+    static QString sortLabel(qint64 stored);
+    // "NOTHING TODAY", "NOTHING DONE YET", "NOTHING OVERDUE" or "NO TASKS".
+    static QString emptyLabel(const TaskFilter &filter);
+    static const QString emptyMessage;
+
+    TaskListModel *model() const { return m_model; }
+    TaskListView *view() const { return m_view; }
+    QuickAddRow *quickAdd() const { return m_quickAdd; }
+    MonoEmptyState *emptyState() const { return m_empty; }
+    QToolButton *sortButton() const { return m_sort; }
+    QMenu *sortMenu() const { return m_sortMenu; }
+    QString titleText() const;
+    QString dateText() const;
+    QString countsText() const;
+    QWidget *chipRow() const { return m_chipRow; }
+    QList<FilterChip *> chips() const;
+    QLineEdit *chipProjectField() const { return m_chipField; }
+    FilterChip *addProjectChip() const { return m_addChip; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showFilter();
+    void refreshHeader();
+    void recountDone();
+    // The project whose list is shown; null for a smart list or a project that is gone.
+    TaskItem *projectShown() const;
+    void refreshChips();
+    void refreshEmptyState();
+    void placeEmptyState();
+    void scheduleCounts();
+    void armMidnight();
+    void openMenu(TaskItem *task, const QPoint &globalPos);
+    void commitChipProject();
+
+    ShellEnvironment m_env;
+    TaskSidebarModel *m_sidebar;
+    RecordList<TaskItem> *m_projects;
+    TaskListModel *m_model;
+    QWidget *m_chipRow;
+    QScrollArea *m_chipScroll;
+    QHBoxLayout *m_chips;
+    QList<FilterChip *> m_chipPool;
+    FilterChip *m_addChip;
+    QLineEdit *m_chipField;
+    QLabel *m_title;
+    QLabel *m_date;
+    QLabel *m_counts;
+    QToolButton *m_sort;
+    QMenu *m_sortMenu;
+    QuickAddRow *m_quickAdd;
+    QWidget *m_quickAddRule;
+    TaskListView *m_view;
+    MonoEmptyState *m_empty;
+    int m_doneToday = 0;
+    QTimer m_countLater;
+    std::unique_ptr<ClockTimer> m_midnight;
+};

@@ -1,0 +1,137 @@
+#include "ui/tasks/task_sidebar_model.h"
+
+#include "core/store/dates.h"
+#include "core/store/model_context.h"
+#include "core/study/study.h"
+#include "core/tasks/task_queries.h"
+#include "platform/api/clock.h"
+
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+TaskSidebarModel::TaskSidebarModel(
+    ModelContext *context, RecordList<TaskItem> *projects, Clock &clock, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_projects(projects)
+    , m_clock(clock)
+{
+    m_later.setSingleShot(true);
+    m_later.setInterval(0);
+    connect(&m_later, &QTimer::timeout, this, &TaskSidebarModel::refresh);
+    if (context) {
+        connect(context, &ModelContext::inserted, this, &TaskSidebarModel::scheduleRefresh);
+        connect(context, &ModelContext::removed, this, &TaskSidebarModel::scheduleRefresh);
+        connect(context, &ModelContext::changed, this, &TaskSidebarModel::onChanged);
+    }
+    refresh();
+}
+
+QList<TaskFilter> TaskSidebarModel::smartLists()
+{
+    return {TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::inbox(), TaskFilter::overdue(),
+        TaskFilter::all(), TaskFilter::completed()};
+}
+
+QString TaskSidebarModel::label(const TaskFilter &filter)
+{
+    switch (filter.kind) {
+    case TaskFilter::Kind::today:
+        return u"오늘"_s;
+    case TaskFilter::Kind::dueSoon:
+        return u"7일 이내"_s;
+    case TaskFilter::Kind::inbox:
+        return u"수신함"_s;
+    case TaskFilter::Kind::overdue:
+        return u"기한 지남"_s;
+    case TaskFilter::Kind::all:
+        return u"전체"_s;
+    case TaskFilter::Kind::completed:
+        return u"완료됨"_s;
+    case TaskFilter::Kind::project:
+        return {};
+    }
+    return {};
+}
+
+std::optional<int> TaskSidebarModel::count(
+    const TaskFilter &filter, const QList<TaskItem *> &tasks, const QDateTime &now)
+{
+    if (filter.kind == TaskFilter::Kind::completed)
+        return std::nullopt;
+    const QList<TaskItem *> listed = TaskQueries::filter(tasks, filter, false, QString(), now);
+    if (filter.kind != TaskFilter::Kind::today)
+        return int(listed.size());
+    const QDateTime today = Dates::startOfDay(now);
+    return int(std::count_if(listed.cbegin(), listed.cend(),
+        [&today](const TaskItem *task) { return task->dueDate().isValid() && task->dueDate() >= today; }));
+}
+
+QString TaskSidebarModel::projectTrailing(const TaskItem &project, const QDateTime &now)
+{
+    if (const std::optional<int> days = Study::daysLeft(project, now); days && *days >= 0)
+        return Study::dDay(*days);
+    if (project.progressTotal() >= 1)
+        return QString::number(int(std::trunc(Study::fraction(project) * 100))) + u'%';
+    const TaskItem::Progress progress = project.projectProgress();
+    if (progress.done > 0 || progress.total == 0)
+        return QString::number(progress.done) + u'/' + QString::number(progress.total);
+    return QString::number(progress.total - progress.done);
+}
+
+void TaskSidebarModel::onChanged(PersistentModel *record, int property)
+{
+    using P = TaskItem::Property;
+    const auto *task = dynamic_cast<const TaskItem *>(record);
+    if (!task)
+        return;
+    switch (P(property)) {
+    case P::isProject:
+    case P::dueDate:
+    case P::statusRaw:
+    case P::project:
+        scheduleRefresh();
+        break;
+    case P::title:
+    case P::colorHex:
+    case P::progressDone:
+    case P::progressTotal:
+    case P::sortOrder:
+        if (task->isProject())
+            scheduleRefresh();
+        break;
+    default:
+        break;
+    }
+}
+
+void TaskSidebarModel::scheduleRefresh()
+{
+    m_later.start();
+}
+
+void TaskSidebarModel::refresh()
+{
+    m_later.stop();
+    const QDateTime now = m_clock.now();
+    const QList<TaskItem *> tasks = m_context ? m_context->fetch<TaskItem>() : QList<TaskItem *>();
+    QList<Item> items;
+    for (const TaskFilter &filter : smartLists()) {
+        Item item{filter, label(filter), count(filter, tasks, now)};
+        item.countDanger = filter.kind == TaskFilter::Kind::overdue && item.count.value_or(0) > 0;
+        item.dim = filter.kind == TaskFilter::Kind::completed;
+        items.append(item);
+    }
+    for (int row = 0; m_projects && row < m_projects->size(); ++row) {
+        const TaskItem *project = m_projects->at(row);
+        Item item{TaskFilter::project(project->uid()), project->title()};
+        item.trailing = projectTrailing(*project, now);
+        item.colorHex = project->colorHex();
+        items.append(item);
+    }
+    if (items == m_items)
+        return;
+    m_items = items;
+    Q_EMIT itemsChanged();
+}

@@ -1,0 +1,378 @@
+#include "core/demo/demo_mode.h"
+#include "core/store/dates.h"
+#include "core/store/fmt.h"
+#include "core/store/settings_table.h"
+#include "core/tasks/task_drag.h"
+#include "fixtures/shell_fixture.h"
+#include "transfer/qstring_printing.h"
+#include "ui/design/ghost_button.h"
+#include "ui/design/mono_empty_state.h"
+#include "ui/tasks/project_menu.h"
+#include "ui/tasks/quick_add_row.h"
+#include "ui/tasks/task_context_menu.h"
+#include "ui/tasks/task_list_model.h"
+#include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/task_list_view.h"
+#include "ui/tasks/task_row_delegate.h"
+#include "ui/tasks/task_sidebar.h"
+#include "ui/tasks/tasks_screen.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Types `text` a character at a time, as key presses that carry Korean text do.
+void type(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+} // namespace
+
+class TasksScreenTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_clock.setNow(Dates::at(Dates::startOfDay(QDateTime::currentDateTime()), 10, 0));
+    }
+    void open(int width = 1440)
+    {
+        m_screen = std::make_unique<TasksScreen>(m_environment);
+        m_themes.install(m_screen.get());
+        m_screen->resize(width, 800);
+        m_screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
+        QCoreApplication::processEvents();
+    }
+    QDateTime today(int days = 0, int hour = 0, int minute = 0) const
+    {
+        return Dates::at(Dates::addingDays(Dates::startOfDay(m_clock.now()), days), hour, minute);
+    }
+    TaskItem *add(const QString &title, const QDateTime &due = {})
+    {
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, due, TaskPriority::none, false, m_clock.now().toUTC()));
+    }
+    TaskItem *named(const QString &title) const
+    {
+        const QList<TaskItem *> found
+            = m_context->fetch<TaskItem>([&title](const TaskItem &t) { return t.title() == title; });
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    TaskListPane &pane() { return *m_screen->listPane(); }
+    TaskListView &view() { return *pane().view(); }
+    QRect rowRect(const TaskItem *task)
+    {
+        return view().visualRect(pane().model()->index(pane().model()->rowOf(task)));
+    }
+
+    std::unique_ptr<TasksScreen> m_screen;
+};
+
+TEST_F(TasksScreenTest, QuickAddMakesTheTaskOfTheLineInTheDemoStore)
+{
+    DemoMode::insertDemoData(*m_context, m_defaults);
+    TaskItem *finance = m_context->insert(std::make_unique<TaskItem>(
+        u"개인금융부"_s, QDateTime(), TaskPriority::none, true, m_clock.now().toUTC()));
+    m_context->save();
+    const QUuid selected = m_state->selectedTaskID();
+    open();
+    QuickAddRow &row = *pane().quickAdd();
+    EXPECT_EQ(row.field()->placeholderText(), u"새 할 일 — Enter로 추가 · 내일 14시 #프로젝트 !p1"_s);
+    row.field()->setFocus();
+    type(row.field(), u"내일 14시 출시 일정 회의 #개인금융부 !p1"_s);
+    EXPECT_EQ(row.previewText(), Fmt::mmdd(today(1)) + u" 14:00 · #개인금융부 · P1"_s);
+
+    const qsizetype before = m_context->fetch<TaskItem>().size();
+    QTest::keyClick(row.field(), Qt::Key_Return);
+    ASSERT_EQ(m_context->fetch<TaskItem>().size(), before + 1);
+    TaskItem *task = named(u"출시 일정 회의"_s);
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->dueDate(), today(1, 14, 0));
+    EXPECT_TRUE(task->hasDueTime());
+    EXPECT_EQ(task->priority(), TaskPriority::high);
+    EXPECT_EQ(task->project(), finance);
+    EXPECT_EQ(task->blockMinutes(), 0);
+    EXPECT_FALSE(m_context->hasChanges()) << "saved";
+    EXPECT_TRUE(row.field()->text().isEmpty());
+    EXPECT_TRUE(row.field()->hasFocus());
+    EXPECT_EQ(m_state->selectedTaskID(), selected) << "the new task is not selected";
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::today());
+    EXPECT_GE(pane().model()->rowOf(task), 0) << "listed under tomorrow";
+    EXPECT_TRUE(row.previewText().isEmpty());
+
+    // A spoken commit shows the strip; its undo deletes the task and says so.
+    row.showResult(u"✓ 추가: 출시 일정 회의"_s, task);
+    EXPECT_EQ(row.resultText(), u"✓ 추가: 출시 일정 회의"_s);
+    row.undoLastAdded();
+    EXPECT_TRUE(task->isDeleted());
+    EXPECT_EQ(m_context->fetch<TaskItem>().size(), before);
+    EXPECT_FALSE(m_context->hasChanges());
+    EXPECT_EQ(pane().model()->rowOf(task), -1);
+    EXPECT_TRUE(row.resultText().isEmpty());
+    EXPECT_EQ(row.lastAdded(), nullptr);
+    EXPECT_EQ(m_voice.texts(), QStringList{u"취소했습니다."_s});
+    m_defaults.set(Settings::voiceConfirm, false);
+    row.field()->setText(u"우유"_s);
+    TaskItem *milk = row.add();
+    ASSERT_TRUE(milk);
+    row.showResult(u"✓"_s, milk);
+    row.undoLastAdded();
+    EXPECT_TRUE(milk->isDeleted());
+    EXPECT_EQ(m_voice.texts().size(), 1) << "silent without voiceConfirm";
+}
+
+TEST_F(TasksScreenTest, QuickAddKeepsABlankLineAndFollowsFocusRequests)
+{
+    open();
+    QuickAddRow &row = *pane().quickAdd();
+    view().setFocus();
+    m_state->requestQuickAdd();
+    EXPECT_TRUE(row.field()->hasFocus());
+    QTest::keyClicks(row.field(), u"   "_s);
+    const qsizetype before = m_context->fetch<TaskItem>().size();
+    QTest::keyClick(row.field(), Qt::Key_Return);
+    EXPECT_EQ(m_context->fetch<TaskItem>().size(), before);
+    EXPECT_EQ(row.field()->text(), u"   "_s);
+
+    // In the inbox an undated line stays undated; in the today list it is due today.
+    row.field()->setText(u"보고서 작성"_s);
+    QTest::keyClick(row.field(), Qt::Key_Return);
+    EXPECT_EQ(named(u"보고서 작성"_s)->dueDate(), today());
+    m_state->setTaskFilter(TaskFilter::inbox());
+    row.field()->setText(u"보고서 검토"_s);
+    QTest::keyClick(row.field(), Qt::Key_Return);
+    EXPECT_FALSE(named(u"보고서 검토"_s)->dueDate().isValid());
+}
+
+TEST_F(TasksScreenTest, HeaderNamesTheListAndCounts)
+{
+    add(u"today"_s, today(0, 9, 0));
+    add(u"tomorrow"_s, today(1));
+    TaskItem *done = add(u"done"_s, today());
+    done->setStatus(TaskStatus::done, m_clock.now());
+    m_defaults.set(Settings::taskSort, qint64(5));
+    open();
+    EXPECT_EQ(pane().titleText(), u"오늘"_s);
+    EXPECT_EQ(pane().dateText(), Fmt::monthDayKo(m_clock.now()));
+    EXPECT_EQ(pane().countsText(), u"1 OPEN · 1 DONE"_s) << "today counts its own section only";
+    EXPECT_EQ(pane().sortButton()->text(), u"SORT: PRIORITY"_s);
+
+    QStringList items;
+    for (QAction *item : pane().sortMenu()->actions())
+        items.append(item->text());
+    EXPECT_EQ(items, (QStringList{u"PRIORITY"_s, u"DUE"_s, u"CREATED"_s}));
+    pane().sortMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(m_defaults.value(Settings::taskSort), 1);
+    EXPECT_EQ(pane().sortButton()->text(), u"SORT: DUE"_s);
+    EXPECT_EQ(pane().model()->sort(), TaskSort::due);
+
+    m_state->setTaskFilter(TaskFilter::all());
+    EXPECT_EQ(pane().titleText(), u"전체"_s);
+    EXPECT_TRUE(pane().dateText().isEmpty());
+    EXPECT_EQ(pane().countsText(), u"2 OPEN · 1 DONE"_s);
+
+    m_state->setTaskFilter(TaskFilter::completed());
+    EXPECT_TRUE(pane().quickAdd()->isHidden());
+    EXPECT_TRUE(pane().emptyState()->isHidden());
+    m_context->remove(done);
+    EXPECT_FALSE(pane().emptyState()->isHidden());
+    EXPECT_EQ(pane().emptyState()->label(), u"NOTHING DONE YET"_s);
+    EXPECT_EQ(pane().emptyState()->message(), u"Ctrl+N으로 새 할 일을 추가하세요"_s);
+
+    m_state->setTaskFilter(TaskFilter::project(QUuid::createUuid()));
+    EXPECT_EQ(pane().titleText(), u"프로젝트"_s);
+    EXPECT_EQ(pane().emptyState()->label(), u"NO TASKS"_s);
+    EXPECT_FALSE(pane().quickAdd()->isHidden());
+}
+
+TEST_F(TasksScreenTest, RowsTickSelectAndDrag)
+{
+    TaskItem *a = add(u"a"_s, today(0, 9, 0));
+    TaskItem *b = add(u"b"_s, today(0, 10, 0));
+    open();
+    QTest::mouseClick(
+        view().viewport(), Qt::LeftButton, {}, TaskRowDelegate::checkboxRect(rowRect(a)).center());
+    EXPECT_EQ(a->status(), TaskStatus::done);
+    EXPECT_TRUE(m_state->selectedTaskID().isNull()) << "ticking selects nothing";
+    EXPECT_GE(pane().model()->rowOf(a), 0) << "stays for a moment";
+    m_clock.advance(1000ms);
+    EXPECT_EQ(pane().model()->rowOf(a), -1);
+
+    QTest::mouseClick(view().viewport(), Qt::LeftButton, {}, rowRect(b).center());
+    EXPECT_EQ(m_state->selectedTaskID(), b->uid());
+    EXPECT_EQ(m_state->phoneTaskDetail(), b->uid());
+    EXPECT_EQ(b->status(), TaskStatus::open);
+    EXPECT_TRUE(pane().model()->index(pane().model()->rowOf(b)).data(TaskListModel::selectedRole).toBool());
+
+    const QPixmap picture = view().dragPicture(*b);
+    EXPECT_GT(picture.width(), 12);
+    std::unique_ptr<QMimeData> mime(
+        pane().model()->mimeData({pane().model()->index(pane().model()->rowOf(b))}));
+    EXPECT_EQ(TaskDrag::droppedTasks(mime->text(), m_context->fetch<TaskItem>()), QList<TaskItem *>{b});
+}
+
+TEST_F(TasksScreenTest, ContextMenuMovesQueuesAndDeletes)
+{
+    TaskItem *late = add(u"late"_s, today(-3, 14, 30));
+    late->setHasDueTime(true);
+    late->setAlertDate(today(-3, 14, 0));
+    TaskItem *undated = add(u"undated"_s);
+    TaskItem *blocked = add(u"blocked"_s, today(0, 9, 0));
+    blocked->setHasDueTime(true);
+    blocked->setBlockMinutes(60);
+    blocked->setAlertDate(today(0, 8, 0));
+    m_context->save();
+    open();
+
+    TaskContextMenu lateMenu(late, m_environment);
+    QStringList texts;
+    for (QAction *item : lateMenu.actions())
+        texts.append(item->isSeparator() ? u"—"_s : item->text());
+    EXPECT_EQ(texts,
+        (QStringList{u"집중 대기열에 추가"_s, u"지금 집중"_s, u"—"_s, u"오늘로"_s, u"내일로"_s,
+            u"마감 없음"_s, u"—"_s, u"삭제"_s}));
+    lateMenu.todayAction()->trigger();
+    EXPECT_EQ(late->dueDate(), today(0, 14, 30));
+    EXPECT_EQ(late->alertDate(), today(-3, 14, 0)) << "the reminder stays where it was";
+    EXPECT_FALSE(m_context->hasChanges()) << "saved";
+    TaskContextMenu(undated, m_environment).todayAction()->trigger();
+    EXPECT_EQ(undated->dueDate(), today());
+    EXPECT_FALSE(undated->hasDueTime());
+    TaskContextMenu(undated, m_environment).tomorrowAction()->trigger();
+    EXPECT_EQ(undated->dueDate(), today(1));
+
+    TaskContextMenu(blocked, m_environment).noDueAction()->trigger();
+    EXPECT_FALSE(blocked->dueDate().isValid());
+    EXPECT_EQ(blocked->blockMinutes(), 0);
+    EXPECT_EQ(blocked->alertDate(), today(0, 8, 0));
+    EXPECT_TRUE(m_context->hasChanges()) << "left to the automatic save";
+
+    m_state->setTab(MainTab::tasks);
+    TaskContextMenu(undated, m_environment).queueAction()->trigger();
+    TaskContextMenu(late, m_environment).queueAction()->trigger();
+    EXPECT_EQ(m_pomodoro->queue(), (QList<QUuid>{undated->uid(), late->uid()}));
+    EXPECT_EQ(m_state->tab(), MainTab::tasks);
+    TaskContextMenu(late, m_environment).focusNowAction()->trigger();
+    EXPECT_EQ(m_pomodoro->queue(), (QList<QUuid>{late->uid(), undated->uid()})) << "moved, not added twice";
+    EXPECT_EQ(m_state->tab(), MainTab::focus);
+
+    m_state->setSelectedTaskID(undated->uid());
+    TaskContextMenu(late, m_environment).deleteAction()->trigger();
+    EXPECT_TRUE(late->isDeleted());
+    EXPECT_EQ(m_state->selectedTaskID(), undated->uid()) << "another task's selection stays";
+    TaskContextMenu undatedMenu(undated, m_environment);
+    undatedMenu.deleteAction()->trigger();
+    EXPECT_TRUE(m_state->selectedTaskID().isNull());
+    EXPECT_FALSE(m_context->hasChanges());
+    undatedMenu.todayAction()->trigger();
+    EXPECT_FALSE(m_context->hasChanges()) << "a deleted task is left alone";
+}
+
+TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
+{
+    open();
+    TaskSidebar &sidebar = *m_screen->sidebar();
+    QStringList rows;
+    for (const TaskSidebarRow *row : sidebar.rows())
+        rows.append(row->item().label + u' ' + row->trailingText());
+    EXPECT_EQ(rows,
+        (QStringList{
+            u"오늘 0"_s, u"7일 이내 0"_s, u"수신함 0"_s, u"기한 지남 0"_s, u"전체 0"_s, u"완료됨 "_s}));
+    EXPECT_EQ(TaskSidebar::hint(), u"Ctrl+N 새 할 일 · Ctrl+1-4 탭"_s);
+    QTest::mouseClick(sidebar.rows().at(2), Qt::LeftButton);
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::inbox());
+    EXPECT_TRUE(sidebar.rows().at(2)->isSelected());
+
+    // Blank names close the field and make nothing; Escape keeps the text for the next time.
+    QTest::mouseClick(sidebar.addButton(), Qt::LeftButton);
+    ASSERT_TRUE(sidebar.projectField()->isVisible());
+    QTest::keyClicks(sidebar.projectField(), u"   "_s);
+    QTest::keyClick(sidebar.projectField(), Qt::Key_Return);
+    EXPECT_TRUE(sidebar.projectField()->isHidden());
+    EXPECT_EQ(sidebar.rows().size(), 6);
+    sidebar.beginAddingProject();
+    type(sidebar.projectField(), u"출시"_s);
+    QTest::keyClick(sidebar.projectField(), Qt::Key_Escape);
+    EXPECT_TRUE(sidebar.projectField()->isHidden());
+    sidebar.beginAddingProject();
+    EXPECT_EQ(sidebar.projectField()->text(), u"출시"_s);
+    type(sidebar.projectField(), u" 준비 "_s);
+    QTest::keyClick(sidebar.projectField(), Qt::Key_Return);
+    TaskItem *project = named(u"출시 준비"_s);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isProject());
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(project->uid()));
+    EXPECT_EQ(pane().titleText(), u"출시 준비"_s);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sidebar.rows().size(), 7);
+    EXPECT_EQ(sidebar.rows().at(6)->trailingText(), u"0/0"_s);
+    EXPECT_TRUE(sidebar.rows().at(6)->isSelected());
+
+    // Its menu recolours it and deletes it with its tasks, leaving its list.
+    TaskItem *child = add(u"child"_s);
+    child->setProject(project);
+    ProjectMenu menu(project, m_environment);
+    QStringList colours;
+    for (QAction *item : menu.colorMenu()->actions())
+        colours.append(item->text());
+    EXPECT_EQ(colours, (QStringList{u"포인트 색"_s, u"검정"_s, u"파랑"_s, u"빨강"_s, u"주황"_s}));
+    menu.colorMenu()->actions().at(1)->trigger();
+    EXPECT_EQ(project->colorHex(), u"#111111"_s);
+    EXPECT_EQ(project->updatedAt(), m_clock.now().toUTC());
+    menu.deleteAction()->trigger();
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::today());
+    EXPECT_TRUE(project->isDeleted());
+    EXPECT_TRUE(child->isDeleted());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sidebar.rows().size(), 6);
+}
+
+TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
+{
+    m_context->insert(std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true));
+    open(1200);
+    EXPECT_TRUE(m_screen->sidebar()->isVisible());
+    EXPECT_TRUE(pane().chipRow()->isHidden());
+    m_screen->resize(900, 800);
+    EXPECT_EQ(m_screen->layoutClass(), LayoutClass::medium);
+    EXPECT_TRUE(m_screen->sidebar()->isVisible());
+    EXPECT_TRUE(pane().chipRow()->isHidden());
+    m_screen->resize(760, 800);
+    EXPECT_EQ(m_screen->layoutClass(), LayoutClass::narrow);
+    EXPECT_TRUE(m_screen->sidebar()->isHidden());
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    QStringList chips;
+    for (const FilterChip *chip : pane().chips())
+        chips.append(chip->text() + (chip->isSelected() ? u"*"_s : QString()));
+    EXPECT_EQ(chips,
+        (QStringList{
+            u"오늘*"_s, u"7일 이내"_s, u"수신함"_s, u"기한 지남"_s, u"전체"_s, u"완료됨"_s, u"여행"_s}));
+    QTest::mouseClick(pane().chips().at(6), Qt::LeftButton);
+    EXPECT_EQ(m_state->taskFilter().kind, TaskFilter::Kind::project);
+
+    // The chip row's field makes one project on Return and the focus loss after it.
+    QTest::mouseClick(pane().addProjectChip(), Qt::LeftButton);
+    QLineEdit *field = pane().chipProjectField();
+    ASSERT_TRUE(field->isVisible());
+    type(field, u"  공부  "_s);
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(named(u"공부"_s));
+    EXPECT_EQ(m_context->fetch<TaskItem>([](const TaskItem &t) { return t.title() == u"공부"_s; }).size(), 1);
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(named(u"공부"_s)->uid()));
+}
