@@ -61,7 +61,7 @@ void BM_RegroupAfterOneCompletes(benchmark::State &state)
     std::unique_ptr<ModelContext> context = generatedStore(dir, now);
     StoreLists lists(context.get());
     NoReminders reminders;
-    TaskListModel model(&lists.tasks, context.get(), reminders, clock);
+    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
     model.show(TaskFilter::all(), TaskSort::priority);
 
     const QList<TaskItem *> tasks

@@ -35,7 +35,7 @@ protected:
         m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
         ASSERT_TRUE(m_context) << error.toStdString();
         m_lists = std::make_unique<StoreLists>(m_context.get());
-        m_model = std::make_unique<TaskListModel>(&m_lists->tasks, m_context.get(), m_reminders, m_clock);
+        m_model = std::make_unique<TaskListModel>(&m_lists->taskList, m_context.get(), m_reminders, m_clock);
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }

@@ -9,12 +9,16 @@ struct StoreLists
 {
     explicit StoreLists(ModelContext *context)
         : tasks(context)
+        , taskList(context)
         , notes(context)
         , sessions(context)
         , dietLogs(context)
     { }
 
     RecordList<TaskItem> tasks;
+    // The sections of the tasks tab are drawn from this one; it keeps the tab's last list while
+    // another tab is shown.
+    RecordList<TaskItem> taskList;
     RecordList<Note> notes;
     RecordList<PomodoroSession> sessions;
     RecordList<DietLog> dietLogs;

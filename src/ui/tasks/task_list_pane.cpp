@@ -140,8 +140,8 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     , m_env(environment)
     , m_sidebar(sidebar)
     , m_projects(projects)
-    , m_model(new TaskListModel(
-          &environment.lists->tasks, environment.context, *environment.reminders, *environment.clock, this))
+    , m_model(new TaskListModel(&environment.lists->taskList, environment.context, *environment.reminders,
+          *environment.clock, this))
     , m_chipRow(new QWidget(this))
     , m_chipScroll(new QScrollArea(m_chipRow))
     , m_chips(nullptr)
