@@ -206,8 +206,7 @@ TEST_F(QuickAddTest, RemindersPriorityAndTimeBlocks)
         EXPECT_EQ(task->alertDate(), c.alert);
         EXPECT_EQ(task->priority(), c.priority);
         EXPECT_EQ(task->blockMinutes(), c.block);
-        EXPECT_EQ(
-            m_reminders.synced, c.alert.isValid() ? QStringList{task->title()} : QStringList());
+        EXPECT_EQ(m_reminders.synced, c.alert.isValid() ? QStringList{task->title()} : QStringList());
     }
 }
 
