@@ -118,14 +118,19 @@ void TaskSidebarModel::refresh()
     const QList<TaskItem *> tasks = m_context ? m_context->fetch<TaskItem>() : QList<TaskItem *>();
     QList<Item> items;
     for (const TaskFilter &filter : smartLists()) {
-        Item item{filter, label(filter), count(filter, tasks, now)};
+        Item item;
+        item.filter = filter;
+        item.label = label(filter);
+        item.count = count(filter, tasks, now);
         item.countDanger = filter.kind == TaskFilter::Kind::overdue && item.count.value_or(0) > 0;
         item.dim = filter.kind == TaskFilter::Kind::completed;
         items.append(item);
     }
     for (int row = 0; m_projects && row < m_projects->size(); ++row) {
         const TaskItem *project = m_projects->at(row);
-        Item item{TaskFilter::project(project->uid()), project->title()};
+        Item item;
+        item.filter = TaskFilter::project(project->uid());
+        item.label = project->title();
         item.trailing = projectTrailing(*project, now);
         item.colorHex = project->colorHex();
         items.append(item);
