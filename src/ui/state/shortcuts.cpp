@@ -53,6 +53,11 @@ QKeySequence quit()
     return QKeySequence(Qt::CTRL | Qt::Key_Q);
 }
 
+QKeySequence deleteShown()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Delete);
+}
+
 QKeySequence undo()
 {
     return QKeySequence(Qt::CTRL | Qt::Key_Z);

@@ -22,6 +22,8 @@ QKeySequence quit(); // Ctrl+Q
 // The handwriting editor's history, with the toolbar open or collapsed.
 QKeySequence undo(); // Ctrl+Z
 QKeySequence redo(); // Ctrl+Shift+Z
+// Deleting the task or note shown (Ctrl+Backspace stays the editors' word deletion).
+QKeySequence deleteShown(); // Ctrl+Delete
 
 // The text of a shortcut as the interface shows it.
 QString hint(const QKeySequence &sequence);

@@ -22,6 +22,7 @@
 #include "ui/state/shortcuts.h"
 #include "ui/tasks/project_menu.h"
 #include "ui/tasks/quick_add_row.h"
+#include "ui/tasks/study_panel.h"
 #include "ui/tasks/task_context_menu.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_view.h"
@@ -162,6 +163,10 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
           },
           this))
     , m_quickAddRule(new Hairline(Qt::Horizontal, this))
+    , m_studyPanel(new StudyPanel(environment, this))
+    , m_studyRule(new Hairline(Qt::Horizontal, this))
+    , m_projectNotes(new ProjectNotesSection(environment, this))
+    , m_notesRule(new Hairline(Qt::Horizontal, this))
     , m_view(new TaskListView(m_model, this))
     , m_empty(new MonoEmptyState(QString(), emptyMessage, m_view->viewport()))
     , m_midnight(environment.clock->makeTimer())
@@ -220,7 +225,11 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     column->setSpacing(0);
     column->addWidget(m_chipRow);
     column->addWidget(header);
-    // A project's study panel and its notes stand here, above the quick-add line, in project lists.
+    // A project's study panel and its notes stand above the quick-add line, in project lists.
+    column->addWidget(m_studyPanel);
+    column->addWidget(m_studyRule);
+    column->addWidget(m_projectNotes);
+    column->addWidget(m_notesRule);
     column->addWidget(m_quickAdd);
     column->addWidget(m_quickAddRule);
     column->addWidget(m_view, 1);
@@ -342,9 +351,19 @@ void TaskListPane::showFilter()
     m_quickAdd->setVisible(quickAdd);
     m_quickAddRule->setVisible(quickAdd);
     m_empty->setLabel(emptyLabel(filter));
+    showProject();
     refreshHeader();
     refreshChips();
     refreshEmptyState();
+}
+
+void TaskListPane::showProject()
+{
+    TaskItem *project = projectShown();
+    m_studyPanel->setProject(project);
+    m_projectNotes->setProject(project);
+    m_studyRule->setVisible(project != nullptr);
+    m_notesRule->setVisible(project != nullptr);
 }
 
 void TaskListPane::scheduleCounts()

@@ -18,7 +18,9 @@ class QHBoxLayout;
 class QMenu;
 class QScrollArea;
 class QToolButton;
+class ProjectNotesSection;
 class QuickAddRow;
+class StudyPanel;
 class TaskItem;
 class TaskListModel;
 class TaskListView;
@@ -84,6 +86,9 @@ public:
     QString dateText() const;
     QString countsText() const;
     QWidget *chipRow() const { return m_chipRow; }
+    // The study panel and notes of the project shown; hidden in other lists.
+    StudyPanel *studyPanel() const { return m_studyPanel; }
+    ProjectNotesSection *projectNotes() const { return m_projectNotes; }
     QList<FilterChip *> chips() const;
     QLineEdit *chipProjectField() const { return m_chipField; }
     FilterChip *addProjectChip() const { return m_addChip; }
@@ -95,6 +100,7 @@ protected:
 private:
     void showFilter();
     void refreshHeader();
+    void showProject();
     void recountDone();
     // The project whose list is shown; null for a smart list or a project that is gone.
     TaskItem *projectShown() const;
@@ -123,6 +129,10 @@ private:
     QMenu *m_sortMenu;
     QuickAddRow *m_quickAdd;
     QWidget *m_quickAddRule;
+    StudyPanel *m_studyPanel;
+    QWidget *m_studyRule;
+    ProjectNotesSection *m_projectNotes;
+    QWidget *m_notesRule;
     TaskListView *m_view;
     MonoEmptyState *m_empty;
     int m_doneToday = 0;

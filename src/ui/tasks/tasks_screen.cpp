@@ -1,8 +1,13 @@
 #include "ui/tasks/tasks_screen.h"
 
+#include "core/store/model_context.h"
 #include "core/store/task_item.h"
 #include "ui/design/hairline.h"
+#include "ui/design/mono_empty_state.h"
+#include "ui/design/overlay_panel.h"
 #include "ui/design/theme_scope.h"
+#include "ui/state/app_state.h"
+#include "ui/tasks/task_inspector.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/task_sidebar.h"
@@ -11,8 +16,15 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int inspectorWidth = 360;
+
+} // namespace
 
 TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
@@ -22,11 +34,29 @@ TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     , m_sidebar(nullptr)
     , m_sidebarRule(new Hairline(Qt::Vertical, this))
     , m_list(nullptr)
+    , m_inspectorRule(new Hairline(Qt::Vertical, this))
+    , m_column(new QWidget(this))
+    , m_noSelection(
+          new MonoEmptyState(u"NO SELECTION"_s, u"할 일을 선택하면 여기에서 편집합니다."_s, m_column))
+    , m_scroll(new QScrollArea(m_column))
+    , m_inspector(nullptr)
 {
     m_projects->setQuery(projectQuery());
     m_sidebarModel = new TaskSidebarModel(environment.context, m_projects, *environment.clock, this);
     m_sidebar = new TaskSidebar(environment, m_sidebarModel, this);
     m_list = new TaskListPane(environment, m_sidebarModel, m_projects, this);
+    m_inspector = new TaskInspector(environment, m_projects);
+    m_scroll->setWidget(m_inspector);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    m_column->setFixedWidth(inspectorWidth);
+    auto *column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(m_noSelection);
+    column->addWidget(m_scroll);
 
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -34,7 +64,64 @@ TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     row->addWidget(m_sidebar);
     row->addWidget(m_sidebarRule);
     row->addWidget(m_list, 1);
+    row->addWidget(m_inspectorRule);
+    row->addWidget(m_column);
+
+    connect(environment.appState, &AppState::selectedTaskIDChanged, this, &TasksScreen::showSelection);
+    connect(m_inspector, &TaskInspector::taskGone, this, &TasksScreen::showSelection);
+    // A task that arrives under the selected id (sync, undo) is shown.
+    connect(environment.context, &ModelContext::inserted, this, [this](PersistentModel *record) {
+        if (auto *task = dynamic_cast<TaskItem *>(record);
+            task && task->uid() == m_env.appState->selectedTaskID())
+            showSelection();
+    });
     applyLayout(LayoutClass::wide);
+}
+
+TaskItem *TasksScreen::selectedTask() const
+{
+    const QUuid id = m_env.appState->selectedTaskID();
+    if (id.isNull())
+        return nullptr;
+    const QList<TaskItem *> found
+        = m_env.context->fetch<TaskItem>([&id](const TaskItem &t) { return t.uid() == id; });
+    return found.isEmpty() ? nullptr : found.first();
+}
+
+void TasksScreen::showSelection()
+{
+    TaskItem *task = selectedTask();
+    m_inspector->setTask(task);
+    if (m_layout == LayoutClass::wide) {
+        if (m_panel)
+            m_panel->hide();
+        if (m_scroll->parentWidget() != m_column)
+            m_column->layout()->addWidget(m_scroll);
+        m_noSelection->setVisible(!task);
+        m_scroll->setVisible(task != nullptr);
+        return;
+    }
+    if (!task) {
+        if (m_panel && m_panel->isVisible())
+            m_panel->slideOut();
+        return;
+    }
+    if (!m_panel) {
+        m_panelContent = new QWidget;
+        auto *holder = new QVBoxLayout(m_panelContent);
+        holder->setContentsMargins(0, 0, 0, 0);
+        m_panel = new OverlayPanel(m_panelContent, inspectorWidth, this);
+        m_panel->hide();
+        connect(
+            m_panel, &OverlayPanel::closeRequested, this, [this] { m_env.appState->setSelectedTaskID({}); });
+    }
+    if (m_scroll->parentWidget() != m_panelContent)
+        m_panelContent->layout()->addWidget(m_scroll);
+    m_scroll->show();
+    if (!m_panel->isVisible()) {
+        m_panel->raise();
+        m_panel->slideIn();
+    }
 }
 
 RecordList<TaskItem>::Query TasksScreen::projectQuery()
@@ -55,6 +142,12 @@ void TasksScreen::applyLayout(LayoutClass layout)
     m_sidebarRule->setVisible(sidebar);
     m_list->setShowFilterChips(!sidebar);
     m_list->model()->setPhoneLayout(layout == LayoutClass::phone);
+    const bool column = layout == LayoutClass::wide;
+    m_inspectorRule->setVisible(column);
+    m_column->setVisible(column);
+    showSelection();
+    // The window may shrink below the wide layout's columns at once, not only after the next turn.
+    QWidget::layout()->activate();
 }
 
 void TasksScreen::resizeEvent(QResizeEvent *event)

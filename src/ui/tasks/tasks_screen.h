@@ -7,12 +7,19 @@
 #include <QWidget>
 
 class Hairline;
+class MonoEmptyState;
+class OverlayPanel;
+class QScrollArea;
+class TaskInspector;
 class TaskListPane;
 class TaskSidebar;
 class TaskSidebarModel;
 
 // The tasks tab: the sidebar of lists and projects (from the medium width up) beside the grouped
-// task list of the filter AppState shows; in the narrow layout the list alone, with its chips.
+// task list of the filter AppState shows, and in the wide layout the inspector of the selected task
+// as a third column; in the narrow layout the list alone, with its chips. Below the wide layout
+// the inspector of a selected task stands in a panel over the screen, whose closing clears the
+// selection.
 class TasksScreen : public QWidget
 {
     Q_OBJECT
@@ -27,6 +34,14 @@ public:
     TaskSidebar *sidebar() const { return m_sidebar; }
     TaskListPane *listPane() const { return m_list; }
     RecordList<TaskItem> *projects() const { return m_projects; }
+    TaskInspector *inspector() const { return m_inspector; }
+    // The wide layout's third column, and what it shows without a task.
+    QWidget *inspectorColumn() const { return m_column; }
+    MonoEmptyState *noSelection() const { return m_noSelection; }
+    // The panel of the narrower layouts; nullptr until first needed.
+    OverlayPanel *inspectorPanel() const { return m_panel; }
+    // The task AppState selects, if it is in the store.
+    TaskItem *selectedTask() const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -34,6 +49,8 @@ protected:
 
 private:
     void applyLayout(LayoutClass layout);
+    // Shows the selected task in the column or the panel, or the empty state.
+    void showSelection();
 
     ShellEnvironment m_env;
     LayoutClass m_layout = LayoutClass::wide;
@@ -42,4 +59,11 @@ private:
     TaskSidebar *m_sidebar;
     Hairline *m_sidebarRule;
     TaskListPane *m_list;
+    Hairline *m_inspectorRule;
+    QWidget *m_column;
+    MonoEmptyState *m_noSelection;
+    QScrollArea *m_scroll;
+    TaskInspector *m_inspector;
+    OverlayPanel *m_panel = nullptr;
+    QWidget *m_panelContent = nullptr;
 };

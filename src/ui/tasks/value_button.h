@@ -1,0 +1,39 @@
+#pragma once
+
+#include "ui/design/tone_label.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QFont>
+#include <optional>
+
+class QMenu;
+
+// The bare label of a value in the task inspector: an optional 6-pixel colour dot, then the text in
+// its font and one of the theme's text colours, sized to fit. With a menu a click pops the menu
+// up under it.
+class ValueButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit ValueButton(const QFont &font, QWidget *parent = nullptr);
+
+    void setValue(const QString &text, ToneLabel::Tone tone, std::optional<QColor> dot = std::nullopt);
+    ToneLabel::Tone tone() const { return m_tone; }
+    std::optional<QColor> dot() const { return m_dot; }
+    void setMenu(QMenu *menu);
+    QMenu *menu() const { return m_menu; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QFont m_font;
+    ToneLabel::Tone m_tone = ToneLabel::Tone::text;
+    std::optional<QColor> m_dot;
+    QMenu *m_menu = nullptr;
+};
