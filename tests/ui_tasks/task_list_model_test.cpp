@@ -127,8 +127,9 @@ TEST_F(TaskListModelTest, FollowsTheStoreRowByRow)
         EXPECT_EQ(rows(), expected());
         const QStringList seen = log.take();
         EXPECT_FALSE(seen.contains(u"reset"_s)) << seen.join(u' ').toStdString();
-        if (!s.signals.isEmpty())
+        if (!s.signals.isEmpty()) {
             EXPECT_EQ(seen, s.signals);
+        }
     }
     // Another list and another sort are drawn afresh from the same store.
     for (const TaskFilter &filter : {TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::completed()}) {

@@ -401,6 +401,7 @@ void TaskInspector::setTask(TaskItem *task)
         m_addSubtask->clear();
         m_linkedStale = true;
         m_focusStale = true;
+        m_studyStale = true;
     }
     refresh();
 }
@@ -427,7 +428,20 @@ QDateTime TaskInspector::now() const
 
 void TaskInspector::scheduleRefresh()
 {
-    m_refreshLater.start();
+    // Hidden (another tab, no selection), the inspector catches up when it is shown again.
+    if (isVisible())
+        m_refreshLater.start();
+    else
+        m_refreshOnShow = true;
+}
+
+void TaskInspector::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_refreshOnShow) {
+        m_refreshOnShow = false;
+        refresh();
+    }
 }
 
 void TaskInspector::recordChanged(PersistentModel *record, int property)
@@ -440,19 +454,24 @@ void TaskInspector::recordChanged(PersistentModel *record, int property)
             || property == int(P::date) || property == int(P::pagesData) || property == int(P::drawingData)) {
             m_notesStale = true;
             m_linkedStale = true;
+            m_studyStale = true;
             scheduleRefresh();
         }
     } else if (dynamic_cast<PomodoroSession *>(record)) {
         m_focusStale = true;
         scheduleRefresh();
     } else if (auto *t = dynamic_cast<TaskItem *>(record)) {
+        using P = TaskItem::Property;
         if (t == m_task) {
-            using P = TaskItem::Property;
             // Its title and note decide which notes link it.
             if (property == int(P::title) || property == int(P::note))
                 m_linkedStale = true;
+            if (property == int(P::project))
+                m_studyStale = true;
             scheduleRefresh();
         } else if (t->isProject() || t == m_task->project()) {
+            if (t == m_task->project())
+                m_studyStale = true;
             scheduleRefresh();
         }
     }
@@ -468,11 +487,13 @@ void TaskInspector::recordRemoved(PersistentModel *record)
     } else if (dynamic_cast<Note *>(record)) {
         m_notesStale = true;
         m_linkedStale = true;
+        m_studyStale = true;
         scheduleRefresh();
     } else if (dynamic_cast<PomodoroSession *>(record)) {
         m_focusStale = true;
         scheduleRefresh();
     } else if (dynamic_cast<TaskItem *>(record)) {
+        m_studyStale = true;
         scheduleRefresh();
     }
 }
@@ -501,10 +522,13 @@ void TaskInspector::refresh()
 
     static_cast<TitleField *>(m_title)->setText(t->title());
     const TaskItem *project = t->project() && !t->project()->isDeleted() ? t->project() : nullptr;
-    if (project && !project->noteIDs().isEmpty())
-        m_studyNotes->show(project, allNotes());
-    else
-        m_studyNotes->show(nullptr, {});
+    if (m_studyStale) {
+        m_studyStale = false;
+        if (project && !project->noteIDs().isEmpty())
+            m_studyNotes->show(project, allNotes());
+        else
+            m_studyNotes->show(nullptr, {});
+    }
 
     m_status->setSelection(TaskCodes::code(t->status()));
     m_priority->setSelection(TaskCodes::code(t->priority()));

@@ -92,6 +92,9 @@ Q_SIGNALS:
     // The task shown was deleted (here or elsewhere).
     void taskGone();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     QWidget *addRow(QGridLayout *grid, int row, const QString &label, QWidget *content);
@@ -152,6 +155,8 @@ private:
     QTimer m_refreshLater;
     bool m_linkedStale = true;
     bool m_focusStale = true;
+    bool m_studyStale = true;
+    bool m_refreshOnShow = false;
 };
 
 // One subtask in the inspector: its box, its title field and the button that removes it.

@@ -1,0 +1,261 @@
+#include "core/store/dates.h"
+#include "core/store/uuid_text.h"
+#include "fixtures/shell_fixture.h"
+#include "transfer/qstring_printing.h"
+#include "ui/design/link_button.h"
+#include "ui/design/mono_button.h"
+#include "ui/design/tone_label.h"
+#include "ui/tasks/study_editors.h"
+#include "ui/tasks/study_panel.h"
+#include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/tasks_screen.h"
+#include "ui/tasks/value_button.h"
+
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void type(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+    }
+}
+
+} // namespace
+
+class StudyPanelTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // Thursday 5 March 2026, 10:00.
+        m_clock.setNow(Dates::make(2026, 3, 5, 10, 0));
+        m_project = m_context->insert(std::make_unique<TaskItem>(
+            u"영어"_s, QDateTime(), TaskPriority::none, true, Dates::make(2026, 3, 1).toUTC()));
+        m_context->save();
+    }
+    void open()
+    {
+        m_state->setTaskFilter(TaskFilter::project(m_project->uid()));
+        m_screen = std::make_unique<TasksScreen>(m_environment);
+        m_themes.install(m_screen.get());
+        m_screen->resize(1440, 900);
+        m_screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
+        panel().setRegenerate([this](ModelContext &, const QDateTime &) { ++m_regenerated; });
+        settle();
+    }
+    void settle() { QCoreApplication::processEvents(); }
+    StudyPanel &panel() { return *m_screen->listPane()->studyPanel(); }
+    ProjectNotesSection &notes() { return *m_screen->listPane()->projectNotes(); }
+    Note *note(const QString &title, const QDateTime &date)
+    {
+        Note *n = m_context->insert(std::make_unique<Note>(title, QString(), date));
+        m_context->save();
+        return n;
+    }
+
+    TaskItem *m_project = nullptr;
+    int m_regenerated = 0;
+    std::unique_ptr<TasksScreen> m_screen;
+};
+
+TEST_F(StudyPanelTest, InvitationOpensThePanelAndSlotsAreAdded)
+{
+    open();
+    EXPECT_TRUE(panel().isVisible());
+    EXPECT_FALSE(panel().isOpen());
+    EXPECT_TRUE(panel().invitation()->isVisible());
+    EXPECT_EQ(panel().invitation()->text(), u"+ 공부 시간표 · 진도 · 시험일"_s);
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(panel().isOpen());
+    EXPECT_EQ(panel().examButton()->text(), u"설정 안 함"_s);
+    EXPECT_FALSE(panel().clearExamButton()->isVisible());
+    EXPECT_TRUE(panel().slotButtons().isEmpty());
+    EXPECT_TRUE(panel().setProgressButton()->isVisible());
+    EXPECT_EQ(m_project->updatedAt(), Dates::make(2026, 3, 1).toUTC()) << "opening writes nothing";
+
+    QTest::mouseClick(panel().addSlotButton(), Qt::LeftButton);
+    StudySlotEditor *editor = panel().slotEditor();
+    ASSERT_TRUE(editor);
+    QStringList chosen;
+    for (const QAbstractButton *day : editor->dayButtons())
+        chosen.append(day->text() + (day->isChecked() ? u"*"_s : QString()));
+    EXPECT_EQ(chosen, (QStringList{u"월*"_s, u"화*"_s, u"수*"_s, u"목*"_s, u"금*"_s, u"토"_s, u"일"_s}));
+    EXPECT_EQ(editor->lengthText(), u"30m"_s);
+    EXPECT_EQ(editor->previewText(), u"08:00 – 08:30"_s);
+    QTest::mouseClick(editor->longerButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->lengthText(), u"40m"_s);
+    for (QAbstractButton *day : editor->dayButtons()) {
+        if (day->isChecked())
+            QTest::mouseClick(day, Qt::LeftButton);
+    }
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    QTest::mouseClick(editor->presetButtons().at(1), Qt::LeftButton);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    ASSERT_EQ(m_project->studySlots().size(), 1);
+    EXPECT_EQ(m_project->studySlots().first().days, (QList<int>{1, 7}));
+    EXPECT_EQ(m_project->studySlots().first().minutes, 40);
+    EXPECT_EQ(m_project->studySlots().first().from, u"2026-03-05"_s);
+    EXPECT_EQ(m_regenerated, 1);
+    EXPECT_FALSE(m_context->hasChanges());
+    ASSERT_EQ(panel().slotButtons().size(), 1);
+    EXPECT_EQ(panel().slotButtons().first()->text(), u"토·일 08:00–08:40  (40m)"_s);
+
+    QTest::mouseClick(panel().slotRemoveButtons().first(), Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(m_project->studySlots().isEmpty());
+    EXPECT_EQ(m_regenerated, 2);
+    EXPECT_TRUE(panel().isOpen()) << "stays open while shown";
+}
+
+TEST_F(StudyPanelTest, ProgressEditorAndSteps)
+{
+    open();
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(panel().setProgressButton(), Qt::LeftButton);
+    StudyProgressEditor *editor = panel().progressEditor();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->totalField()->text().isEmpty());
+    EXPECT_EQ(editor->unitField()->text(), u"강"_s);
+    EXPECT_EQ(editor->doneField()->text(), u"0"_s);
+    EXPECT_EQ(editor->clearButton(), nullptr);
+    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    editor->totalField()->setFocus();
+    type(editor->totalField(), u"1a-２"_s);
+    EXPECT_EQ(editor->totalField()->text(), u"12"_s);
+    EXPECT_TRUE(editor->saveButton()->isEnabled());
+    QTest::mouseClick(editor->unitButtons().at(4), Qt::LeftButton);
+    EXPECT_EQ(editor->unitField()->text(), u"회"_s);
+    editor->doneField()->setText(u"11"_s);
+    QTest::mouseClick(editor->saveButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_project->progressTotal(), 12);
+    EXPECT_EQ(m_project->progressDone(), 11);
+    EXPECT_EQ(m_project->progressUnit(), u"회"_s);
+    EXPECT_EQ(m_regenerated, 1);
+    EXPECT_EQ(panel().progressButton()->text(), u"11 / 12 회"_s);
+    EXPECT_EQ(panel().percentLabel()->text(), u"91%"_s);
+
+    QTest::mouseClick(panel().plusButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_project->progressDone(), 12);
+    EXPECT_FALSE(panel().plusButton()->isEnabled());
+    EXPECT_EQ(m_regenerated, 1) << "the steps do not regenerate";
+    EXPECT_DOUBLE_EQ(panel().bar()->fraction(), 1.0);
+
+    QTest::mouseClick(panel().progressButton(), Qt::LeftButton);
+    editor = panel().progressEditor();
+    ASSERT_TRUE(editor && editor->clearButton());
+    EXPECT_EQ(editor->totalField()->text(), u"12"_s);
+    QTest::mouseClick(editor->clearButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_project->progressTotal(), 0);
+    EXPECT_TRUE(m_project->progressUnit().isEmpty());
+    EXPECT_TRUE(panel().setProgressButton()->isVisible());
+}
+
+TEST_F(StudyPanelTest, ExamDateIsPickedAndCleared)
+{
+    open();
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+    QCalendarWidget *calendar = panel().openExamPicker();
+    ASSERT_TRUE(calendar);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 4, 5)) << "a month from now";
+    calendar->setSelectedDate(QDate(2026, 3, 12));
+    panel().cancelExam();
+    settle();
+    EXPECT_FALSE(m_project->dueDate().isValid());
+
+    calendar = panel().openExamPicker();
+    calendar->setSelectedDate(QDate(2026, 3, 12));
+    panel().confirmExam();
+    settle();
+    EXPECT_EQ(m_project->dueDate(), Dates::make(2026, 3, 12));
+    EXPECT_FALSE(m_project->hasDueTime());
+    EXPECT_EQ(panel().examButton()->text(), u"2026-03-12 · D-7"_s);
+    EXPECT_EQ(panel().examButton()->tone(), ToneLabel::Tone::danger);
+    EXPECT_EQ(m_regenerated, 1);
+    QTest::mouseClick(panel().clearExamButton(), Qt::LeftButton);
+    settle();
+    EXPECT_FALSE(m_project->dueDate().isValid());
+    EXPECT_EQ(m_regenerated, 2);
+}
+
+TEST_F(StudyPanelTest, ProjectNotesLinkUnlinkAndNew)
+{
+    Note *b = note(u"B"_s, Dates::make(2026, 3, 2));
+    Note *a = note(u"A"_s, Dates::make(2026, 3, 3));
+    note(u"C 메모"_s, Dates::make(2026, 3, 4));
+    open();
+    EXPECT_TRUE(notes().isVisible());
+    EXPECT_EQ(notes().captionText(), u"노트 0"_s);
+    NotePickerSheet *picker = notes().openPicker();
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->offered().size(), 3);
+    EXPECT_FALSE(picker->linkButton()->isEnabled());
+    picker->searchField()->setText(u"  b "_s);
+    ASSERT_EQ(picker->offered(), QList<Note *>{b});
+    picker->toggle(0);
+    picker->searchField()->clear();
+    picker->toggle(picker->offered().indexOf(a));
+    EXPECT_EQ(picker->linkButton()->text(), u"연결 2"_s);
+    QTest::mouseClick(picker->linkButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_project->noteIDs(), (QStringList{UuidText::format(b->uid()), UuidText::format(a->uid())}));
+    EXPECT_EQ(notes().captionText(), u"노트 2"_s);
+    EXPECT_EQ(notes().notes(), (QList<Note *>{b, a}));
+
+    picker = notes().openPicker();
+    EXPECT_EQ(picker->offered().size(), 1) << "linked notes are not offered";
+    picker->reject();
+
+    QTest::mouseClick(notes().unlinkButtons().first(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(notes().notes(), QList<Note *>{a});
+    EXPECT_FALSE(b->isDeleted());
+
+    QTest::mouseClick(notes().newNoteButton(), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(m_state->tab(), MainTab::notes);
+    EXPECT_EQ(m_project->noteIDs().size(), 2);
+}
+
+TEST_F(StudyPanelTest, StudyNotesOfADay)
+{
+    m_project->setStudySlots({{{2}, 480, 30, std::nullopt}});
+    m_project->setProgressTotal(120);
+    m_project->setProgressDone(12);
+    m_project->setProgressUnit(u"강"_s);
+    Note *a = note(u"단어 (2/2)"_s, Dates::make(2026, 3, 1));
+    Note *b = note(u"단어 (1/2)"_s, Dates::make(2026, 3, 1));
+    m_project->setNoteIDs({UuidText::format(a->uid()), UuidText::format(b->uid())});
+    m_context->save();
+    StudyNotesSection section(m_environment);
+    m_themes.install(&section);
+    section.setDay(Dates::make(2026, 3, 9)); // a Monday
+    ASSERT_EQ(section.rows().size(), 2);
+    EXPECT_EQ(section.rows().first().note, b);
+    EXPECT_EQ(section.captionText(), u"Study notes 2"_s);
+    EXPECT_FALSE(section.isHidden());
+    QTest::mouseClick(section.rowButtons().first(), Qt::LeftButton);
+    EXPECT_EQ(m_state->selectedNoteID(), b->uid());
+    section.setDay(Dates::make(2026, 3, 10)); // a Tuesday
+    EXPECT_TRUE(section.rows().isEmpty());
+    EXPECT_TRUE(section.isHidden());
+}
