@@ -155,9 +155,13 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     m_hint->setFont(DesignFont::mono(10));
     m_hint->setForegroundRole(QPalette::PlaceholderText);
     m_hint->setContentsMargins(18, 12, 18, 12);
-    // The Linux key names are longer than the symbols: the hint may take two lines.
+    // The Linux key names are longer than the symbols: the hint may take two lines, breaking only
+    // between its two shortcuts.
     m_hint->setWordWrap(true);
-    m_hint->setText(hint());
+    QStringList parts = hint().split(u" · "_s);
+    for (QString &part : parts)
+        part.replace(u' ', QChar(0x00A0));
+    m_hint->setText(parts.join(u" · "_s));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
