@@ -122,6 +122,22 @@ TEST_F(TaskEditsTest, ProjectMenuMovesTheTaskAndStampsRealChangesOnly)
     EXPECT_EQ(t->project(), project) << "only a project holds tasks";
 }
 
+TEST_F(TaskEditsTest, TitleAndNoteStampOnlyRealChanges)
+{
+    TaskItem *t = task(u"회의"_s);
+    t->setNote(u"메모"_s);
+    TaskEdits::setTitle(*t, u"회의"_s.normalized(QString::NormalizationForm_D), now);
+    TaskEdits::setNote(*t, u"메모"_s.normalized(QString::NormalizationForm_D), now);
+    EXPECT_EQ(t->updatedAt(), created.toUTC());
+    EXPECT_EQ(t->title(), u"회의"_s);
+    TaskEdits::setTitle(*t, u"회의록"_s, now);
+    EXPECT_EQ(t->title(), u"회의록"_s);
+    EXPECT_TRUE(stamped(*t));
+    TaskEdits::setNote(*t, u"[[회의록]]"_s, now.addSecs(60));
+    EXPECT_EQ(t->note(), u"[[회의록]]"_s);
+    EXPECT_EQ(t->updatedAt(), now.addSecs(60).toUTC());
+}
+
 TEST_F(TaskEditsTest, DueText)
 {
     TaskItem *none = task(u"a"_s);

@@ -34,6 +34,18 @@ QString nfc(const QString &text)
 
 } // namespace
 
+void setTitle(TaskItem &task, const QString &title, const QDateTime &now)
+{
+    if (nfc(task.title()) != nfc(title))
+        stamp(task, task.setTitle(title), now);
+}
+
+void setNote(TaskItem &task, const QString &note, const QDateTime &now)
+{
+    if (nfc(task.note()) != nfc(note))
+        stamp(task, task.setNote(note), now);
+}
+
 void setStatus(TaskItem &task, TaskStatus status, TaskReminders &reminders, const QDateTime &now)
 {
     if (status == TaskStatus::done && task.status() != TaskStatus::done) {

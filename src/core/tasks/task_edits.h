@@ -20,6 +20,11 @@ class TaskReminders;
 // device; every real change stamps updatedAt with `now`.
 namespace TaskEdits {
 
+// The title and note fields. Text that is the stored one after NFC (an input method may send the
+// other form) writes nothing.
+void setTitle(TaskItem &task, const QString &title, const QDateTime &now);
+void setNote(TaskItem &task, const QString &note, const QDateTime &now);
+
 // The status control. Choosing done for a task that is not done ticks it as the task list does
 // (a repeating task moves on instead); any other choice writes the status directly and then
 // re-syncs the reminders and the linked checklist lines, as ticking does. Saves the context (a

@@ -216,7 +216,7 @@ void TaskInspector::build()
     column->addSpacing(16);
     connect(title, &QPlainTextEdit::textChanged, this, [this, title] {
         if (!title->setting() && task())
-            Touchable::edit(*m_task, &TaskItem::setTitle, title->toPlainText(), now().toUTC());
+            TaskEdits::setTitle(*m_task, title->toPlainText(), now());
     });
 
     m_studyNotes = new StudyTaskNotes(m_env, m_body);
@@ -335,7 +335,7 @@ void TaskInspector::build()
     column->addWidget(m_note);
     connect(m_note, &TextEditorWithPlaceholder::textEdited, this, [this](const QString &text) {
         if (TaskItem *t = task())
-            Touchable::edit(*t, &TaskItem::setNote, text, now().toUTC());
+            TaskEdits::setNote(*t, text, now());
     });
 
     rule(column, m_body, 16);
