@@ -342,13 +342,12 @@ void StudyPanel::refresh()
     const Theme theme = ThemeScope::of(this);
     const QDateTime today = now();
 
-    if (p->dueDate().isValid()) {
-        m_exam->setValue(StudyEdits::examText(*p, today),
-            StudyEdits::examUrgent(*p, today) ? ToneLabel::Tone::danger : ToneLabel::Tone::text);
-        m_exam->setFont(DesignFont::body(13, QFont::DemiBold));
-    } else {
-        m_exam->setValue(StudyEdits::examText(*p, today), ToneLabel::Tone::muted);
-    }
+    const bool exam = p->dueDate().isValid();
+    m_exam->setFont(DesignFont::body(13, exam ? QFont::DemiBold : QFont::Normal));
+    m_exam->setValue(StudyEdits::examText(*p, today),
+        !exam                                   ? ToneLabel::Tone::muted
+            : StudyEdits::examUrgent(*p, today) ? ToneLabel::Tone::danger
+                                                : ToneLabel::Tone::text);
     m_clearExam->setVisible(p->dueDate().isValid());
 
     const QList<StudySlot> slots = p->studySlots();

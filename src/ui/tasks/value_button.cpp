@@ -18,7 +18,6 @@ constexpr int padding = 2;
 
 ValueButton::ValueButton(const QFont &font, QWidget *parent)
     : QAbstractButton(parent)
-    , m_font(font)
 {
     setFont(font);
     setCursor(Qt::PointingHandCursor);
@@ -51,8 +50,8 @@ void ValueButton::setMenu(QMenu *menu)
 QSize ValueButton::sizeHint() const
 {
     const int dot = m_dot ? dotSize + dotGap : 0;
-    return {dot + DesignFont::textWidth(m_font, text()) + 2 * padding,
-        DesignFont::lineHeight(m_font) + 2 * padding};
+    return {dot + DesignFont::textWidth(font(), text()) + 2 * padding,
+        DesignFont::lineHeight(font()) + 2 * padding};
 }
 
 void ValueButton::paintEvent(QPaintEvent *)
@@ -65,7 +64,7 @@ void ValueButton::paintEvent(QPaintEvent *)
         Dot::paint(p, QRectF(x, (height() - dotSize) / 2.0, dotSize, dotSize), *m_dot);
         x += dotSize + dotGap;
     }
-    p.setFont(m_font);
+    p.setFont(font());
     QColor color = ToneLabel::color(theme, m_tone);
     if (isDown())
         color.setAlphaF(0.6);

@@ -10,8 +10,8 @@
 class QMenu;
 
 // The bare label of a value in the task inspector: an optional 6-pixel colour dot, then the text in
-// its font and one of the theme's text colours, sized to fit. With a menu a click pops the menu
-// up under it.
+// its font (setFont() changes it) and one of the theme's text colours, sized to fit. With a menu a click pops
+// the menu up under it.
 class ValueButton : public QAbstractButton
 {
     Q_OBJECT
@@ -32,7 +32,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    QFont m_font;
     ToneLabel::Tone m_tone = ToneLabel::Tone::text;
     std::optional<QColor> m_dot;
     QMenu *m_menu = nullptr;
