@@ -113,9 +113,12 @@ void MonoRootView::showTab(MainTab tab)
         m_screen->deleteLater();
     }
     switch (tab) {
-    case MainTab::calendar:
-        m_screen = new CalendarScreen(m_environment, this);
+    case MainTab::calendar: {
+        auto *calendar = new CalendarScreen(m_environment, this);
+        connect(calendar, &CalendarScreen::settingsRequested, this, &MonoRootView::settingsWindowRequested);
+        m_screen = calendar;
         break;
+    }
     case MainTab::tasks:
         m_screen = new TasksScreen(m_environment, this);
         break;

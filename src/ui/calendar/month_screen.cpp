@@ -1,0 +1,277 @@
+#include "ui/calendar/month_screen.h"
+
+#include "core/calendar/calendar_range_feed.h"
+#include "core/calendar/calendar_settings.h"
+#include "core/calendar/month_grid.h"
+#include "core/calendar/task_drop_registry.h"
+#include "core/store/dates.h"
+#include "core/store/defaults.h"
+#include "core/tasks/task_drag.h"
+#include "platform/api/clock.h"
+#include "ui/calendar/day_panel.h"
+#include "ui/calendar/event_chip_view.h"
+#include "ui/design/design_font.h"
+#include "ui/design/hairline.h"
+#include "ui/design/theme_scope.h"
+#include "ui/state/app_state.h"
+
+#include <QDragEnterEvent>
+#include <QHBoxLayout>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+#include <cmath>
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double cellInsetX = 8;
+constexpr double cellInsetY = 6;
+constexpr double chipPitch = 15;
+constexpr double dotSize = 5;
+
+QString dayNumber(const QDateTime &day)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d", Dates::components(day).day);
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+MonthGridView::MonthGridView(const ShellEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(environment)
+{
+    setAcceptDrops(true);
+}
+
+void MonthGridView::setPage(
+    const QList<QDateTime> &days, const QDateTime &monthStart, int firstWeekday, const QList<DayData> &slices)
+{
+    m_days = days;
+    m_monthStart = monthStart;
+    m_firstWeekday = firstWeekday;
+    m_slices = slices;
+    update();
+}
+
+int MonthGridView::headerHeight() const
+{
+    return 8 + DesignFont::lineHeight(DesignFont::mono(10)) + 8 + 1;
+}
+
+QRectF MonthGridView::cellRect(int index) const
+{
+    const double top = headerHeight();
+    const double rowHeight = (height() - top) / 6;
+    const double columnWidth = width() / 7.0;
+    return {(index % 7) * columnWidth, top + (index / 7) * rowHeight, columnWidth, rowHeight};
+}
+
+int MonthGridView::dayAt(const QPointF &point) const
+{
+    for (int i = 0; i < m_days.size(); ++i) {
+        if (cellRect(i).contains(point))
+            return i;
+    }
+    return -1;
+}
+
+void MonthGridView::paintEvent(QPaintEvent *)
+{
+    const Theme theme = ThemeScope::of(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), theme.bg);
+    const QFont captionFont = DesignFont::mono(10);
+    painter.setFont(captionFont);
+    const double columnWidth = width() / 7.0;
+    for (int column = 0; column < 7; ++column) {
+        const QString label = MonthGrid::weekdayLabel(column, m_firstWeekday);
+        painter.setPen(label == u"SUN"_s ? theme.danger : theme.muted);
+        painter.drawText(
+            QRectF(column * columnWidth + 8, 8, columnWidth - 8, DesignFont::lineHeight(captionFont)),
+            Qt::AlignLeft | Qt::AlignVCenter, label);
+    }
+    painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), theme.line);
+    for (int i = 0; i < m_days.size() && i < m_slices.size(); ++i)
+        paintCell(painter, i);
+    for (int row = 0; row < 6; ++row) {
+        const QRectF cell = cellRect(row * 7);
+        painter.fillRect(QRectF(0, cell.bottom() - 1, width(), 1), theme.line);
+    }
+    for (int column = 0; column < 6; ++column) {
+        const double x = (column + 1) * columnWidth;
+        painter.fillRect(QRectF(x - 1, headerHeight(), 1, height() - headerHeight()), theme.line);
+    }
+}
+
+void MonthGridView::paintCell(QPainter &painter, int index) const
+{
+    const Theme theme = ThemeScope::of(this);
+    const QDateTime &day = m_days[index];
+    const DayData &data = m_slices[index];
+    const QRectF cell = cellRect(index);
+    const bool selected = Dates::isSameDay(m_environment.appState->selectedDate(), day);
+    const bool today = Dates::isSameDay(m_environment.clock->now(), day);
+    const bool inMonth = Dates::components(day).month == Dates::components(m_monthStart).month
+        && Dates::components(day).year == Dates::components(m_monthStart).year;
+
+    painter.save();
+    painter.setOpacity(inMonth ? 1.0 : 0.4);
+    if (today)
+        painter.fillRect(cell, theme.sel);
+    else if (selected)
+        painter.fillRect(cell, theme.hover);
+    if (selected && !today) {
+        painter.setPen(QPen(theme.accent, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
+    }
+
+    const QFont numberFont = DesignFont::mono(12, today ? QFont::Bold : QFont::Normal);
+    painter.setFont(numberFont);
+    painter.setPen(today ? theme.accent : MonthGrid::isRed(day, data) ? theme.danger : theme.text);
+    const QString number = dayNumber(day);
+    const double numberHeight = DesignFont::lineHeight(numberFont);
+    const QRectF numberRect(cell.left() + cellInsetX, cell.top() + cellInsetY,
+        DesignFont::textWidth(numberFont, number), numberHeight);
+    painter.drawText(numberRect, Qt::AlignLeft | Qt::AlignVCenter, number);
+    if (today) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(theme.accent);
+        painter.drawEllipse(
+            QRectF(numberRect.right() + 4, numberRect.center().y() - dotSize / 2, dotSize, dotSize));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+    }
+
+    const QList<MonthGrid::Chip> chips = MonthGrid::chips(data);
+    const int shown = MonthGrid::shownChips(int(chips.size()), MonthGrid::chipRows(cell.height()));
+    const double width = cell.width() - 2 * cellInsetX;
+    double y = numberRect.bottom() + 2;
+    for (int i = 0; i < shown; ++i) {
+        EventChipView::paint(painter, QRectF(cell.left() + cellInsetX, y, width, chipPitch), chips[i], theme);
+        y += chipPitch;
+    }
+    if (shown < chips.size()) {
+        painter.setFont(DesignFont::mono(10));
+        painter.setPen(theme.muted);
+        painter.drawText(QRectF(cell.left() + cellInsetX, y, width, chipPitch),
+            Qt::AlignLeft | Qt::AlignVCenter, u"+"_s + QString::number(chips.size() - shown));
+    }
+    painter.restore();
+}
+
+void MonthGridView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    if (const int index = dayAt(event->position()); index >= 0)
+        m_environment.appState->setSelectedDate(Dates::startOfDay(m_days[index]));
+}
+
+void MonthGridView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const int index = dayAt(event->position());
+    if (event->button() != Qt::LeftButton || index < 0)
+        return;
+    AppState &state = *m_environment.appState;
+    state.setSelectedDate(Dates::startOfDay(m_days[index]));
+    state.setCalendarMode(CalendarMode::day);
+    state.setTab(MainTab::calendar);
+}
+
+void MonthGridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (event->mimeData()->hasText())
+        event->acceptProposedAction();
+}
+
+void MonthGridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (dayAt(event->position()) >= 0)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MonthGridView::dropEvent(QDropEvent *event)
+{
+    const int index = dayAt(event->position());
+    if (index >= 0 && event->mimeData()->hasText()
+        && dropTasks(TaskDrag::lines(event->mimeData()->text()), m_days[index], std::nullopt))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+MonthScreen::MonthScreen(const ShellEnvironment &environment, QWidget *parent)
+    : QWidget(parent)
+    , m_environment(environment)
+    , m_feed(new CalendarRangeFeed(*environment.context, *environment.calendar, this))
+    , m_grid(new MonthGridView(environment, this))
+    , m_divider(new Hairline(Qt::Vertical, this))
+    , m_side(new QScrollArea(this))
+    , m_panel(new DayPanel(environment))
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_grid, 1);
+    row->addWidget(m_divider);
+    m_side->setFrameShape(QFrame::NoFrame);
+    m_side->setWidgetResizable(true);
+    m_side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_side->setFixedWidth(300);
+    m_side->setWidget(m_panel);
+    row->addWidget(m_side);
+
+    connect(m_feed, &CalendarRangeFeed::rebuilt, this, [this] { show(m_feed->data()); });
+    connect(environment.appState, &AppState::selectedDateChanged, this, &MonthScreen::followSelection);
+    connect(environment.defaults, &Defaults::changed, this, [this](const QString &key) {
+        if (key == Settings::firstWeekday.key)
+            followSelection();
+    });
+    followSelection();
+}
+
+MonthScreen::~MonthScreen() = default;
+
+DayPanel *MonthScreen::panel() const
+{
+    return m_side->isHidden() ? nullptr : m_panel;
+}
+
+void MonthScreen::setLayoutClass(LayoutClass layout)
+{
+    const bool side = layout >= LayoutClass::medium;
+    m_divider->setVisible(side);
+    m_side->setVisible(side);
+}
+
+void MonthScreen::followSelection()
+{
+    const QList<QDateTime> days = MonthGrid::days(
+        m_environment.appState->selectedDate(), CalendarSettings::firstWeekday(*m_environment.defaults));
+    if (days == m_days) {
+        show(m_feed->data());
+        return;
+    }
+    m_days = days;
+    m_feed->setRange(days.first(), Dates::addingDays(days.first(), 42));
+}
+
+void MonthScreen::show(const RangeData &data)
+{
+    QList<DayData> slices;
+    slices.reserve(m_days.size());
+    for (const QDateTime &day : std::as_const(m_days))
+        slices.append(data.day(day));
+    const QDateTime selected = m_environment.appState->selectedDate();
+    m_grid->setPage(m_days, Dates::startOfMonth(selected),
+        CalendarSettings::firstWeekday(*m_environment.defaults), slices);
+    m_panel->setDay(selected, data.day(selected));
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/calendar/range_data.h"
+#include "ui/state/layout_class.h"
+#include "ui/state/shell_environment.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QWidget>
+
+class CalendarRangeFeed;
+class DayPanel;
+class QScrollArea;
+
+// The six weeks of the month page, painted: a row of weekday captions, then 42 day cells with
+// their chips and a "+n" line where they do not fit. A click selects a day, a double click opens
+// it in the day view, a dropped task moves to the day.
+class MonthGridView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MonthGridView(const ShellEnvironment &environment, QWidget *parent = nullptr);
+
+    // The page's days (42), the first of its month, the first weekday and each day's slice.
+    void setPage(const QList<QDateTime> &days, const QDateTime &monthStart, int firstWeekday,
+        const QList<DayData> &slices);
+    const QList<QDateTime> &days() const { return m_days; }
+    // The height of the weekday captions' row.
+    int headerHeight() const;
+    // The cell of day `index` (0 ... 41).
+    QRectF cellRect(int index) const;
+    // The day under a point; -1 outside the cells.
+    int dayAt(const QPointF &point) const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    void paintCell(QPainter &painter, int index) const;
+
+    ShellEnvironment m_environment;
+    QList<QDateTime> m_days;
+    QDateTime m_monthStart;
+    int m_firstWeekday = 1;
+    QList<DayData> m_slices;
+};
+
+// The calendar tab in month mode: the month grid of the selected date, and beside it in medium and
+// wide windows the selected day's panel, 300 wide on the side colour.
+class MonthScreen : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MonthScreen(const ShellEnvironment &environment, QWidget *parent = nullptr);
+    ~MonthScreen() override;
+
+    void setLayoutClass(LayoutClass layout);
+    MonthGridView *grid() const { return m_grid; }
+    // Null in a narrow window.
+    DayPanel *panel() const;
+    const CalendarRangeFeed &feed() const { return *m_feed; }
+
+private:
+    // Follows the selected date and the first weekday: a new page when the range moves.
+    void followSelection();
+    void show(const RangeData &data);
+
+    ShellEnvironment m_environment;
+    CalendarRangeFeed *m_feed;
+    MonthGridView *m_grid;
+    QWidget *m_divider;
+    QScrollArea *m_side;
+    DayPanel *m_panel;
+    QList<QDateTime> m_days;
+};

@@ -1,0 +1,158 @@
+#include "core/calendar/calendar_range_feed.h"
+#include "core/calendar/task_drop_registry.h"
+#include "core/tasks/task_drag.h"
+#include "ui/calendar/calendar_access_notice.h"
+#include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/day_panel.h"
+#include "ui/calendar/month_screen.h"
+#include "ui/design/mono_segmented.h"
+#include "ui_calendar/calendar_view_fixture.h"
+
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using Status = CalendarStore::Status;
+
+namespace {
+
+class CalendarScreenTest : public CalendarViewFixture
+{
+protected:
+    std::unique_ptr<CalendarScreen> screen(int width = 1200)
+    {
+        auto shown = std::make_unique<CalendarScreen>(m_environment);
+        shown->resize(width, 800);
+        shown->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(shown.get()));
+        return shown;
+    }
+    static MonthScreen *month(const CalendarScreen &screen)
+    {
+        return qobject_cast<MonthScreen *>(screen.period());
+    }
+    static void settle(const MonthScreen &month) { const_cast<CalendarRangeFeed &>(month.feed()).flush(); }
+};
+
+} // namespace
+
+TEST_F(CalendarScreenTest, TitlesThePeriodAndPagesThroughIt)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto shown = screen();
+    CalendarHeaderRow *header = shown->header();
+    EXPECT_EQ(header->titleTexts(), QStringList{u"2026년 3월"_s});
+    EXPECT_TRUE(header->showsLegend());
+
+    m_state->setSelectedDate(at(1, 31));
+    header->nextButton()->click();
+    EXPECT_EQ(m_state->selectedDate(), at(2, 28)) << "a calendar month, not 31 days";
+    EXPECT_EQ(header->titleTexts(), QStringList{u"2026년 2월"_s});
+    m_state->setSelectedDate(at(6, 10));
+    header->todayButton()->click();
+    EXPECT_EQ(m_state->selectedDate(), at(3, 11));
+    EXPECT_EQ(m_state->calendarMode(), CalendarMode::month) << "오늘 keeps the mode";
+
+    m_defaults.set(Settings::firstWeekday, 2);
+    m_state->setCalendarMode(CalendarMode::week);
+    EXPECT_EQ(header->titleTexts(), (QStringList{u"3월 9일 – 15일"_s, u"W11"_s}));
+    EXPECT_FALSE(header->showsLegend()) << "the legend belongs to the month";
+    header->previousButton()->click();
+    EXPECT_EQ(m_state->selectedDate(), at(3, 4));
+    m_state->setCalendarMode(CalendarMode::day);
+    m_state->setSelectedDate(at(3, 11));
+    EXPECT_EQ(header->titleTexts(), (QStringList{u"11"_s, u"3월 수요일"_s, u"TODAY · D70"_s}));
+    header->nextButton()->click();
+    EXPECT_EQ(header->titleTexts(), (QStringList{u"12"_s, u"3월 목요일"_s, u"D71"_s}));
+
+    QTest::mouseClick(
+        header->modePicker(), Qt::LeftButton, {}, header->modePicker()->segmentRects()[2].center());
+    EXPECT_EQ(m_state->calendarMode(), CalendarMode::month);
+    EXPECT_TRUE(month(*shown));
+}
+
+TEST_F(CalendarScreenTest, ShowsTheLegendOnlyFromMediumWidths)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto narrow = screen(780);
+    EXPECT_FALSE(narrow->header()->showsLegend());
+    EXPECT_FALSE(month(*narrow)->panel()) << "no day panel in a narrow window";
+    const auto medium = screen(900);
+    EXPECT_TRUE(medium->header()->showsLegend());
+    ASSERT_TRUE(month(*medium)->panel());
+    EXPECT_EQ(month(*medium)->panel()->width(), 300);
+}
+
+TEST_F(CalendarScreenTest, StandsTheNoticeBetweenHeaderAndViewUntilAccessIsFull)
+{
+    m_calendarStore.setStatus(Status::notDetermined);
+    m_calendar.refreshStatus();
+    const auto shown = screen();
+    CalendarAccessNotice *notice = shown->notice();
+    ASSERT_TRUE(notice->isVisible());
+    EXPECT_LT(notice->geometry().top(), shown->period()->geometry().top());
+    EXPECT_GT(notice->geometry().top(), shown->header()->geometry().top());
+    m_calendarStore.setAccessAnswer(Status::fullAccess);
+    notice->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); }));
+    EXPECT_EQ(m_calendar.status(), Status::fullAccess);
+}
+
+TEST_F(CalendarScreenTest, SelectsOpensAndTakesTasksOnDays)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    m_state->setTab(MainTab::calendar);
+    TaskItem *task = addTask(u"보고서"_s, at(3, 2, 15, 45), true);
+    m_context->save();
+    TaskDropRegistry::shared().setContext(m_context.get());
+    TaskDropRegistry::shared().setServices(&m_reminders, &m_clock);
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    MonthGridView *grid = page->grid();
+    ASSERT_EQ(grid->days().first(), at(3, 1));
+
+    click(grid, grid->cellRect(40).center());
+    EXPECT_EQ(m_state->selectedDate(), at(4, 10)) << "a day of the next month";
+    EXPECT_EQ(page->grid()->days().first(), at(3, 29)) << "and the page follows it";
+
+    EXPECT_TRUE(drop(grid, grid->cellRect(17).center(), TaskDrag::payload(*task)));
+    EXPECT_EQ(task->dueDate(), at(4, 15, 15, 45)) << "keeps its time of day";
+    EXPECT_FALSE(drop(grid, grid->cellRect(17).center(), u"그냥 글자"_s));
+    settle(*page);
+    EXPECT_TRUE(page->feed().data().day(at(4, 15)).tasks.contains(task)) << "drawn on its new day";
+
+    const QPointF spot = grid->cellRect(3).center();
+    QMouseEvent twice(QEvent::MouseButtonDblClick, spot, grid->mapToGlobal(spot), Qt::LeftButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid, &twice);
+    EXPECT_EQ(m_state->selectedDate(), at(4, 1));
+    EXPECT_EQ(m_state->calendarMode(), CalendarMode::day);
+    TaskDropRegistry::shared().setServices(nullptr, nullptr);
+    TaskDropRegistry::shared().setContext(nullptr);
+}
+
+TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto shown = screen();
+    DayPanel *panel = month(*shown)->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->captions(), (QStringList{u"Events 0"_s, u"Tasks 0"_s, u"Notes 0"_s}));
+    EXPECT_EQ(panel->focusText(), u"—"_s);
+
+    addEvent(u"회의"_s, at(3, 11, 9), at(3, 11, 10, 30));
+    addTask(u"열린 일"_s, at(3, 11));
+    addTask(u"끝난 일"_s, at(3, 11))->setStatusRaw(2);
+    settle(*month(*shown));
+    EXPECT_EQ(panel->captions(), (QStringList{u"Events 1"_s, u"Tasks 1"_s, u"Notes 0"_s}));
+
+    panel->quickAdd()->setText(u"   "_s);
+    QTest::keyClick(panel->quickAdd(), Qt::Key_Return);
+    EXPECT_EQ(panel->quickAdd()->text(), u"   "_s) << "blanks add nothing and stay";
+    panel->quickAdd()->setText(u"보고서 오후 3시"_s);
+    QTest::keyClick(panel->quickAdd(), Qt::Key_Return);
+    EXPECT_TRUE(panel->quickAdd()->text().isEmpty());
+    settle(*month(*shown));
+    EXPECT_EQ(panel->captions(), (QStringList{u"Events 1"_s, u"Tasks 2"_s, u"Notes 0"_s}));
+}
