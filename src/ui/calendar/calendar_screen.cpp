@@ -7,11 +7,12 @@
 #include "core/store/defaults.h"
 #include "platform/api/clock.h"
 #include "ui/calendar/calendar_access_notice.h"
+#include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/calendar/week_screen.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_border.h"
 #include "ui/design/mono_segmented.h"
-#include "ui/design/placeholder_screen.h"
 #include "ui/design/screen_header_row.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
@@ -285,10 +286,10 @@ void CalendarScreen::showMode(CalendarMode mode)
         m_period = new MonthScreen(m_environment, this);
         break;
     case CalendarMode::week:
-        m_period = new PlaceholderScreen(u"주"_s, u"주 보기가 곧 이곳에 열립니다."_s, this);
+        m_period = new WeekScreen(m_environment, this);
         break;
     case CalendarMode::day:
-        m_period = new PlaceholderScreen(u"일"_s, u"일 보기가 곧 이곳에 열립니다."_s, this);
+        m_period = new DayScreen(m_environment, this);
         break;
     }
     m_column->addWidget(m_period, 1);
@@ -310,6 +311,8 @@ void CalendarScreen::applyLayout()
     m_header->setLayoutClass(m_layout);
     if (auto *month = qobject_cast<MonthScreen *>(m_period))
         month->setLayoutClass(m_layout);
+    else if (auto *day = qobject_cast<DayScreen *>(m_period))
+        day->setLayoutClass(m_layout);
 }
 
 void CalendarScreen::paintEvent(QPaintEvent *)
