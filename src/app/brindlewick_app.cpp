@@ -24,15 +24,20 @@
 #include "core/voice/briefing_scheduler.h"
 #include "core/voice/speaker.h"
 #include "core/voice/spoken_audio.h"
+#include "core/voice/voice_memo_player.h"
+#include "core/voice/voice_services.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
+#include "platform/api/speech_recognizer.h"
 #include "platform/api/system_clock.h"
 #include "platform/espeak_speech_synthesizer.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/linux_notification_center.h"
 #include "platform/linux_sound_output.h"
+#include "platform/media_memo_recorder.h"
 #include "platform/media_sound_player.h"
 #include "platform/portal_color_scheme.h"
+#include "platform/qt_audio_input.h"
 #include "platform/vdir_calendar_store.h"
 #include "ui/design/icons.h"
 #include "ui/design/mono_style.h"
@@ -103,6 +108,17 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_soundOutput = std::make_unique<LinuxSoundOutput>();
     app->m_spokenAudio = std::make_unique<SpokenAudio>(*app->m_speech);
     app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput);
+    // Dictation has no Korean recogniser on this system; voice memos are recorded all the same. A
+    // demo run keeps its memos in the demo folder.
+    app->m_recognizer = std::make_unique<UnavailableSpeechRecognizer>();
+    app->m_memoSound = std::make_unique<MediaSoundPlayer>();
+    const VoiceMemos memos(
+        app->m_demo ? QDir(DemoMode::directory()).filePath(u"VoiceMemos"_s) : VoiceMemos::defaultFolder());
+    app->m_memoPlayer = std::make_unique<VoiceMemoPlayer>(memos, *app->m_memoSound);
+    app->m_voice = std::make_unique<VoiceServices>(
+        VoiceServices::Backends{[] { return std::make_unique<QtAudioInput>(); },
+            [] { return std::make_unique<MediaMemoRecorder>(); }, *app->m_recognizer},
+        *app->m_clock, memos, *app->m_memoPlayer, app->m_speaker.get());
     if (!app->m_demo) {
         SpokenAudio *audio = app->m_spokenAudio.get();
         app->m_notifications->setSoundRenderer(
@@ -155,6 +171,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);
     app->m_environment.commands = app->m_commands.get();
     app->m_environment.speaker = app->m_speaker.get();
+    app->m_environment.voice = app->m_voice.get();
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);
     connect(app->m_menuBarExtra.get(), &MenuBarExtra::openMainWindowRequested, app.get(),
         &BrindlewickApp::showMainWindow);

@@ -7,6 +7,7 @@
 #include "core/voice/speech_input.h"
 #include "core/voice/spoken_quick_add.h"
 #include "core/voice/voice_memo_player.h"
+#include "core/voice/voice_services.h"
 #include "fixtures/recording_reminders.h"
 #include "platform/api/fake_audio_input.h"
 #include "platform/api/manual_clock.h"
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -178,6 +180,32 @@ TEST_F(NoteVoiceMemoTest, RecordingStopsPlaybackAndWorksWithoutARecogniser)
         m_note->content().endsWith(u" · 0:03](brindlewick://audio/"_s + QFileInfo(memo).fileName()) == false);
     EXPECT_TRUE(m_note->content().contains(u"[▶ 음성 메모 14:05 · 0:03](brindlewick://audio/"_s))
         << m_note->content().toStdString();
+}
+
+TEST_F(NoteVoiceMemoTest, DeletingNotesKeepsTheMemosOthersStillLink)
+{
+    QDir().mkpath(m_memos.folder());
+    for (const QString &name : {u"A-1.m4a"_s, u"B-2.m4a"_s}) {
+        QFile file(QDir(m_memos.folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    Note *copy = m_context->insert(std::make_unique<Note>(u"사본"_s, u"brindlewick://audio/A-1.m4a"_s));
+    m_note->setContent(u"brindlewick://audio/A-1.m4a brindlewick://audio/B-2.m4a"_s);
+    const VoiceServices services({[] { return std::make_unique<FakeAudioInput>(); }, nullptr, m_recognizer},
+        m_clock, m_memos, m_player, nullptr);
+    services.deleteMemosOf({m_note}, *m_context);
+    EXPECT_EQ(memoFiles(), (QStringList{u"A-1.m4a"_s})) << "the copy still links it";
+    services.deleteMemosOf({copy, m_note}, *m_context);
+    EXPECT_TRUE(memoFiles().isEmpty());
+
+    // Each engine captures on its own input and goes with its owner.
+    auto owner = std::make_unique<QObject>();
+    const QPointer<SpeechInput> speech = services.makeSpeechInput(owner.get());
+    speech->start({});
+    EXPECT_EQ(speech->phase(), Phase::listening);
+    EXPECT_EQ(m_speech.phase(), Phase::idle);
+    owner.reset();
+    EXPECT_FALSE(speech);
 }
 
 class SpokenQuickAddTest : public VoiceFlowTest

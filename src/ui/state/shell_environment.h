@@ -13,6 +13,7 @@ struct StoreLists;
 class SyncEngine;
 class TaskReminders;
 class ThemeProvider;
+class VoiceServices;
 
 // The shared objects every window and screen of the program reads. None is ever null: the app
 // object owns all of them for the life of the process, tests hand in fakes, and views only keep
@@ -38,4 +39,6 @@ struct ShellEnvironment
     CommandRegistry *commands = nullptr;
     // Says confirmations aloud.
     Speaker *speaker = nullptr;
+    // Dictation, voice memos and their player for the views that dictate.
+    VoiceServices *voice = nullptr;
 };
