@@ -118,7 +118,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_voice = std::make_unique<VoiceServices>(
         VoiceServices::Backends{[] { return std::make_unique<QtAudioInput>(); },
             [] { return std::make_unique<MediaMemoRecorder>(); }, *app->m_recognizer},
-        *app->m_clock, memos, *app->m_memoPlayer, app->m_speaker.get());
+        *app->m_clock, memos, *app->m_memoPlayer);
     if (!app->m_demo) {
         SpokenAudio *audio = app->m_spokenAudio.get();
         app->m_notifications->setSoundRenderer(

@@ -192,7 +192,7 @@ TEST_F(NoteVoiceMemoTest, DeletingNotesKeepsTheMemosOthersStillLink)
     Note *copy = m_context->insert(std::make_unique<Note>(u"사본"_s, u"brindlewick://audio/A-1.m4a"_s));
     m_note->setContent(u"brindlewick://audio/A-1.m4a brindlewick://audio/B-2.m4a"_s);
     const VoiceServices services({[] { return std::make_unique<FakeAudioInput>(); }, nullptr, m_recognizer},
-        m_clock, m_memos, m_player, nullptr);
+        m_clock, m_memos, m_player);
     services.deleteMemosOf({m_note}, *m_context);
     EXPECT_EQ(memoFiles(), (QStringList{u"A-1.m4a"_s})) << "the copy still links it";
     services.deleteMemosOf({copy, m_note}, *m_context);

@@ -8,13 +8,12 @@
 
 #include <QSet>
 
-VoiceServices::VoiceServices(const Backends &backends, Clock &clock, const VoiceMemos &memos,
-    VoiceMemoPlayer &player, Speaker *speaker)
+VoiceServices::VoiceServices(
+    const Backends &backends, Clock &clock, const VoiceMemos &memos, VoiceMemoPlayer &player)
     : m_backends(backends)
     , m_clock(clock)
     , m_memos(memos)
     , m_player(player)
-    , m_speaker(speaker)
 { }
 
 SpeechInput *VoiceServices::makeSpeechInput(QObject *owner) const

@@ -12,14 +12,12 @@ class MemoRecorder;
 class ModelContext;
 class Note;
 class QObject;
-class Speaker;
 class SpeechInput;
 class SpeechRecognizer;
 class VoiceMemoPlayer;
 
 // What the views that dictate share: a dictation engine of their own for each (with its own
-// microphone capture and memo recorder), the memo folder and player, and the live speaker. Main
-// thread only.
+// microphone capture and memo recorder), and the memo folder and player. Main thread only.
 class VoiceServices
 {
 public:
@@ -31,14 +29,12 @@ public:
     };
 
     // All must outlive this object.
-    VoiceServices(const Backends &backends, Clock &clock, const VoiceMemos &memos, VoiceMemoPlayer &player,
-        Speaker *speaker);
+    VoiceServices(const Backends &backends, Clock &clock, const VoiceMemos &memos, VoiceMemoPlayer &player);
 
     // A new engine that `owner` owns, its capture and recorder with it.
     SpeechInput *makeSpeechInput(QObject *owner) const;
     const VoiceMemos &memos() const { return m_memos; }
     VoiceMemoPlayer &player() const { return m_player; }
-    Speaker *speaker() const { return m_speaker; }
     Clock &clock() const { return m_clock; }
 
     // Deletes the memo files that the notes `deleted` link and no other note of `context` does.
@@ -49,5 +45,4 @@ private:
     Clock &m_clock;
     VoiceMemos m_memos;
     VoiceMemoPlayer &m_player;
-    Speaker *m_speaker;
 };
