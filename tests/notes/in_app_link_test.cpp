@@ -111,6 +111,14 @@ TEST(InAppLink, AudioNamesStayInsideTheMemoFolder)
         {u"brindlewick://audio/%2Fetc%2Fpasswd"_s, false},
         {u"brindlewick://audio/a%0Ab.m4a"_s, false},
         {u"brindlewick://audio/"_s, false},
+        {u"brindlewick://audio/memo-1.m4a"_s, true},
+        {u"brindlewick://audio/.m4a"_s, false},
+        {u"brindlewick://audio/notes.txt"_s, false},
+        {u"brindlewick://audio/memo.m4a.sh"_s, false},
+        {u"brindlewick://audio/%2e%2e%2fx.m4a"_s, false},
+        {u"brindlewick://audio/my%20memo.m4a"_s, false},
+        {u"brindlewick://audio/%EB%A9%94%EB%AA%A8.m4a"_s, false},
+        {u"brindlewick://audio/memo.M4A"_s, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.url.toStdString());

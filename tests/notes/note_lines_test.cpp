@@ -60,3 +60,73 @@ TEST(NoteLines, CountsAndBoundsAgreeWithSplit)
         EXPECT_EQ(NoteLines::lineEnd(text, c.offset), c.end);
     }
 }
+
+namespace {
+
+// The lines of `after`, made from those of `before` by replacing only the changed ones.
+void expectChangeRebuilds(QStringView before, QStringView after)
+{
+    const NoteLines::Change change = NoteLines::changedLines(before, after);
+    const QList<QStringView> old = NoteLines::split(before);
+    const QList<QStringView> now = NoteLines::split(after);
+    ASSERT_LE(change.firstLine + change.beforeCount, old.size());
+    ASSERT_LE(change.firstLine + change.afterCount, now.size());
+    QList<QStringView> rebuilt = old.first(change.firstLine);
+    rebuilt += now.sliced(change.firstLine, change.afterCount);
+    rebuilt += old.sliced(change.firstLine + change.beforeCount);
+    QStringList a, b;
+    for (QStringView line : rebuilt)
+        a.append(line.toString());
+    for (QStringView line : now)
+        b.append(line.toString());
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(NoteLines::split(after.sliced(change.start, change.afterEnd - change.start)).size(),
+        change.afterCount);
+    EXPECT_EQ(NoteLines::split(before.sliced(change.start, change.beforeEnd - change.start)).size(),
+        change.beforeCount);
+}
+
+} // namespace
+
+TEST(NoteLines, ChangedLines)
+{
+    using Change = NoteLines::Change;
+    const struct
+    {
+        const char *name;
+        QString before;
+        QString after;
+        Change change;
+    } cases[] = {
+        {"typing at a line's end", u"ab\ncd\nef"_s, u"ab\ncdX\nef"_s, {1, 1, 1, 3, 5, 6}},
+        {"typing inside a line", u"ab\ncd\nef"_s, u"ab\ncXd\nef"_s, {1, 1, 1, 3, 5, 6}},
+        {"a new line", u"ab\ncd"_s, u"ab\n\ncd"_s, {1, 1, 2, 3, 5, 6}},
+        {"joining two lines", u"ab\ncd\nef"_s, u"ab\ncdef"_s, {1, 2, 1, 3, 8, 7}},
+        {"the first line", u"ab\ncd"_s, u"Xab\ncd"_s, {0, 1, 1, 0, 2, 3}},
+        {"the last line", u"ab\ncd"_s, u"ab\ncd!"_s, {1, 1, 1, 3, 5, 6}},
+        {"equal texts", u"ab\ncd"_s, u"ab\ncd"_s, {1, 1, 1, 3, 5, 5}},
+        {"from empty", u""_s, u"a\nb"_s, {0, 1, 2, 0, 0, 3}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NoteLines::changedLines(c.before, c.after), c.change);
+        expectChangeRebuilds(c.before, c.after);
+    }
+}
+
+TEST(NoteLines, ChangedLinesRebuildEveryEdit)
+{
+    // Every single-unit insertion and deletion of a text with carriage returns, blank lines and
+    // runs of breaks: a carriage return decides whether the line feed after it breaks a line.
+    const QString text = u"# 제목\r\n\n- [ ] a\n\n\nb\rc\n"_s;
+    const QString inserted[] = {u"\n"_s, u"\r"_s, u"x"_s};
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        for (const QString &unit : inserted) {
+            SCOPED_TRACE(at);
+            QString after = text;
+            after.insert(at, unit);
+            expectChangeRebuilds(text, after);
+            expectChangeRebuilds(after, text);
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #include "core/store/note.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -66,4 +67,80 @@ TEST(Note, TouchableEditStampsOnlyRealChanges)
     EXPECT_TRUE(Touchable::edit(note, &Note::setIsPinned, true, later));
     EXPECT_EQ(note.updatedAt(), later);
     EXPECT_TRUE(note.isPinned());
+}
+
+TEST(Note, BindingWritesOnlyRealChanges)
+{
+    const QString composed = u"회의록"_s;
+    const QString decomposed = composed.normalized(QString::NormalizationForm_D);
+    ASSERT_NE(composed, decomposed);
+    const QDateTime day = QDateTime(QDate(2026, 3, 5), QTime(9, 0), QTimeZone::utc());
+    const QDateTime later = day.addSecs(3600);
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool written;
+    } texts[] = {
+        {"the same text", composed, false},
+        {"the decomposed form of the same text", decomposed, false},
+        {"another text", u"회의"_s, true},
+        {"a trailing blank", composed + u' ', true},
+    };
+    for (const auto &c : texts) {
+        SCOPED_TRACE(c.name);
+        Note note(composed, composed, day);
+        note.setUpdatedAt(day);
+        const auto title = Touchable::bind(note, &Note::title, &Note::setTitle);
+        EXPECT_EQ(title.write(c.text, later), c.written);
+        EXPECT_EQ(note.title(), c.written ? c.text : composed);
+        EXPECT_EQ(note.updatedAt(), c.written ? later : day);
+        EXPECT_EQ(title.value(), note.title());
+    }
+
+    // A stored decomposed text is also no change for its composed form.
+    Note stored(decomposed, QString(), day);
+    stored.setUpdatedAt(day);
+    EXPECT_FALSE(Touchable::bind(stored, &Note::title, &Note::setTitle).write(composed, later));
+    EXPECT_EQ(stored.title(), decomposed);
+
+    const struct
+    {
+        const char *name;
+        QDateTime date;
+        bool written;
+    } dates[] = {
+        {"the same instant", day, false},
+        {"the same instant in another zone", day.toTimeZone(QTimeZone("Asia/Seoul")), false},
+        {"one second later", day.addSecs(1), true},
+    };
+    for (const auto &c : dates) {
+        SCOPED_TRACE(c.name);
+        Note note(QString(), QString(), day);
+        note.setUpdatedAt(day);
+        EXPECT_EQ(Touchable::bind(note, &Note::date, &Note::setDate).write(c.date, later), c.written);
+        EXPECT_EQ(note.updatedAt(), c.written ? later : day);
+    }
+}
+
+TEST(Note, DisplayTitle)
+{
+    const QDateTime day = QDateTime(QDate(2026, 3, 5), QTime(0, 0));
+    const struct
+    {
+        QString title;
+        bool daily;
+        QString shown;
+    } cases[] = {
+        {u""_s, true, u"2026-03-05 데일리"_s},
+        {u""_s, false, u"제목 없음"_s},
+        {u" "_s, false, u" "_s},
+        {u"회의"_s, true, u"회의"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        Note note(c.title, QString(), day);
+        note.setIsDaily(c.daily);
+        EXPECT_EQ(note.displayTitle(), c.shown);
+    }
 }

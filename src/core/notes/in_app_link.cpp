@@ -110,10 +110,12 @@ QString tagURL(QStringView tag)
 
 bool isVoiceMemoName(QStringView name)
 {
-    if (name.isEmpty() || name == u"." || name == u"..")
+    const QStringView suffix = u".m4a";
+    if (name.size() <= suffix.size() || !name.endsWith(suffix))
         return false;
-    for (const QChar c : name) {
-        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+    for (const QChar c : name.first(name.size() - suffix.size())) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'-'))
             return false;
     }
     return true;

@@ -33,8 +33,8 @@ QString decodeName(QStringView encoded);
 QString linkURL(QStringView title);
 QString tagURL(QStringView tag);
 
-// True for a voice-memo name that can only name a file directly inside the memo folder: not empty,
-// not "." or "..", no "/" or "\", no control characters.
+// True for a voice-memo file name as the program makes them: ASCII letters, digits and "-", then
+// ".m4a". Such a name can only name a file directly inside the memo folder.
 bool isVoiceMemoName(QStringView name);
 
 // Reads a link as the preview acts on it. In-app links need the scheme "brindlewick" exactly and a

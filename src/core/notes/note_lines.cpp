@@ -51,4 +51,40 @@ qsizetype lineEnd(QStringView text, qsizetype offset)
     return i;
 }
 
+Change changedLines(QStringView before, QStringView after)
+{
+    const qsizetype shorter = std::min(before.size(), after.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && before[prefix] == after[prefix])
+        ++prefix;
+    qsizetype suffix = 0;
+    while (
+        suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+
+    // Whether a unit is a break depends on it and the unit before it, so breaks wholly inside the
+    // common prefix, or wholly inside the common suffix, are breaks in both texts.
+    Change change;
+    change.start = lineStart(before, prefix);
+    change.firstLine = lineNumber(before, change.start);
+    const qsizetype beforeTail = before.size() - suffix;
+    const qsizetype afterTail = after.size() - suffix;
+    if (isBreak(before, beforeTail) && isBreak(after, afterTail)) {
+        change.beforeEnd = beforeTail;
+        change.afterEnd = afterTail;
+    } else {
+        change.beforeEnd = lineEnd(before, beforeTail + 1);
+        change.afterEnd = lineEnd(after, afterTail + 1);
+    }
+    auto breaksBetween = [](QStringView text, qsizetype from, qsizetype to) {
+        qsizetype count = 0;
+        for (qsizetype i = from; i < to; ++i)
+            count += isBreak(text, i) ? 1 : 0;
+        return count;
+    };
+    change.beforeCount = 1 + breaksBetween(before, change.start, change.beforeEnd);
+    change.afterCount = 1 + breaksBetween(after, change.start, change.afterEnd);
+    return change;
+}
+
 } // namespace NoteLines

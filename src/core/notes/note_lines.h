@@ -23,4 +23,21 @@ qsizetype lineStart(QStringView text, qsizetype offset);
 // End of the line that holds `offset` (clamped), before its break if it has one.
 qsizetype lineEnd(QStringView text, qsizetype offset);
 
+// The lines an edit touched: lines [firstLine, firstLine + beforeCount) of the text before it became
+// lines [firstLine, firstLine + afterCount) of the text after it. Every other line is the same text
+// in both; those after the change moved by afterCount - beforeCount. The changed lines start at
+// `start` in both texts and end (before their break) at `beforeEnd` and `afterEnd`. Equal texts
+// give one line, the line of their end, as changed.
+struct Change
+{
+    qsizetype firstLine = 0;
+    qsizetype beforeCount = 1;
+    qsizetype afterCount = 1;
+    qsizetype start = 0;
+    qsizetype beforeEnd = 0;
+    qsizetype afterEnd = 0;
+    bool operator==(const Change &) const = default;
+};
+Change changedLines(QStringView before, QStringView after);
+
 } // namespace NoteLines

@@ -52,13 +52,45 @@ QStringList tags(QStringView text)
     QStringList result;
     QSet<QString> seen;
     for (const QStringView line : NoteLines::split(text)) {
-        for (const TextPattern::Match &m : TextPattern::tag().findAll(line)) {
-            const QStringView tag = m.captured(line, 3);
-            if (!PlainText::isAllNumbers(tag))
-                appendFirstWritten(result, seen, tag);
-        }
+        for (const QString &tag : lineTags(line))
+            appendFirstWritten(result, seen, tag);
     }
     return result;
+}
+
+QStringList lineTags(QStringView line)
+{
+    QStringList result;
+    for (const TextPattern::Match &m : TextPattern::tag().findAll(line)) {
+        const QStringView tag = m.captured(line, 3);
+        if (!PlainText::isAllNumbers(tag))
+            result.append(tag.toString());
+    }
+    return result;
+}
+
+QStringList lineLinks(QStringView line)
+{
+    QStringList result;
+    for (const TextPattern::Match &m : linkPattern().findAll(line)) {
+        const QStringView link = PlainText::trimmed(m.captured(line, 1));
+        if (!link.isEmpty())
+            result.append(link.toString());
+    }
+    return result;
+}
+
+std::optional<Heading> lineHeading(QStringView line, qsizetype number)
+{
+    if (const auto m = headingPattern().matchWhole(line))
+        return Heading{
+            int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(line, 2)).toString(), number};
+    return std::nullopt;
+}
+
+bool isChecklistLine(QStringView line)
+{
+    return checklistPattern().matchWhole(line).has_value();
 }
 
 QStringList links(QStringView text)
@@ -78,10 +110,8 @@ QList<Heading> headings(QStringView text)
     QList<Heading> result;
     const QList<QStringView> lines = NoteLines::split(text);
     for (qsizetype n = 0; n < lines.size(); ++n) {
-        if (const auto m = headingPattern().matchWhole(lines[n])) {
-            result.append(
-                {int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(lines[n], 2)).toString(), n});
-        }
+        if (std::optional<Heading> heading = lineHeading(lines[n], n))
+            result.append(std::move(*heading));
     }
     return result;
 }

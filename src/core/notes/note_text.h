@@ -38,6 +38,12 @@ const TextPattern &checklistPattern();
 
 // Tags in order of first appearance, each as first written; one per lowercase form.
 QStringList tags(QStringView text);
+// What one line (no line feed inside) holds, each occurrence as written; the whole-text readings
+// are these, line by line, with repeats dropped.
+QStringList lineTags(QStringView line);
+QStringList lineLinks(QStringView line);
+std::optional<Heading> lineHeading(QStringView line, qsizetype number);
+bool isChecklistLine(QStringView line);
 // Trimmed wiki-link texts in order of first appearance; one per lowercase form.
 QStringList links(QStringView text);
 QList<Heading> headings(QStringView text);

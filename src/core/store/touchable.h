@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QString>
 #include <concepts>
+#include <type_traits>
 #include <utility>
 
 // A record whose edits through the screens stamp the time of the last real change. Sync and
@@ -36,6 +38,55 @@ public:
             return false;
         model.setUpdatedAt(now);
         return true;
+    }
+
+    // Whether a binding sees no change: text that is canonically equivalent (the precomposed and the
+    // decomposed form of the same syllables), dates that are the same instant, equal values otherwise.
+    static bool sameText(const QString &a, const QString &b);
+    template <class Value> static bool sameValue(const Value &a, const Value &b)
+    {
+        if constexpr (std::is_same_v<Value, QString>)
+            return sameText(a, b);
+        else
+            return a == b;
+    }
+
+    // The two-way binding through which a control edits one stored property: reading gives the
+    // property, writing stores a value that differs (sameValue) and stamps `updatedAt`. It never
+    // saves. The record must outlive the binding.
+    template <class Model, class Value> class Binding
+    {
+    public:
+        using Getter = Value (Model::*)() const;
+        using Setter = bool (Model::*)(const Value &);
+
+        Binding(Model &record, Getter get, Setter set)
+            : m_record(&record)
+            , m_get(get)
+            , m_set(set)
+        { }
+
+        Value value() const { return (m_record->*m_get)(); }
+        // True when the value was written (and `updatedAt` set to `now`).
+        bool write(const Value &value, const QDateTime &now = QDateTime::currentDateTimeUtc()) const
+        {
+            if (sameValue(value, this->value()) || !(m_record->*m_set)(value))
+                return false;
+            m_record->setUpdatedAt(now);
+            return true;
+        }
+
+    private:
+        Model *m_record;
+        Getter m_get;
+        Setter m_set;
+    };
+
+    template <std::derived_from<Touchable> Model, class Value>
+    static Binding<Model, Value> bind(
+        Model &record, Value (Model::*get)() const, bool (Model::*set)(const Value &))
+    {
+        return Binding<Model, Value>(record, get, set);
     }
 
 protected:

@@ -27,4 +27,36 @@ QString label(EditorMode mode)
     return {};
 }
 
+QList<EditorMode> available(LayoutClass layout, bool canDraw)
+{
+    QList<EditorMode> modes{EditorMode::edit, EditorMode::view};
+    if (layout != LayoutClass::phone)
+        modes.append(EditorMode::split);
+    if (canDraw)
+        modes.append(EditorMode::draw);
+    return modes;
+}
+
+EditorMode opening(const Opening &opening)
+{
+    EditorMode mode = EditorMode::edit;
+    if (opening.storedCode) {
+        if (const std::optional<EditorMode> stored = fromCode(*opening.storedCode);
+            stored && stored != EditorMode::draw)
+            mode = *stored;
+    }
+    if (opening.handwritingOnly && opening.canDraw)
+        mode = EditorMode::draw;
+    if (opening.layout == LayoutClass::phone && mode == EditorMode::split)
+        mode = EditorMode::edit;
+    if (opening.demoMode && (*opening.demoMode != EditorMode::draw || opening.canDraw))
+        mode = *opening.demoMode;
+    return mode;
+}
+
+bool isRemembered(EditorMode mode)
+{
+    return mode != EditorMode::draw;
+}
+
 } // namespace EditorModes

@@ -1,0 +1,86 @@
+#include "core/notes/note_text_facts.h"
+
+#include "core/notes/note_lines.h"
+#include "core/text/plain_text.h"
+
+#include <QSet>
+
+NoteTextFacts::Line NoteTextFacts::read(QStringView line)
+{
+    Line facts;
+    // A separating line feed is a grapheme of its own: the lines' counts add up to the text's.
+    facts.characters = PlainText::characterCount(line.toString());
+    facts.checklist = NoteText::isChecklistLine(line);
+    facts.heading = NoteText::lineHeading(line, 0);
+    facts.tags = NoteText::lineTags(line);
+    facts.links = NoteText::lineLinks(line);
+    return facts;
+}
+
+qsizetype NoteTextFacts::update(const QString &text)
+{
+    if (!m_lines.isEmpty() && text == m_text)
+        return 0;
+    QList<Line> fresh;
+    qsizetype first = 0;
+    qsizetype replaced = m_lines.size();
+    QStringView changed = text;
+    if (!m_lines.isEmpty()) {
+        const NoteLines::Change change = NoteLines::changedLines(m_text, text);
+        first = change.firstLine;
+        replaced = change.beforeCount;
+        changed = QStringView(text).sliced(change.start, change.afterEnd - change.start);
+    }
+    for (const QStringView line : NoteLines::split(changed))
+        fresh.append(read(line));
+    for (qsizetype i = first; i < first + replaced; ++i) {
+        m_characters -= m_lines[i].characters;
+        m_checklists -= m_lines[i].checklist ? 1 : 0;
+    }
+    for (const Line &line : std::as_const(fresh)) {
+        m_characters += line.characters;
+        m_checklists += line.checklist ? 1 : 0;
+    }
+    const qsizetype read = fresh.size();
+    m_lines.remove(first, replaced);
+    m_lines.insert(first, read, Line());
+    std::move(fresh.begin(), fresh.end(), m_lines.begin() + first);
+    m_text = text;
+    return read;
+}
+
+QList<NoteText::Heading> NoteTextFacts::headings() const
+{
+    QList<NoteText::Heading> result;
+    for (qsizetype n = 0; n < m_lines.size(); ++n) {
+        if (const std::optional<NoteText::Heading> &heading = m_lines[n].heading)
+            result.append({heading->level, heading->title, n});
+    }
+    return result;
+}
+
+QStringList NoteTextFacts::firstWritten(QStringList Line::*field) const
+{
+    QStringList result;
+    QSet<QString> seen;
+    for (const Line &line : m_lines) {
+        for (const QString &item : line.*field) {
+            QString key = PlainText::matchKey(item);
+            if (!seen.contains(key)) {
+                seen.insert(std::move(key));
+                result.append(item);
+            }
+        }
+    }
+    return result;
+}
+
+QStringList NoteTextFacts::tags() const
+{
+    return firstWritten(&Line::tags);
+}
+
+QStringList NoteTextFacts::links() const
+{
+    return firstWritten(&Line::links);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+// How many notes carry each tag, kept per note so that one note's change recounts only that note.
+// Tags are counted in their compared form (PlainText::matchKey: lower case), once per note.
+class TagCounts
+{
+public:
+    // The compared forms of the text's tags, each once, in order of first appearance.
+    static QStringList keysOf(QStringView text);
+
+    // Counts `keys` (compared forms, each once) for the note `id` instead of what it had.
+    void set(qint64 id, const QStringList &keys);
+    void remove(qint64 id);
+    void clear();
+
+    // The number of notes carrying the tag (in its compared form).
+    int count(const QString &key) const { return m_counts.value(key); }
+    // The `limit` most carried tags: more notes first, equal counts by the tag's code points.
+    QStringList top(qsizetype limit) const;
+
+private:
+    QHash<qint64, QStringList> m_byNote;
+    QHash<QString, int> m_counts;
+    mutable std::optional<QStringList> m_order; // every tag in the order of top(), until a count changes
+};
