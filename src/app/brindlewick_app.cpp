@@ -11,6 +11,8 @@
 #include "core/demo/demo_calendar.h"
 #include "core/demo/demo_mode.h"
 #include "core/focus/pomodoro_timer.h"
+#include "core/notes/store_link_index.h"
+#include "core/notes/store_tag_counts.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/persistence_controller.h"
@@ -136,6 +138,8 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());
     TaskDropRegistry::shared().setServices(app->m_notifications.get(), app->m_clock.get());
+    app->m_linkIndex = std::make_unique<StoreLinkIndex>(app->m_context.get());
+    app->m_tagCounts = std::make_unique<StoreTagCounts>(app->m_context.get());
     if (app->m_demo)
         app->m_focusDefaults = DemoMode::makeFocusSettings(arguments.mid(1));
     app->m_pomodoro = std::make_unique<PomodoroTimer>(app->m_context.get(), *app->m_clock,
@@ -168,6 +172,8 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
         app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
+    app->m_environment.links = app->m_linkIndex.get();
+    app->m_environment.tags = app->m_tagCounts.get();
     app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);
     app->m_environment.commands = app->m_commands.get();
     app->m_environment.speaker = app->m_speaker.get();

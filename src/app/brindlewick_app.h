@@ -35,6 +35,8 @@ class SpeechSynthesizer;
 class SpokenAudio;
 class SoundPlayer;
 struct StoreLists;
+class StoreLinkIndex;
+class StoreTagCounts;
 class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
@@ -94,6 +96,8 @@ private:
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<ModelContext> m_context;
     std::unique_ptr<StoreLists> m_lists;
+    std::unique_ptr<StoreLinkIndex> m_linkIndex;
+    std::unique_ptr<StoreTagCounts> m_tagCounts;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<SpeechSynthesizer> m_speech;

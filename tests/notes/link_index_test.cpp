@@ -101,3 +101,41 @@ TEST(LinkIndex, OverLiveRecords)
     EXPECT_EQ(index.backlinks(LinkIndex::entry(plan)), QList<qsizetype>{1});
     EXPECT_EQ(index.notesLinkedTo(LinkIndex::entry(errand)), (QList<qsizetype>{0, 1}));
 }
+
+TEST(LinkIndex, KeptLiveByRank)
+{
+    // Slots are row ids; ranks put slot 7 before slot 3 before slot 5.
+    LinkIndex index;
+    const NoteEntry older = note(u"회의"_s, u"[[계획]]"_s);
+    const NoteEntry newer = note(u"회의"_s, u"[[계획]] [[장보기]]"_s);
+    const NoteEntry plan = note(u"계획"_s);
+    index.setNote(3, older, {2, 3});
+    index.setNote(5, plan, {3, 5});
+    index.setNote(7, newer, {1, 7});
+    EXPECT_EQ(index.noteNamed(u"회의"_s), 7);
+    EXPECT_EQ(index.backlinks(plan), (QList<qsizetype>{7, 3}));
+
+    // The newer one takes a later day: the older is named now, and lists go by the new ranks.
+    index.setNote(7, newer, {4, 7});
+    EXPECT_EQ(index.noteNamed(u"회의"_s), 3);
+    EXPECT_EQ(index.backlinks(plan), (QList<qsizetype>{3, 7}));
+
+    // An edit that drops a link, a rename and a removal each touch only their note.
+    index.setNote(3, {older.uid, u"일지"_s, u"없음"_s}, {2, 3});
+    EXPECT_EQ(index.noteNamed(u"회의"_s), 7);
+    EXPECT_EQ(index.noteNamed(u"일지"_s), 3);
+    EXPECT_EQ(index.backlinks(plan), QList<qsizetype>{7});
+    index.removeNote(7);
+    EXPECT_EQ(index.noteNamed(u"회의"_s), std::nullopt);
+    EXPECT_TRUE(index.backlinks(plan).isEmpty());
+    EXPECT_FALSE(index.holdsNote(7));
+
+    // Tasks: the lowest rank of a title wins; a task that becomes a project leaves the titles.
+    index.setTask(10, {u"장보기"_s, {}, false}, {5, 10});
+    index.setTask(11, {u"장보기"_s, {}, false}, {1, 11});
+    EXPECT_EQ(index.taskNamed(u"장보기"_s), 11);
+    index.setTask(11, {u"장보기"_s, {}, true}, {1, 11});
+    EXPECT_EQ(index.taskNamed(u"장보기"_s), 10);
+    index.removeTask(10);
+    EXPECT_EQ(index.taskNamed(u"장보기"_s), std::nullopt);
+}

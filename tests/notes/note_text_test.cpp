@@ -1,5 +1,7 @@
 #include "core/notes/note_text.h"
+#include "core/text/text_pattern.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -202,4 +204,41 @@ TEST(NoteText, BadInputGivesAResult)
     EXPECT_EQ(NoteText::checklist(spaces).size(), 1);
     EXPECT_EQ(NoteText::excerpt(u"# "_s + QString(1 << 20, u'#')).size(), 1 << 20);
     EXPECT_EQ(NoteText::headings(u"# "_s + QString(1 << 20, u'x')).size(), 1);
+}
+
+TEST(NoteText, LinkTextsAgreeWithThePattern)
+{
+    // Every text of up to seven characters from the letters that decide a link, and a few long
+    // random ones.
+    const QString letters = u"[]a \n"_s;
+    auto byPattern = [](QStringView text) {
+        QStringList found;
+        for (const TextPattern::Match &m : NoteText::linkPattern().findAll(text))
+            found.append(m.captured(text, 1).toString());
+        return found;
+    };
+    auto byScan = [](QStringView text) {
+        QStringList found;
+        for (const QStringView link : NoteText::linkTexts(text))
+            found.append(link.toString());
+        return found;
+    };
+    for (int length = 0; length <= 7; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= int(letters.size());
+        for (int n = 0; n < combinations; ++n) {
+            QString text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
+                text += letters[rest % letters.size()];
+            ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
+        }
+    }
+    QRandomGenerator random(5);
+    for (int n = 0; n < 2000; ++n) {
+        QString text;
+        for (int i = random.bounded(40); i > 0; --i)
+            text += letters[random.bounded(int(letters.size()))];
+        ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
+    }
 }

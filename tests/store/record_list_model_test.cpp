@@ -223,6 +223,71 @@ TEST_F(RecordListModelTest, AnArrangedListMatchesAFreshBuildAfterEveryChange)
     EXPECT_FALSE(log.take().contains(u"reset"_s)) << "rows are moved, never rebuilt";
 }
 
+TEST_F(RecordListModelTest, AnArrangementThatReadsOnlyTitlesFollowsOtherChangesByPlace)
+{
+    // As the notes list: the later day first, then the later update; grouped by first letter, which
+    // reads only titles. Random edits, most of them update times, as typing makes them.
+    const auto before = [](const Note &a, const Note &b) {
+        return a.date() != b.date() ? a.date() > b.date() : a.updatedAt() > b.updatedAt();
+    };
+    RecordList<Note>::Query query;
+    query.less = before;
+    query.arrange = byFirstLetter;
+    query.reads
+        = PersistentModel::mask(Note::Property::title, Note::Property::date, Note::Property::updatedAt);
+    query.arrangeReads = PersistentModel::mask(Note::Property::title);
+    const auto expected = [&] {
+        QList<Note *> notes = m_context->fetch<Note>();
+        std::stable_sort(
+            notes.begin(), notes.end(), [&](const Note *a, const Note *b) { return before(*a, *b); });
+        QStringList out;
+        for (const Note *note : byFirstLetter(notes))
+            out << note->title();
+        return out;
+    };
+
+    RecordList<Note> list(m_context.get());
+    list.setQuery(query);
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    SignalLog log(&list);
+    QRandomGenerator random(23);
+    const QDateTime base = QDateTime::fromSecsSinceEpoch(1'750'000'000, Qt::UTC);
+    const auto someTitle
+        = [&] { return QString(QChar(u'a' + random.bounded(5))) + QString::number(random.bounded(100)); };
+    for (int step = 0; step < 400; ++step) {
+        const QList<Note *> live = m_context->fetch<Note>();
+        Note *some = live.isEmpty() ? nullptr : live.at(random.bounded(int(live.size())));
+        switch (live.size() < 6 ? 0 : random.bounded(8)) {
+        case 0:
+            m_context->insert(
+                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(5))));
+            break;
+        case 1:
+            m_context->remove(some);
+            break;
+        case 2:
+            some->setTitle(someTitle());
+            break;
+        case 3:
+            some->setDate(base.addDays(random.bounded(5)));
+            break;
+        default:
+            some->setUpdatedAt(base.addSecs(random.bounded(1000)));
+            break;
+        }
+        ASSERT_EQ(titles(list), expected()) << "step " << step;
+    }
+    EXPECT_FALSE(log.take().contains(u"reset"_s));
+
+    // Stamping the first row again keeps every row where it is and only repaints that one.
+    Note *first = static_cast<Note *>(
+        list.data(list.index(0), RecordListModel::recordRole).value<PersistentModel *>());
+    first->setDate(base.addDays(30));
+    log.take();
+    first->setUpdatedAt(base.addSecs(5000));
+    EXPECT_EQ(log.take(), QStringList{u"~0"_s});
+}
+
 TEST_F(RecordListModelTest, AChangeOfAnUnreadPropertyOnlyAnnouncesTheRow)
 {
     TaskItem *a = addTask(u"a"_s, 1);

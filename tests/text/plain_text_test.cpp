@@ -56,3 +56,39 @@ TEST(TextPattern, TagKeepsItsLeadItsMarkAndItsName)
     EXPECT_EQ(tags, (QStringList{u"#첫"_s, u"#둘/셋"_s, u"#끝_"_s}));
     EXPECT_EQ(names, (QStringList{u"첫"_s, u"둘/셋"_s, u"끝_"_s}));
 }
+
+TEST(TextPattern, TagNamesAgreeWithThePattern)
+{
+    auto byPattern = [](QStringView text) {
+        QStringList names;
+        for (const TextPattern::Match &m : TextPattern::tag().findAll(text))
+            names.append(m.captured(text, 3).toString());
+        return names;
+    };
+    auto byScan = [](QStringView text) {
+        QStringList names;
+        for (const QStringView name : TextPattern::tagNames(text))
+            names.append(name.toString());
+        return names;
+    };
+    const QString texts[] = {
+        u"#첫 (#둘/셋) 끝#아님 #끝_"_s,
+        u"##a # #b #-x- #1 a#b #c#d"_s,
+        u"\u3000#전각 \u00a0#nbsp \u2028#줄 \t#탭 \u200b#폭없음 \u0085#nel \v#vt"_s,
+        u"#cafe\u0301 #😀 #𝐀𝐁 #\U00020000자 #x\xd800y"_s,
+        u"#a\n#b\r\n#c\r#d"_s,
+        u""_s,
+        u"#"_s,
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(byScan(text), byPattern(text));
+    }
+    // Every code point of the basic plane as the lead and as a name character.
+    for (char32_t c = 1; c < 0xD800; ++c) {
+        const QString lead = QString::fromUcs4(&c, 1) + u"#a"_s;
+        const QString inside = u"#a"_s + QString::fromUcs4(&c, 1) + u'b';
+        ASSERT_EQ(byScan(lead), byPattern(lead)) << unsigned(c);
+        ASSERT_EQ(byScan(inside), byPattern(inside)) << unsigned(c);
+    }
+}

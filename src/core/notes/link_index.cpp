@@ -19,6 +19,11 @@ template <typename Entry, typename Model> QList<Entry> entriesOf(const QList<Mod
     return entries;
 }
 
+LinkIndex::Rank positionRank(qsizetype position)
+{
+    return {double(position), position};
+}
+
 } // namespace
 
 LinkIndex::NoteEntry LinkIndex::entry(const Note &note)
@@ -37,25 +42,109 @@ LinkIndex::LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks)
 
 LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &tasks)
 {
-    m_uids.reserve(notes.size());
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        const NoteEntry &note = notes[i];
-        m_uids.append(note.uid);
-        if (!note.title.isEmpty())
-            m_notesByTitle[PlainText::matchKey(note.title)].append(i);
-        // links() returns each lowercase form once, so a note is listed once per key.
-        for (const QString &link : NoteText::links(note.content))
-            m_linkers[PlainText::matchKey(link)].append(i);
+    m_notes.reserve(notes.size());
+    m_tasks.reserve(tasks.size());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        setNote(i, notes[i], positionRank(i));
+    for (qsizetype i = 0; i < tasks.size(); ++i)
+        setTask(i, tasks[i], positionRank(i));
+}
+
+template <class State>
+void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states)
+{
+    const Rank rank = states.value(slot).rank;
+    // Built from lists, every slot comes after those before it: the common case appends.
+    const auto before = [&states](qsizetype a, const std::pair<Rank, qsizetype> &b) {
+        const Rank ra = states.value(a).rank;
+        return ra != b.first ? ra < b.first : a < b.second;
+    };
+    slots.insert(std::lower_bound(slots.begin(), slots.end(), std::pair(rank, slot), before), slot);
+}
+
+void LinkIndex::removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot)
+{
+    const auto found = byKey.find(key);
+    if (found == byKey.end())
+        return;
+    found->removeOne(slot);
+    if (found->isEmpty())
+        byKey.erase(found);
+}
+
+template <class State> void LinkIndex::sortByRank(Slots &slots, const QHash<qsizetype, State> &states) const
+{
+    std::sort(slots.begin(), slots.end(), [&states](qsizetype a, qsizetype b) {
+        const Rank ra = states.value(a).rank;
+        const Rank rb = states.value(b).rank;
+        return ra != rb ? ra < rb : a < b;
+    });
+}
+
+void LinkIndex::setNote(qsizetype slot, const NoteEntry &note, Rank rank)
+{
+    setNote(slot, note.uid, note.title, NoteText::links(note.content), rank);
+}
+
+void LinkIndex::setNote(
+    qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank)
+{
+    NoteState state{uid, title.isEmpty() ? QString() : PlainText::matchKey(title), {}, rank};
+    // links() gives each lowercase form once, so a note is listed once per key.
+    state.linkKeys.reserve(links.size());
+    for (const QString &link : links) {
+        QString key = PlainText::matchKey(link);
+        if (!state.linkKeys.contains(key))
+            state.linkKeys.append(std::move(key));
     }
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const TaskEntry &task = tasks[i];
-        // An untitled task would sit under the empty key, which no link can name.
-        if (task.isProject || task.title.isEmpty())
-            continue;
-        const QString key = PlainText::matchKey(task.title);
-        if (!m_tasksByTitle.contains(key))
-            m_tasksByTitle.insert(key, i);
+    if (const auto old = m_notes.constFind(slot); old != m_notes.cend()) {
+        if (old->uid == state.uid && old->titleKey == state.titleKey && old->linkKeys == state.linkKeys
+            && old->rank == state.rank)
+            return;
+        removeNote(slot);
     }
+    m_notes.insert(slot, state);
+    if (!state.titleKey.isEmpty())
+        insertSlot(m_notesByTitle[state.titleKey], slot, m_notes);
+    for (const QString &key : std::as_const(state.linkKeys))
+        insertSlot(m_linkers[key], slot, m_notes);
+}
+
+void LinkIndex::removeNote(qsizetype slot)
+{
+    const auto found = m_notes.constFind(slot);
+    if (found == m_notes.cend())
+        return;
+    if (!found->titleKey.isEmpty())
+        removeSlot(m_notesByTitle, found->titleKey, slot);
+    for (const QString &key : found->linkKeys)
+        removeSlot(m_linkers, key, slot);
+    m_notes.erase(found);
+}
+
+void LinkIndex::setTask(qsizetype slot, const TaskEntry &task, Rank rank)
+{
+    // An untitled task would sit under the empty key, which no link can name.
+    TaskState state{
+        task.isProject || task.title.isEmpty() ? QString() : PlainText::matchKey(task.title), rank};
+    if (const auto old = m_tasks.constFind(slot); old != m_tasks.cend()) {
+        if (old->titleKey == state.titleKey && old->rank == state.rank)
+            return;
+        removeTask(slot);
+    }
+    m_tasks.insert(slot, state);
+    if (!state.titleKey.isEmpty())
+        insertSlot(m_tasksByTitle[state.titleKey], slot, m_tasks);
+}
+
+void LinkIndex::removeTask(qsizetype slot)
+{
+    const auto found = m_tasks.constFind(slot);
+    if (found == m_tasks.cend())
+        return;
+    if (!found->titleKey.isEmpty())
+        removeSlot(m_tasksByTitle, found->titleKey, slot);
+    m_tasks.erase(found);
 }
 
 std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
@@ -74,15 +163,20 @@ std::optional<qsizetype> LinkIndex::taskNamed(QStringView linkText) const
     const auto found = m_tasksByTitle.constFind(PlainText::matchKey(title));
     if (found == m_tasksByTitle.cend())
         return std::nullopt;
-    return *found;
+    return found->first();
 }
 
 QList<qsizetype> LinkIndex::linkedNotes(const NoteEntry &note) const
 {
+    return linkedNotes(NoteText::links(note.content), note.uid);
+}
+
+QList<qsizetype> LinkIndex::linkedNotes(const QStringList &links, const QUuid &self) const
+{
     QList<qsizetype> result;
-    for (const QString &link : NoteText::links(note.content)) {
+    for (const QString &link : links) {
         const std::optional<qsizetype> target = noteNamed(link);
-        if (target && m_uids[*target] != note.uid && !result.contains(*target))
+        if (target && m_notes.value(*target).uid != self && !result.contains(*target))
             result.append(*target);
     }
     return result;
@@ -90,8 +184,13 @@ QList<qsizetype> LinkIndex::linkedNotes(const NoteEntry &note) const
 
 QList<qsizetype> LinkIndex::linkedTasks(QStringView content) const
 {
+    return linkedTasks(NoteText::links(content));
+}
+
+QList<qsizetype> LinkIndex::linkedTasks(const QStringList &links) const
+{
     QList<qsizetype> result;
-    for (const QString &link : NoteText::links(content)) {
+    for (const QString &link : links) {
         const std::optional<qsizetype> target = taskNamed(link);
         if (target && !result.contains(*target))
             result.append(*target);
@@ -101,11 +200,16 @@ QList<qsizetype> LinkIndex::linkedTasks(QStringView content) const
 
 QList<qsizetype> LinkIndex::backlinks(const NoteEntry &note) const
 {
+    return backlinks(note.title, note.uid);
+}
+
+QList<qsizetype> LinkIndex::backlinks(const QString &title, const QUuid &self) const
+{
     QList<qsizetype> result;
-    if (note.title.isEmpty())
+    if (title.isEmpty())
         return result;
-    for (const qsizetype i : m_linkers.value(PlainText::matchKey(note.title))) {
-        if (m_uids[i] != note.uid)
+    for (const qsizetype i : m_linkers.value(PlainText::matchKey(title))) {
+        if (m_notes.value(i).uid != self)
             result.append(i);
     }
     return result;
@@ -120,5 +224,6 @@ QList<qsizetype> LinkIndex::notesLinkedTo(const TaskEntry &task) const
         result += m_linkers.value(PlainText::matchKey(task.title));
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
+    sortByRank(result, m_notes);
     return result;
 }

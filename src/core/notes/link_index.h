@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <optional>
 
@@ -10,12 +11,22 @@ class Note;
 class TaskItem;
 
 // Resolves wiki links between notes and tasks by title, ignoring letter case (PlainText::matchKey).
-// Built once from the current notes and tasks, then only read: besides the titles it keeps which
-// titles every note links to, so backlink queries are lookups, not a parse of every note. Results are
-// positions in the lists given to the constructor, in the order of those lists.
+// Besides the titles it keeps which titles every note links to, so backlink queries are lookups,
+// not a parse of every note. Built from lists, an entry's slot is its position and results come in
+// list order. Kept live, each entry has a slot of the caller's choosing (a record's row id) and a
+// rank, its place in the order the lists would have; results come in rank order, and an edit costs
+// that one entry.
 class LinkIndex
 {
 public:
+    // Lower ranks come first; equal ranks by slot.
+    struct Rank
+    {
+        double primary = 0;
+        qint64 secondary = 0;
+        auto operator<=>(const Rank &) const = default;
+    };
+
     struct NoteEntry
     {
         QUuid uid;
@@ -39,22 +50,57 @@ public:
     // Over live records; results are positions in these lists.
     LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks);
 
+    // Adds the note at `slot`, or replaces what the slot held. `links` are the content's links
+    // (NoteText::links) when the caller has them already.
+    void setNote(qsizetype slot, const NoteEntry &note, Rank rank);
+    void setNote(qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank);
+    void removeNote(qsizetype slot);
+    void setTask(qsizetype slot, const TaskEntry &task, Rank rank);
+    void removeTask(qsizetype slot);
+    bool holdsNote(qsizetype slot) const { return m_notes.contains(slot); }
+    bool holdsTask(qsizetype slot) const { return m_tasks.contains(slot); }
+
     // The note (task) that a link text names; the text is trimmed first, as links are read.
     std::optional<qsizetype> noteNamed(QStringView linkText) const;
     std::optional<qsizetype> taskNamed(QStringView linkText) const;
 
     // The notes that the note's links name, the note itself left out.
     QList<qsizetype> linkedNotes(const NoteEntry &note) const;
+    // The same from links already read (NoteText::links) of the note `self`.
+    QList<qsizetype> linkedNotes(const QStringList &links, const QUuid &self) const;
     // The tasks that the links of a note's content name, in link order.
     QList<qsizetype> linkedTasks(QStringView content) const;
+    QList<qsizetype> linkedTasks(const QStringList &links) const;
     // The indexed notes, other than `note`, that link to its title; empty for an untitled note.
     QList<qsizetype> backlinks(const NoteEntry &note) const;
+    QList<qsizetype> backlinks(const QString &title, const QUuid &self) const;
     // The indexed notes that the task's note links to or that link to the task's title.
     QList<qsizetype> notesLinkedTo(const TaskEntry &task) const;
 
 private:
-    QList<QUuid> m_uids;
-    QHash<QString, QList<qsizetype>> m_notesByTitle; // title key -> every note of that title
-    QHash<QString, qsizetype> m_tasksByTitle; // title key -> first ordinary task
-    QHash<QString, QList<qsizetype>> m_linkers; // link key -> the notes whose content has it
+    struct NoteState
+    {
+        QUuid uid;
+        QString titleKey; // empty for an untitled note, which no link names
+        QStringList linkKeys; // each once
+        Rank rank;
+    };
+    struct TaskState
+    {
+        QString titleKey; // empty for an untitled task and for a project
+        Rank rank;
+    };
+    using Slots = QList<qsizetype>;
+
+    // Keeps `slots` in rank order (then slot order).
+    template <class State>
+    void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);
+    static void removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot);
+    template <class State> void sortByRank(Slots &slots, const QHash<qsizetype, State> &states) const;
+
+    QHash<qsizetype, NoteState> m_notes;
+    QHash<qsizetype, TaskState> m_tasks;
+    QHash<QString, Slots> m_notesByTitle; // title key -> every note of that title
+    QHash<QString, Slots> m_tasksByTitle; // title key -> every ordinary task of that title
+    QHash<QString, Slots> m_linkers; // link key -> the notes whose content has it
 };

@@ -8,9 +8,12 @@ bool before(const Note &a, const Note &b)
 {
     if (a.isPinned() != b.isPinned())
         return a.isPinned();
-    if (a.date() == b.date())
-        return a.updatedAt() > b.updatedAt();
-    return a.date() > b.date();
+    // Instants compared as numbers: a list sorts with this some hundred thousand times.
+    const qint64 dayA = a.date().toMSecsSinceEpoch();
+    const qint64 dayB = b.date().toMSecsSinceEpoch();
+    if (dayA == dayB)
+        return a.updatedAt().toMSecsSinceEpoch() > b.updatedAt().toMSecsSinceEpoch();
+    return dayA > dayB;
 }
 
 } // namespace NoteListOrder

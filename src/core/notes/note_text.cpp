@@ -49,11 +49,15 @@ const TextPattern &checklistPattern()
 
 QStringList tags(QStringView text)
 {
+    // No tag holds a line break, so the whole text reads as its lines one after another.
     QStringList result;
     QSet<QString> seen;
-    for (const QStringView line : NoteLines::split(text)) {
-        for (const QString &tag : lineTags(line))
-            appendFirstWritten(result, seen, tag);
+    QSet<QStringView> spellings; // as written: most repeats are spared the compared form
+    for (const QStringView tag : TextPattern::tagNames(text)) {
+        if (spellings.contains(tag) || PlainText::isAllNumbers(tag))
+            continue;
+        spellings.insert(tag);
+        appendFirstWritten(result, seen, tag);
     }
     return result;
 }
@@ -61,8 +65,7 @@ QStringList tags(QStringView text)
 QStringList lineTags(QStringView line)
 {
     QStringList result;
-    for (const TextPattern::Match &m : TextPattern::tag().findAll(line)) {
-        const QStringView tag = m.captured(line, 3);
+    for (const QStringView tag : TextPattern::tagNames(line)) {
         if (!PlainText::isAllNumbers(tag))
             result.append(tag.toString());
     }
@@ -72,8 +75,8 @@ QStringList lineTags(QStringView line)
 QStringList lineLinks(QStringView line)
 {
     QStringList result;
-    for (const TextPattern::Match &m : linkPattern().findAll(line)) {
-        const QStringView link = PlainText::trimmed(m.captured(line, 1));
+    for (const QStringView raw : linkTexts(line)) {
+        const QStringView link = PlainText::trimmed(raw);
         if (!link.isEmpty())
             result.append(link.toString());
     }
@@ -93,12 +96,31 @@ bool isChecklistLine(QStringView line)
     return checklistPattern().matchWhole(line).has_value();
 }
 
+QList<QStringView> linkTexts(QStringView text)
+{
+    QList<QStringView> result;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(u"[["); at >= 0; at = text.indexOf(u"[[", from)) {
+        qsizetype end = at + 2;
+        while (end < text.size() && text[end] != u'[' && text[end] != u']' && text[end] != u'\n')
+            ++end;
+        if (end > at + 2 && text.sliced(end).startsWith(u"]]")) {
+            result.append(text.sliced(at + 2, end - at - 2));
+            from = end + 2;
+        } else {
+            // The pattern tries again one place on: "[[[a]]" holds "[[a]]".
+            from = at + 1;
+        }
+    }
+    return result;
+}
+
 QStringList links(QStringView text)
 {
     QStringList result;
     QSet<QString> seen;
-    for (const TextPattern::Match &m : linkPattern().findAll(text)) {
-        const QStringView link = PlainText::trimmed(m.captured(text, 1));
+    for (const QStringView raw : linkTexts(text)) {
+        const QStringView link = PlainText::trimmed(raw);
         if (!link.isEmpty())
             appendFirstWritten(result, seen, link);
     }

@@ -36,6 +36,10 @@ const TextPattern &linkPattern();
 const TextPattern &headingPattern();
 const TextPattern &checklistPattern();
 
+// The texts between "[[" and "]]" of linkPattern()'s matches, left to right, untrimmed; found
+// without running the pattern.
+QList<QStringView> linkTexts(QStringView text);
+
 // Tags in order of first appearance, each as first written; one per lowercase form.
 QStringList tags(QStringView text);
 // What one line (no line feed inside) holds, each occurrence as written; the whole-text readings

@@ -1,14 +1,21 @@
 #include "core/notes/tag_counts.h"
 
-#include "core/notes/note_text.h"
 #include "core/text/plain_text.h"
+#include "core/text/text_pattern.h"
 
 #include <algorithm>
 
 QStringList TagCounts::keysOf(QStringView text)
 {
+    // A note writes few tags, most of them more than once: each spelling is read once.
     QStringList keys;
-    for (const QString &tag : NoteText::tags(text)) {
+    QList<QStringView> spellings;
+    for (const QStringView tag : TextPattern::tagNames(text)) {
+        if (spellings.contains(tag))
+            continue;
+        spellings.append(tag);
+        if (PlainText::isAllNumbers(tag))
+            continue;
         QString key = PlainText::matchKey(tag);
         if (!keys.contains(key))
             keys.append(std::move(key));
@@ -16,17 +23,45 @@ QStringList TagCounts::keysOf(QStringView text)
     return keys;
 }
 
+QList<int> TagCounts::idsOf(const QStringList &keys)
+{
+    QList<int> ids;
+    ids.reserve(keys.size());
+    for (const QString &key : keys) {
+        auto found = m_ids.constFind(key);
+        if (found == m_ids.cend()) {
+            found = m_ids.insert(key, int(m_names.size()));
+            m_names.append(key);
+            m_counts.append(0);
+        }
+        ids.append(*found);
+    }
+    return ids;
+}
+
+void TagCounts::drop(const QList<int> &ids)
+{
+    for (const int id : ids)
+        --m_counts[id];
+}
+
 void TagCounts::set(qint64 id, const QStringList &keys)
 {
-    const auto found = m_byNote.constFind(id);
-    if (found != m_byNote.cend() && *found == keys)
-        return;
-    remove(id);
-    if (keys.isEmpty())
-        return;
-    for (const QString &key : keys)
-        ++m_counts[key];
-    m_byNote.insert(id, keys);
+    const QList<int> ids = idsOf(keys);
+    const auto found = m_byNote.find(id);
+    if (found != m_byNote.end()) {
+        if (*found == ids)
+            return;
+        drop(*found);
+    }
+    for (const int tag : ids)
+        ++m_counts[tag];
+    if (ids.isEmpty()) {
+        if (found != m_byNote.end())
+            m_byNote.erase(found);
+    } else {
+        m_byNote.insert(id, ids);
+    }
     m_order.reset();
 }
 
@@ -35,10 +70,7 @@ void TagCounts::remove(qint64 id)
     const auto found = m_byNote.constFind(id);
     if (found == m_byNote.cend())
         return;
-    for (const QString &key : *found) {
-        if (--m_counts[key] == 0)
-            m_counts.remove(key);
-    }
+    drop(*found);
     m_byNote.erase(found);
     m_order.reset();
 }
@@ -46,6 +78,8 @@ void TagCounts::remove(qint64 id)
 void TagCounts::clear()
 {
     m_byNote.clear();
+    m_ids.clear();
+    m_names.clear();
     m_counts.clear();
     m_order.reset();
 }
@@ -53,14 +87,21 @@ void TagCounts::clear()
 QStringList TagCounts::top(qsizetype limit) const
 {
     if (!m_order) {
-        QStringList order = m_counts.keys();
-        std::sort(order.begin(), order.end(), [this](const QString &a, const QString &b) {
-            const int ca = m_counts.value(a);
-            const int cb = m_counts.value(b);
+        QList<int> order;
+        for (int id = 0; id < m_counts.size(); ++id) {
+            if (m_counts[id] > 0)
+                order.append(id);
+        }
+        std::sort(order.begin(), order.end(), [this](int a, int b) {
             // Code-point order: UTF-16 order would put a character beyond the basic plane too early.
-            return ca != cb ? ca > cb : a.toUcs4() < b.toUcs4();
+            return m_counts[a] != m_counts[b] ? m_counts[a] > m_counts[b]
+                                              : m_names[a].toUcs4() < m_names[b].toUcs4();
         });
-        m_order = std::move(order);
+        QStringList names;
+        names.reserve(order.size());
+        for (const int id : order)
+            names.append(m_names[id]);
+        m_order = std::move(names);
     }
     return m_order->first(std::min(limit, m_order->size()));
 }

@@ -20,12 +20,18 @@ public:
     void clear();
 
     // The number of notes carrying the tag (in its compared form).
-    int count(const QString &key) const { return m_counts.value(key); }
+    int count(const QString &key) const { return m_ids.contains(key) ? m_counts[m_ids.value(key)] : 0; }
     // The `limit` most carried tags: more notes first, equal counts by the tag's code points.
     QStringList top(qsizetype limit) const;
 
 private:
-    QHash<qint64, QStringList> m_byNote;
-    QHash<QString, int> m_counts;
+    // Tags are numbered once, so a note keeps a short list of numbers.
+    QList<int> idsOf(const QStringList &keys);
+    void drop(const QList<int> &ids);
+
+    QHash<qint64, QList<int>> m_byNote;
+    QHash<QString, int> m_ids;
+    QStringList m_names; // by id
+    QList<int> m_counts; // by id
     mutable std::optional<QStringList> m_order; // every tag in the order of top(), until a count changes
 };

@@ -130,9 +130,13 @@ void RecordListModel::onChanged(PersistentModel *record, int property)
         const qsizetype at = m_sorted.indexOf(record);
         if (at >= 0)
             m_sorted.removeAt(at);
+        const qsizetype place = admitted ? placeOf(m_sorted, 0, m_sorted.size(), record) : -1;
         if (admitted)
-            m_sorted.insert(placeOf(m_sorted, 0, m_sorted.size(), record), record);
-        if (at >= 0 || admitted)
+            m_sorted.insert(place, record);
+        // Typing stamps a note's update time at every keystroke; where the record keeps its place
+        // and the arrangement reads nothing that changed, the rows stand as they are.
+        const bool arranged = m_query.arrangeReads & (PersistentModel::PropertyMask(1) << property);
+        if ((at >= 0 || admitted) && (at != place || arranged))
             showRows(m_query.arrange(m_sorted));
         rowChanged(record);
         return;

@@ -39,6 +39,7 @@ protected:
         std::function<bool(const PersistentModel &, const PersistentModel &)> less;
         std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> arrange;
         PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
+        PersistentModel::PropertyMask arrangeReads = ~PersistentModel::PropertyMask(0);
         QString key;
     };
 
@@ -95,6 +96,9 @@ public:
         // The stored properties (bits of Model::Property) that admits, less and arrange read; a
         // change of any other property only announces the row's new data.
         PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
+        // Those of them that arrange reads: a change of another one that leaves the record where
+        // it stood in the order leaves the arrangement as it is.
+        PersistentModel::PropertyMask arrangeReads = ~PersistentModel::PropertyMask(0);
         // Names what the query selects, day included where it depends on the day; setting a query
         // with the key in force keeps the rows. An empty key always rebuilds.
         QString key;
@@ -130,6 +134,7 @@ public:
                 return out;
             };
         erased.reads = query.reads;
+        erased.arrangeReads = query.arrangeReads;
         erased.key = std::move(query.key);
         setErasedQuery(std::move(erased));
     }

@@ -47,17 +47,31 @@ inline QSet<qsizetype> longestIncreasing(const QList<qsizetype> &values)
 
 // Turns `rows` into `target` (neither holds an item twice): the rows that leave go in runs from
 // the end, the longest run of rows already in the target's order stays, and every other row moves
-// or is inserted once. `rows` changes between each begin and end call.
+// or is inserted once. `rows` changes between each begin and end call. Rows that already agree at
+// either end are left out of the work, so moving one row costs little more than finding it.
 template <class T> void apply(QList<T> &rows, const QList<T> &target, const Announce &announce)
 {
-    const QSet<T> wanted(target.begin(), target.end());
-    for (int last = int(rows.size()) - 1; last >= 0;) {
+    qsizetype head = 0;
+    while (head < rows.size() && head < target.size() && rows.at(head) == target.at(head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < rows.size() - head && tail < target.size() - head
+        && rows.at(rows.size() - 1 - tail) == target.at(target.size() - 1 - tail))
+        ++tail;
+    if (head == rows.size() && head == target.size())
+        return;
+    // The rows in [head, end()) become `middle`; the rows around them are the same in both.
+    const QList<T> middle = target.mid(head, target.size() - head - tail);
+    const auto end = [&rows, tail] { return int(rows.size() - tail); };
+
+    const QSet<T> wanted(middle.begin(), middle.end());
+    for (int last = end() - 1; last >= int(head);) {
         if (wanted.contains(rows.at(last))) {
             --last;
             continue;
         }
         int first = last;
-        while (first > 0 && !wanted.contains(rows.at(first - 1)))
+        while (first > int(head) && !wanted.contains(rows.at(first - 1)))
             --first;
         announce.beginRemove(first, last);
         rows.remove(first, last - first + 1);
@@ -66,24 +80,23 @@ template <class T> void apply(QList<T> &rows, const QList<T> &target, const Anno
     }
 
     QHash<T, qsizetype> targetIndex;
-    targetIndex.reserve(target.size());
-    for (qsizetype i = 0; i < target.size(); ++i)
-        targetIndex.insert(target.at(i), i);
+    targetIndex.reserve(middle.size());
+    for (qsizetype i = 0; i < middle.size(); ++i)
+        targetIndex.insert(middle.at(i), i);
     QList<qsizetype> order;
-    order.reserve(rows.size());
-    for (const T &row : std::as_const(rows))
-        order.append(targetIndex.value(row));
+    order.reserve(end() - head);
+    for (qsizetype row = head; row < end(); ++row)
+        order.append(targetIndex.value(rows.at(row)));
     QSet<T> kept;
     for (const qsizetype position : longestIncreasing(order))
-        kept.insert(rows.at(position));
+        kept.insert(rows.at(head + position));
 
     // From the end: each row that is not kept goes right before its successor in the target.
-    for (qsizetype i = target.size() - 1; i >= 0; --i) {
-        const T &row = target.at(i);
+    for (qsizetype i = middle.size() - 1; i >= 0; --i) {
+        const T &row = middle.at(i);
         if (kept.contains(row))
             continue;
-        const int destination
-            = i + 1 < target.size() ? int(rows.indexOf(target.at(i + 1))) : int(rows.size());
+        const int destination = i + 1 < middle.size() ? int(rows.indexOf(middle.at(i + 1))) : end();
         const int from = int(rows.indexOf(row));
         if (from < 0) {
             announce.beginInsert(destination);

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 #include <limits>
 #include <unicode/regex.h>
+#include <unicode/uchar.h>
 
 struct TextPattern::Engine
 {
@@ -119,6 +120,57 @@ QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all
 QStringView TextPattern::tagSource()
 {
     return uR"((^|[\s(])(#([\p{L}\p{N}_\-\/]+)))";
+}
+
+namespace {
+
+// "\s" as ICU's pattern reads it: the code points of the White_Space property.
+bool isPatternSpace(char32_t c)
+{
+    return u_isUWhiteSpace(UChar32(c));
+}
+
+// [\p{L}\p{N}_\-\/]
+bool isTagCharacter(char32_t c)
+{
+    if (c == u'_' || c == u'-' || c == u'/')
+        return true;
+    return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
+}
+
+// The code point at `i` and how many units it takes; a lone surrogate stands for itself.
+std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+} // namespace
+
+QList<QStringView> TextPattern::tagNames(QStringView text)
+{
+    QList<QStringView> names;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(QChar(u'#')); at >= 0; at = text.indexOf(QChar(u'#'), from)) {
+        from = at + 1;
+        // The lead is one code point, never a surrogate: every blank is in the basic plane.
+        if (at > 0 && text[at - 1] != u'(' && !isPatternSpace(text[at - 1].unicode()))
+            continue;
+        qsizetype end = at + 1;
+        while (end < text.size()) {
+            const auto [c, width] = codePointAt(text, end);
+            if (!isTagCharacter(c))
+                break;
+            end += width;
+        }
+        if (end == at + 1)
+            continue;
+        names.append(text.sliced(at + 1, end - at - 1));
+        from = end;
+    }
+    return names;
 }
 
 const TextPattern &TextPattern::tag()

@@ -49,6 +49,10 @@ public:
     // The source text of tag(), for a pattern that takes a tag among other alternatives: its three
     // groups are then numbered after the groups before it.
     static QStringView tagSource();
+    // The names (group 3) of tag()'s matches in `text`, left to right, found without running the
+    // pattern: the same matches at a fraction of the cost, for readers that scan whole notes. As
+    // no tag holds a line break, a whole text gives the names of its lines one after another.
+    static QList<QStringView> tagNames(QStringView text);
 
 private:
     enum class Mode { Whole, Start, Find };

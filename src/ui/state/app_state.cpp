@@ -177,3 +177,10 @@ void AppState::open(const Note &note)
         setNoteFilter(NoteFilter::all());
     setTab(MainTab::notes);
 }
+
+void AppState::openCalendarDay(const QDateTime &date)
+{
+    setSelectedDate(Dates::startOfDay(date));
+    setCalendarMode(CalendarMode::day);
+    setTab(MainTab::calendar);
+}

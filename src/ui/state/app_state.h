@@ -73,6 +73,8 @@ public:
     void open(TaskItem &task);
     // Shows the note in the notes tab.
     void open(const Note &note);
+    // Shows the calendar's day view on the start of `date`'s day ("이 날짜 캘린더 보기").
+    void openCalendarDay(const QDateTime &date);
 
 Q_SIGNALS:
     void tabChanged(MainTab tab);

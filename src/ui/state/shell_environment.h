@@ -10,6 +10,8 @@ class ModelContext;
 class PomodoroTimer;
 class Speaker;
 struct StoreLists;
+class StoreLinkIndex;
+class StoreTagCounts;
 class SyncEngine;
 class TaskReminders;
 class ThemeProvider;
@@ -41,4 +43,8 @@ struct ShellEnvironment
     Speaker *speaker = nullptr;
     // Dictation, voice memos and their player for the views that dictate.
     VoiceServices *voice = nullptr;
+    // What the notes tab reads of every note's text, over `context`: the links between notes and
+    // tasks, and the tag counts.
+    StoreLinkIndex *links = nullptr;
+    StoreTagCounts *tags = nullptr;
 };

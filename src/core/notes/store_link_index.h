@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/notes/link_index.h"
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class ModelContext;
+class Note;
+class PersistentModel;
+class TaskItem;
+
+// The link index of a store, kept current from the context's announcements: notes ranked as the
+// notes list of the store holds them (the newest day first), tasks by their sort order, each under
+// its row id. A keystroke that adds or removes no link costs a look at the lines it changed; only
+// titles, links, days, sort orders and records coming or going touch the index. Main thread only.
+class StoreLinkIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Reads every note and task of `context` once; the context must outlive the index's use.
+    explicit StoreLinkIndex(ModelContext *context, QObject *parent = nullptr);
+
+    const LinkIndex &index() const { return m_index; }
+    // The records of slots the index gives; nullptr for a slot it does not hold.
+    Note *note(qsizetype slot) const { return m_notes.value(slot); }
+    TaskItem *task(qsizetype slot) const { return m_tasks.value(slot); }
+    QList<Note *> notes(const QList<qsizetype> &slots) const;
+    QList<TaskItem *> tasks(const QList<qsizetype> &slots) const;
+
+    Note *noteNamed(QStringView linkText) const;
+    TaskItem *taskNamed(QStringView linkText) const;
+    // The notes that link to the note's title, the newest day first.
+    QList<Note *> backlinks(const Note &note) const;
+
+    // How many notes' link sets were read again since the index was made (for measurements).
+    qsizetype linkReads() const { return m_linkReads; }
+
+Q_SIGNALS:
+    // After an edit that may change an answer of the index.
+    void changed();
+
+private:
+    static LinkIndex::Rank rank(const Note &note);
+    static LinkIndex::Rank rank(const TaskItem &task);
+    void addNote(Note *note);
+    void addTask(TaskItem *task);
+    void onInserted(PersistentModel *record);
+    void onRemoved(PersistentModel *record);
+    void onChanged(PersistentModel *record, int property);
+    // Indexes the note again; its links are read anew only when `content` changed them.
+    void noteChanged(Note *note, bool contentChanged);
+
+    QPointer<ModelContext> m_context;
+    LinkIndex m_index;
+    QHash<qsizetype, Note *> m_notes;
+    QHash<qsizetype, TaskItem *> m_tasks;
+    QHash<qsizetype, QString> m_contents; // each note's content as last indexed
+    QHash<qsizetype, QStringList> m_links; // and its links
+    qsizetype m_linkReads = 0;
+};
