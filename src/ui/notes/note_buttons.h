@@ -4,10 +4,9 @@
 
 #include <QAbstractButton>
 #include <QFont>
-#include <functional>
 
-// The plain-style buttons of the notes tab: no plate, a title or a glyph in one of the theme's
-// colours, the whole rectangle clickable, focusable by keyboard. Disabled ones are drawn faint.
+// The plain-style buttons of the notes tab: no plate, a title in one of the theme's colours, the
+// whole rectangle clickable, focusable by keyboard. Disabled ones are drawn faint.
 
 // A title in a given face and theme colour, with optional padding and outline.
 class TextButton : public QAbstractButton
@@ -56,41 +55,4 @@ protected:
 
 private:
     bool m_active = false;
-};
-
-// A drawn glyph in a fixed square or frame, optionally outlined.
-class GlyphButton : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    // Draws the glyph into the rectangle in the colour.
-    using Glyph = std::function<void(QPainter &, const QRectF &, const QColor &)>;
-
-    GlyphButton(Glyph glyph, QSize size, QWidget *parent = nullptr);
-
-    void setGlyph(Glyph glyph);
-    void setTone(TextButton::Tone tone);
-    // A `line` outline of `radius` around the whole frame (0: none).
-    void setOutline(qreal radius);
-    // How much of the frame the glyph takes, centred (default 11 by 11).
-    void setGlyphSize(QSizeF size);
-
-    QSize sizeHint() const override { return m_size; }
-    QSize minimumSizeHint() const override { return m_size; }
-
-    // Glyphs of the notes tab, drawn with the pen colour.
-    static void plus(QPainter &p, const QRectF &r, const QColor &c);
-    static void microphone(QPainter &p, const QRectF &r, const QColor &c);
-    static void stop(QPainter &p, const QRectF &r, const QColor &c);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Glyph m_glyph;
-    QSize m_size;
-    QSizeF m_glyphSize{11, 11};
-    TextButton::Tone m_tone = &Theme::text;
-    qreal m_radius = 0;
 };

@@ -6,7 +6,9 @@
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
+#include "ui/design/icon_button.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/plain_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/notes/note_buttons.h"
 #include "ui/notes/note_deletion.h"
@@ -14,6 +16,7 @@
 #include "ui/notes/note_list_model.h"
 #include "ui/notes/note_list_selection.h"
 #include "ui/state/app_state.h"
+#include "ui/voice/mic_button.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,14 +34,6 @@ namespace {
 
 constexpr int headerHeight = 48;
 constexpr int sideMargin = 14;
-
-QLabel *plainLabel(const QString &text, const QFont &font, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    return label;
-}
 
 } // namespace
 
@@ -149,18 +144,15 @@ NoteListPane::NoteListPane(const ShellEnvironment &environment, NoteDeletion *de
     auto *header = new QHBoxLayout(m_header);
     header->setContentsMargins(sideMargin, 0, sideMargin, 0);
     header->setSpacing(8);
-    header->addWidget(plainLabel(u"노트"_s, DesignFont::body(15, QFont::DemiBold), m_header));
+    header->addWidget(PlainLabel::make(u"노트"_s, DesignFont::body(15, QFont::DemiBold), m_header));
     header->addStretch(1);
-    m_count = plainLabel(QString(), DesignFont::mono(11), m_header);
-    m_count->setForegroundRole(QPalette::PlaceholderText);
+    m_count = PlainLabel::make(QString(), DesignFont::mono(11), m_header, PlainLabel::Tone::muted);
     header->addWidget(m_count);
-    auto *mic = new GlyphButton(&GlyphButton::microphone, QSize(22, 22), m_header);
-    mic->setGlyphSize(QSizeF(10, 13));
-    mic->setToolTip(u"말로 입력"_s);
+    auto *mic = new MicButton(22, m_header);
     header->addWidget(mic);
-    auto *plus = new GlyphButton(&GlyphButton::plus, QSize(22, 22), m_header);
+    auto *plus = new IconButton(u"plus"_s, u"새 노트"_s, 22, 13, m_header);
+    plus->setTone(&Theme::text);
     plus->setOutline(5);
-    plus->setToolTip(u"새 노트"_s);
     header->addWidget(plus);
     m_selectButton = new TextButton(u"선택"_s, DesignFont::mono(11), &Theme::accent, m_header);
     header->addWidget(m_selectButton);
@@ -171,7 +163,7 @@ NoteListPane::NoteListPane(const ShellEnvironment &environment, NoteDeletion *de
     auto *picking = new QHBoxLayout(m_selectionHeader);
     picking->setContentsMargins(sideMargin, 0, sideMargin, 0);
     picking->setSpacing(12);
-    m_pickedTitle = plainLabel(QString(), DesignFont::body(15, QFont::DemiBold), m_selectionHeader);
+    m_pickedTitle = PlainLabel::make(QString(), DesignFont::body(15, QFont::DemiBold), m_selectionHeader);
     picking->addWidget(m_pickedTitle);
     picking->addStretch(1);
     m_pickAll = new TextButton(u"전체 선택"_s, DesignFont::mono(11), &Theme::accent, m_selectionHeader);

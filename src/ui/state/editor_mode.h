@@ -20,9 +20,6 @@ std::optional<EditorMode> fromCode(qint64 code);
 // "EDIT", "VIEW", "SPLIT", "DRAW".
 QString label(EditorMode mode);
 
-// The setting that remembers the mode the user last chose.
-inline const QString settingKey = QStringLiteral("noteEditorMode");
-
 // The modes the mode switch offers, in its order: edit, view, split, draw; no split in the phone
 // layout, and draw only where a handwriting canvas can be shown (`canDraw`).
 QList<EditorMode> available(LayoutClass layout, bool canDraw);
