@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
 using EditorModes::Opening;
 
 TEST(EditorModes, OpeningMode)
@@ -48,4 +49,13 @@ TEST(EditorModes, AvailableAndRemembered)
         (Modes{EditorMode::edit, EditorMode::view, EditorMode::draw}));
     EXPECT_TRUE(EditorModes::isRemembered(EditorMode::split));
     EXPECT_FALSE(EditorModes::isRemembered(EditorMode::draw));
+}
+
+TEST(EditorModes, Labels)
+{
+    EXPECT_EQ(EditorModes::fromLabel(u"split"_s), EditorMode::split);
+    EXPECT_EQ(EditorModes::fromLabel(u"DRAW"_s), EditorMode::draw);
+    EXPECT_EQ(EditorModes::fromLabel(u"Edit"_s), EditorMode::edit);
+    EXPECT_EQ(EditorModes::fromLabel(u"미리보기"_s), std::nullopt);
+    EXPECT_EQ(EditorModes::fromLabel(QString()), std::nullopt);
 }

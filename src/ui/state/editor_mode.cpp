@@ -27,6 +27,15 @@ QString label(EditorMode mode)
     return {};
 }
 
+std::optional<EditorMode> fromLabel(const QString &text)
+{
+    for (const EditorMode mode : all) {
+        if (text.compare(label(mode), Qt::CaseInsensitive) == 0)
+            return mode;
+    }
+    return std::nullopt;
+}
+
 QList<EditorMode> available(LayoutClass layout, bool canDraw)
 {
     QList<EditorMode> modes{EditorMode::edit, EditorMode::view};

@@ -19,6 +19,8 @@ inline constexpr std::array all{EditorMode::edit, EditorMode::view, EditorMode::
 std::optional<EditorMode> fromCode(qint64 code);
 // "EDIT", "VIEW", "SPLIT", "DRAW".
 QString label(EditorMode mode);
+// The mode of a label in any letter case ("split"); nothing otherwise.
+std::optional<EditorMode> fromLabel(const QString &label);
 
 // The modes the mode switch offers, in its order: edit, view, split, draw; no split in the phone
 // layout, and draw only where a handwriting canvas can be shown (`canDraw`).
