@@ -176,6 +176,8 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
     app->m_environment.tags = app->m_tagCounts.get();
     app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);
     app->m_environment.commands = app->m_commands.get();
+    app->m_environment.notifications = app->m_notificationCenter.get();
+    app->m_environment.briefing = app->m_briefing.get();
     app->m_environment.speaker = app->m_speaker.get();
     app->m_environment.voice = app->m_voice.get();
     app->m_menuBarExtra = std::make_unique<MenuBarExtra>(app->m_environment);

@@ -7,6 +7,7 @@
 #include "platform/api/sound_player.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDir>
@@ -64,6 +65,12 @@ LinuxNotificationCenter::~LinuxNotificationCenter()
 {
     if (m_saveDelay.isActive())
         save();
+}
+
+int LinuxNotificationCenter::authorizationStatus() const
+{
+    const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    return bus && bus->isServiceRegistered(notificationsService).value() ? 2 : 0;
 }
 
 QString LinuxNotificationCenter::filePath() const

@@ -47,6 +47,7 @@ public:
     void add(const NotificationRequest &request) override;
     void removePending(const QStringList &identifiers) override;
     QList<NotificationRequest> pendingRequests() const override { return m_pending; }
+    int authorizationStatus() const override;
     // The notifications shown, newest first, with the moment each was shown; the file keeps the
     // latest `deliveredKept`.
     QList<std::pair<QDateTime, QString>> delivered() const { return m_delivered; }

@@ -4,6 +4,8 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 using namespace Qt::StringLiterals;
@@ -32,6 +34,14 @@ void openAccountsSettings()
     const QString root = VdirCalendarStore::standardRoot();
     if (QFileInfo(root).isDir())
         QDesktopServices::openUrl(QUrl::fromLocalFile(root));
+}
+
+void openNotificationSettings()
+{
+    // Started directly, never through a shell.
+    const QString program = QStandardPaths::findExecutable(u"gnome-control-center"_s);
+    if (!program.isEmpty())
+        QProcess::startDetached(program, {u"notifications"_s});
 }
 
 } // namespace Platform

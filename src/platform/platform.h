@@ -12,5 +12,7 @@ inline constexpr const char *calendarPrivacySettingsAddress = "brindlewick://set
 // Both return at once and report nothing.
 void openCalendarPrivacySettings();
 void openAccountsSettings();
+// The notifications page of the desktop's settings, when the desktop has one we know.
+void openNotificationSettings();
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 #include "app/selftest/shape_samples.h"
 #include "core/ink/ink_format.h"
 #include "core/ink/shape_snap.h"
+#include "platform/api/platform_texts.h"
 
 #include <QDateTime>
 #include <cmath>
@@ -152,7 +153,7 @@ void ink(LogicSelfTest::Run &run)
     const InkStroke thinned = thinPen.thinned(0.5);
     const QPointF start = thinned.transform.map(QPointF(thinned.points.first().x, thinned.points.first().y));
     run.check(std::abs(thinned.transform.m11() - 0.25) <= 0.01 && std::abs(start.x() - 40) <= 0.01,
-        u"리눅스 가는 펜: 배율로 줄이기"_s);
+        PlatformTexts::thinPenCheck());
 }
 
 } // namespace LogicChecks

@@ -89,6 +89,8 @@ inline const Setting<QString> bwMode{"BWMode"_L1, {}, true}; // a CalendarMode r
 inline const Setting<bool> bwPalette{"BWPalette"_L1, false, true};
 inline const Setting<bool> bwDetail{"BWDetail"_L1, false, true};
 inline const Setting<bool> bwSettings{"BWSettings"_L1, false, true};
+// The section the settings open on instead (a SettingsSection raw value such as "focus").
+inline const Setting<QString> bwSettingsSection{"BWSettingsSection"_L1, {}, true};
 inline const Setting<bool> bwNewEvent{"BWNewEvent"_L1, false, true};
 inline const Setting<QString> bwTask{"BWTask"_L1, {}, true}; // the start of a task's title
 inline const Setting<QString> bwProject{"BWProject"_L1, {}, true}; // a project's title
@@ -156,6 +158,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwPalette);
     visit(bwDetail);
     visit(bwSettings);
+    visit(bwSettingsSection);
     visit(bwNewEvent);
     visit(bwTask);
     visit(bwProject);

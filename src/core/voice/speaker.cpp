@@ -22,3 +22,10 @@ void Speaker::speak(const QString &text)
         m_output.play(audio->afterSilence(leadInSeconds));
     });
 }
+
+void Speaker::stop()
+{
+    ++m_sentence;
+    m_preparing.cancel();
+    m_output.stop();
+}

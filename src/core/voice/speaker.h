@@ -24,6 +24,8 @@ public:
     // Stops what is being said, or still being prepared, and says `text`. Returns at once: the
     // voice works on its own thread and the sound plays while the interface goes on.
     void speak(const QString &text);
+    // Silences what is being said at once; a sentence still being prepared is never heard.
+    void stop();
 
 private:
     SpeechSynthesizer &m_synthesizer;

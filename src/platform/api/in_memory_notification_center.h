@@ -14,7 +14,10 @@ public:
     void add(const NotificationRequest &request) override;
     void removePending(const QStringList &identifiers) override;
     QList<NotificationRequest> pendingRequests() const override { return m_pending; }
+    int authorizationStatus() const override { return m_status; }
+    void setAuthorizationStatus(int status) { m_status = status; }
 
 private:
     QList<NotificationRequest> m_pending;
+    int m_status = 2;
 };

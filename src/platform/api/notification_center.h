@@ -18,6 +18,9 @@ public:
     // Removes the pending requests with these identifiers; shown ones are left alone.
     virtual void removePending(const QStringList &identifiers) = 0;
     virtual QList<NotificationRequest> pendingRequests() const = 0;
+    // Whether the desktop shows the program's notifications: 2 (allowed) when its notification
+    // service answers, 0 (not asked yet) otherwise. Linux asks nobody for permission.
+    virtual int authorizationStatus() const = 0;
 
 Q_SIGNALS:
     // The user opened a shown notification, or chose one of its actions.

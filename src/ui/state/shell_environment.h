@@ -2,11 +2,13 @@
 
 class AppState;
 class AppUpdate;
+class BriefingScheduler;
 class CalendarService;
 class Clock;
 class CommandRegistry;
 class Defaults;
 class ModelContext;
+class NotificationCenter;
 class PomodoroTimer;
 class Speaker;
 struct StoreLists;
@@ -39,6 +41,10 @@ struct ShellEnvironment
     StoreLists *lists = nullptr;
     // The commands of the menus and the palette.
     CommandRegistry *commands = nullptr;
+    // The desktop's notifications and the daily briefing. Null where a test sets up no voice; the
+    // settings then leave out what needs them.
+    NotificationCenter *notifications = nullptr;
+    BriefingScheduler *briefing = nullptr;
     // Says confirmations aloud.
     Speaker *speaker = nullptr;
     // Dictation, voice memos and their player for the views that dictate.

@@ -1,0 +1,101 @@
+#include "ui/settings/setting_blocks.h"
+
+#include "ui/design/design_font.h"
+#include "ui/design/hairline.h"
+#include "ui/design/section_label.h"
+#include "ui/design/wrapped_text.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+// The caption and the muted help text below it, 2 pixels apart; without help text only the
+// caption shows.
+QVBoxLayout *textColumn(const QString &title, const QString &detail, QWidget *parent, WrappedLabel **help)
+{
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    auto *caption = new WrappedLabel(title, parent);
+    caption->setFont(DesignFont::body(13));
+    column->addWidget(caption);
+    *help = new WrappedLabel(detail, parent);
+    (*help)->setFont(DesignFont::body(12));
+    (*help)->setTone(WrappedLabel::Tone::muted);
+    (*help)->setVisible(!detail.isEmpty());
+    column->addWidget(*help);
+    return column;
+}
+
+} // namespace
+
+SettingGroup::SettingGroup(const QString &title, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_rows(new QVBoxLayout)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new SectionLabel(title, this));
+    layout->addSpacing(4);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    layout->addLayout(m_rows);
+}
+
+void SettingGroup::add(QWidget *row)
+{
+    row->setParent(this);
+    m_rows->addWidget(row);
+}
+
+SettingRow::SettingRow(const QString &title, const QString &detail, QWidget *control, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_control(control)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 12, 0, 12);
+    row->setSpacing(16);
+    row->addLayout(textColumn(title, detail, this, &m_detail), 1);
+    if (control) {
+        control->setParent(this);
+        row->addWidget(control, 0, Qt::AlignVCenter);
+    }
+    layout->addLayout(row);
+    layout->addWidget(new Hairline(Qt::Horizontal, this));
+}
+
+SettingStack::SettingStack(const QString &title, const QString &detail, QWidget *control, QWidget *parent)
+    : QWidget(parent)
+    , m_title(title)
+    , m_control(control)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(12);
+    layout->addLayout(textColumn(title, detail, this, &m_detail));
+    control->setParent(this);
+    auto *controlBox = new QVBoxLayout;
+    controlBox->setContentsMargins(0, 12, 0, 12);
+    controlBox->addWidget(control);
+    layout->addLayout(controlBox);
+    layout->addWidget(new Hairline(Qt::Horizontal, this));
+}
+
+QString SettingRow::detail() const
+{
+    return m_detail->text();
+}
+
+void SettingRow::setDetail(const QString &detail)
+{
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
