@@ -75,6 +75,11 @@ inline const Setting<bool> briefingEnabled{"briefingEnabled"_L1, false};
 inline const Setting<qint64> briefingHour{"briefingHour"_L1, 7};
 inline const Setting<qint64> briefingMinute{"briefingMinute"_L1, 30};
 
+// Sync account page
+inline const Setting<QString> syncSupportEmail{"syncSupportEmail"_L1}; // the contact link's address
+// The password the server gives accounts an administrator made; empty leaves it unnamed.
+inline const Setting<QString> syncInitialPassword{"syncInitialPassword"_L1};
+
 // What the program did on its own, so it does it once
 inline const Setting<bool> didInsertSampleData{"didInsertSampleData"_L1, false};
 // "yyyy-MM-dd|UPPER-UUID|start minutes" of today's study tasks made.
@@ -148,6 +153,8 @@ template <class Visit> void forEach(Visit &&visit)
     visit(briefingEnabled);
     visit(briefingHour);
     visit(briefingMinute);
+    visit(syncSupportEmail);
+    visit(syncInitialPassword);
     visit(didInsertSampleData);
     visit(studyMadeTasks);
     visit(dietMadeWorkout);

@@ -33,16 +33,23 @@ QVBoxLayout *textColumn(const QString &title, const QString &detail, QWidget *pa
 SettingGroup::SettingGroup(const QString &title, QWidget *parent)
     : QWidget(parent)
     , m_title(title)
+    , m_caption(new SectionLabel(title, this))
     , m_rows(new QVBoxLayout)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(new SectionLabel(title, this));
+    layout->addWidget(m_caption);
     layout->addSpacing(4);
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(0);
     layout->addLayout(m_rows);
+}
+
+void SettingGroup::setTitle(const QString &title)
+{
+    m_title = title;
+    m_caption->setText(title);
 }
 
 void SettingGroup::add(QWidget *row)

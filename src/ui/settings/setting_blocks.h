@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QVBoxLayout;
+class SectionLabel;
 class WrappedLabel;
 
 // A captioned group of rows: the caption in small capitals, 4 pixels above the rows.
@@ -15,11 +16,13 @@ public:
     explicit SettingGroup(const QString &title, QWidget *parent = nullptr);
 
     QString title() const { return m_title; }
+    void setTitle(const QString &title);
     // Adds a row (or any widget) below the ones before it.
     void add(QWidget *row);
 
 private:
     QString m_title;
+    SectionLabel *m_caption;
     QVBoxLayout *m_rows;
 };
 
