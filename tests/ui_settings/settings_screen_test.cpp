@@ -1,5 +1,7 @@
 #include "fixtures/shell_fixture.h"
+#include "ui/design/mono_button.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/settings/account_view.h"
 #include "ui/settings/focus_settings_pane.h"
 #include "ui/settings/general_settings_pane.h"
 #include "ui/settings/settings_screen.h"
@@ -114,4 +116,14 @@ TEST_F(SettingsScreenTest, TheHeaderAndSidebarShowTheFixedTexts)
     EXPECT_TRUE(labels.contains(u"Ctrl+,"_s));
     EXPECT_TRUE(labels.contains(SettingsScreen::versionLine()));
     EXPECT_TRUE(SettingsScreen::versionLine().endsWith(u" · Linux / iPadOS / iOS"_s));
+}
+
+TEST_F(SettingsScreenTest, TheSyncSectionShowsTheEnginesAccountPage)
+{
+    SettingsScreen sheet(m_environment, true);
+    auto *account = qobject_cast<AccountView *>(sheet.pane());
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->page(), AccountView::Page::signedOut);
+    EXPECT_EQ(account->status()->text(), u"○ 로그인 안 됨"_s);
+    EXPECT_FALSE(account->submitButton()->isEnabled());
 }

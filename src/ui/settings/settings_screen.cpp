@@ -6,14 +6,16 @@
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
-#include "ui/design/mono_empty_state.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
+#include "ui/settings/account_view.h"
 #include "ui/settings/calendar_settings_pane.h"
 #include "ui/settings/focus_settings_pane.h"
 #include "ui/settings/general_settings_pane.h"
+#include "ui/settings/note_settings_pane.h"
 #include "ui/settings/notification_settings_pane.h"
 #include "ui/settings/shortcut_settings_pane.h"
+#include "ui/settings/sync_engine_session.h"
 #include "ui/settings/task_settings_pane.h"
 #include "ui/state/shortcuts.h"
 
@@ -198,9 +200,14 @@ QWidget *SettingsScreen::makePane(SettingsSection section)
         m_pane = new NotificationSettingsPane(m_environment);
         break;
     case SettingsSection::notes:
-    case SettingsSection::sync:
-        m_pane = new MonoEmptyState(SettingsSections::title(section), u"이 설정은 곧 이곳에 열립니다."_s);
+        m_pane = new NoteSettingsPane(m_environment);
         break;
+    case SettingsSection::sync: {
+        auto *session = new SyncEngineSession(*m_environment.sync);
+        m_pane = new AccountView(*session, *m_environment.defaults);
+        session->setParent(m_pane);
+        break;
+    }
     }
     // The pane keeps a column of at most 760 pixels at the left, 48 from the edges, 32 from the top.
     auto *content = new QWidget;
