@@ -2,7 +2,11 @@
 #include "core/store/dates.h"
 #include "core/store/fmt.h"
 #include "core/store/settings_table.h"
+#include "core/tasks/quick_add_parser.h"
 #include "core/tasks/task_drag.h"
+#include "core/tasks/task_interpreter.h"
+#include "core/voice/speech_input.h"
+#include "core/voice/spoken_quick_add.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 #include "ui/design/ghost_button.h"
@@ -16,6 +20,9 @@
 #include "ui/tasks/task_row_delegate.h"
 #include "ui/tasks/task_sidebar.h"
 #include "ui/tasks/tasks_screen.h"
+#include "ui/tasks/voice_draft_card.h"
+#include "ui/voice/mic_button.h"
+#include "ui/voice/voice_capture_bar.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -158,6 +165,105 @@ TEST_F(TasksScreenTest, QuickAddKeepsABlankLineAndFollowsFocusRequests)
     row.field()->setText(u"보고서 검토"_s);
     QTest::keyClick(row.field(), Qt::Key_Return);
     EXPECT_FALSE(named(u"보고서 검토"_s)->dueDate().isValid());
+}
+
+TEST_F(TasksScreenTest, SpokenQuickAddInTheRow)
+{
+    using Phase = SpeechInput::Phase;
+    open();
+    QuickAddRow &row = *pane().quickAdd();
+    VoiceDraftCard &card = *row.draftCard();
+    // Says `line` after the microphone button and lets the silence after it end the capture.
+    const auto say = [&](const QString &line) {
+        QTest::mouseClick(row.micButton(), Qt::LeftButton);
+        ASSERT_EQ(row.speech().phase(), Phase::listening);
+        EXPECT_TRUE(row.micButton()->isActive());
+        EXPECT_TRUE(row.captureBar()->isVisible());
+        m_recognizer.latest()->answer(line);
+        EXPECT_EQ(row.captureBar()->shownText(), line);
+        m_clock.advance(1750ms);
+        ASSERT_EQ(row.speech().phase(), Phase::finishing);
+        EXPECT_TRUE(row.captureBar()->isVisible()) << "finishing";
+        m_recognizer.latest()->answer(line, true);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(card.isVisible());
+        EXPECT_FALSE(row.captureBar()->isVisible());
+        EXPECT_FALSE(row.micButton()->isActive());
+        EXPECT_EQ(card.transcriptText(), u"“"_s + line + u"”"_s);
+    };
+
+    // The countdown shows 4 to 1, then commits with a time block and the result strip.
+    say(u"내일 오후 3시 치과"_s);
+    EXPECT_EQ(card.titleText(), u"치과"_s);
+    EXPECT_EQ(card.previewText(), Fmt::mmdd(today(1)) + u" 15:00"_s);
+    QStringList labels;
+    for (int i = 0; i < 4; ++i) {
+        labels.append(card.commitButton()->text());
+        m_clock.advance(1s);
+    }
+    EXPECT_EQ(labels, (QStringList{u"등록 · 4"_s, u"등록 · 3"_s, u"등록 · 2"_s, u"등록 · 1"_s}));
+    TaskItem *dentist = named(u"치과"_s);
+    ASSERT_TRUE(dentist);
+    EXPECT_EQ(dentist->dueDate(), today(1, 15, 0));
+    EXPECT_EQ(dentist->blockMinutes(), 60);
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_EQ(row.resultText(), u"✓ 추가: 치과 · "_s + Fmt::mmddTime(today(1, 15, 0)));
+    EXPECT_EQ(row.lastAdded(), dentist);
+    m_clock.advance(6s);
+    EXPECT_TRUE(row.resultText().isEmpty()) << "the strip expires";
+
+    // The commit button commits at once; the countdown adds nothing after it.
+    say(u"빨래"_s);
+    m_clock.advance(1s);
+    QTest::mouseClick(card.commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(named(u"빨래"_s));
+    const qsizetype tasks = m_context->fetch<TaskItem>().size();
+    m_clock.advance(5s);
+    EXPECT_EQ(m_context->fetch<TaskItem>().size(), tasks);
+
+    // Edit fills the field with the line and focuses it; cancel and retry add nothing.
+    say(u"내일 오후 3시 회의"_s);
+    QTest::mouseClick(card.editButton(), Qt::LeftButton);
+    const QDateTime now = m_clock.now();
+    EXPECT_EQ(row.field()->text(),
+        TaskInterpreter::editableLine(QuickAddParser::parse(u"내일 오후 3시 회의"_s, now, {}), now));
+    EXPECT_TRUE(row.field()->text().startsWith(u"회의 "_s));
+    EXPECT_TRUE(row.field()->hasFocus());
+    EXPECT_FALSE(card.isVisible());
+    say(u"청소"_s);
+    QTest::mouseClick(card.cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(card.isVisible());
+    say(u"설거지"_s);
+    QTest::mouseClick(card.retryButton(), Qt::LeftButton);
+    EXPECT_EQ(row.speech().phase(), Phase::listening);
+    EXPECT_FALSE(card.isVisible());
+    row.captureBar()->cancelButton()->click();
+    EXPECT_EQ(row.speech().phase(), Phase::idle);
+    EXPECT_FALSE(row.captureBar()->isVisible());
+    m_clock.advance(10s);
+    EXPECT_EQ(m_context->fetch<TaskItem>().size(), tasks);
+
+    // A request from elsewhere starts a capture 0.8 s later; leaving the list ends it and the
+    // countdown.
+    m_state->setVoiceTaskPending(true);
+    EXPECT_FALSE(m_state->voiceTaskPending());
+    m_clock.advance(800ms);
+    EXPECT_EQ(row.speech().phase(), Phase::listening);
+    m_state->setTaskFilter(TaskFilter::completed());
+    EXPECT_EQ(row.speech().phase(), Phase::idle);
+    m_state->setTaskFilter(TaskFilter::today());
+    say(u"장보기"_s);
+    m_screen->hide();
+    m_clock.advance(10s);
+    EXPECT_FALSE(named(u"장보기"_s));
+    m_screen->show();
+
+    // A capture that cannot start says why under the line.
+    m_recognizer.setAvailable(false);
+    QTest::mouseClick(row.micButton(), Qt::LeftButton);
+    EXPECT_EQ(row.speech().phase(), Phase::failed);
+    EXPECT_FALSE(row.failureText().isEmpty());
+    EXPECT_EQ(row.failureText(), row.speech().failure());
 }
 
 TEST_F(TasksScreenTest, HeaderNamesTheListAndCounts)

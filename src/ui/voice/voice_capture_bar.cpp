@@ -8,70 +8,17 @@
 #include "ui/design/plain_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
+#include "ui/voice/voice_button.h"
 
 #include <QAbstractButton>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 #include <cmath>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// A borderless text button of the bar, or an outlined one, in one colour of the theme.
-class BarButton : public QAbstractButton
-{
-public:
-    BarButton(const QString &text, bool outlined, QWidget *parent)
-        : QAbstractButton(parent)
-        , m_outlined(outlined)
-        , m_border(outlined ? MonoBorder::apply(this, 4) : nullptr)
-    {
-        setText(text);
-        setFont(DesignFont::mono(11, outlined ? QFont::DemiBold : QFont::Normal));
-        setCursor(Qt::PointingHandCursor);
-        if (m_border)
-            m_border->setColor(color());
-    }
-
-    QColor color() const
-    {
-        const Theme theme = ThemeScope::of(this);
-        return m_outlined ? theme.accent : theme.muted;
-    }
-
-    QSize sizeHint() const override
-    {
-        const QSize padding = m_outlined ? QSize(8, 3) : QSize(0, 0);
-        return QSize(DesignFont::textWidth(font(), text()), DesignFont::lineHeight(font())) + padding * 2;
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        if (!isEnabled())
-            painter.setOpacity(0.4);
-        painter.setPen(color());
-        painter.drawText(rect(), Qt::AlignCenter, text());
-    }
-    void changeEvent(QEvent *event) override
-    {
-        QAbstractButton::changeEvent(event);
-        if (m_border && (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange))
-            m_border->setColor(color());
-    }
-
-private:
-    bool m_outlined;
-    MonoBorder *m_border;
-};
-
-} // namespace
 
 QString VoiceCaptureBar::clock(double seconds)
 {
@@ -99,8 +46,8 @@ VoiceCaptureBar::VoiceCaptureBar(
     m_clockLabel
         = PlainLabel::make(VoiceCaptureBar::clock(0), DesignFont::mono(11), this, PlainLabel::Tone::muted);
     m_state = PlainLabel::make(QString(), DesignFont::mono(11), this, PlainLabel::Tone::muted);
-    m_cancel = new BarButton(u"취소"_s, false, this);
-    m_done = new BarButton(doneLabel, true, this);
+    m_cancel = new VoiceButton(u"취소"_s, VoiceButton::Kind::plain, QSize(), this);
+    m_done = new VoiceButton(doneLabel, VoiceButton::Kind::main, QSize(8, 3), this);
     row->addWidget(m_dot, 0, Qt::AlignVCenter);
     row->addWidget(m_clockLabel);
     row->addWidget(m_state);
