@@ -57,9 +57,15 @@ void selectDefaults(AppState &state, const ModelContext &context, const Defaults
     const TaskItem *booking = taskTitledFrom(tasks, bookingTaskTitle);
     state.setSelectedTaskID(booking ? booking->uid() : QUuid());
 
+    const QList<Note *> notes = context.fetch<Note>();
     const QString noteTitle = nfc(defaults.value(Settings::bwPdfNote) ? pdfNoteTitle : tripNoteTitle);
-    const Note *note = firstMatch(
-        context.fetch<Note>(), [&noteTitle](const Note &n) { return nfc(n.title()) == noteTitle; });
+    const Note *note = firstMatch(notes, [&noteTitle](const Note &n) { return nfc(n.title()) == noteTitle; });
+    if (const std::optional<QString> prefix = defaults.stored(Settings::bwNote)) {
+        const QString wanted = nfc(*prefix);
+        if (const Note *named
+            = firstMatch(notes, [&wanted](const Note &n) { return nfc(n.title()).startsWith(wanted); }))
+            note = named;
+    }
     state.setSelectedNoteID(note ? note->uid() : QUuid());
 
     if (defaults.value(Settings::bwDetail)) {

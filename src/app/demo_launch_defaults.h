@@ -13,8 +13,8 @@ namespace DemoMode {
 // or not. Writes a property only when its value changes; unknown texts change nothing.
 void apply(AppState &state, const Defaults &defaults);
 
-// Only in demo mode: selects the booking task and the trip note (the PDF note with "BWPdfNote"),
-// then applies "BWDetail", "BWSettings", "BWNewEvent" (which replaces the settings sheet),
+// Only in demo mode: selects the booking task and the trip note (the PDF note with "BWPdfNote",
+// the first note whose title begins with "BWNote" when one does), then applies "BWDetail", "BWSettings", "BWNewEvent" (which replaces the settings sheet),
 // "BWTask" (the first task whose title begins with the text) and "BWProject" (the project with
 // exactly that title). Titles compare case-sensitively after NFC normalisation; the first match in
 // store order wins.

@@ -145,6 +145,9 @@ TEST_F(DemoLaunchDefaults, KeysSetUpTheFirstScreen)
             with([](Outcome &o) { o.note = u"오답노트"_s; })},
         {"the PDF note asked for but missing", {u"-BWDemo"_s, u"YES"_s, u"-BWPdfNote"_s, u"YES"_s}, false,
             with([](Outcome &o) { o.note.clear(); })},
+        {"a note by the start of its title", {u"-BWDemo"_s, u"YES"_s, u"-BWNote"_s, u"오답"_s}, true,
+            with([](Outcome &o) { o.note = u"오답노트"_s; })},
+        {"a note no title begins with", {u"-BWDemo"_s, u"YES"_s, u"-BWNote"_s, u"없는 노트"_s}, false, demo},
         {"details", {u"-BWDemo"_s, u"YES"_s, u"-BWDetail"_s, u"YES"_s}, false, with([&](Outcome &o) {
              o.taskDetail = booking;
              o.noteDetail = trip;

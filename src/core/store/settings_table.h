@@ -105,6 +105,10 @@ inline const Setting<bool> bwInkSizes{"BWInkSizes"_L1, false, true};
 // The hour grid opens the details of its first event once it is shown.
 inline const Setting<bool> bwEventPopover{"BWEventPopover"_L1, false, true};
 inline const Setting<bool> bwDraw{"BWDraw"_L1, false, true};
+// The editor mode every note opens in ("edit", "view", "split" or "draw"), and the note shown (the
+// first whose title begins with the text).
+inline const Setting<QString> bwNoteMode{"BWNoteMode"_L1, {}, true};
+inline const Setting<QString> bwNote{"BWNote"_L1, {}, true};
 inline const Setting<bool> bwDietSetup{"BWDietSetup"_L1, false, true};
 inline const Setting<bool> bwDietPlan{"BWDietPlan"_L1, false, true};
 inline const Setting<bool> bwDietWeight{"BWDietWeight"_L1, false, true}; // the weight sheet opens
@@ -174,6 +178,8 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwInkSizes);
     visit(bwEventPopover);
     visit(bwDraw);
+    visit(bwNoteMode);
+    visit(bwNote);
     visit(bwDietSetup);
     visit(bwDietPlan);
     visit(bwDietWeight);

@@ -4,6 +4,7 @@
 #include "core/notes/note_text.h"
 #include "core/notes/preview_actions.h"
 #include "core/notes/preview_inline.h"
+#include "core/notes/store_link_index.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 #include "ui/design/design_font.h"
@@ -145,19 +146,35 @@ MarkdownView::MarkdownView(QWidget *parent)
 void MarkdownView::setNote(Note *note)
 {
     m_note = note;
-    rebuild();
+    redrawAll();
 }
 
 void MarkdownView::setNotes(const QList<Note *> &notes)
 {
     m_notes = notes;
-    rebuild();
+    m_listIndex = LinkIndex(m_notes, m_tasks);
+    redrawAll();
 }
 
 void MarkdownView::setTasks(const QList<TaskItem *> &tasks)
 {
     m_tasks = tasks;
-    rebuild();
+    m_listIndex = LinkIndex(m_notes, m_tasks);
+    redrawAll();
+}
+
+void MarkdownView::setLinks(StoreLinkIndex *links)
+{
+    if (m_links)
+        disconnect(m_links, nullptr, this, nullptr);
+    m_links = links;
+    // Links that now name another record, or none, show differently.
+    if (links)
+        connect(links, &StoreLinkIndex::changed, this, [this] {
+            m_redrawAll = true;
+            scheduleRebuild();
+        });
+    redrawAll();
 }
 
 void MarkdownView::setFonts(const std::optional<NoteFontSettings> &fonts, double fontSize, double lineSpacing)
@@ -165,17 +182,24 @@ void MarkdownView::setFonts(const std::optional<NoteFontSettings> &fonts, double
     m_fonts = fonts;
     m_fontSize = fontSize;
     m_lineSpacing = lineSpacing;
-    rebuild();
+    redrawAll();
 }
 
 void MarkdownView::setDrawingThumbnail(DrawingThumbnail make)
 {
     m_drawingThumbnail = std::move(make);
+    m_tailPages = -2; // the tail is made again
     rebuild();
 }
 
 void MarkdownView::refresh()
 {
+    rebuild();
+}
+
+void MarkdownView::redrawAll()
+{
+    m_redrawAll = true;
     rebuild();
 }
 
@@ -214,31 +238,33 @@ QFont MarkdownView::monoFont() const
     return DesignFont::mono(baseSize() - 2);
 }
 
-LinkIndex MarkdownView::linkIndex() const
+const LinkIndex &MarkdownView::linkIndex() const
 {
-    QList<LinkIndex::NoteEntry> notes;
-    notes.reserve(m_notes.size());
-    for (const Note *note : m_notes)
-        notes.append({note->uid(), note->title(), note->content()});
-    QList<LinkIndex::TaskEntry> tasks;
-    tasks.reserve(m_tasks.size());
-    for (const TaskItem *task : m_tasks)
-        tasks.append({task->title(), task->note(), task->isProject()});
-    return LinkIndex(notes, tasks);
+    return m_links ? m_links->index() : m_listIndex;
 }
 
-TaskItem *MarkdownView::taskOf(const Block &check, const LinkIndex &index) const
+Note *MarkdownView::indexedNote(qsizetype position) const
+{
+    return m_links ? m_links->note(position) : m_notes.value(position);
+}
+
+TaskItem *MarkdownView::indexedTask(qsizetype position) const
+{
+    return m_links ? m_links->task(position) : m_tasks.value(position);
+}
+
+TaskItem *MarkdownView::taskOf(const Block &check) const
 {
     const std::optional<QString> title = NoteText::linkedTitle(check.text);
     if (!title)
         return nullptr;
-    const std::optional<qsizetype> task = index.taskNamed(*title);
-    return task ? m_tasks[*task] : nullptr;
+    const std::optional<qsizetype> task = linkIndex().taskNamed(*title);
+    return task ? indexedTask(*task) : nullptr;
 }
 
 bool MarkdownView::isShownDone(const Block &check) const
 {
-    if (const TaskItem *task = taskOf(check, linkIndex()))
+    if (const TaskItem *task = taskOf(check))
         return task->status() == TaskStatus::done;
     return check.done;
 }
@@ -255,57 +281,140 @@ void MarkdownView::scheduleRebuild()
 void MarkdownView::paintEvent(QPaintEvent *)
 {
     // A new theme repaints every widget; the texts carry their colours, so they are made again.
-    if (ThemeScope::of(this) != m_drawnTheme)
+    if (ThemeScope::of(this) != m_drawnTheme) {
+        m_redrawAll = true;
         scheduleRebuild();
+    }
 }
+
+namespace {
+
+// Whether a shown block still shows `block`: a check item may have moved to another line.
+bool showsAlike(const Block &shown, const Block &block)
+{
+    if (shown.kind != block.kind || shown.line == block.line)
+        return shown == block;
+    Block moved = shown;
+    moved.line = block.line;
+    return moved == block;
+}
+
+void dispose(QWidget *view)
+{
+    view->hide();
+    view->deleteLater();
+}
+
+} // namespace
 
 void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
-    m_drawnTheme = ThemeScope::of(this);
-    QHash<qsizetype, TableGridView *> oldGrids = std::exchange(m_grids, {});
-    m_blocks = m_note ? PreviewBlocks::read(m_note->content()) : QList<Block>();
-    const LinkIndex index = linkIndex();
-
-    // Grids of tables still there stay, with their editing state; every other view is made anew.
-    LayoutItems::clear(m_layout, LayoutItems::Disposal::later, [&oldGrids](const QWidget *widget) {
-        return std::find(oldGrids.cbegin(), oldGrids.cend(), widget) != oldGrids.cend();
-    });
+    QList<Block> blocks = m_note ? PreviewBlocks::read(m_note->content()) : QList<Block>();
     m_layout->setSpacing(int(std::lround(blockSpacing())));
-    if (!m_note)
-        return;
 
-    for (const Block &block : std::as_const(m_blocks)) {
-        if (block.kind == Kind::table) {
-            TableGridView *grid = oldGrids.take(block.table);
-            if (!grid) {
-                grid = new TableGridView(false, this);
-                grid->setInline(PreviewInline::styled);
-                connect(grid, &TableGridView::linkActivated, this, &MarkdownView::openLink);
-                connect(grid, &TableGridView::rowsChanged, this,
-                    [this, grid](const TableFormat::Rows &rows) { writeTable(m_grids.key(grid, -1), rows); });
-            }
-            grid->setFonts(m_fonts.value_or(NoteFontSettings{}));
-            grid->setRows(block.rows);
-            m_grids.insert(block.table, grid);
-            m_layout->addSpacing(4);
-            m_layout->addWidget(grid);
-            m_layout->addSpacing(4);
-            continue;
+    // Views of blocks that read as before stay; only the changed run between them is made anew.
+    qsizetype head = 0;
+    qsizetype tail = 0;
+    if (m_redrawAll || ThemeScope::of(this) != m_drawnTheme) {
+        m_drawnTheme = ThemeScope::of(this);
+    } else {
+        const qsizetype common = std::min(m_shown.size(), blocks.size());
+        while (head < common && showsAlike(m_shown[head].block, blocks[head]))
+            ++head;
+        while (tail < common - head
+            && showsAlike(m_shown[m_shown.size() - 1 - tail].block, blocks[blocks.size() - 1 - tail]))
+            ++tail;
+    }
+    m_redrawAll = false;
+
+    // Grids of tables in the changed run keep their editing state when their table is still there.
+    QHash<qsizetype, TableGridView *> spareGrids;
+    for (qsizetype i = head; i < m_shown.size() - tail; ++i) {
+        const Shown &old = m_shown[i];
+        if (old.block.kind == Kind::table) {
+            auto *grid = m_grids.value(old.block.table);
+            grid->setParent(this);
+            spareGrids.insert(old.block.table, grid);
         }
-        if (block.kind == Kind::heading)
-            m_layout->addSpacing(block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2);
-        m_layout->addWidget(blockView(block, index));
+        m_layout->removeWidget(old.view);
+        dispose(old.view);
     }
-    for (TableGridView *grid : std::as_const(oldGrids)) {
-        grid->hide();
-        grid->deleteLater();
+    QList<Shown> shown;
+    shown.reserve(blocks.size());
+    for (qsizetype i = 0; i < head; ++i)
+        shown.append({blocks[i], m_shown[i].view});
+    for (qsizetype i = head; i < blocks.size() - tail; ++i) {
+        QWidget *view = makeView(blocks[i], spareGrids);
+        m_layout->insertWidget(int(i), view);
+        shown.append({blocks[i], view});
     }
+    for (qsizetype i = blocks.size() - tail; i < blocks.size(); ++i)
+        shown.append({blocks[i], m_shown[m_shown.size() - blocks.size() + i].view});
+    for (TableGridView *grid : std::as_const(spareGrids))
+        dispose(grid);
+    m_shown = std::move(shown);
+    m_blocks = std::move(blocks);
+    m_grids.clear();
+    for (const Shown &entry : std::as_const(m_shown)) {
+        if (entry.block.kind == Kind::table)
+            m_grids.insert(entry.block.table, entry.view->findChild<TableGridView *>());
+    }
+    rebuildTail();
+}
 
+TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)
+{
+    TableGridView *grid = spareGrids.take(block.table);
+    if (!grid) {
+        grid = new TableGridView(false, this);
+        grid->setInline(PreviewInline::styled);
+        connect(grid, &TableGridView::linkActivated, this, &MarkdownView::openLink);
+        connect(grid, &TableGridView::rowsChanged, this,
+            [this, grid](const TableFormat::Rows &rows) { writeTable(m_grids.key(grid, -1), rows); });
+    }
+    grid->setFonts(m_fonts.value_or(NoteFontSettings{}));
+    grid->setRows(block.rows);
+    return grid;
+}
+
+QWidget *MarkdownView::makeView(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)
+{
+    ++m_blocksMade;
+    if (block.kind == Kind::table) {
+        auto *frame = new QWidget(this);
+        auto *layout = new QVBoxLayout(frame);
+        layout->setContentsMargins(0, 4, 0, 4);
+        TableGridView *grid = gridFor(block, spareGrids);
+        layout->addWidget(grid);
+        grid->show();
+        return frame;
+    }
+    QWidget *view = blockView(block);
+    if (block.kind == Kind::heading)
+        view->setContentsMargins(0, block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2, 0, 0);
+    return view;
+}
+
+void MarkdownView::rebuildTail()
+{
+    const qsizetype pages
+        = m_note && m_note->hasPages() ? NotePages::cached(m_note->uid(), *m_note->pagesData()).size() : -1;
+    const std::optional<QByteArray> drawing
+        = m_note && !m_note->hasPages() && m_note->hasDrawing() ? m_note->drawingData() : std::nullopt;
+    if (m_tail && pages == m_tailPages && drawing == m_tailDrawing)
+        return;
+    if (m_tail) {
+        m_layout->removeWidget(m_tail);
+        dispose(m_tail);
+        m_tail = nullptr;
+    }
+    m_tailPages = pages;
+    m_tailDrawing = drawing;
+    QWidget *content = nullptr;
     const Theme theme = m_drawnTheme;
-    if (m_note->hasPages()) {
-        const qsizetype pages = NotePages::cached(m_note->uid(), *m_note->pagesData()).size();
-        auto *plate = new Plate(Plate::Style::outlined, this);
+    if (pages >= 0) {
+        auto *plate = new Plate(Plate::Style::outlined);
         auto *hint = new QLabel(pagesHintPrefix + QString::number(pages) + pagesHintSuffix, plate);
         hint->setTextFormat(Qt::PlainText);
         hint->setWordWrap(true);
@@ -316,15 +425,19 @@ void MarkdownView::rebuild()
         auto *plateLayout = new QVBoxLayout(plate);
         plateLayout->setContentsMargins(12, 10, 12, 10);
         plateLayout->addWidget(hint);
-        m_layout->addSpacing(12);
-        m_layout->addWidget(plate);
-    } else if (m_note->hasDrawing() && m_drawingThumbnail) {
-        if (QWidget *thumbnail = m_drawingThumbnail(*m_note->drawingData())) {
-            thumbnail->setParent(this);
-            m_layout->addSpacing(12);
-            m_layout->addWidget(thumbnail);
-        }
+        content = plate;
+    } else if (drawing && m_drawingThumbnail) {
+        content = m_drawingThumbnail(*drawing);
     }
+    if (!content)
+        return;
+    m_tail = new QWidget(this);
+    auto *layout = new QVBoxLayout(m_tail);
+    layout->setContentsMargins(0, 12, 0, 0);
+    content->setParent(m_tail);
+    layout->addWidget(content);
+    m_layout->addWidget(m_tail);
+    m_tail->show();
 }
 
 QWidget *MarkdownView::textLabel(
@@ -348,7 +461,7 @@ QWidget *MarkdownView::textLabel(
     return label;
 }
 
-QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
+QWidget *MarkdownView::blockView(const Block &block)
 {
     const Theme &theme = m_drawnTheme;
     const QFont body = bodyFont(baseSize());
@@ -357,7 +470,7 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         return textLabel(block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0);
 
     case Kind::check: {
-        TaskItem *task = taskOf(block, index);
+        TaskItem *task = taskOf(block);
         const bool done = task ? task->status() == TaskStatus::done : block.done;
         auto *row = new QWidget(this);
         auto *layout = new QHBoxLayout(row);
@@ -366,7 +479,15 @@ QWidget *MarkdownView::blockView(const Block &block, const LinkIndex &index)
         auto *box = new MonoCheckbox(13, row);
         box->setChecked(done);
         box->setCursor(Qt::PointingHandCursor);
-        connect(box, &QAbstractButton::clicked, this, [this, block, done] { toggleCheck(block, !done); });
+        // The row may move to another line while it stays on screen: the tap reads its block then.
+        connect(box, &QAbstractButton::clicked, this, [this, row, done] {
+            for (const Shown &entry : std::as_const(m_shown)) {
+                if (entry.view == row) {
+                    toggleCheck(entry.block, !done);
+                    return;
+                }
+            }
+        });
         // The box sits on the first line: its bottom edge 2 below the text's first baseline.
         auto *boxColumn = new QVBoxLayout;
         boxColumn->setContentsMargins(0, std::max(0, QFontMetrics(body).ascent() + 2 - 13), 0, 0);
@@ -451,10 +572,12 @@ void MarkdownView::openLink(const QString &url)
     case Target::none:
         return;
     case Target::note:
-        Q_EMIT noteOpenRequested(m_notes[target.position]);
+        if (Note *note = indexedNote(target.position))
+            Q_EMIT noteOpenRequested(note);
         return;
     case Target::task:
-        Q_EMIT taskOpenRequested(m_tasks[target.position]);
+        if (TaskItem *task = indexedTask(target.position))
+            Q_EMIT taskOpenRequested(task);
         return;
     case Target::newNote:
         Q_EMIT noteCreationRequested(target.name);
@@ -485,8 +608,11 @@ void MarkdownView::toggleCheck(const Block &check, bool done)
     // Stamped even when the text stays (a task item whose box already reads the new state).
     m_note->setContent(*ticked);
     m_note->setUpdatedAt(QDateTime::currentDateTimeUtc());
-    if (TaskItem *task = taskOf(check, linkIndex()); task && done != (task->status() == TaskStatus::done))
+    if (TaskItem *task = taskOf(check); task && done != (task->status() == TaskStatus::done)) {
         Q_EMIT taskToggleRequested(task);
+        // The task's other items read its new state.
+        m_redrawAll = true;
+    }
     Q_EMIT saveRequested();
     scheduleRebuild();
 }

@@ -13,6 +13,7 @@
 
 class Note;
 class QVBoxLayout;
+class StoreLinkIndex;
 class TableGridView;
 class TaskItem;
 
@@ -40,15 +41,25 @@ public:
     void setNote(Note *note);
     Note *note() const { return m_note; }
     // The notes and tasks that wiki links and task checklist items may name; observed like the note.
+    // The index over them is made once per call.
     void setNotes(const QList<Note *> &notes);
     void setTasks(const QList<TaskItem *> &tasks);
+    // Or the store's live index, which replaces the lists (nullptr goes back to them); the view
+    // follows its changes. It must outlive the view.
+    void setLinks(StoreLinkIndex *links);
     // The user's note font settings, or none for the interface face at `fontSize` with `lineSpacing`
     // (the notes screen passes its settings with 15 and 1.8, the day agenda none with 14 and 1.75).
     void setFonts(
         const std::optional<NoteFontSettings> &fonts, double fontSize = 15, double lineSpacing = 1.8);
     void setDrawingThumbnail(DrawingThumbnail make);
-    // Draws the note again, for a change made elsewhere.
+    // Draws the note again after its text changed elsewhere: only the blocks that differ from the
+    // ones shown are made anew.
     void refresh();
+    // Draws every block again, for a change of what they show outside the note's text (a task
+    // ticked elsewhere).
+    void redrawAll();
+    // How many block views were made since the view was created (for measurements).
+    qsizetype blocksMade() const { return m_blocksMade; }
 
     // The measures of the current fonts: base size S, line-height multiple M, the gap between the
     // wrapped lines of one text, and the space between blocks.
@@ -88,13 +99,26 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // One block as shown: the block read from the text, and its view in the layout.
+    struct Shown
+    {
+        PreviewBlocks::Block block;
+        QWidget *view = nullptr;
+    };
+
     void rebuild();
     void scheduleRebuild();
-    LinkIndex linkIndex() const;
-    TaskItem *taskOf(const PreviewBlocks::Block &check, const LinkIndex &index) const;
+    void rebuildTail();
+    const LinkIndex &linkIndex() const;
+    Note *indexedNote(qsizetype position) const;
+    TaskItem *indexedTask(qsizetype position) const;
+    TaskItem *taskOf(const PreviewBlocks::Block &check) const;
+    // A block's view, with the room above it that its kind takes.
+    QWidget *makeView(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
+    TableGridView *gridFor(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
     QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
     QFont monoFont() const;
-    QWidget *blockView(const PreviewBlocks::Block &block, const LinkIndex &index);
+    QWidget *blockView(const PreviewBlocks::Block &block);
     // A wrapped note text whose lines stand `gap` apart beyond the font's own line height.
     QWidget *textLabel(
         QStringView markdown, const QFont &font, const QColor &color, double gap, bool struck = false);
@@ -102,14 +126,22 @@ private:
     Note *m_note = nullptr;
     QList<Note *> m_notes;
     QList<TaskItem *> m_tasks;
+    LinkIndex m_listIndex; // over m_notes and m_tasks
+    StoreLinkIndex *m_links = nullptr;
     std::optional<NoteFontSettings> m_fonts;
     double m_fontSize = 15;
     double m_lineSpacing = 1.8;
     DrawingThumbnail m_drawingThumbnail;
 
     QList<PreviewBlocks::Block> m_blocks;
+    QList<Shown> m_shown; // in layout order, one layout item each
+    QWidget *m_tail = nullptr; // child: the pages hint or the handwriting, after the blocks
+    std::optional<QByteArray> m_tailDrawing; // what the tail was made from
+    qsizetype m_tailPages = -1;
     QVBoxLayout *m_layout; // of this
     QHash<qsizetype, TableGridView *> m_grids; // children, by table position; kept across redraws
     Theme m_drawnTheme; // the theme the labels were made with
     bool m_rebuildPending = false;
+    bool m_redrawAll = true; // the next rebuild makes every view anew
+    qsizetype m_blocksMade = 0;
 };

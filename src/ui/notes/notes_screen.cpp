@@ -4,10 +4,13 @@
 #include "ui/design/hairline.h"
 #include "ui/design/layout_scope.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/overlay_panel.h"
 #include "ui/design/theme_scope.h"
-#include "ui/notes/markdown_view.h"
 #include "ui/notes/note_deletion.h"
+#include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
+#include "ui/notes/note_meta_row.h"
+#include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_layout.h"
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
@@ -15,10 +18,18 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+void dispose(QWidget *widget)
+{
+    widget->hide();
+    widget->deleteLater();
+}
+
+} // namespace
 
 NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
@@ -35,6 +46,11 @@ NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
     // A note deleted elsewhere leaves the empty state, as a stale selection does.
     connect(environment.context, &ModelContext::removed, this, [this](PersistentModel *record) {
         if (record == m_note)
+            showNote();
+    });
+    // A note that comes (back) under the selected id is shown.
+    connect(environment.context, &ModelContext::inserted, this, [this] {
+        if (!m_note)
             showNote();
     });
     showNote();
@@ -59,54 +75,86 @@ Note *NotesScreen::findShownNote() const
     return nullptr;
 }
 
+void NotesScreen::setShowSide(bool show)
+{
+    if (show == m_showSide)
+        return;
+    m_showSide = show;
+    arrange();
+}
+
 void NotesScreen::showNote()
 {
     Note *note = findShownNote();
     if (m_detail && note == m_note)
         return;
     m_note = note;
-    // Every note gets a pane of its own; the old one may be inside its own handler.
+    // Every note gets a pane and a side panel of its own; the old ones may be inside their own
+    // handler. The old pane saves what was typed into its note as it goes.
+    placeSide(false, false);
     if (m_detail) {
-        m_detail->hide();
-        m_detail->deleteLater();
+        m_row->removeWidget(m_detail);
+        dispose(m_detail);
+        if (m_pane)
+            m_pane->save();
         m_detail = nullptr;
         m_empty = nullptr;
-        m_view = nullptr;
+        m_pane = nullptr;
     }
+    const NotesLayout::Columns columns = NotesLayout::columns(
+        m_layout, note != nullptr, m_environment.appState->noteListHidden(), m_showSide);
     if (!note) {
         m_empty = new MonoEmptyState(u"NO NOTE"_s, emptyMessage(), this);
         m_detail = m_empty;
     } else {
-        auto *scroll = new QScrollArea(this);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        auto *page = new QWidget(scroll);
-        auto *column = new QVBoxLayout(page);
-        const int inset = NotesLayout::horizontalInset(m_layout);
-        column->setContentsMargins(inset, 28, inset, 40);
-        m_view = new MarkdownView(page);
-        m_view->setMaximumWidth(NotesLayout::readingWidth(m_layout));
-        m_view->setFonts(NoteFontSettings::current(*m_environment.defaults), 15, 1.8);
-        m_view->setNote(note);
-        // The column takes its full width up to the reading width, centred in the room.
-        auto *centred = new QHBoxLayout;
-        centred->addStretch(1);
-        centred->addWidget(m_view, 1000);
-        centred->addStretch(1);
-        column->addLayout(centred);
-        column->addStretch(1);
-        scroll->setWidget(page);
-        m_detail = scroll;
+        m_pane = new NoteEditorPane(note, m_environment, m_deletion, m_layout, columns.sideToggle, this);
+        connect(m_pane, &NoteEditorPane::sideToggled, this, [this] { setShowSide(!m_showSide); });
+        m_detail = m_pane;
     }
     arrange();
 }
 
+void NotesScreen::placeSide(bool inlineSide, bool overlaySide)
+{
+    const bool wasInline = m_sideColumn != nullptr;
+    const bool wasOverlay = m_overlay != nullptr;
+    if (wasInline == inlineSide && wasOverlay == overlaySide)
+        return;
+    if (m_sideColumn) {
+        m_row->removeWidget(m_sideColumn);
+        dispose(m_sideColumn);
+        m_sideColumn = nullptr;
+    }
+    if (m_overlay) {
+        dispose(m_overlay);
+        m_overlay = nullptr;
+    }
+    m_side = nullptr;
+    if (!m_note)
+        return;
+    if (inlineSide) {
+        m_sideColumn = new QWidget(this);
+        auto *column = new QHBoxLayout(m_sideColumn);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(0);
+        column->addWidget(new Hairline(Qt::Vertical, m_sideColumn));
+        m_side = new NoteSidePanel(m_note, m_environment, m_sideColumn);
+        column->addWidget(m_side, 1);
+        m_sideColumn->setFixedWidth(NotesLayout::sideWidth + 1);
+    } else if (overlaySide) {
+        m_side = new NoteSidePanel(m_note, m_environment);
+        m_overlay = new OverlayPanel(m_side, NotesLayout::overlayWidth, this);
+        connect(m_overlay, &OverlayPanel::closeRequested, this, [this] { setShowSide(false); });
+        m_overlay->setGeometry(rect());
+        m_overlay->show();
+        m_overlay->raise();
+    }
+}
+
 void NotesScreen::arrange()
 {
-    const NotesLayout::Columns columns
-        = NotesLayout::columns(m_layout, m_note != nullptr, m_environment.appState->noteListHidden(), false);
+    const NotesLayout::Columns columns = NotesLayout::columns(
+        m_layout, m_note != nullptr, m_environment.appState->noteListHidden(), m_showSide);
     while (m_row->count() > 0)
         delete m_row->takeAt(0);
     if (columns.list && !m_listColumn) {
@@ -120,8 +168,7 @@ void NotesScreen::arrange()
         m_listColumn->show();
     } else if (!columns.list && m_listColumn) {
         // The pane's own state starts afresh when the list comes back.
-        m_listColumn->hide();
-        m_listColumn->deleteLater();
+        dispose(m_listColumn);
         m_listColumn = nullptr;
         m_listPane = nullptr;
     }
@@ -131,16 +178,36 @@ void NotesScreen::arrange()
     }
     m_row->addWidget(m_detail, 1);
     m_detail->show();
+    placeSide(columns.inlineSide, columns.overlaySide);
+    if (m_sideColumn) {
+        m_row->addWidget(m_sideColumn);
+        m_sideColumn->show();
+    }
 }
 
 void NotesScreen::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    if (m_overlay)
+        m_overlay->setGeometry(rect());
     const LayoutClass layout = LayoutClasses::forWidth(event->size().width());
     if (layout == m_layout)
         return;
     m_layout = layout;
+    if (m_pane) {
+        m_pane->setLayoutClass(layout);
+        m_pane->metaRow()->setSideToggleShown(
+            NotesLayout::columns(layout, true, m_environment.appState->noteListHidden(), m_showSide)
+                .sideToggle);
+    }
     arrange();
+}
+
+void NotesScreen::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (m_pane)
+        m_pane->save();
 }
 
 void NotesScreen::paintEvent(QPaintEvent *)

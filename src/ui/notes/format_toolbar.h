@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/notes/markdown_editor_controller.h"
+
+#include <QKeySequence>
+#include <QList>
+#include <QScrollArea>
+#include <optional>
+
+class IconButton;
+
+// The row of format buttons over the note editor, one per format action in the controller's order;
+// six also answer their key combination while the row is on screen. The row scrolls sideways
+// without a bar when the window is too narrow for it; no button shrinks or wraps.
+class FormatToolbar : public QScrollArea
+{
+    Q_OBJECT
+
+public:
+    using FormatAction = MarkdownEditorController::FormatAction;
+
+    // The controller belongs to the editor's host and must outlive the row.
+    explicit FormatToolbar(MarkdownEditorController *controller, QWidget *parent = nullptr);
+
+    // The key combination of an action: Ctrl+B, Ctrl+I, Ctrl+Shift+X, Ctrl+Shift+H, Ctrl+L and
+    // Ctrl+Shift+K; none for the other eight.
+    static std::optional<QKeySequence> shortcut(FormatAction action);
+    // The action's name, and its shortcut in parentheses when it has one: "굵게 (Ctrl+B)".
+    static QString help(FormatAction action);
+
+    QList<IconButton *> buttons() const { return m_buttons; }
+
+private:
+    QList<IconButton *> m_buttons;
+};

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/notes/markdown_editor_controller.h"
+#include "core/notes/note_text_facts.h"
+#include "ui/state/editor_mode.h"
+#include "ui/state/layout_class.h"
+#include "ui/state/shell_environment.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class ClockTimer;
+class FormatToolbar;
+class HandwritingSurface;
+class LinkSuggestionsView;
+class MarkdownEditor;
+class MarkdownView;
+class Note;
+class NoteDeletion;
+class NoteMetaRow;
+class PersistentModel;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QTextEdit;
+class QVBoxLayout;
+class TextButton;
+
+// Everything shown for the one note picked in the notes tab, top to bottom: the meta row, the
+// title, the body in the mode chosen (the markdown editor with its toolbar, the preview, both side
+// by side, or the handwriting), a hairline and the footer. One pane per note: another note gets a
+// new pane, so nothing of this one's mode or editor carries over. What is typed reaches the note at
+// once and the store a second after typing pauses, when the pane goes away or hides, and at quit.
+class NoteEditorPane : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Typing pauses this long before the store is saved.
+    static constexpr int savePauseMsecs = 1000;
+    static inline const QString hintText
+        = QStringLiteral("여기에 입력… ## 헤딩, - [ ] 체크리스트, [[링크]], #태그");
+
+    // The note belongs to the environment's store and must stay alive while the pane shows it.
+    NoteEditorPane(Note *note, const ShellEnvironment &environment, NoteDeletion *deletion,
+        LayoutClass layout, bool showSideToggle, QWidget *parent = nullptr);
+    ~NoteEditorPane() override;
+
+    Note *note() const { return m_note; }
+    EditorMode mode() const { return m_mode; }
+    // A mode picked in the switch: shown, and remembered unless it is draw.
+    void chooseMode(EditorMode mode);
+    void setLayoutClass(LayoutClass layout);
+
+    // The mode a note opens in under the environment's settings.
+    static EditorMode openingMode(const Note &note, const Defaults &defaults, LayoutClass layout);
+
+    NoteMetaRow *metaRow() const { return m_meta; }
+    QTextEdit *titleField() const;
+    MarkdownEditorController *controller() const { return m_controller; }
+    // Made when a mode first shows them.
+    MarkdownEditor *editor() const { return m_editor; }
+    MarkdownView *preview() const { return m_preview; }
+    FormatToolbar *toolbar() const { return m_toolbar; }
+    LinkSuggestionsView *suggestions() const { return m_suggestions; }
+    TextButton *tableButton() const { return m_tableButton; }
+    QLabel *hint() const { return m_hint; }
+    HandwritingSurface *surface() const { return m_surface; }
+    QString sizeText() const;
+    QString changeText() const;
+
+    // Saves the store when it holds changes; a failed save is left to the next one.
+    void save();
+
+Q_SIGNALS:
+    void sideToggled();
+
+protected:
+    void hideEvent(QHideEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void applyMode();
+    void ensureEditArea();
+    void ensurePreview();
+    void placeBody();
+    void onChanged(PersistentModel *record, int property);
+    void onTextEdited();
+    void updateFooter();
+    void updateOverlays();
+    void showSuggestions(const std::optional<QString> &query);
+    void openTable(const std::optional<qsizetype> &table);
+
+    Note *m_note;
+    ShellEnvironment m_environment;
+    LayoutClass m_layout;
+    EditorMode m_mode = EditorMode::edit;
+    NoteTextFacts m_facts;
+    MarkdownEditorController *m_controller; // child
+    std::unique_ptr<ClockTimer> m_saveTimer;
+    QVBoxLayout *m_column;
+    QWidget *m_metaBand;
+    NoteMetaRow *m_meta;
+    QWidget *m_titleBand;
+    QTextEdit *m_title;
+    QWidget *m_body;
+    QHBoxLayout *m_bodyRow;
+    // The editor with its toolbar and overlays; moved between EDIT and SPLIT.
+    QWidget *m_editArea = nullptr;
+    FormatToolbar *m_toolbar = nullptr;
+    MarkdownEditor *m_editor = nullptr;
+    QLabel *m_hint = nullptr;
+    LinkSuggestionsView *m_suggestions = nullptr;
+    TextButton *m_tableButton = nullptr;
+    QScrollArea *m_previewScroll = nullptr;
+    QWidget *m_previewPage = nullptr;
+    MarkdownView *m_preview = nullptr;
+    QWidget *m_splitLine = nullptr;
+    QWidget *m_drawArea = nullptr;
+    HandwritingSurface *m_surface = nullptr;
+    QLabel *m_sizeLabel;
+    QLabel *m_changeLabel;
+    bool m_syncingTitle = false;
+};

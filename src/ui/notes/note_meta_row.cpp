@@ -1,0 +1,263 @@
+#include "ui/notes/note_meta_row.h"
+
+#include "core/notes/note_font_settings.h"
+#include "core/store/fmt.h"
+#include "core/store/model_context.h"
+#include "core/store/note.h"
+#include "core/store/touchable.h"
+#include "platform/api/clock.h"
+#include "ui/design/design_font.h"
+#include "ui/design/icon_button.h"
+#include "ui/design/icons.h"
+#include "ui/design/layout_items.h"
+#include "ui/design/mono_segmented.h"
+#include "ui/design/popover_frame.h"
+#include "ui/design/theme_scope.h"
+#include "ui/notes/note_buttons.h"
+#include "ui/notes/note_deletion.h"
+#include "ui/notes/note_list_pane.h"
+#include "ui/state/app_state.h"
+
+#include <QCalendarWidget>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QToolTip>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int rowSize = 11;
+
+QList<MonoSegmented::Item> modeItems(LayoutClass layout)
+{
+    QList<MonoSegmented::Item> items;
+    for (const EditorMode mode : EditorModes::available(layout, true))
+        items.append({int(mode), EditorModes::label(mode)});
+    return items;
+}
+
+} // namespace
+
+NoteMetaRow::NoteMetaRow(Note *note, const ShellEnvironment &environment, NoteDeletion *deletion,
+    bool showSideToggle, QWidget *parent)
+    : QWidget(parent)
+    , m_note(note)
+    , m_environment(environment)
+    , m_deletion(deletion)
+    , m_row(new QHBoxLayout(this))
+    , m_listToggle(new IconButton(u"arrow.left.to.line"_s, QString(), 26, 12, this))
+    , m_date(new TextButton(QString(), DesignFont::mono(rowSize), &Theme::text, this))
+    , m_pin(new TextButton(QString(), DesignFont::mono(11), &Theme::muted, this))
+    , m_tags(new QHBoxLayout)
+    , m_modes(new MonoSegmented({}, this))
+    , m_menu(new TextButton(u"↑ 공유"_s, DesignFont::mono(rowSize), &Theme::text, this))
+    , m_confirm(&NoteListPane::askToDelete)
+    , m_savePanel([](QWidget *, const QString &) {})
+{
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(10);
+    m_listToggle->setFixedSize(26, 22);
+    m_listToggle->setTone(&Theme::text);
+    m_listToggle->setOutline(4);
+    m_date->setFrame(QMargins(7, 3, 7, 3), 4);
+    m_menu->setFrame(QMargins(7, 3, 7, 3), 4);
+    m_tags->setContentsMargins(0, 0, 0, 0);
+    m_tags->setSpacing(10);
+    m_modes->setMono(true);
+    m_modes->setFontSize(rowSize);
+
+    m_row->addWidget(m_listToggle);
+    m_row->addWidget(m_date);
+    m_row->addWidget(m_pin);
+    m_row->addLayout(m_tags);
+    m_row->addStretch(1);
+    m_row->addWidget(m_modes);
+    m_sideToggle = new IconButton(u"sidebar.right"_s, QString(), 22, 12, this);
+    m_sideToggle->setToolTip(QString());
+    m_sideToggle->setVisible(showSideToggle);
+    m_row->addWidget(m_sideToggle);
+    connect(m_sideToggle, &QAbstractButton::clicked, this, &NoteMetaRow::sideToggled);
+    m_row->addWidget(m_menu);
+
+    connect(m_listToggle, &QAbstractButton::clicked, this, &NoteMetaRow::toggleList);
+    connect(m_date, &QAbstractButton::clicked, this, &NoteMetaRow::showDatePicker);
+    connect(m_pin, &QAbstractButton::clicked, this, &NoteMetaRow::togglePin);
+    connect(m_modes, &MonoSegmented::selectionChanged, this, [this](const QVariant &value) {
+        if (const std::optional<EditorMode> mode = EditorModes::fromCode(value.toInt()))
+            Q_EMIT modeChosen(*mode);
+    });
+    connect(m_menu, &QAbstractButton::clicked, this, [this] {
+        QMenu *menu = makeMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_menu->mapToGlobal(QPoint(0, m_menu->height() + 2)));
+    });
+    connect(environment.appState, &AppState::noteListHiddenChanged, this, &NoteMetaRow::refresh);
+    connect(environment.context, &ModelContext::changed, this, [this](PersistentModel *record, int property) {
+        using P = Note::Property;
+        if (record == m_note && (P(property) == P::date || P(property) == P::isPinned))
+            refresh();
+    });
+    m_modes->setItems(modeItems(m_layout));
+    refresh();
+}
+
+void NoteMetaRow::setLayoutClass(LayoutClass layout)
+{
+    if (layout == m_layout)
+        return;
+    m_layout = layout;
+    m_modes->setItems(modeItems(layout));
+    m_modes->setSelection(int(m_mode));
+    rebuildTags();
+}
+
+void NoteMetaRow::setMode(EditorMode mode)
+{
+    m_mode = mode;
+    m_modes->setSelection(int(mode));
+}
+
+void NoteMetaRow::setSideToggleShown(bool shown)
+{
+    m_sideToggle->setVisible(shown);
+}
+
+void NoteMetaRow::setTags(const QStringList &tags)
+{
+    QStringList shown;
+    for (const QString &tag : tags) {
+        if (shown.size() == 2)
+            break;
+        shown.append(tag.toLower());
+    }
+    if (shown == m_shownTags)
+        return;
+    m_shownTags = shown;
+    rebuildTags();
+}
+
+void NoteMetaRow::rebuildTags()
+{
+    LayoutItems::clear(m_tags, LayoutItems::Disposal::later);
+    m_tagButtons.clear();
+    if (m_layout != LayoutClass::wide)
+        return;
+    for (const QString &tag : std::as_const(m_shownTags)) {
+        auto *button = new TextButton(u'#' + tag, DesignFont::mono(11), &Theme::muted, this);
+        connect(button, &QAbstractButton::clicked, this,
+            [this, tag] { m_environment.appState->setNoteFilter(NoteFilter::byTag(tag)); });
+        m_tags->addWidget(button);
+        m_tagButtons.append(button);
+    }
+}
+
+QString NoteMetaRow::dateText() const
+{
+    return Fmt::isoDate(m_note->date()) + u" ▾"_s;
+}
+
+QString NoteMetaRow::pinText() const
+{
+    return m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s;
+}
+
+void NoteMetaRow::refresh()
+{
+    const bool hidden = m_environment.appState->noteListHidden();
+    m_listToggle->setSymbol(hidden ? u"sidebar.left"_s : u"arrow.left.to.line"_s);
+    m_listToggle->setToolTip(hidden ? u"노트 목록 열기"_s : u"노트 목록 닫기"_s);
+    m_listToggle->setAccessibleName(m_listToggle->toolTip());
+    m_date->setText(dateText());
+    m_date->updateGeometry();
+    m_pin->setText(pinText());
+    m_pin->setTone(m_note->isPinned() ? &Theme::accent : &Theme::muted);
+    m_pin->updateGeometry();
+}
+
+void NoteMetaRow::toggleList()
+{
+    AppState *state = m_environment.appState;
+    state->setNoteListHidden(!state->noteListHidden());
+}
+
+void NoteMetaRow::togglePin()
+{
+    m_note->setIsPinned(!m_note->isPinned());
+    m_note->setUpdatedAt(m_environment.clock->now());
+}
+
+void NoteMetaRow::pickDay(const QDate &day)
+{
+    const QDateTime current = m_note->date().toLocalTime();
+    QDateTime picked(day, current.isValid() ? current.time() : QTime(0, 0));
+    Touchable::edit(*m_note, &Note::setDate, picked.toUTC(), m_environment.clock->now());
+}
+
+void NoteMetaRow::showDatePicker()
+{
+    if (m_picker)
+        return;
+    auto *calendar = new QCalendarWidget;
+    calendar->setMinimumWidth(280);
+    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
+    calendar->setSelectedDate(m_note->date().toLocalTime().date());
+    // The picker stays open after a pick, until the user dismisses it.
+    connect(calendar, &QCalendarWidget::clicked, this, &NoteMetaRow::pickDay);
+    connect(calendar, &QCalendarWidget::activated, this, &NoteMetaRow::pickDay);
+    m_picker = PopoverFrame::present(calendar, m_date, m_date->rect());
+}
+
+void NoteMetaRow::share()
+{
+    QGuiApplication::clipboard()->setText(m_note->exportText());
+    QToolTip::showText(
+        m_menu->mapToGlobal(QPoint(0, m_menu->height())), u"클립보드에 복사했습니다"_s, m_menu);
+}
+
+void NoteMetaRow::exportNote(NoteExportMenu::Export kind)
+{
+    if (m_exporting)
+        return;
+    m_exporting = true;
+    m_environment.clock->singleShot(std::chrono::milliseconds(exportDelayMsecs), this, [this, kind] {
+        const QString file
+            = NoteExportMenu::write(kind, *m_note, NoteFontSettings::current(*m_environment.defaults));
+        m_exporting = false;
+        Q_EMIT exported(file);
+        // A failed export shows nothing, as the menu's other optional features do.
+        if (!file.isEmpty())
+            m_savePanel(window(), file);
+    });
+}
+
+void NoteMetaRow::confirmDelete()
+{
+    if (!m_confirm(window(), deleteQuestion) || !m_deletion)
+        return;
+    m_deletion->remove({m_note}, true);
+}
+
+QMenu *NoteMetaRow::makeMenu(QWidget *parent)
+{
+    auto *menu = new QMenu(parent);
+    const QColor tint = ThemeScope::of(this).text;
+    menu->addAction(
+        Icons::icon(u"square.and.arrow.up"_s, tint), NoteExportMenu::shareTitle, this, &NoteMetaRow::share);
+    menu->addSection(NoteExportMenu::exportSectionTitle);
+    for (const NoteExportMenu::Export kind : NoteExportMenu::exports(*m_note)) {
+        const QString symbol = kind == NoteExportMenu::Export::pdf ? u"doc.richtext"_s
+            : kind == NoteExportMenu::Export::handwritingPdf       ? u"pencil.tip"_s
+                                                                   : u"doc.plaintext"_s;
+        menu->addAction(
+            Icons::icon(symbol, tint), NoteExportMenu::title(kind), this, [this, kind] { exportNote(kind); });
+    }
+    menu->addAction(
+        u"이 날짜 캘린더 보기"_s, this, [this] { m_environment.appState->openCalendarDay(m_note->date()); });
+    menu->addSeparator();
+    menu->addAction(u"삭제"_s, this, &NoteMetaRow::confirmDelete);
+    return menu;
+}

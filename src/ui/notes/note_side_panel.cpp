@@ -1,0 +1,187 @@
+#include "ui/notes/note_side_panel.h"
+
+#include "core/notes/note_side_panel_model.h"
+#include "core/store/note.h"
+#include "core/store/task_item.h"
+#include "core/tasks/task_actions.h"
+#include "platform/api/clock.h"
+#include "ui/design/design_font.h"
+#include "ui/design/flow_layout.h"
+#include "ui/design/layout_items.h"
+#include "ui/design/mono_checkbox.h"
+#include "ui/design/section_label.h"
+#include "ui/design/squircle.h"
+#include "ui/design/theme_scope.h"
+#include "ui/design/tone_label.h"
+#include "ui/notes/note_buttons.h"
+#include "ui/state/app_state.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The small calendar mark: the outline of a rounded rectangle 12 by 10.
+class CalendarMark : public QWidget
+{
+public:
+    explicit CalendarMark(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedSize(12, 10);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Squircle::strokeInside(p, QRectF(rect()), 2, ThemeScope::of(this).muted);
+    }
+};
+
+// A title that opens what it names.
+TextButton *entry(const QString &title, TextButton::Tone tone, QWidget *parent)
+{
+    return new TextButton(title, DesignFont::body(13), tone, parent);
+}
+
+ToneLabel *label(const QString &text, const QFont &font, ToneLabel::Tone tone, QWidget *parent)
+{
+    auto *result = new ToneLabel(font, tone, parent);
+    result->setText(text);
+    return result;
+}
+
+} // namespace
+
+NoteSidePanel::NoteSidePanel(Note *note, const ShellEnvironment &environment, QWidget *parent)
+    : QScrollArea(parent)
+    , m_environment(environment)
+    , m_model(new NoteSidePanelModel(note, environment.context, environment.links, this))
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setAutoFillBackground(false);
+    auto *content = new QWidget(this);
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(18, 22, 18, 22);
+    m_column->setSpacing(22);
+    setWidget(content);
+    // Announcements come in bursts (a keystroke, a sync): the panel is drawn once per turn.
+    connect(m_model, &NoteSidePanelModel::changed, this, [this] {
+        if (m_rebuildPending)
+            return;
+        m_rebuildPending = true;
+        QMetaObject::invokeMethod(this, &NoteSidePanel::rebuild, Qt::QueuedConnection);
+    });
+    rebuild();
+}
+
+QWidget *NoteSidePanel::section(const QString &title, QLayout *content)
+{
+    auto *box = new QWidget(widget());
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new SectionLabel(title, box));
+    column->addLayout(content);
+    return box;
+}
+
+void NoteSidePanel::rebuild()
+{
+    m_rebuildPending = false;
+    LayoutItems::clear(m_column, LayoutItems::Disposal::later);
+    QWidget *content = widget();
+    Note *note = m_model->note();
+    AppState *state = m_environment.appState;
+
+    auto *outline = new QVBoxLayout;
+    outline->setSpacing(6);
+    const QList<NoteText::Heading> headings = m_model->headings();
+    if (headings.isEmpty())
+        outline->addWidget(
+            label(u"## 헤딩이 없습니다"_s, DesignFont::body(12), ToneLabel::Tone::muted, content));
+    for (const NoteText::Heading &heading : headings) {
+        ToneLabel *line = label(heading.title, DesignFont::body(13), ToneLabel::Tone::text, content);
+        line->setContentsMargins(NoteSidePanelModel::headingIndent(heading.level), 0, 0, 0);
+        outline->addWidget(line);
+    }
+    m_column->addWidget(section(u"Outline"_s, outline));
+
+    auto *linked = new QVBoxLayout;
+    linked->setSpacing(6);
+    for (TaskItem *task : m_model->linkedTasks()) {
+        const bool done = task->status() == TaskStatus::done;
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        auto *box = new MonoCheckbox(12, content);
+        box->setChecked(done);
+        box->setCursor(Qt::PointingHandCursor);
+        connect(box, &QAbstractButton::clicked, this, [this, task] {
+            TaskActions::toggleComplete(*task, *m_environment.reminders, m_environment.clock->now());
+        });
+        auto *title = entry(task->title(), done ? &Theme::muted : &Theme::text, content);
+        connect(title, &QAbstractButton::clicked, this, [state, task] { state->open(*task); });
+        row->addWidget(box);
+        row->addWidget(title);
+        row->addStretch(1);
+        linked->addLayout(row);
+    }
+    for (Note *other : m_model->linkedNotes()) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(label(u"▤"_s, DesignFont::mono(11), ToneLabel::Tone::muted, content));
+        auto *title = entry(other->displayTitle(), &Theme::text, content);
+        connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
+        row->addWidget(title);
+        row->addStretch(1);
+        linked->addLayout(row);
+    }
+    {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(new CalendarMark(content));
+        auto *day = entry(m_model->calendarTitle(), &Theme::muted, content);
+        connect(
+            day, &QAbstractButton::clicked, this, [state, note] { state->openCalendarDay(note->date()); });
+        row->addWidget(day);
+        row->addStretch(1);
+        linked->addLayout(row);
+    }
+    m_column->addWidget(section(u"Linked"_s, linked));
+
+    auto *backlinks = new QVBoxLayout;
+    backlinks->setSpacing(6);
+    for (Note *other : m_model->backlinks()) {
+        auto *title = entry(other->displayTitle(), &Theme::text, content);
+        connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
+        backlinks->addWidget(title, 0, Qt::AlignLeft);
+    }
+    m_column->addWidget(section(m_model->backlinksTitle(), backlinks));
+
+    auto *tags = new QVBoxLayout;
+    const QStringList tagList = m_model->tags();
+    if (tagList.isEmpty()) {
+        tags->addWidget(label(u"본문에 #태그 입력"_s, DesignFont::body(12), ToneLabel::Tone::muted, content));
+    } else {
+        auto *flow = new FlowLayout(6);
+        for (const QString &tag : tagList) {
+            auto *chip = new TextButton(u'#' + tag, DesignFont::mono(10), &Theme::text, content);
+            chip->setFrame(QMargins(6, 3, 6, 3), 4);
+            connect(chip, &QAbstractButton::clicked, this,
+                [state, tag] { state->setNoteFilter(NoteFilter::byTag(tag)); });
+            flow->addWidget(chip);
+        }
+        tags->addLayout(flow);
+    }
+    m_column->addWidget(section(u"Tags"_s, tags));
+    m_column->addStretch(1);
+}

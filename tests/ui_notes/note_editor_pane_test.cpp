@@ -1,0 +1,330 @@
+#include "core/notes/markdown_editor_controller.h"
+#include "core/notes/note_side_panel_model.h"
+#include "core/store/settings_table.h"
+#include "fixtures/shell_fixture.h"
+#include "ui/design/icon_button.h"
+#include "ui/design/mono_segmented.h"
+#include "ui/ink/handwriting_surface.h"
+#include "ui/notes/format_toolbar.h"
+#include "ui/notes/link_suggestions_view.h"
+#include "ui/notes/markdown_editor.h"
+#include "ui/notes/markdown_view.h"
+#include "ui/notes/note_buttons.h"
+#include "ui/notes/note_deletion.h"
+#include "ui/notes/note_editor_pane.h"
+#include "ui/notes/note_meta_row.h"
+#include "ui/notes/note_side_panel.h"
+#include "ui/notes/notes_screen.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Types text as key presses that carry it, Hangul included.
+void type(QWidget *widget, const QString &text)
+{
+    for (const QChar ch : text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+} // namespace
+
+class NoteEditorPaneTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        m_clock.setNow(QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
+        m_deletion = std::make_unique<NoteDeletion>(m_context.get(), m_state.get());
+    }
+
+    Note *add(const QString &title, const QString &content, int day = 0)
+    {
+        auto *note = m_context->insert(
+            std::make_unique<Note>(title, content, QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addDays(day)));
+        m_context->save();
+        return note;
+    }
+
+    std::unique_ptr<NoteEditorPane> makePane(Note *note, LayoutClass layout = LayoutClass::wide)
+    {
+        auto pane = std::make_unique<NoteEditorPane>(note, m_environment, m_deletion.get(), layout, false);
+        pane->resize(900, 700);
+        return pane;
+    }
+
+    // The note's text as the store holds it after a reload.
+    QString storedContent(const QUuid &uid)
+    {
+        QString error;
+        std::unique_ptr<ModelContext> reread
+            = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
+        for (const Note *note : reread->fetch<Note>()) {
+            if (note->uid() == uid)
+                return note->content();
+        }
+        return u"<missing>"_s;
+    }
+
+    std::unique_ptr<NoteDeletion> m_deletion;
+};
+
+TEST_F(NoteEditorPaneTest, OpeningModes)
+{
+    Note *text = add(u"글"_s, u"내용"_s);
+    Note *drawingOnly = add(u"그림"_s, QString());
+    drawingOnly->setPagesData(QByteArray("[{}]"));
+    Note *drawingAndText = add(u"둘 다"_s, u"x"_s);
+    drawingAndText->setPagesData(QByteArray("[{}]"));
+    struct Case
+    {
+        std::optional<qint64> stored;
+        Note *note;
+        LayoutClass layout;
+        bool demoDraw;
+        EditorMode mode;
+    };
+    const QList<Case> cases{
+        {std::nullopt, text, LayoutClass::wide, false, EditorMode::edit},
+        {1, text, LayoutClass::wide, false, EditorMode::view},
+        {3, text, LayoutClass::wide, false, EditorMode::edit},
+        {7, text, LayoutClass::wide, false, EditorMode::edit},
+        {2, text, LayoutClass::wide, false, EditorMode::split},
+        {2, text, LayoutClass::phone, false, EditorMode::edit},
+        {1, drawingOnly, LayoutClass::wide, false, EditorMode::draw},
+        {1, drawingAndText, LayoutClass::wide, false, EditorMode::view},
+        {0, text, LayoutClass::wide, true, EditorMode::draw},
+    };
+    for (const Case &c : cases) {
+        if (c.stored)
+            m_defaults.set(Settings::noteEditorMode, *c.stored);
+        else
+            m_defaults.remove(Settings::noteEditorMode);
+        m_defaults.set(Settings::bwDemo, c.demoDraw);
+        m_defaults.set(Settings::bwDraw, c.demoDraw);
+        EXPECT_EQ(NoteEditorPane::openingMode(*c.note, m_defaults, c.layout), c.mode)
+            << c.note->title().toStdString() << " stored " << c.stored.value_or(-1);
+    }
+}
+
+TEST_F(NoteEditorPaneTest, TheSwitchRemembersAllButDraw)
+{
+    Note *first = add(u"첫째"_s, u"내용"_s);
+    Note *second = add(u"둘째"_s, u"내용"_s);
+    {
+        auto pane = makePane(first);
+        EXPECT_EQ(pane->mode(), EditorMode::edit);
+        ASSERT_TRUE(pane->editor());
+        EXPECT_TRUE(pane->toolbar());
+        pane->chooseMode(EditorMode::split);
+        EXPECT_EQ(m_defaults.stored(Settings::noteEditorMode), 2);
+        EXPECT_TRUE(pane->preview());
+        pane->chooseMode(EditorMode::draw);
+        EXPECT_EQ(pane->mode(), EditorMode::draw);
+        EXPECT_EQ(m_defaults.stored(Settings::noteEditorMode), 2);
+        EXPECT_TRUE(pane->surface());
+        EXPECT_FALSE(pane->titleField()->isVisibleTo(pane.get()));
+    }
+    // Another note opens in the stored mode, never in draw.
+    auto pane = makePane(second);
+    EXPECT_EQ(pane->mode(), EditorMode::split);
+    EXPECT_TRUE(pane->titleField()->isVisibleTo(pane.get()));
+    // The mode switch offers four modes, three in a phone-width window.
+    EXPECT_EQ(pane->metaRow()->modeSwitch()->items().size(), 4);
+    pane->setLayoutClass(LayoutClass::phone);
+    EXPECT_EQ(pane->metaRow()->modeSwitch()->items().size(), 3);
+    EXPECT_EQ(pane->mode(), EditorMode::edit);
+}
+
+TEST_F(NoteEditorPaneTest, TypingThenSwitchingNotesKeepsBothTexts)
+{
+    Note *first = add(u"첫째"_s, QString());
+    Note *second = add(u"둘째"_s, u"원래"_s);
+    const QDateTime before = second->updatedAt();
+    {
+        auto pane = makePane(first);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        EXPECT_TRUE(pane->hint()->isVisible());
+        pane->editor()->setFocus();
+        type(pane->editor(), u"회의 메모"_s);
+        EXPECT_EQ(first->content(), u"회의 메모"_s);
+        EXPECT_FALSE(pane->hint()->isVisible());
+    }
+    // The first pane went away with its text saved.
+    EXPECT_EQ(storedContent(first->uid()), u"회의 메모"_s);
+    {
+        auto pane = makePane(second);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        EXPECT_EQ(second->updatedAt(), before); // showing a note writes nothing
+        pane->editor()->setFocus();
+        pane->editor()->moveCursor(QTextCursor::End);
+        type(pane->editor(), u" 추가"_s);
+        // A pause in typing saves without the pane going away.
+        m_clock.advance(std::chrono::milliseconds(NoteEditorPane::savePauseMsecs));
+        EXPECT_EQ(storedContent(second->uid()), u"원래 추가"_s);
+    }
+    EXPECT_EQ(storedContent(first->uid()), u"회의 메모"_s);
+    EXPECT_EQ(storedContent(second->uid()), u"원래 추가"_s);
+}
+
+TEST_F(NoteEditorPaneTest, TitleStampsOnlyRealChanges)
+{
+    Note *note = add(u"제목"_s, u"x"_s);
+    const QDateTime before = note->updatedAt();
+    auto pane = makePane(note);
+    pane->titleField()->setPlainText(u"제목"_s);
+    EXPECT_EQ(note->updatedAt(), before);
+    m_clock.advance(std::chrono::minutes(1));
+    pane->titleField()->setPlainText(u"새 제목"_s);
+    EXPECT_EQ(note->title(), u"새 제목"_s);
+    EXPECT_EQ(note->updatedAt(), m_clock.now());
+}
+
+TEST_F(NoteEditorPaneTest, FormatToolbar)
+{
+    using Action = MarkdownEditorController::FormatAction;
+    EXPECT_EQ(FormatToolbar::help(Action::bold), u"굵게 (Ctrl+B)"_s);
+    EXPECT_EQ(FormatToolbar::help(Action::link), u"링크 (Ctrl+Shift+K)"_s);
+    EXPECT_EQ(FormatToolbar::help(Action::table), u"표 넣기"_s);
+    EXPECT_EQ(FormatToolbar::help(Action::code), u"코드"_s);
+    EXPECT_EQ(FormatToolbar::help(Action::heading), u"제목"_s);
+
+    Note *note = add(u"서식"_s, u"단어"_s);
+    auto pane = makePane(note);
+    pane->resize(760, 600);
+    pane->show();
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    ASSERT_EQ(pane->toolbar()->buttons().size(), 14);
+    for (const IconButton *button : pane->toolbar()->buttons())
+        EXPECT_EQ(button->size(), QSize(28, 24));
+    pane->editor()->setFocus();
+    pane->editor()->selectAll();
+    // Ctrl+Shift+X strikes through; plain Ctrl+X is not the toolbar's.
+    QTest::keyClick(pane->editor(), Qt::Key_X, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(note->content(), u"~~단어~~"_s);
+}
+
+TEST_F(NoteEditorPaneTest, LinkSuggestionsFollowTheQuery)
+{
+    Note *note = add(u"보고"_s, QString());
+    add(u"회의록"_s, QString(), -1);
+    auto pane = makePane(note);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    pane->editor()->setFocus();
+    type(pane->editor(), u"[[회"_s);
+    ASSERT_TRUE(pane->suggestions()->isVisible());
+    EXPECT_EQ(pane->suggestions()->headerText(), u"Link · 회"_s);
+    ASSERT_EQ(pane->suggestions()->rows().size(), 2); // the note and the new link
+    pane->suggestions()->rows().first()->click();
+    EXPECT_EQ(note->content(), u"[[회의록]]"_s);
+    EXPECT_FALSE(pane->suggestions()->isVisible());
+}
+
+TEST_F(NoteEditorPaneTest, FooterAndMetaRow)
+{
+    Note *note = add(u"장보기"_s, u"- [ ] 우유\n- [x] 빵\n- 그냥 #Home #b #a"_s);
+    auto pane = makePane(note);
+    EXPECT_EQ(pane->sizeText(), u"33 CHARS · 2 TASKS"_s);
+    EXPECT_TRUE(pane->changeText().endsWith(u" · 로컬"_s));
+    NoteMetaRow *meta = pane->metaRow();
+    EXPECT_EQ(meta->dateText(), u"2026-03-01 ▾"_s);
+    EXPECT_EQ(meta->shownTags(), (QStringList{u"home"_s, u"b"_s}));
+
+    const QDateTime before = note->updatedAt();
+    meta->pickDay(QDate(2026, 3, 1));
+    EXPECT_EQ(note->updatedAt(), before);
+    m_clock.advance(std::chrono::minutes(2));
+    meta->pickDay(QDate(2026, 3, 4));
+    EXPECT_EQ(note->date().toLocalTime(), QDateTime(QDate(2026, 3, 4), QTime(9, 0)));
+    EXPECT_EQ(note->updatedAt(), m_clock.now());
+
+    meta->togglePin();
+    EXPECT_EQ(meta->pinText(), u"● PINNED"_s);
+    m_clock.advance(std::chrono::minutes(1));
+    meta->togglePin();
+    EXPECT_EQ(meta->pinText(), u"○ PIN"_s);
+    EXPECT_EQ(note->updatedAt(), m_clock.now());
+
+    meta->tagButtons().first()->click();
+    EXPECT_EQ(m_state->noteFilter(), NoteFilter::byTag(u"home"_s));
+}
+
+TEST_F(NoteEditorPaneTest, MenuExportsAndDeletes)
+{
+    Note *note = add(u"내보낼 노트"_s, u"본문"_s);
+    m_state->setSelectedNoteID(note->uid());
+    auto pane = makePane(note);
+    NoteMetaRow *meta = pane->metaRow();
+    std::unique_ptr<QMenu> menu(meta->makeMenu(nullptr));
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles.append(action->text());
+    EXPECT_TRUE(titles.contains(u"PDF로 내보내기"_s));
+    EXPECT_TRUE(titles.contains(u"마크다운(.md) 내보내기"_s));
+    EXPECT_FALSE(titles.contains(u"손글씨 PDF"_s));
+    EXPECT_TRUE(titles.contains(u"이 날짜 캘린더 보기"_s));
+
+    QStringList saved;
+    meta->setSavePanel([&saved](QWidget *, const QString &file) { saved.append(file); });
+    meta->exportNote(NoteExportMenu::Export::markdown);
+    meta->exportNote(NoteExportMenu::Export::pdf); // one export at a time
+    EXPECT_TRUE(saved.isEmpty());
+    m_clock.advance(std::chrono::milliseconds(NoteMetaRow::exportDelayMsecs));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().endsWith(u"내보낼 노트.md"_s)) << saved.first().toStdString();
+
+    meta->share();
+    EXPECT_EQ(QApplication::clipboard()->text(), u"# 내보낼 노트\n\n본문"_s);
+
+    meta->setConfirmation(
+        [](QWidget *, const QString &title) { return title == u"이 노트를 삭제할까요?"_s; });
+    const QUuid uid = note->uid();
+    meta->confirmDelete();
+    EXPECT_TRUE(m_state->selectedNoteID().isNull());
+    EXPECT_EQ(storedContent(uid), u"<missing>"_s);
+}
+
+TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
+{
+    Note *note = add(u"주간"_s, u"## 목표\n[[회의]]"_s);
+    add(u"회의"_s, u"[[주간]]"_s, -1);
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_TRUE(screen.editorPane());
+    ASSERT_TRUE(screen.sidePanel());
+    EXPECT_FALSE(screen.overlay());
+    EXPECT_EQ(screen.sidePanel()->model()->backlinks().size(), 1);
+
+    screen.resize(900, 800);
+    EXPECT_FALSE(screen.sidePanel());
+    screen.setShowSide(true);
+    ASSERT_TRUE(screen.overlay());
+    // Another note keeps the overlay open.
+    Note *other = add(u"다른"_s, QString());
+    m_state->setSelectedNoteID(other->uid());
+    ASSERT_TRUE(screen.overlay());
+    EXPECT_EQ(screen.sidePanel()->model()->note(), other);
+    screen.resize(1200, 800);
+    EXPECT_FALSE(screen.overlay());
+    EXPECT_TRUE(screen.sidePanel());
+}
