@@ -2,13 +2,18 @@
 
 #include "ui/state/shell_environment.h"
 
+#include <QDialog>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <optional>
 
 class AnalysisOverlay;
 class DietIntro;
 class DietLog;
+struct MealDraft;
 class DietProfile;
+class MealEstimateFlow;
 class MealsCard;
 class MonoButton;
 class PlanCard;
@@ -27,8 +32,11 @@ class DietScreen : public QWidget
 
 public:
     static constexpr int columnWidth = 720;
+    // The largest picture file read: beyond it a pick is ignored, as a file that cannot be read.
+    static constexpr qint64 largestPhotoFile = 64 * 1024 * 1024;
 
     explicit DietScreen(const ShellEnvironment &environment, QWidget *parent = nullptr);
+    ~DietScreen() override;
 
     // The profile the tab works on (DietProfiles::find over the store).
     DietProfile *profile() const;
@@ -49,6 +57,19 @@ public:
     // Dims the tab while a meal photo is estimated.
     AnalysisOverlay *analysisOverlay() const { return m_analysis; }
 
+    // The sheets of the tab, one at a time, each over the window until it closes: the goal setup
+    // (of the stored goal, or a first one), the weight entry and the meal editor of a draft.
+    void openSetup();
+    void openWeightEntry();
+    void openMealEditor(const MealDraft &draft);
+    // The sheet on show; null without one.
+    QDialog *sheet() const { return m_sheet; }
+    // The bytes of a picked photo: the server estimates the meal when the account may ask (the
+    // overlay shows meanwhile), then the meal editor opens with its thumbnail, filled from the
+    // estimate, and the reason when there is none under the meal buttons.
+    void takePhoto(const QByteArray &bytes);
+    MealEstimateFlow *photoFlow() const { return m_photoFlow; }
+
 protected:
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -58,6 +79,10 @@ private:
     void refresh();
     void showTodayTasks();
     void runDemoStart();
+    void pickPhoto();
+    void openDemoMeal();
+    void deleteMeal(DietLog *meal);
+    QDialog *present(QWidget *content, const QString &title);
 
     ShellEnvironment m_env;
     ToneLabel *m_countdown;
@@ -71,6 +96,8 @@ private:
     WorkoutCard *m_workout;
     PlanCard *m_plan;
     AnalysisOverlay *m_analysis;
+    MealEstimateFlow *m_photoFlow;
+    QPointer<QDialog> m_sheet; // parented to the window
     QTimer m_refreshLater;
     bool m_demoStarted = false;
 };

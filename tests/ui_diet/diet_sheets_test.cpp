@@ -1,0 +1,415 @@
+#include "core/diet/diet.h"
+#include "core/store/dates.h"
+#include "core/store/diet_profile.h"
+#include "fixtures/shell_fixture.h"
+#include "transfer/qstring_printing.h"
+#include "ui/design/mono_button.h"
+#include "ui/design/mono_segmented.h"
+#include "ui/design/number_field.h"
+#include "ui/design/tone_label.h"
+#include "ui/diet/analysis_overlay.h"
+#include "ui/diet/diet_fields.h"
+#include "ui/diet/diet_intro.h"
+#include "ui/diet/diet_screen.h"
+#include "ui/diet/diet_setup_sheet.h"
+#include "ui/diet/meal_editor_sheet.h"
+#include "ui/diet/meal_row.h"
+#include "ui/diet/meal_thumb.h"
+#include "ui/diet/meals_card.h"
+#include "ui/diet/weekday_chips.h"
+#include "ui/diet/weight_card.h"
+#include "ui/diet/weight_entry_sheet.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+class DietSheetsTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        // Wednesday 14 January 2026.
+        m_clock.setNow(Dates::make(2026, 1, 14, 12, 10));
+    }
+    template <class Sheet> Sheet &shown(std::unique_ptr<Sheet> sheet)
+    {
+        m_sheet = std::move(sheet);
+        m_themes.install(m_sheet.get());
+        m_sheet->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_sheet.get()));
+        return static_cast<Sheet &>(*m_sheet);
+    }
+    MealEditorSheet &mealEditor(const MealDraft &draft)
+    {
+        return shown(std::make_unique<MealEditorSheet>(*m_context, m_defaults, m_clock, draft));
+    }
+    DietSetupSheet &setup(DietProfile *existing = nullptr)
+    {
+        return shown(std::make_unique<DietSetupSheet>(*m_context, m_defaults, m_clock, existing));
+    }
+    // Replaces what a field shows by typing, a key press per character (full-width digits too).
+    static void type(QLineEdit *field, const QString &text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(field, &press);
+        }
+    }
+    QList<DietLog *> logs(DietLog::Kind kind) const
+    {
+        return m_context->fetch<DietLog>([kind](const DietLog &l) { return l.kind() == kind; });
+    }
+
+    std::unique_ptr<QWidget> m_sheet;
+};
+
+TEST_F(DietSheetsTest, MealEditorSavesOnlyAMealWithCalories)
+{
+    MealEditorSheet &sheet = mealEditor(MealDraft::make(m_clock.now()));
+    EXPECT_EQ(sheet.titleLabel()->text(), u"식사 기록"_s);
+    EXPECT_FALSE(sheet.deleteButton()->isVisible()) << "a new meal has nothing to delete";
+    EXPECT_FALSE(sheet.aiBadge()->isVisible());
+    EXPECT_FALSE(sheet.thumb()->isVisible()) << "no photo, no thumbnail";
+    EXPECT_EQ(sheet.mealPicker()->selection().toInt(), static_cast<int>(DietLog::Meal::lunch));
+    EXPECT_EQ(sheet.datePicker()->date(), QDate(2026, 1, 14));
+    EXPECT_EQ(sheet.datePicker()->time(), QTime(12, 10));
+    EXPECT_TRUE(sheet.calorieRow()->isVisible());
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+
+    type(sheet.calorieField(), u"1"_s);
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    EXPECT_EQ(sheet.totalLabel()->text(), u"1 kcal"_s);
+
+    QTest::mouseClick(sheet.addButton(), Qt::LeftButton);
+    ASSERT_EQ(sheet.itemFields().size(), 1);
+    EXPECT_FALSE(sheet.calorieRow()->isVisible()) << "the items' sum takes over";
+    EXPECT_EQ(sheet.totalLabel()->text(), u"0 kcal"_s);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+
+    type(sheet.itemFields().first().kcal, u"-30"_s);
+    EXPECT_EQ(sheet.totalLabel()->text(), u"-30 kcal"_s);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled()) << "a negative total cannot be saved";
+    type(sheet.itemFields().first().kcal, u"９９９９９９９"_s);
+    EXPECT_EQ(sheet.totalLabel()->text(), u"100000 kcal"_s) << "typed kcal stays within bounds";
+
+    QTest::mouseClick(sheet.itemFields().first().remove, Qt::LeftButton);
+    EXPECT_TRUE(sheet.itemFields().isEmpty());
+    EXPECT_TRUE(sheet.calorieRow()->isVisible());
+    EXPECT_EQ(sheet.calorieField()->text(), u"1"_s) << "the meal's own figure comes back";
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+
+    // Frequent foods fill the title only while it is empty.
+    sheet.addCommonFood(2);
+    sheet.addCommonFood(3);
+    ASSERT_EQ(sheet.itemFields().size(), 2);
+    EXPECT_EQ(sheet.titleField()->text(), u"김밥"_s);
+    EXPECT_EQ(sheet.itemFields()[1].name->text(), u"라면"_s);
+    EXPECT_EQ(sheet.itemFields()[1].amount->text(), u"1봉"_s);
+    EXPECT_EQ(sheet.totalLabel()->text(), u"950 kcal"_s);
+    ASSERT_FALSE(sheet.commonFoods()->menu()->actions().isEmpty());
+    EXPECT_EQ(sheet.commonFoods()->menu()->actions().first()->text(), u"공깃밥 · 1공기 210g · 300kcal"_s);
+
+    QSignalSpy closed(&sheet, &MealEditorSheet::closeRequested);
+    QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+    const QList<DietLog *> meals = logs(DietLog::Kind::meal);
+    ASSERT_EQ(meals.size(), 1);
+    EXPECT_EQ(meals.first()->title(), u"김밥"_s);
+    EXPECT_EQ(meals.first()->kcal(), 950);
+}
+
+TEST_F(DietSheetsTest, MealEditorChangesOrDeletesAStoredMeal)
+{
+    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+    log->setTitle(u"<b>토스트</b>"_s);
+    log->setKcal(320);
+    log->setSource(u"ai"_s);
+    log->setComment(u"<img src=x>"_s);
+    DietLog *stored = m_context->insert(std::move(log));
+    m_context->save();
+
+    {
+        MealEditorSheet &sheet = mealEditor(MealDraft::from(*stored));
+        EXPECT_EQ(sheet.titleLabel()->text(), u"식사 수정"_s);
+        EXPECT_TRUE(sheet.aiBadge()->isVisible());
+        EXPECT_FALSE(sheet.rangeLabel()->isVisible()) << "a stored meal keeps no range";
+        EXPECT_EQ(sheet.commentLabel()->textFormat(), Qt::PlainText);
+        EXPECT_EQ(sheet.calorieField()->text(), u"320"_s);
+        type(sheet.titleField(), u"버터 토스트"_s);
+        QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(stored->title(), u"<b>토스트</b>"_s) << "cancel writes nothing";
+    }
+    MealEditorSheet &sheet = mealEditor(MealDraft::from(*stored));
+    ASSERT_TRUE(sheet.deleteButton()->isVisible());
+    QSignalSpy closed(&sheet, &MealEditorSheet::closeRequested);
+    QTest::mouseClick(sheet.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(logs(DietLog::Kind::meal).isEmpty());
+}
+
+TEST_F(DietSheetsTest, WeightSheetStepsTypesAndSaves)
+{
+    HealthSync health;
+    auto &sheet = shown(std::make_unique<WeightEntrySheet>(*m_context, m_defaults, m_clock, 72.35, health));
+    EXPECT_EQ(sheet.field()->text(), u"72.4"_s);
+    EXPECT_FALSE(sheet.copyButton()->isVisible()) << "no health value on the desktop";
+    EXPECT_EQ(sheet.datePicker()->maximumDateTime(), m_clock.now()) << "not in the future";
+    EXPECT_EQ(sheet.datePicker()->time(), QTime(12, 10)) << "on the wall clock";
+
+    type(sheet.field(), u"20"_s);
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+    QTest::mouseClick(sheet.minusButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.field()->text(), u"19.9"_s);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    type(sheet.field(), u"kg"_s);
+    EXPECT_DOUBLE_EQ(sheet.value(), 19.9) << "text that is no number leaves the value";
+    type(sheet.field(), u"７１.５"_s);
+    EXPECT_DOUBLE_EQ(sheet.value(), 71.5);
+    QTest::mouseClick(sheet.plusButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(sheet.value(), 71.6);
+
+    QSignalSpy closed(&sheet, &WeightEntrySheet::closeRequested);
+    QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+    const QList<DietLog *> weights = logs(DietLog::Kind::weight);
+    ASSERT_EQ(weights.size(), 1);
+    EXPECT_DOUBLE_EQ(weights.first()->weight(), 71.6);
+    EXPECT_EQ(weights.first()->date(), m_clock.now());
+}
+
+TEST_F(DietSheetsTest, WeightSheetCopiesADifferentMeasuredWeight)
+{
+    HealthSync health;
+    const QDateTime measured = Dates::make(2026, 1, 13, 7, 0);
+    health.setLatestWeight(HealthSync::Weight{72.36, measured});
+    auto &sheet = shown(std::make_unique<WeightEntrySheet>(*m_context, m_defaults, m_clock, 72.3, health));
+    ASSERT_TRUE(sheet.copyButton()->isVisible());
+    EXPECT_EQ(sheet.copyButton()->text(), u"건강 앱 값 쓰기 · 72.4kg (1/13 (화))"_s);
+    QTest::mouseClick(sheet.copyButton(), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(sheet.value(), 72.4);
+    EXPECT_EQ(sheet.datePicker()->dateTime(), measured);
+    EXPECT_FALSE(sheet.copyButton()->isVisible()) << "nothing differs any more";
+}
+
+TEST_F(DietSheetsTest, SetupSheetFollowsTheForm)
+{
+    DietSetupSheet &sheet = setup();
+    EXPECT_EQ(sheet.titleLabel()->text(), u"다이어트 목표 정하기"_s);
+    EXPECT_FALSE(sheet.deleteButton()->isVisible());
+    EXPECT_EQ(sheet.heightField()->text(), u"170"_s);
+    EXPECT_EQ(sheet.birthYearField()->text(), u"1990"_s);
+    EXPECT_EQ(sheet.timePicker()->time(), QTime(19, 0));
+    EXPECT_EQ(sheet.endPicker()->minimumDate(), QDate(2026, 1, 21)) << "a week after the start";
+    EXPECT_EQ(DietFields::selected(sheet.workoutPicker()), Diet::Workout::gym);
+    EXPECT_EQ(sheet.workoutPicker()->itemText(1), u"걷기"_s) << "gym first, then walk";
+    QList<int> shownDays;
+    for (const auto &[weekday, picker] : sheet.dayPickers())
+        shownDays.append(weekday);
+    EXPECT_EQ(shownDays, (QList<int>{2, 4, 6, 7}));
+    EXPECT_TRUE(sheet.previewHeadline()->text().endsWith(u" · 주 4번 운동"_s));
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+
+    type(sheet.heightField(), u"99.9"_s);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    type(sheet.heightField(), u"１００"_s);
+    EXPECT_TRUE(sheet.saveButton()->isEnabled());
+
+    // Every chip off hides the per-day block and blocks saving.
+    for (WeekdayChip *chip : sheet.chips()->chips()) {
+        if (chip->isChosen())
+            QTest::mouseClick(chip, Qt::LeftButton);
+    }
+    EXPECT_FALSE(sheet.perDayBlock()->isVisible());
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    QTest::mouseClick(sheet.chips()->chips().last(), Qt::LeftButton); // Sunday
+    EXPECT_TRUE(sheet.perDayBlock()->isVisible());
+    EXPECT_EQ(sheet.dayPickers().size(), 1);
+    EXPECT_TRUE(sheet.previewHeadline()->text().endsWith(u" · 주 1번 운동"_s));
+
+    // A goal too far for the time offers a longer plan, and taking it moves the end date.
+    type(sheet.goalField(), u"55"_s);
+    EXPECT_FALSE(sheet.previewWarnings().isEmpty());
+    ASSERT_TRUE(sheet.suggestButton()->isVisible());
+    EXPECT_EQ(sheet.suggestButton()->text(), u"권장 기간으로 바꾸기 (8월 12일 (수)까지)"_s);
+    QTest::mouseClick(sheet.suggestButton(), Qt::LeftButton);
+    EXPECT_EQ(sheet.endPicker()->date(), QDate(2026, 8, 12));
+    EXPECT_FALSE(sheet.suggestButton()->isVisible());
+
+    QSignalSpy closed(&sheet, &DietSetupSheet::closeRequested);
+    QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+    const QList<DietProfile *> profiles = m_context->fetch<DietProfile>();
+    ASSERT_EQ(profiles.size(), 1);
+    EXPECT_EQ(profiles.first()->workoutDays(), QList<int>{1});
+    EXPECT_EQ(profiles.first()->endDate(), Dates::make(2026, 8, 12));
+    EXPECT_DOUBLE_EQ(profiles.first()->goalWeight(), 55);
+}
+
+TEST_F(DietSheetsTest, SetupSheetDeletesOnTheSecondPress)
+{
+    DietSetupForm::make(m_clock.now()).save(*m_context, m_defaults, nullptr, m_clock.now());
+    DietProfile *profile = m_context->fetch<DietProfile>().first();
+    {
+        DietSetupSheet &sheet = setup(profile);
+        EXPECT_EQ(sheet.titleLabel()->text(), u"목표 수정"_s);
+        ASSERT_TRUE(sheet.deleteButton()->isVisible());
+        EXPECT_EQ(sheet.deleteButton()->text(), u"목표 지우기"_s);
+        QTest::mouseClick(sheet.deleteButton(), Qt::LeftButton);
+        EXPECT_EQ(sheet.deleteButton()->text(), u"정말 지울까요?"_s);
+        QTest::mouseClick(sheet.cancelButton(), Qt::LeftButton);
+        EXPECT_EQ(m_context->fetch<DietProfile>().size(), 1);
+    }
+    DietSetupSheet &sheet = setup(profile);
+    EXPECT_EQ(sheet.deleteButton()->text(), u"목표 지우기"_s) << "a new sheet asks again";
+    EXPECT_EQ(sheet.startPicker()->date(), QDate(2026, 1, 14)) << "the stored day on the wall clock";
+    EXPECT_EQ(sheet.endPicker()->date(), QDate(2026, 4, 8));
+    QSignalSpy closed(&sheet, &DietSetupSheet::closeRequested);
+    QTest::mouseClick(sheet.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 0);
+    QTest::mouseClick(sheet.deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_TRUE(m_context->fetch<DietProfile>().isEmpty());
+    EXPECT_EQ(logs(DietLog::Kind::weight).size(), 1) << "the first weight stays";
+}
+
+TEST_F(DietSheetsTest, TabOpensOneSheetAtATime)
+{
+    m_context->save();
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    screen.intro()->setupButton()->click();
+    ASSERT_TRUE(screen.sheet());
+    const auto *setupSheet = screen.sheet()->findChild<DietSetupSheet *>();
+    ASSERT_TRUE(setupSheet);
+    setupSheet->saveButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
+    ASSERT_TRUE(screen.profile());
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.weightCard()->isVisible(); }));
+
+    // Sheets are window-modal: the tab's buttons are pressed directly.
+    screen.weightCard()->recordButton()->click();
+    ASSERT_TRUE(screen.sheet());
+    const auto *weightSheet = screen.sheet()->findChild<WeightEntrySheet *>();
+    ASSERT_TRUE(weightSheet);
+    EXPECT_DOUBLE_EQ(weightSheet->value(), 70) << "the current weight of the new goal";
+
+    screen.mealsCard()->manualButton()->click();
+    ASSERT_TRUE(screen.sheet());
+    EXPECT_TRUE(screen.sheet()->findChild<MealEditorSheet *>())
+        << "the meal editor replaced the weight sheet";
+    EXPECT_FALSE(screen.sheet()->findChild<WeightEntrySheet *>());
+}
+
+TEST_F(DietSheetsTest, MealRowsOpenAndDeleteTheirMeals)
+{
+    auto profile = std::make_unique<DietProfile>();
+    profile->setUid(Diet::profileID);
+    profile->setStartDate(Dates::make(2026, 1, 5));
+    profile->setEndDate(Dates::make(2026, 3, 30));
+    m_context->insert(std::move(profile));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG");
+    const struct
+    {
+        const char *title;
+        QByteArray photo;
+        bool picture;
+    } meals[] = {{"비빔밥", jpeg, true}, {"김밥", QByteArray("no image"), false}};
+    for (const auto &m : meals) {
+        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+        log->setTitle(QString::fromUtf8(m.title));
+        log->setKcal(500);
+        log->setPhoto(m.photo);
+        m_context->insert(std::move(log));
+    }
+    m_context->save();
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    const QList<MealRow *> rows = screen.mealsCard()->rows();
+    ASSERT_EQ(rows.size(), 2);
+    for (const auto &m : meals) {
+        SCOPED_TRACE(m.title);
+        const auto row = std::find_if(rows.begin(), rows.end(),
+            [&m](const MealRow *r) { return r->titleText() == QString::fromUtf8(m.title); });
+        ASSERT_NE(row, rows.end());
+        EXPECT_EQ((*row)->findChild<MealThumb *>()->hasPicture(), m.picture)
+            << "bytes that are no image show the placeholder";
+    }
+
+    rows.first()->click();
+    ASSERT_TRUE(screen.sheet());
+    const auto *editor = screen.sheet()->findChild<MealEditorSheet *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->draft().existing, rows.first()->meal());
+    EXPECT_TRUE(editor->thumb()->isVisible());
+
+    DietLog *gone = rows.last()->meal();
+    Q_EMIT rows.last()->deleteRequested(gone);
+    EXPECT_EQ(logs(DietLog::Kind::meal).size(), 1);
+    EXPECT_FALSE(m_context->hasChanges());
+}
+
+TEST_F(DietSheetsTest, PickedPhotoOpensTheEditorWithItsThumbnail)
+{
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    picture.fill(Qt::darkRed);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    m_clock.setNow(Dates::make(2026, 1, 14, 19, 5));
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const QString signedOut = u"AI 사진 분석은 승인된 계정만 쓸 수 있어요. 칼로리를 직접 입력해 주세요."
+                              u" (설정 › 동기화에서 계정을 만들면 관리자가 확인 후 AI를 열어 드려요)"_s;
+
+    // Signed out, nothing is sent: the editor opens at once, and the card says why.
+    screen.takePhoto(png);
+    EXPECT_FALSE(screen.analysisOverlay()->isVisible());
+    ASSERT_TRUE(screen.sheet());
+    const auto *editor = screen.sheet()->findChild<MealEditorSheet *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->draft().meal, DietLog::Meal::dinner);
+    ASSERT_TRUE(editor->draft().photo);
+    EXPECT_EQ(QImage::fromData(*editor->draft().photo, "JPEG").size(), QSize(320, 240));
+    EXPECT_TRUE(editor->thumb()->hasPicture());
+    EXPECT_EQ(editor->draft().source, u"manual"_s);
+    EXPECT_EQ(screen.mealsCard()->messageLabel()->text(), signedOut);
+    EXPECT_EQ(screen.mealsCard()->messageLabel()->textFormat(), Qt::PlainText);
+
+    // Bytes that are no picture still open a new meal, without a thumbnail.
+    screen.takePhoto(QByteArray("not a picture"));
+    ASSERT_TRUE(screen.sheet());
+    editor = screen.sheet()->findChild<MealEditorSheet *>();
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->draft().photo);
+    EXPECT_FALSE(editor->thumb()->isVisible());
+}
