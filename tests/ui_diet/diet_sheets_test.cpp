@@ -30,7 +30,6 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
-#include <QToolButton>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -122,8 +121,10 @@ TEST_F(DietSheetsTest, MealEditorSavesOnlyAMealWithCalories)
     EXPECT_EQ(sheet.itemFields()[1].name->text(), u"라면"_s);
     EXPECT_EQ(sheet.itemFields()[1].amount->text(), u"1봉"_s);
     EXPECT_EQ(sheet.totalLabel()->text(), u"950 kcal"_s);
-    ASSERT_FALSE(sheet.commonFoods()->menu()->actions().isEmpty());
-    EXPECT_EQ(sheet.commonFoods()->menu()->actions().first()->text(), u"공깃밥 · 1공기 210g · 300kcal"_s);
+    ASSERT_FALSE(sheet.commonFoodsMenu()->actions().isEmpty());
+    EXPECT_EQ(sheet.commonFoodsMenu()->actions().first()->text(), u"공깃밥 · 1공기 210g · 300kcal"_s);
+    sheet.commonFoodsMenu()->actions().at(9)->trigger();
+    EXPECT_EQ(sheet.itemFields().last().name->text(), u"삼겹살"_s) << "an entry appends its food";
 
     QSignalSpy closed(&sheet, &MealEditorSheet::closeRequested);
     QTest::mouseClick(sheet.saveButton(), Qt::LeftButton);
@@ -131,7 +132,7 @@ TEST_F(DietSheetsTest, MealEditorSavesOnlyAMealWithCalories)
     const QList<DietLog *> meals = logs(DietLog::Kind::meal);
     ASSERT_EQ(meals.size(), 1);
     EXPECT_EQ(meals.first()->title(), u"김밥"_s);
-    EXPECT_EQ(meals.first()->kcal(), 950);
+    EXPECT_EQ(meals.first()->kcal(), 1610);
 }
 
 TEST_F(DietSheetsTest, MealEditorChangesOrDeletesAStoredMeal)

@@ -44,6 +44,13 @@ using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Tone = ToneLabel::Tone;
 
+namespace {
+
+// The least room left around a sheet inside the window.
+constexpr int sheetMargin = 24;
+
+} // namespace
+
 DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
@@ -276,6 +283,9 @@ QDialog *DietScreen::present(QWidget *content, const QString &title)
     content->setParent(dialog);
     layout->addWidget(content);
     m_env.themes->install(dialog);
+    // As large as the content asks, within the window.
+    const QSize room = window()->size() - QSize(2 * sheetMargin, 2 * sheetMargin);
+    dialog->resize(content->sizeHint().boundedTo(room).expandedTo(content->minimumSize()));
     m_sheet = dialog;
     dialog->open();
     return dialog;

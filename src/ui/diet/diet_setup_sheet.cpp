@@ -134,6 +134,7 @@ DietSetupSheet::DietSetupSheet(
     , m_delete(new MonoButton(QString(), MonoButtonStyle{.compact = true, .danger = true}, this))
     , m_cancel(new MonoButton(u"취소"_s, plain, this))
     , m_save(new MonoButton(u"저장"_s, MonoButtonStyle{.filled = true, .compact = true}, this))
+    , m_scroll(new QScrollArea(this))
 {
     setMinimumSize(460, 600);
     m_form.load(existing, context.fetch<DietLog>(), clock.now());
@@ -210,7 +211,7 @@ DietSetupSheet::DietSetupSheet(
     form->addWidget(preview);
     form->addStretch(1);
 
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = m_scroll;
     scroll->setWidget(formWidget);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -423,6 +424,13 @@ void DietSetupSheet::pressDelete()
         return;
     }
     m_delete->setText(u"정말 지울까요?"_s);
+}
+
+QSize DietSetupSheet::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    size.rheight() += m_scroll->widget()->sizeHint().height() - m_scroll->sizeHint().height();
+    return size.expandedTo(minimumSize());
 }
 
 void DietSetupSheet::paintEvent(QPaintEvent *)

@@ -15,6 +15,7 @@ class NumberField;
 class QComboBox;
 class QDateEdit;
 class QTimeEdit;
+class QScrollArea;
 class QVBoxLayout;
 class ToneLabel;
 class WeekScheduleList;
@@ -65,6 +66,9 @@ public:
     MonoButton *cancelButton() const { return m_cancel; }
     MonoButton *saveButton() const { return m_save; }
 
+    // Tall enough to show the whole form with its preview; the presenter bounds it by the window.
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     void closeRequested();
 
@@ -110,4 +114,5 @@ private:
     MonoButton *m_delete;
     MonoButton *m_cancel;
     MonoButton *m_save;
+    QScrollArea *m_scroll;
 };

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -64,7 +63,9 @@ MealEditorSheet::MealEditorSheet(
     , m_titleField(textField(u"무엇을 먹었나요? (예: 김치찌개, 공깃밥)"_s, this))
     , m_range(wrapped(DesignFont::body(11), Tone::muted, this))
     , m_items(new QVBoxLayout)
-    , m_common(new QToolButton(this))
+    , m_common(new MonoButton(u"자주 먹는 음식"_s, plain, this))
+    , m_foods(new QMenu(this))
+    , m_scroll(new QScrollArea(this))
     , m_add(new MonoButton(u"+ 음식 추가"_s, plain, this))
     , m_calorieRow(new QWidget(this))
     , m_calories(NumberField::integer(-MealDraft::maxKcal, MealDraft::maxKcal, m_calorieRow))
@@ -111,18 +112,14 @@ MealEditorSheet::MealEditorSheet(
     m_items->setContentsMargins(0, 0, 0, 0);
     m_items->setSpacing(8);
 
-    m_common->setText(u"자주 먹는 음식"_s);
-    m_common->setFont(DesignFont::body(12, QFont::Medium));
-    m_common->setPopupMode(QToolButton::InstantPopup);
-    m_common->setCursor(Qt::PointingHandCursor);
-    auto *menu = new QMenu(m_common);
     const QList<Diet::CommonFood> &foods = Diet::commonFoods();
     for (qsizetype i = 0; i < foods.size(); ++i) {
         // Menu texts read '&' as a mnemonic; the food names hold none.
-        QAction *entry = menu->addAction(MealDrafts::commonFoodLabel(foods[i]));
+        QAction *entry = m_foods->addAction(MealDrafts::commonFoodLabel(foods[i]));
         connect(entry, &QAction::triggered, this, [this, i] { addCommonFood(int(i)); });
     }
-    m_common->setMenu(menu);
+    connect(m_common, &QAbstractButton::clicked, this,
+        [this] { m_foods->popup(m_common->mapToGlobal(QPoint(0, m_common->height()))); });
     auto *adding = new QHBoxLayout;
     adding->setSpacing(8);
     adding->addWidget(m_common);
@@ -168,7 +165,7 @@ MealEditorSheet::MealEditorSheet(
     rows->addWidget(m_macros);
     rows->addWidget(m_comment);
     rows->addStretch(1);
-    auto *scroll = new QScrollArea(this);
+    QScrollArea *scroll = m_scroll;
     scroll->setWidget(form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -293,6 +290,13 @@ void MealEditorSheet::deleteMeal()
     MealDraft::remove(*m_draft.existing, m_context, m_defaults, m_clock.now());
     m_delete->setEnabled(false);
     Q_EMIT closeRequested();
+}
+
+QSize MealEditorSheet::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    size.rheight() += m_scroll->widget()->sizeHint().height() - m_scroll->sizeHint().height();
+    return size.expandedTo(minimumSize());
 }
 
 void MealEditorSheet::paintEvent(QPaintEvent *)

@@ -14,7 +14,8 @@ class MonoSegmented;
 class NumberField;
 class QDateTimeEdit;
 class QLineEdit;
-class QToolButton;
+class QMenu;
+class QScrollArea;
 class QVBoxLayout;
 class ToneLabel;
 
@@ -49,7 +50,9 @@ public:
         QAbstractButton *remove;
     };
     QList<ItemFields> itemFields() const { return m_itemFields; }
-    QToolButton *commonFoods() const { return m_common; }
+    MonoButton *commonFoodsButton() const { return m_common; }
+    // "자주 먹는 음식": one entry per frequent food, in list order.
+    QMenu *commonFoodsMenu() const { return m_foods; }
     MonoButton *addButton() const { return m_add; }
     QWidget *calorieRow() const { return m_calorieRow; }
     NumberField *calorieField() const { return m_calories; }
@@ -62,6 +65,9 @@ public:
 
     // Appends the frequent food of `index` in Diet::commonFoods, as its menu entry does.
     void addCommonFood(int index);
+
+    // Tall enough to show the whole form; the presenter bounds it by the window.
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void closeRequested();
@@ -88,7 +94,9 @@ private:
     ToneLabel *m_range;
     QVBoxLayout *m_items;
     QList<ItemFields> m_itemFields;
-    QToolButton *m_common;
+    MonoButton *m_common;
+    QMenu *m_foods;
+    QScrollArea *m_scroll;
     MonoButton *m_add;
     QWidget *m_calorieRow;
     NumberField *m_calories;
