@@ -302,10 +302,11 @@ int BrindlewickApp::main(int argc, char **argv)
         QApplication::installTranslator(&qtTranslations);
 
     SingleInstance instance(QDBusConnection::sessionBus());
-    // A snapshot run is one-shot: it draws its own window instead of handing over to a running one.
-    const bool snapshotRun
-        = WindowSnapshot::isRequested(Defaults(Defaults::standardPath(), QApplication::arguments().mid(1)));
-    if (!snapshotRun && !instance.claim())
+    // A snapshot or first-paint run is one-shot: it draws its own window instead of handing over to
+    // a running one.
+    const Defaults launch(Defaults::standardPath(), QApplication::arguments().mid(1));
+    const bool oneShotRun = WindowSnapshot::isRequested(launch) || WindowSnapshot::endsAtFirstPaint(launch);
+    if (!oneShotRun && !instance.claim())
         return 0;
 
     QString error;
@@ -313,12 +314,13 @@ int BrindlewickApp::main(int argc, char **argv)
     if (!app) {
         std::fputs((error + u'\n').toUtf8().constData(), stderr);
         // A scripted run (a snapshot, a run without a display) must end with its status at once.
-        if (windowsCanBeSeen() && !snapshotRun)
+        if (windowsCanBeSeen() && !oneShotRun)
             QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
     connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
     app->showMainWindow();
+    WindowSnapshot::endAtFirstPaintIfRequested(app->defaults(), app->m_mainWindow.get());
     // The root view follows changes of the sheet; one chosen at launch is presented now.
     if (app->appState().sheet())
         app->appState().setSheet(app->appState().sheet());

@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QDialog>
+#include <QEvent>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 #include <climits>
 #include <cmath>
@@ -53,6 +55,31 @@ std::optional<double> positiveNumber(const QString &piece)
     return value;
 }
 
+// Ends the run on the event loop's next turn after the first paint of the window it filters, so the
+// children painted in the same pass are on screen too.
+class FirstPaintExit : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !m_seen) {
+            m_seen = true;
+            QTimer::singleShot(0, qApp, [] {
+                std::fputs("painted\n", stdout);
+                std::fflush(stdout);
+                QCoreApplication::exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_seen = false;
+};
+
 } // namespace
 
 namespace WindowSnapshot {
@@ -79,6 +106,11 @@ int delayMilliseconds(const Defaults &defaults)
 bool isRequested(const Defaults &defaults)
 {
     return DemoMode::isOn(defaults) && defaults.stored(Settings::bwSnapshot).has_value();
+}
+
+bool endsAtFirstPaint(const Defaults &defaults)
+{
+    return defaults.value(Settings::bwFirstPaint);
 }
 
 QWidget *wideWindow()
@@ -148,6 +180,12 @@ void scheduleIfRequested(const Defaults &defaults, Clock &clock)
                 std::fputs((error + u'\n').toUtf8().constData(), stderr);
             QCoreApplication::exit(status);
         });
+}
+
+void endAtFirstPaintIfRequested(const Defaults &defaults, QWidget *window)
+{
+    if (endsAtFirstPaint(defaults) && window)
+        window->installEventFilter(new FirstPaintExit(window));
 }
 
 } // namespace WindowSnapshot

@@ -24,6 +24,8 @@ std::optional<QSize> parseSize(const QString &text);
 int delayMilliseconds(const Defaults &defaults);
 // A demo run with "BWSnapshot" set: a one-shot run that ends with the picture.
 bool isRequested(const Defaults &defaults);
+// A run with "BWFirstPaint" on, demo or not: a one-shot run that ends at the first paint.
+bool endsAtFirstPaint(const Defaults &defaults);
 
 // The first visible top-level window wider than 400 that is not itself a sheet; null for none.
 QWidget *wideWindow();
@@ -37,5 +39,8 @@ void applySize(const Defaults &defaults, Clock &clock);
 // After the delay on `clock`, captures the first wide window to the "BWSnapshot" path and ends the
 // event loop with the status; a failure is printed to the standard error stream.
 void scheduleIfRequested(const Defaults &defaults, Clock &clock);
+// With "BWFirstPaint" on, once `window` has been painted for the first time (the whole pass drawn),
+// prints "painted" on the standard output and ends the event loop with 0.
+void endAtFirstPaintIfRequested(const Defaults &defaults, QWidget *window);
 
 } // namespace WindowSnapshot

@@ -26,12 +26,15 @@ protected:
         return Defaults(m_dir.filePath(u"settings.json"_s), arguments);
     }
 
-    // Runs the program on folders of its own; gives its exit code and standard error.
+    // Runs the program on folders of its own; gives its exit code and standard error, and keeps its
+    // standard output in m_output.
     std::pair<int, QString> runProgram(const QStringList &arguments)
     {
         QProcess run;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        // No session bus: no running instance to hand over to, no keyring or desktop notifications.
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_dir.filePath(u"no-bus"_s));
         for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
             environment.insert(QString::fromLatin1(name), m_dir.filePath(QString::fromLatin1(name)));
         run.setProcessEnvironment(environment);
@@ -42,10 +45,12 @@ protected:
             return {-1, u"timed out"_s};
         }
         EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        m_output = QString::fromUtf8(run.readAllStandardOutput());
         return {run.exitCode(), QString::fromUtf8(run.readAllStandardError())};
     }
 
     QTemporaryDir m_dir;
+    QString m_output;
 };
 
 } // namespace
@@ -168,6 +173,18 @@ TEST_F(WindowSnapshotTest, ARunThatCannotWriteEndsWithAFailure)
         = runProgram({u"-BWDemo"_s, u"YES"_s, u"-BWSnapshot"_s, path, u"-BWSnapshotDelay"_s, u"0.5"_s});
     EXPECT_EQ(code, WindowSnapshot::writeFailed);
     EXPECT_TRUE(errors.contains(path)) << errors.toStdString();
+}
+
+TEST_F(WindowSnapshotTest, AFirstPaintRunEndsOnceTheMainWindowIsPainted)
+{
+    // Outside demo mode too: the run works on the user's own store, here a new one.
+    const auto [code, errors] = runProgram({u"-BWFirstPaint"_s, u"YES"_s});
+    EXPECT_EQ(code, 0) << errors.toStdString();
+    EXPECT_EQ(m_output, u"painted\n"_s);
+    EXPECT_TRUE(QFile::exists(m_dir.filePath(u"XDG_DATA_HOME/Brindlewick/Brindlewick.store"_s)));
+    EXPECT_TRUE(
+        WindowSnapshot::endsAtFirstPaint(defaults({u"-BWDemo"_s, u"YES"_s, u"-BWFirstPaint"_s, u"YES"_s})));
+    EXPECT_FALSE(WindowSnapshot::endsAtFirstPaint(defaults({u"-BWSnapshot"_s, u"out.png"_s})));
 }
 
 TEST_F(WindowSnapshotTest, OutsideDemoModeTheSnapshotKeysAreIgnored)

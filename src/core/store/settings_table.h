@@ -119,6 +119,9 @@ inline const Setting<QString> bwWindowSize{"BWWindowSize"_L1, {}, true}; // "<wi
 inline const Setting<QString> bwSnapshot{"BWSnapshot"_L1, {}, true}; // the picture's file
 // Seconds after start; a value of 0 or less counts as the default.
 inline const Setting<double> bwSnapshotDelay{"BWSnapshotDelay"_L1, 3, true};
+// Prints "painted" and ends the run once the main window has been drawn for the first time (in any
+// run, demo or not): how a start-up is timed from outside.
+inline const Setting<bool> bwFirstPaint{"BWFirstPaint"_L1, false, true};
 
 // Calls `visit` with every setting above, in that order.
 template <class Visit> void forEach(Visit &&visit)
@@ -188,6 +191,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwWindowSize);
     visit(bwSnapshot);
     visit(bwSnapshotDelay);
+    visit(bwFirstPaint);
 }
 
 } // namespace Settings
