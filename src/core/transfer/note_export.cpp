@@ -114,13 +114,12 @@ void sortByPath(QList<BackupFile> &files)
     files = std::move(sorted);
 }
 
-// The PNG of each drawing this program can read, drawn on the thread pool: rendering takes most of
-// a backup's time.
-QList<std::optional<QByteArray>> handwritingImages(const QList<Note *> &notes)
+// The PNG of each drawing this program can read, made on the thread pool one drawing at a time (in
+// blocks of notes, a few threads would get all the drawings): drawing them takes most of a backup's
+// time.
+QFuture<std::optional<QByteArray>> handwritingImages(const QList<const Note *> &drawn)
 {
-    return QtConcurrent::blockingMapped(notes, [](const Note *note) -> std::optional<QByteArray> {
-        if (!note->hasDrawing())
-            return std::nullopt;
+    return QtConcurrent::mapped(drawn, [](const Note *note) -> std::optional<QByteArray> {
         const std::optional<InkDrawing> drawing = InkDrawing::decode(*note->drawingData());
         return drawing ? NotePDF::pngData(*drawing) : std::nullopt;
     });
@@ -130,23 +129,42 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
 {
     std::stable_sort(
         notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
-    const QList<std::optional<QByteArray>> images = handwritingImages(notes);
+    QList<const Note *> drawn;
+    for (const Note *note : std::as_const(notes)) {
+        if (note->hasDrawing())
+            drawn.append(note);
+    }
+    QFuture<std::optional<QByteArray>> images = handwritingImages(drawn);
+    // The notes without a drawing are written while the drawings are made.
+    QStringList bases;
+    QList<QByteArray> documents;
+    for (const Note *note : std::as_const(notes)) {
+        bases.append(baseName(note->title(), note->date(), note->isDaily()));
+        documents.append(note->hasDrawing()
+                ? QByteArray()
+                : markdownDocument(note->title(), note->content(), note->date(), note->isPinned()).toUtf8());
+    }
+    images.waitForFinished();
+
     QSet<QString> usedNotes, usedDailies, usedImages;
     QList<BackupFile> files;
+    int drawing = 0;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         const Note *note = notes[i];
-        const QString base = baseName(note->title(), note->date(), note->isDaily());
-        std::optional<QString> handwriting;
-        if (images[i]) {
-            const QString image = unique(base, usedImages);
-            files.append({u"손글씨/"_s + image + u".png"_s, *images[i]});
-            handwriting = u"../손글씨/"_s + image + u".png"_s;
+        if (note->hasDrawing()) {
+            std::optional<QString> handwriting;
+            if (const std::optional<QByteArray> image = images.resultAt(drawing++)) {
+                const QString name = unique(bases[i], usedImages);
+                files.append({u"손글씨/"_s + name + u".png"_s, *image});
+                handwriting = u"../손글씨/"_s + name + u".png"_s;
+            }
+            documents[i] = markdownDocument(
+                note->title(), note->content(), note->date(), note->isPinned(), handwriting)
+                               .toUtf8();
         }
-        const QString document
-            = markdownDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting);
         const QString folder = note->isDaily() ? u"데일리/"_s : u"노트/"_s;
-        const QString name = unique(base, note->isDaily() ? usedDailies : usedNotes);
-        files.append({folder + name + u".md"_s, document.toUtf8()});
+        const QString name = unique(bases[i], note->isDaily() ? usedDailies : usedNotes);
+        files.append({folder + name + u".md"_s, documents[i]});
     }
     return files;
 }

@@ -4,10 +4,10 @@
 #include "core/notes/note_pages.h"
 #include "core/transfer/markdown_pdf_text.h"
 #include "core/transfer/pdf_pages.h"
+#include "core/transfer/png_writer.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
@@ -20,9 +20,6 @@ namespace {
 // A walk over ink slices ends after this many, with or without pages, so that absurd coordinates
 // cannot keep it going.
 constexpr int maxInkSlices = 10'000;
-
-// Qt's PNG writer maps quality q to zlib level (100 - q) × 9 / 100.
-constexpr int pngQuality = 80;
 
 // The painter is on the first page from the start; every further page is asked for.
 class Pages
@@ -164,25 +161,7 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
 
 std::optional<QByteArray> pngData(const InkDrawing &drawing)
 {
-    const QImage ink = InkRenderer::image(drawing, canvas(drawing), inkScale);
-    if (ink.isNull())
-        return std::nullopt;
-    QImage image(ink.size(), QImage::Format_RGB32);
-    if (image.isNull())
-        return std::nullopt;
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.drawImage(QRectF(image.rect()), ink, QRectF(ink.rect()));
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    // zlib's fastest level: about the size of its default at half the time.
-    writer.setQuality(pngQuality);
-    if (!writer.write(image) || bytes.isEmpty())
-        return std::nullopt;
-    return bytes;
+    return PngWriter::inkOnWhite(InkRenderer::image(drawing, canvas(drawing), inkScale));
 }
 
 } // namespace NotePDF

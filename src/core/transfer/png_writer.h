@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <optional>
+
+// Writes ink as an 8-bit RGB PNG on opaque white, with no QImage of its own in between: the ink is
+// laid over white while the rows are filtered, and the rows go through zlib's fastest level with
+// a filter chosen per row (unchanged rows cost next to nothing). The pixels are those of drawing
+// the ink over a white RGB image with QPainter. Safe on any thread.
+namespace PngWriter {
+
+// The image, premultiplied ARGB as the ink renderer draws it, over white; none for a null image or
+// when zlib fails.
+std::optional<QByteArray> inkOnWhite(const QImage &ink);
+
+} // namespace PngWriter
