@@ -4,9 +4,11 @@
 #include "core/store/task_item.h"
 #include "core/transfer/note_export.h"
 #include "core/transfer/note_pdf.h"
+#include "core/transfer/zip_reader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -122,6 +124,7 @@ void BM_BackupZip(benchmark::State &state)
     const Backup &backup = generated(int(state.range(0)));
     Clock::duration backupTime{}, plainTime{};
     qint64 archiveBytes = 0, plainBytes = 0;
+    QByteArray lastArchive;
     for (auto _ : state) {
         QTemporaryDir zipFolder, plainFolder;
         QString error;
@@ -133,10 +136,22 @@ void BM_BackupZip(benchmark::State &state)
         const auto t2 = Clock::now();
         if (path.isEmpty())
             state.SkipWithError(qPrintable(error));
-        archiveBytes = QFile(path).size();
+        QFile archive(path);
+        if (archive.open(QIODevice::ReadOnly))
+            lastArchive = archive.readAll();
+        archiveBytes = lastArchive.size();
         backupTime += t1 - t0;
         plainTime += t2 - t1;
     }
+    // What the last archive holds, read back: its files and the handwriting images that open.
+    const ZipReader::Result read = ZipReader::entries(lastArchive);
+    int images = 0;
+    for (const ZipReader::Entry &entry : read.entries) {
+        if (entry.path.endsWith(u".png"_s) && !QImage::fromData(entry.data, "PNG").isNull())
+            ++images;
+    }
+    state.counters["archive_files"] = double(read.entries.size());
+    state.counters["images_read_back"] = double(images);
     state.counters["notes"] = double(backup.notePointers.size());
     state.counters["drawings"] = double(state.range(0));
     state.counters["files"] = double(backup.files.size());
