@@ -1,6 +1,7 @@
 #include "core/diet/workout_task.h"
 #include "core/store/task_item.h"
 #include "diet_store.h"
+#include "fixtures/refused_writes.h"
 
 #include <functional>
 
@@ -258,6 +259,23 @@ TEST_F(WorkoutTaskTest, NeverRemakesADeletedTaskTheSameDay)
     EXPECT_EQ(next->dueDate(), Dates::make(2026, 10, 19, 19));
     EXPECT_EQ(m_defaults.stringValue(Settings::dietMadeWorkout.key), u"2026-10-19"_s);
     EXPECT_EQ(taskCount(), 1);
+}
+
+TEST_F(WorkoutTaskTest, TheDayCountsAsMadeOnlyOnceItsTaskIsSaved)
+{
+    {
+        RefusedWrites refused(m_dir.filePath(u"Brindlewick.store"_s));
+        ASSERT_TRUE(refused.armed());
+        EXPECT_FALSE(ensure(friday));
+        EXPECT_EQ(m_defaults.stored(Settings::dietMadeWorkout), std::nullopt);
+        EXPECT_EQ(taskCount(), 0);
+        EXPECT_FALSE(ensure(Dates::at(friday, 10, 1)));
+        EXPECT_EQ(taskCount(), 0);
+    }
+    ASSERT_TRUE(ensure(Dates::at(friday, 10, 2)));
+    EXPECT_EQ(m_defaults.stored(Settings::dietMadeWorkout), u"2026-10-16"_s);
+    EXPECT_FALSE(m_context->hasChanges());
+    ASSERT_TRUE(task(today));
 }
 
 TEST_F(WorkoutTaskTest, RemovesAnUntouchedTaskWhenTheWorkoutGoes)

@@ -38,6 +38,17 @@ TEST(PreviewInline, WikiLinksAndTags)
         {u"[[(초안]]"_s, {link(u"[[(초안]] ↗"_s, u"brindlewick://link/(%EC%B4%88%EC%95%88"_s)}},
         {u"[[#3 안건]]"_s, {link(u"[[#3 안건]] ↗"_s, u"brindlewick://link/%233%20%EC%95%88%EA%B1%B4"_s)}},
         {u"[[]] [[a]b]]"_s, {plainRun(u"[[]] [[a]b]]"_s)}},
+        // A tag inside a title is part of the title, never a link of its own.
+        {u"[[회의 #주간]]"_s,
+            {link(
+                u"[[회의 #주간]] ↗"_s, u"brindlewick://link/%ED%9A%8C%EC%9D%98%20%23%EC%A3%BC%EA%B0%84"_s)}},
+        {u"[[(#초안)]] #다음"_s,
+            {link(u"[[(#초안)]] ↗"_s, u"brindlewick://link/(%23%EC%B4%88%EC%95%88)"_s), plainRun(u" "_s),
+                link(u"#다음"_s, u"brindlewick://tag/%EB%8B%A4%EC%9D%8C"_s)}},
+        {u"#앞 [[가 #나]] [[다 #라]]"_s,
+            {link(u"#앞"_s, u"brindlewick://tag/%EC%95%9E"_s), plainRun(u" "_s),
+                link(u"[[가 #나]] ↗"_s, u"brindlewick://link/%EA%B0%80%20%23%EB%82%98"_s), plainRun(u" "_s),
+                link(u"[[다 #라]] ↗"_s, u"brindlewick://link/%EB%8B%A4%20%23%EB%9D%BC"_s)}},
         {u"#개인금융부 회의"_s,
             {link(u"#개인금융부"_s, u"brindlewick://tag/%EA%B0%9C%EC%9D%B8%EA%B8%88%EC%9C%B5%EB%B6%80"_s),
                 plainRun(u" 회의"_s)}},

@@ -132,6 +132,40 @@ TEST(TableFormat, RoundTrips)
     EXPECT_EQ(TableFormat::parse(linesOf(TableFormat::render({{u"a\\|b"_s}}))), (Rows{{u"a\\\\"_s, u"b"_s}}));
 }
 
+TEST(TableFormat, RowsThatLookLikeSeparatorsRoundTrip)
+{
+    const struct
+    {
+        const char *name;
+        Rows rows;
+    } cases[] = {
+        {"a data row of dashes", {{u"항목"_s, u"값"_s}, {u"-"_s, u"-"_s}, {u"a"_s, u"b"_s}}},
+        {"a header of dashes and colons", {{u"-"_s, u":"_s}, {u"a"_s, u"b"_s}}},
+        {"blanks inside the cells", {{u"a"_s, u"b"_s}, {u"- -"_s, u":-:"_s}}},
+        {"dashes wider than the column", {{u"a"_s}, {u"------"_s}}},
+        {"a short row padded with empty cells", {{u"a"_s, u"b"_s}, {u"--"_s, u""_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString text = TableFormat::render(c.rows);
+        EXPECT_EQ(TableFormat::parse(linesOf(text)), c.rows);
+        // Inside a note the table is found with every row, and its lines keep their aligned width.
+        const QList<Block> found = TableFormat::blocks(u"앞 글\n"_s + text + u"\n뒤 글"_s);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found.first().rows, c.rows);
+        const QList<QStringView> lines = linesOf(text);
+        for (const QStringView line : lines)
+            EXPECT_EQ(TableFormat::displayWidth(line), TableFormat::displayWidth(lines.first()));
+    }
+    // A pasted row of dashes is a row of the new table too.
+    const std::optional<QString> pastedDashes = TableFormat::fromTSV(u"이름\t메모\n-\t-\n"_s);
+    ASSERT_TRUE(pastedDashes);
+    EXPECT_EQ(TableFormat::parse(linesOf(*pastedDashes)), (Rows{{u"이름"_s, u"메모"_s}, {u"-"_s, u"-"_s}}));
+    // A separator the user typed is still no row.
+    EXPECT_EQ(TableFormat::parse(linesOf(u"| a | b |\n| - | :-: |\n| c | d |"_s)),
+        (Rows{{u"a"_s, u"b"_s}, {u"c"_s, u"d"_s}}));
+}
+
 TEST(TableFormat, BlocksSkipFencedCode)
 {
     const QList<Block> found = TableFormat::blocks(note);

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -153,4 +154,38 @@ TEST_F(DefaultsTest, WritingReplacesAValueOfAnotherKind)
     EXPECT_EQ(d.boolValue(u"didInsertSampleData"_s), true);
     EXPECT_EQ(d.stringValue(u"accentChoice"_s), u"1"_s);
     EXPECT_EQ(d.integerValue(u"flag"_s), 1);
+}
+
+TEST_F(DefaultsTest, NumbersOutsideTheirRangeReadAsTheDefault)
+{
+    writeFile(
+        R"({"huge": 1e30, "tiny": -1e30, "top": 9223372036854775807, "twoTo63": 9.223372036854775808e18,)"
+        R"( "bottom": -9.223372036854775808e18, "whole": 3.0, "half": 2.5})");
+    const QStringList args = {u"-argHuge"_s, u"1e30"_s, u"-argInf"_s, u"inf"_s, u"-argNan"_s, u"nan"_s};
+    Defaults d(path(), args);
+    const struct
+    {
+        const char *key;
+        std::optional<qint64> integer;
+        std::optional<double> real;
+    } cases[] = {
+        {"huge", std::nullopt, 1e30},
+        {"tiny", std::nullopt, -1e30},
+        // The largest integer is kept exactly; 2^63, one past it, is a double and no integer.
+        {"top", std::numeric_limits<qint64>::max(), 9223372036854775808.0},
+        {"twoTo63", std::nullopt, 9223372036854775808.0},
+        {"bottom", std::numeric_limits<qint64>::min(), -9223372036854775808.0},
+        {"whole", 3, 3.0},
+        {"half", std::nullopt, 2.5},
+        {"argHuge", std::nullopt, 1e30},
+        {"argInf", std::nullopt, std::nullopt},
+        {"argNan", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(d.integerValue(key), c.integer);
+        EXPECT_EQ(d.integer(key, 25), c.integer.value_or(25));
+        EXPECT_EQ(d.doubleValue(key), c.real);
+    }
 }

@@ -1,9 +1,15 @@
 #include "core/store/model_context.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -51,6 +57,7 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    sqlite3 *m_other = nullptr; // a second connection to the file, where a test holds one
 };
 
 } // namespace
@@ -448,4 +455,78 @@ TEST_F(ModelContextTest, FailedSaveKeepsThePendingChanges)
     ASSERT_TRUE(context->save(&error)) << error.toStdString();
     context.reset();
     EXPECT_EQ(open()->fetch<Note>()[0]->title(), u"b"_s);
+}
+
+namespace {
+
+// Takes away every write to the file, whoever runs the test: without write permission, or for
+// root (whom permissions do not stop) with the file system's immutable flag. False when neither
+// can be had here.
+bool makeUnwritable(const QString &path, bool unwritable)
+{
+    if (geteuid() != 0)
+        return QFile::setPermissions(
+            path, unwritable ? QFileDevice::ReadOwner : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const int fd = ::open(path.toUtf8().constData(), O_RDONLY);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = unwritable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+} // namespace
+
+TEST_F(ModelContextTest, AStoreThatTakesNoWritesIsNotOpened)
+{
+    {
+        auto context = open();
+        context->insert(std::make_unique<Note>(u"a"_s, u"본문"_s));
+        ASSERT_TRUE(context->save());
+    }
+    const QByteArray stored = [&] {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    const struct
+    {
+        const char *name;
+        std::function<bool()> refuse;
+        std::function<void()> allow;
+    } cases[] = {
+        {"a file that cannot be written", [&] { return makeUnwritable(path(), true); },
+            [&] { makeUnwritable(path(), false); }},
+        {"another program holding the write lock",
+            [&] {
+                sqlite3 *db = nullptr;
+                sqlite3_open(path().toUtf8().constData(), &db);
+                m_other = db;
+                return sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+            },
+            [&] {
+                sqlite3_exec(m_other, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(m_other);
+                m_other = nullptr;
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.refuse()) {
+            ADD_FAILURE() << "the store could not be made unwritable here";
+            continue;
+        }
+        QString error;
+        EXPECT_FALSE(ModelContext::open(path(), &error));
+        EXPECT_TRUE(error.startsWith(u"저장소에 쓸 수 없습니다"_s)) << error.toStdString();
+        c.allow();
+        QFile file(path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), stored);
+    }
+    auto context = open();
+    ASSERT_TRUE(context);
+    EXPECT_EQ(context->fetch<Note>().size(), 1);
 }

@@ -3,6 +3,7 @@
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/uuid_text.h"
+#include "fixtures/refused_writes.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -137,6 +138,28 @@ TEST_F(SampleSet, ASecondStartAddsNothing)
     EXPECT_EQ(projects().size(), 1);
     EXPECT_EQ(tasks().size(), 6);
     EXPECT_EQ(m_context->fetch<Note>().size(), 1);
+}
+
+TEST_F(SampleSet, TheSetIsMarkedInsertedOnlyOnceItIsSaved)
+{
+    {
+        RefusedWrites refused(m_dir.filePath(u"Brindlewick.store"_s));
+        ASSERT_TRUE(refused.armed());
+        SampleData::insertIfNeeded(*m_context, m_defaults);
+        EXPECT_TRUE(m_context->hasChanges());
+        EXPECT_EQ(m_defaults.stored(Settings::didInsertSampleData), std::nullopt);
+    }
+    // The set never reached the store: the next start inserts it, and marks it once it is saved.
+    m_context.reset();
+    m_context = open();
+    ASSERT_TRUE(tasks().isEmpty());
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    EXPECT_FALSE(m_context->hasChanges());
+    EXPECT_EQ(m_defaults.stored(Settings::didInsertSampleData), true);
+    EXPECT_EQ(Defaults(m_dir.filePath(u"defaults.json"_s)).stored(Settings::didInsertSampleData), true);
+    m_context.reset();
+    m_context = open();
+    EXPECT_EQ(tasks().size(), 6);
 }
 
 TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)

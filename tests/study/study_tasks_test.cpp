@@ -3,6 +3,7 @@
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
 #include "core/study/study.h"
+#include "fixtures/refused_writes.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,9 +40,10 @@ protected:
         ASSERT_TRUE(QDir().mkpath(folder));
         m_context.reset();
         m_settingsPath = folder + u"/Brindlewick.json"_s;
+        m_storePath = folder + u"/Brindlewick.store"_s;
         m_defaults = std::make_unique<Defaults>(m_settingsPath);
         QString error;
-        m_context = ModelContext::open(folder + u"/Brindlewick.store"_s, &error);
+        m_context = ModelContext::open(m_storePath, &error);
         ASSERT_TRUE(m_context) << error.toStdString();
         m_exam = addProject(examID, u"정보처리기사"_s, {{{2, 3, 4, 5, 6}, 480, 30, std::nullopt}});
         m_english = addProject(englishID, u"영어 공부"_s, {{{4, 5}, 1200, 60, std::nullopt}});
@@ -90,6 +92,7 @@ protected:
     QTemporaryDir m_dir;
     int m_round = 0;
     QString m_settingsPath;
+    QString m_storePath;
     std::unique_ptr<Defaults> m_defaults;
     std::unique_ptr<ModelContext> m_context;
     TaskItem *m_exam = nullptr;
@@ -217,6 +220,29 @@ TEST_F(StudyTasksTest, ATaskTheUserDeletedStaysDeletedForTheDay)
 
     EXPECT_TRUE(run(march(6, 7)));
     EXPECT_TRUE(task(QUuid(u"9055CC48-4E5F-5342-89D4-44B5983E6B5C"_s))) << "the next day makes its own";
+}
+
+TEST_F(StudyTasksTest, ASlotCountsAsHandledOnlyOnceItsTaskIsSaved)
+{
+    {
+        RefusedWrites refused(m_storePath);
+        ASSERT_TRUE(refused.armed());
+        EXPECT_FALSE(run(march(5, 7)));
+        EXPECT_TRUE(made().isEmpty());
+        EXPECT_FALSE(task(examTask5));
+        EXPECT_FALSE(task(englishTask5));
+        // Every minute tries again while saves fail.
+        EXPECT_FALSE(run(march(5, 7, 1)));
+        EXPECT_TRUE(made().isEmpty());
+    }
+    ASSERT_TRUE(run(march(5, 7, 2)));
+    EXPECT_EQ(made(), (QStringList{examOn5At480, englishOn5At1200}));
+    m_context.reset();
+    QString error;
+    m_context = ModelContext::open(m_storePath, &error);
+    ASSERT_TRUE(m_context) << error.toStdString();
+    EXPECT_TRUE(task(examTask5));
+    EXPECT_TRUE(task(englishTask5));
 }
 
 TEST_F(StudyTasksTest, AMovedSlotMakesItsNewTaskAndDropsTheOldOneUnlessItWasTouched)

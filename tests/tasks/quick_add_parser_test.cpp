@@ -185,6 +185,33 @@ TEST(QuickAddParser, ReadsLines)
     }
 }
 
+TEST(QuickAddParser, ReadsTheTwentyNinthOfFebruaryAsTheNextOne)
+{
+    const struct
+    {
+        QDateTime now;
+        QDateTime day;
+    } cases[] = {
+        {Dates::make(2027, 6, 1, 9, 0), day(2028, 2, 29)}, // a common year: never 1 March
+        {Dates::make(2027, 1, 10, 9, 0), day(2028, 2, 29)},
+        {Dates::make(2028, 2, 10, 9, 0), day(2028, 2, 29)},
+        {Dates::make(2028, 2, 29, 23, 0), day(2028, 2, 29)}, // today stays today
+        {Dates::make(2028, 3, 1, 9, 0), day(2032, 2, 29)},
+        {Dates::make(2097, 3, 1, 9, 0), day(2104, 2, 29)}, // 2100 has no 29 February
+    };
+    for (const char16_t *line : {u"2/29 병원", u"2.29 병원", u"2월 29일 병원", u"2월29일에 병원"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QString::fromUtf16(line).toStdString() + " on "
+                + c.now.toLocalTime().toString(Qt::ISODate).toStdString());
+            const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(line), c.now, {});
+            EXPECT_EQ(r.day, c.day);
+            EXPECT_EQ(r.title, u"병원"_s);
+        }
+    }
+    // Other days past a month's end still carry into the next month.
+    EXPECT_EQ(QuickAddParser::parse(u"2/30 병원"_s, Dates::make(2027, 1, 10), {}).day, day(2027, 3, 2));
+}
+
 TEST(QuickAddParser, MatchesProjectsExactlyBeforeByPrefix)
 {
     const QStringList projects{u"개인 금융부"_s, u"개인"_s, u"Work Stuff"_s};

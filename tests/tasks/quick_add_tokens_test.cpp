@@ -118,6 +118,7 @@ TEST(QuickAddTokens, MakesDatesNotBeforeTheReference)
         {1, 5, day(2027, 1, 5)},
         {12, 31, day(2026, 12, 31)},
         {2, 30, day(2027, 3, 2)},
+        {2, 29, day(2028, 2, 29)},
         {13, 1, {}},
         {2, 0, {}},
         {0, 5, {}},

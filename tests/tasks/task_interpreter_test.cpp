@@ -89,25 +89,25 @@ TEST(TaskInterpreter, WritesEditableLines)
     r.hour = 9;
     r.minute = 5;
     r.remindMinutes = 90;
-    EXPECT_EQ(TaskInterpreter::editableLine(r, now), u"약 먹기 10/16 09:05 90분 전 알려줘"_s);
+    EXPECT_EQ(TaskInterpreter::editableLine(r, now, projects), u"약 먹기 10/16 09:05 90분 전 알려줘"_s);
     r.remindMinutes = 120;
     r.projectName = u"개인 금융부"_s;
     r.priority = TaskPriority::medium;
     r.repeatType = RepeatType::daily;
     r.repeatInterval = 3;
-    EXPECT_EQ(TaskInterpreter::editableLine(r, now),
+    EXPECT_EQ(TaskInterpreter::editableLine(r, now, {u"개인 금융부"_s}),
         u"약 먹기 10/16 09:05 #개인금융부 !2 3일마다 2시간 전 알려줘"_s);
 
     QuickAddResult untitled;
     untitled.day = day(2026, 10, 20);
     untitled.remindMinutes = 0;
-    EXPECT_EQ(TaskInterpreter::editableLine(untitled, now), u" 10/20 알려줘"_s);
+    EXPECT_EQ(TaskInterpreter::editableLine(untitled, now, projects), u" 10/20 알려줘"_s);
 
     QuickAddResult plain;
     plain.title = u"장보기"_s;
     plain.repeatType = RepeatType::yearly;
     plain.repeatInterval = 2;
-    EXPECT_EQ(TaskInterpreter::editableLine(plain, now), u"장보기 매년"_s);
+    EXPECT_EQ(TaskInterpreter::editableLine(plain, now, projects), u"장보기 매년"_s);
 }
 
 TEST(TaskInterpreter, EditableLinesParseBackToTheSameTask)
@@ -130,7 +130,7 @@ TEST(TaskInterpreter, EditableLinesParseBackToTheSameTask)
         const QString line = QString::fromUtf16(text);
         SCOPED_TRACE(line.toStdString());
         const QuickAddResult first = rules(line);
-        const QString editable = TaskInterpreter::editableLine(first, now);
+        const QString editable = TaskInterpreter::editableLine(first, now, projects);
         SCOPED_TRACE(editable.toStdString());
         const QuickAddResult again = rules(editable);
         EXPECT_EQ(again.title, first.title);
@@ -142,4 +142,48 @@ TEST(TaskInterpreter, EditableLinesParseBackToTheSameTask)
         EXPECT_EQ(again.repeatInterval, first.repeatInterval);
         EXPECT_EQ(again.remindMinutes, first.remindMinutes);
     }
+}
+
+TEST(TaskInterpreter, EditableLinesNameTheProjectOnlyWhereItReadsBack)
+{
+    const QDateTime now = fridayMorning();
+    const struct
+    {
+        const char *name;
+        QStringList projects;
+        QString project;
+        QString line;
+    } cases[] = {
+        {"trailing marks cut, found by prefix", {u"긴급!"_s}, u"긴급!"_s, u"회의 #긴급!"_s},
+        {"trailing marks cut, another name matches", {u"긴급"_s, u"긴급!"_s}, u"긴급!"_s, u"회의"_s},
+        {"an earlier name shares the prefix", {u"긴급 회의"_s, u"긴급?"_s}, u"긴급?"_s, u"회의"_s},
+        {"the shorter name itself", {u"긴급"_s, u"긴급!"_s}, u"긴급"_s, u"회의 #긴급"_s},
+        {"marks only", {u".,?!。~"_s}, u".,?!。~"_s, u"회의"_s},
+        {"marks inside the name", {u"a!b"_s}, u"a!b"_s, u"회의 #a!b"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QuickAddResult r;
+        r.title = u"회의"_s;
+        r.projectName = c.project;
+        const QString line = TaskInterpreter::editableLine(r, now, c.projects);
+        EXPECT_EQ(line, c.line);
+        const QuickAddResult again = QuickAddParser::parse(line, now, c.projects);
+        EXPECT_EQ(again.title, u"회의"_s);
+        EXPECT_EQ(again.projectName, line.contains(u'#') ? std::optional<QString>(c.project) : std::nullopt);
+    }
+}
+
+TEST(TaskInterpreter, EditableLineOfTheTwentyNinthOfFebruaryReadsBackToThatDay)
+{
+    const QDateTime now = Dates::make(2027, 6, 1, 9, 0);
+    QuickAddResult r;
+    r.title = u"윤일 점검"_s;
+    r.day = day(2028, 2, 29);
+    r.hour = 9;
+    const QString line = TaskInterpreter::editableLine(r, now, {});
+    EXPECT_EQ(line, u"윤일 점검 2/29 09:00"_s);
+    const QuickAddResult again = QuickAddParser::parse(line, now, {});
+    EXPECT_EQ(again.dueDate(now), r.dueDate(now));
+    EXPECT_EQ(again.title, r.title);
 }

@@ -58,8 +58,8 @@ QString repeatLabel(const QuickAddResult &result)
     return {};
 }
 
-QString entry(
-    const QString &sentence, const TaskInterpreter::Interpretation &reading, qint64 ms, const QDateTime &now)
+QString entry(const QString &sentence, const TaskInterpreter::Interpretation &reading, qint64 ms,
+    const QDateTime &now, const QStringList &projects)
 {
     const QuickAddResult &r = reading.result;
     const QDateTime due = r.dueDate(now);
@@ -74,7 +74,7 @@ QString entry(
     text += u" | #"_s + r.projectName.value_or(u"-"_s);
     text += u" | p:"_s + QString::number(int(r.priority.value_or(TaskPriority::none)));
     text += u" | 반복:"_s + repeatLabel(r);
-    text += u"\n    수정줄: "_s + TaskInterpreter::editableLine(r, now);
+    text += u"\n    수정줄: "_s + TaskInterpreter::editableLine(r, now, projects);
     return text;
 }
 
@@ -124,7 +124,7 @@ int run(const QString &output, const std::shared_ptr<TaskLanguageModel> &model, 
         const qint64 start = clock.steadyMsecs();
         const TaskInterpreter::Interpretation reading
             = result(TaskInterpreter::interpret(sentence, projects, now, model));
-        lines.append(entry(sentence, reading, clock.steadyMsecs() - start, now));
+        lines.append(entry(sentence, reading, clock.steadyMsecs() - start, now, projects));
         DiagnosticReport::write(output, lines);
     }
     lines.append(u"done"_s);

@@ -119,7 +119,7 @@ void spokenCapture(LogicSelfTest::Run &run)
             && first.remindMinutes == 30,
         u"다음 주 수요일: "_s + first.title + u' ' + Printed::ofOptional(first.dueDate(now)));
 
-    const QString line = TaskInterpreter::editableLine(first, now);
+    const QString line = TaskInterpreter::editableLine(first, now, {});
     const QuickAddResult again = QuickAddParser::parse(line, now, {});
     run.check(again.title == first.title && again.dueDate(now) == first.dueDate(now)
             && again.remindMinutes == first.remindMinutes,

@@ -78,7 +78,7 @@ void repeatRules(LogicSelfTest::Run &run)
         u"반복 없이 '마지막 주 금요일'은 날짜만"_s);
 
     const QString line
-        = TaskInterpreter::editableLine(parse(u"매월 첫째 주 화요일 오전 10시 팀회의"_s), run.now);
+        = TaskInterpreter::editableLine(parse(u"매월 첫째 주 화요일 오전 10시 팀회의"_s), run.now, {});
     r = parse(line);
     run.check(r.repeatType == RepeatType::monthlyWeekday && r.dueDate(run.now) == make(2026, 11, 3, 10),
         u"수정 칸 왕복: "_s + line);

@@ -148,9 +148,14 @@ bool ensureTodayTask(ModelContext &context, Defaults &defaults, const QDateTime 
         }
         if (defaults.stored(Settings::dietMadeWorkout) == dayKey)
             return false; // made today and deleted since
-        context.insert(newTask(id, *today, profile, day));
+        TaskItem *made = context.insert(newTask(id, *today, profile, day));
+        // Remembered as made only once it is in the store; a task that could not be saved is
+        // taken back, and the next run makes it again.
+        if (!context.save()) {
+            context.remove(made);
+            return false;
+        }
         defaults.set(Settings::dietMadeWorkout, dayKey);
-        context.save();
         return true;
     }
     if (!task || task->status() == TaskStatus::done || task->updatedAt() > day)

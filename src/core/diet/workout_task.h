@@ -40,8 +40,9 @@ QUuid taskID(const QDateTime &day);
 // made once a day (remembered under "diet.madeWorkout" in `defaults`, so that a task the user deleted does
 // not come back that day), rewritten while nobody touched it, removed while untouched when the day has no
 // workout or tasks are off. A done task or one edited since the day began is left alone; no other task is
-// read or changed. Saves after a change (a failed save is ignored) and is true exactly when it changed
-// something.
+// read or changed. Saves after a change and is true exactly when it changed something; a new task
+// whose save failed is removed again and not remembered as made (other failed saves are left to the
+// next save).
 bool ensureTodayTask(ModelContext &context, Defaults &defaults, const QDateTime &now);
 
 } // namespace Diet

@@ -6,6 +6,8 @@
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace PreviewInline {
@@ -35,17 +37,29 @@ template <class Replace> QString replacingAll(const TextPattern &pattern, QStrin
 
 QString rewritten(QStringView line)
 {
-    const QString linked = replacingAll(NoteText::linkPattern(), line, [line](const TextPattern::Match &m) {
-        const QStringView title = m.captured(line, 1);
-        // Parentheses stay as they are in the address; escaped, a lone one cannot end it early.
-        QString url = InAppLink::linkURL(title);
-        url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
-        return u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
-    });
-    // The lead before the "#" is written out again.
-    const QString tagged = replacingAll(TextPattern::tag(), linked, [&linked](const TextPattern::Match &m) {
+    // Where each wiki link's markdown stands in the rewritten line, from its start to its end.
+    QList<std::pair<qsizetype, qsizetype>> links;
+    qsizetype shift = 0;
+    const QString linked
+        = replacingAll(NoteText::linkPattern(), line, [line, &links, &shift](const TextPattern::Match &m) {
+              const QStringView title = m.captured(line, 1);
+              // Parentheses stay as they are in the address; escaped, a lone one cannot end it early.
+              QString url = InAppLink::linkURL(title);
+              url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
+              const QString link = u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
+              links.append({m.start() + shift, m.start() + shift + link.size()});
+              shift += link.size() - (m.end() - m.start());
+              return link;
+          });
+    const auto insideLink = [&links](qsizetype at) {
+        return std::any_of(links.cbegin(), links.cend(),
+            [at](const auto &link) { return link.first <= at && at < link.second; });
+    };
+    // The lead before the "#" is written out again. A "#" inside a wiki link's title stays text: a
+    // link inside the link's text would break both.
+    const QString tagged = replacingAll(TextPattern::tag(), linked, [&](const TextPattern::Match &m) {
         const QStringView tag = m.captured(linked, 3);
-        if (PlainText::isAllNumbers(tag))
+        if (PlainText::isAllNumbers(tag) || insideLink(m.start(2)))
             return m.captured(linked, 0).toString();
         return m.captured(linked, 1).toString() + u"[#"_s + tag.toString() + u"]("_s + InAppLink::tagURL(tag)
             + u')';

@@ -20,7 +20,13 @@ QString rowLine(const QStringList &cells, const QList<qsizetype> &widths)
     QStringList padded;
     for (qsizetype c = 0; c < cells.size(); ++c)
         padded.append(cells[c] + QString(widths[c] - displayWidth(cells[c]), u' '));
-    return u"| "_s + padded.join(u" | "_s) + u" |"_s;
+    QString line = u"| "_s + padded.join(u" | "_s) + u" |"_s;
+    // Cells of only "-", ":" and spaces would make the row read back as a separator and vanish. A
+    // no-break space in place of the first space is a blank that cells() trims away but that no
+    // separator holds, so the row keeps its place and its width.
+    if (isSeparator(line))
+        line[1] = QChar::Nbsp;
+    return line;
 }
 
 } // namespace

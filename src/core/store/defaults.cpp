@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStandardPaths>
+#include <cmath>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -38,22 +40,44 @@ QSettings::Format jsonFormat()
     return format;
 }
 
-bool isInteger(const QVariant &v)
+// The integer a stored value holds, if it holds one that fits: JSON does not tell 3 from 3.0, so a
+// whole double counts, but one outside the integer range (or not finite) is no integer and is
+// never cast.
+std::optional<qint64> integerOf(const QVariant &v)
 {
+    // 2^63, exactly representable: the doubles in range are those in [-2^63, 2^63).
+    constexpr double limit = 9223372036854775808.0;
     switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return true;
+        return v.toLongLong();
+    case QMetaType::ULongLong: {
+        const qulonglong n = v.toULongLong();
+        if (n > qulonglong(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(n);
+    }
     case QMetaType::Double: {
-        // JSON does not tell 3 from 3.0; a whole number read back as a double still counts.
         const double d = v.toDouble();
-        return d == static_cast<double>(static_cast<qint64>(d));
+        if (!(d >= -limit && d < limit) || std::trunc(d) != d)
+            return std::nullopt;
+        return static_cast<qint64>(d);
     }
     default:
-        return false;
+        return std::nullopt;
     }
+}
+
+bool isInteger(const QVariant &v)
+{
+    return integerOf(v).has_value();
+}
+
+// A finite number; an infinity or NaN (a launch argument "inf", say) is no setting's value.
+std::optional<double> finiteNumber(double d)
+{
+    return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
 }
 
 // Equal values of different JSON kinds (true and 1, "1" and 1) are different settings: a value
@@ -163,10 +187,7 @@ std::optional<qint64> Defaults::integerValue(const QString &key) const
         const qint64 n = m_arguments.value(key).toString().trimmed().toLongLong(&ok);
         return ok ? std::optional<qint64>(n) : std::nullopt;
     }
-    const QVariant v = m_file.value(key);
-    if (isInteger(v))
-        return v.toLongLong();
-    return std::nullopt;
+    return integerOf(m_file.value(key));
 }
 
 std::optional<double> Defaults::doubleValue(const QString &key) const
@@ -174,11 +195,11 @@ std::optional<double> Defaults::doubleValue(const QString &key) const
     if (m_arguments.contains(key)) {
         bool ok = false;
         const double d = m_arguments.value(key).toString().trimmed().toDouble(&ok);
-        return ok ? std::optional<double>(d) : std::nullopt;
+        return ok ? finiteNumber(d) : std::nullopt;
     }
     const QVariant v = m_file.value(key);
     if (v.typeId() == QMetaType::Double || isInteger(v))
-        return v.toDouble();
+        return finiteNumber(v.toDouble());
     return std::nullopt;
 }
 

@@ -24,6 +24,22 @@ bool execute(sqlite3 *db, const char *sql, QString *error)
     return false;
 }
 
+// Whether the store takes a write: the schema version is written again as it stands, in a
+// transaction of its own. A store that can be read but not written would lose every edit.
+bool takesWrites(sqlite3 *db, QString *error)
+{
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        *error = u"읽기 전용입니다"_s;
+        return false;
+    }
+    const QByteArray rewrite = "PRAGMA user_version = " + QByteArray::number(StoreSchema::version);
+    if (execute(db, "BEGIN IMMEDIATE", error) && execute(db, rewrite.constData(), error)
+        && execute(db, "COMMIT", error))
+        return true;
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return false;
+}
+
 // The single value of a one-row pragma or query, or nothing on an error.
 std::optional<QString> queryValue(sqlite3 *db, const char *sql, QString *error)
 {
@@ -129,6 +145,10 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
     // In WAL mode NORMAL never loses a committed save to a crash of the program.
     if (!execute(db, "PRAGMA synchronous = NORMAL", &reason)) {
         *error = reason;
+        return nullptr;
+    }
+    if (!takesWrites(db, &reason)) {
+        *error = u"저장소에 쓸 수 없습니다 (%1)"_s.arg(reason);
         return nullptr;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

@@ -97,8 +97,6 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults)
 {
     if (defaults.value(Settings::didInsertSampleData))
         return;
-    defaults.set(Settings::didInsertSampleData, true);
-    defaults.sync();
 
     const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
 
@@ -130,7 +128,12 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults)
     auto *note = context.insert(std::make_unique<Note>(welcomeNoteTitle, welcomeNoteText(), today));
     note->setUid(fixedID(welcomeNoteTitle));
 
-    context.save();
+    // Marked inserted only once it is in the store: a set that was never saved comes again at the
+    // next start.
+    if (!context.save())
+        return;
+    defaults.set(Settings::didInsertSampleData, true);
+    defaults.sync();
 }
 
 bool removeDuplicates(

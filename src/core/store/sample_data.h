@@ -30,8 +30,9 @@ const QStringList &taskTitles();
 QString welcomeNoteText();
 
 // Inserts the tour project, the six sample tasks and the welcome note once per installation and
-// saves; the flag is written before anything is inserted, so an interrupted insertion is not
-// retried. A failed save is left to the next save of the context.
+// saves; the flag is written once that save succeeded. After a failed save the records wait for
+// the next save of the context, and the next start inserts them again (removeDuplicates then
+// keeps one of each).
 void insertIfNeeded(ModelContext &context, Defaults &defaults);
 
 // Keeps one copy of each sample record (matched by title), moves the tasks of a dropped tour

@@ -106,8 +106,9 @@ QUuid taskID(const QUuid &project, const QDateTime &day, int start);
 // not handled yet today (a task the user deleted stays deleted), records the handled slots under
 // "study.madeTasks", and deletes the open, untouched tasks made earlier today for slots that no longer
 // apply. Saves the context when it created or deleted a task, and only then; writes the settings
-// only when the list changed, so a quiet run writes nothing. True when a task was created or
-// deleted.
+// only when the list changed, so a quiet run writes nothing. When that save fails, the tasks it
+// created are removed again and the list is left as it was. True when a task was created or
+// deleted and saved.
 bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now);
 
 } // namespace Study

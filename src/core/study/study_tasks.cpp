@@ -82,6 +82,7 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
     }
     QSet<QString> made = madeBefore;
     QSet<QString> seen;
+    QList<TaskItem *> madeNow;
     bool changed = false;
 
     // Every task by uid, the first of equal uids winning. Built on the first id that needs looking
@@ -122,7 +123,9 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
             task->setHasDueTime(true);
             task->setBlockMinutes(slot.minutes);
             task->setSortOrder(double(today.start.toSecsSinceEpoch()) + slot.start);
-            context.insert(std::move(task))->setProject(project);
+            TaskItem *inserted = context.insert(std::move(task));
+            inserted->setProject(project);
+            madeNow.append(inserted);
             changed = true;
         }
     }
@@ -140,13 +143,18 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
         }
     }
 
+    // A slot counts as handled only once its task is in the store: after a failed save this run's
+    // tasks are taken back and the list stays as it was, so the next run makes them again.
+    if (changed && !context.save()) {
+        for (TaskItem *task : std::as_const(madeNow))
+            context.remove(task);
+        return false;
+    }
     if (made != madeBefore || holdsOtherDays) {
         QStringList entries(made.begin(), made.end());
         entries.sort();
         defaults.set(Settings::studyMadeTasks, entries);
     }
-    if (changed)
-        context.save();
     return changed;
 }
 

@@ -183,7 +183,19 @@ QDateTime makeDate(int month, int day, const QDateTime &reference)
 {
     if (month < 1 || month > 12 || day < 1 || day > 31)
         return {};
-    const QDateTime date = Dates::make(Dates::components(reference).year, month, day);
+    const int year = Dates::components(reference).year;
+    if (month == 2 && day == 29) {
+        // The next 29 February that is not before the reference, never 1 March of a common year.
+        for (int y = year; y <= year + 8; ++y) {
+            if (!QDate::isLeapYear(y))
+                continue;
+            const QDateTime leapDay = Dates::make(y, 2, 29);
+            if (leapDay.isValid() && leapDay >= reference)
+                return leapDay;
+        }
+        return {};
+    }
+    const QDateTime date = Dates::make(year, month, day);
     if (!date.isValid())
         return {};
     if (date < reference)

@@ -57,8 +57,8 @@ std::optional<ClockTime> parseTime(const QString &token);
 QString stripParticle(const QString &token);
 
 // The start of the day month/day in the year of `reference` (a day past the month's end carries
-// into the next month), moved to next year when earlier than `reference`. Invalid when the month
-// or day is out of range.
+// into the next month), moved to next year when earlier than `reference`; 29 February is the next
+// one not earlier than `reference`. Invalid when the month or day is out of range.
 QDateTime makeDate(int month, int day, const QDateTime &reference);
 
 // A phrase such as 첫째 주 화요일 or 마지막주 금요일에 starting at `index` (which must be valid).

@@ -75,7 +75,7 @@ bool isAIAvailable(const TaskLanguageModel &model)
     return AITaskParser::isUsable(model);
 }
 
-QString editableLine(const QuickAddResult &result, const QDateTime &now)
+QString editableLine(const QuickAddResult &result, const QDateTime &now, const QStringList &projects)
 {
     // The title always comes first, also an empty one.
     QStringList parts{result.title};
@@ -91,7 +91,11 @@ QString editableLine(const QuickAddResult &result, const QDateTime &now)
     if (result.projectName) {
         QString name = *result.projectName;
         name.removeIf([](QChar c) { return c.isSpace(); });
-        parts.append(u'#' + name);
+        // The word is read with its trailing punctuation cut off and matched by prefix, so it may
+        // name another project or none: written only when it reads back as this project.
+        const QString word = u'#' + name;
+        if (QuickAddParser::parse(word, now, projects).projectName == result.projectName)
+            parts.append(word);
     }
     if (result.priority == TaskPriority::high)
         parts.append(u"!1"_s);

@@ -34,9 +34,11 @@ QFuture<Interpretation> interpret(const QString &text, const QStringList &projec
 // Whether the model path can run.
 bool isAIAvailable(const TaskLanguageModel &model);
 
-// The result written back as a quick-add line that the parser reads again: title, date "M/d",
-// time "HH:mm", "#project", "!1"-"!3", the repeat words and the reminder phrase. A time without a
-// day is dated on the day of `now`.
-QString editableLine(const QuickAddResult &result, const QDateTime &now);
+// The result written back as a quick-add line that the parser reads again with the same
+// `projects`: title, date "M/d", time "HH:mm", "#project", "!1"-"!3", the repeat words and the
+// reminder phrase. A time without a day is dated on the day of `now`. A project no spelling of
+// "#name" reads back as (a name of punctuation only, or one another project's name shadows) is
+// left out.
+QString editableLine(const QuickAddResult &result, const QDateTime &now, const QStringList &projects);
 
 } // namespace TaskInterpreter

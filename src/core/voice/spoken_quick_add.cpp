@@ -129,8 +129,12 @@ void SpokenQuickAdd::editDraft()
 {
     if (!m_draft)
         return;
+    // The line is read again against the same projects, so it names only a project it reads back as.
+    QStringList titles;
+    for (const TaskItem *project : m_projects ? m_projects() : QList<TaskItem *>())
+        titles.append(project->title());
     const QString line = m_draft->result
-        ? TaskInterpreter::editableLine(*m_draft->result, m_services.clock.now())
+        ? TaskInterpreter::editableLine(*m_draft->result, m_services.clock.now(), titles)
         : m_draft->transcript;
     cancelDraft();
     Q_EMIT editLine(line);
