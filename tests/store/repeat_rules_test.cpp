@@ -3,6 +3,7 @@
 #include "core/store/task_item.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -159,6 +160,48 @@ TEST(RepeatRules, SeriesEndsAfter1500Occurrences)
     EXPECT_EQ(recent->repeats(today), today);
     auto tooOld = repeatingTask(RepeatType::daily, 1, Dates::addingDays(today, -1501));
     EXPECT_FALSE(tooOld->repeats(today).isValid());
+}
+
+TEST(RepeatRules, IntervalsBeyondTheCalendarGiveNoDates)
+{
+    // Stored intervals no quick add writes; occurrences past the calendar's range are none.
+    const QDateTime due = day(2026, 6, 1);
+    const struct
+    {
+        const char *name;
+        RepeatType type;
+        int interval;
+        int inWindow; // dates before the year 12026
+    } cases[] = {
+        {"monthly, 1,644,225,250 months", RepeatType::monthly, 1'644'225'250, 0},
+        {"monthly, the largest interval", RepeatType::monthly, std::numeric_limits<int>::max(), 0},
+        {"yearly, two billion years", RepeatType::yearly, 2'000'000'000, 0},
+        {"weekly, 300 million weeks", RepeatType::weekly, 300'000'000, 0},
+        {"daily, the largest interval", RepeatType::daily, std::numeric_limits<int>::max(), 0},
+        {"yearly, every 4,000 years", RepeatType::yearly, 4000, 2},
+    };
+    const QDateTime far = Dates::make(12026, 1, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = repeatingTask(c.type, c.interval, due);
+        // The far end of what a date can hold, about 146 million years from now.
+        const QDateTime end = QDateTime::fromMSecsSinceEpoch(std::numeric_limits<qint64>::max() / 2);
+        for (const QDateTime &to : {far, end}) {
+            const QList<QDateTime> dates = task->repeatDates(Dates::addingDays(due, -1), to, 5000);
+            for (qsizetype i = 0; i < dates.size(); ++i) {
+                EXPECT_GT(dates[i], due);
+                EXPECT_LT(dates[i], to);
+                if (i > 0) {
+                    EXPECT_GT(dates[i], dates[i - 1]);
+                }
+            }
+            if (to == far) {
+                EXPECT_EQ(dates.size(), c.inWindow);
+            }
+        }
+        EXPECT_FALSE(task->repeats(due).isValid());
+        EXPECT_FALSE(task->timeBlock(Dates::addingDays(due, 1)));
+    }
 }
 
 TEST(RepeatRules, RepeatsOnADayMatchesTheSeries)

@@ -3,6 +3,7 @@
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 
+#include <QDate>
 #include <algorithm>
 #include <limits>
 
@@ -59,6 +60,36 @@ Dates::Unit unitOf(RepeatType type)
         return Dates::Unit::Year;
     default:
         return Dates::Unit::Day;
+    }
+}
+
+// The day number of a date's local day, for any year.
+qint64 dayNumber(const QDateTime &date)
+{
+    const Dates::Components c = Dates::components(date);
+    return QDate(c.year, c.month, c.day).toJulianDay();
+}
+
+// Whether `x` lies `units` days, weeks, months or years after `from`, as the addition asked. Past
+// the end of the calendar's range its arithmetic wraps round to some other date, which is no
+// occurrence.
+bool landsAsAsked(RepeatType type, const QDateTime &from, const QDateTime &x, qint64 units)
+{
+    if (!(x > from))
+        return false;
+    const Dates::Components a = Dates::components(from);
+    const Dates::Components b = Dates::components(x);
+    switch (type) {
+    case RepeatType::daily:
+        return dayNumber(x) - dayNumber(from) == units;
+    case RepeatType::weekly:
+        return dayNumber(x) - dayNumber(from) == 7 * units;
+    case RepeatType::monthly:
+        return (qint64(b.year) - a.year) * 12 + (b.month - a.month) == units;
+    case RepeatType::yearly:
+        return qint64(b.year) - a.year == units;
+    default:
+        return true;
     }
 }
 
@@ -119,7 +150,8 @@ QDateTime occurrence(RepeatType type, int n, const QDateTime &from, int every)
         const qint64 units = qint64(n) * stepOf(every);
         if (units > std::numeric_limits<int>::max())
             return from;
-        return Dates::adding(from, unitOf(type), int(units));
+        const QDateTime x = Dates::adding(from, unitOf(type), int(units));
+        return landsAsAsked(type, from, x, units) ? x : from;
     }
     case RepeatType::monthlyWeekday:
     case RepeatType::monthlyLastWeekday: {
@@ -202,7 +234,9 @@ QList<QDateTime> TaskItem::repeatDates(const QDateTime &from, const QDateTime &t
     for (int n = Repeat::firstOccurrenceIndexOnOrAfter(type, due, repeatInterval(), from);
          n <= Repeat::maxOccurrences; ++n) {
         const QDateTime x = Repeat::occurrence(type, n, due, repeatInterval());
-        if (x >= to || dates.size() >= maxCount)
+        // An occurrence that falls back on the due date lies beyond the calendar's range, and so
+        // does every later one: the due date itself is never listed.
+        if (x <= due || x >= to || dates.size() >= maxCount)
             break;
         if (x >= from)
             dates.append(x);
