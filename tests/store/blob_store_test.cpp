@@ -81,6 +81,34 @@ TEST_F(BlobStoreTest, PutWritesOnceAndReadsBack)
         QFileDevice::Permissions());
 }
 
+TEST_F(BlobStoreTest, PutReplacesAFileThatNoLongerMatchesItsKey)
+{
+    const QByteArray bytes("page one of the scan");
+    const struct
+    {
+        const char *name;
+        QByteArray stored;
+    } cases[] = {
+        {"cut short", bytes.left(4)},
+        {"the same size, other bytes", QByteArray(bytes.size(), 'x')},
+        {"empty", QByteArray()},
+        {"longer", bytes + bytes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = BlobStore::put(bytes);
+        QFile damaged(BlobStore::url(key));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(c.stored);
+        damaged.close();
+        EXPECT_EQ(BlobStore::put(bytes), key);
+        EXPECT_EQ(BlobStore::read(key), bytes);
+    }
+    // An empty blob is written too.
+    const QString empty = BlobStore::put(QByteArray());
+    EXPECT_TRUE(QFileInfo(BlobStore::url(empty)).isFile());
+}
+
 TEST_F(BlobStoreTest, PutDownloadedChecksTheKey)
 {
     const QByteArray bytes("photo");

@@ -70,7 +70,10 @@ QByteArray read(const QString &key)
 QString put(const QByteArray &bytes)
 {
     const QString key = id(bytes);
-    if (!QFileInfo::exists(url(key)))
+    // A file already holding these bytes stays as it is; a missing one, or one whose bytes no
+    // longer match its key (cut short, overwritten), is written afresh.
+    const QFileInfo file(url(key));
+    if (!file.exists() || file.size() != bytes.size() || read(key) != bytes)
         writeBlob(key, bytes);
     return key;
 }

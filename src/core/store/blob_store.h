@@ -21,7 +21,8 @@ bool isValidID(const QString &key);
 QString url(const QString &key);
 // Reads a blob; empty when the key is invalid or the file is missing or unreadable.
 QByteArray read(const QString &key);
-// Stores the bytes unless their file exists, and always gives their key (even if writing failed).
+// Stores the bytes unless their file already holds them (a damaged file is replaced), and always
+// gives their key (even if writing failed).
 QString put(const QByteArray &bytes);
 // Stores downloaded bytes only when their own key is exactly `key`; true when written.
 bool putDownloaded(const QString &key, const QByteArray &bytes);
