@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <algorithm>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +28,45 @@ const QString requestsKey = u"requests"_s;
 const QString deliveredKey = u"delivered"_s;
 // The action a server invokes when the notification itself is clicked.
 const QString defaultAction = u"default"_s;
-// Far more than any real list of reminders; a larger file is not ours to trust.
-constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
+
+// The objects of the request list that still read in a file that does not parse as a whole (cut
+// short, or with a damaged entry): each complete {…} inside the list is read on its own.
+QList<QJsonObject> salvagedObjects(const QByteArray &bytes)
+{
+    QList<QJsonObject> objects;
+    const qsizetype list = bytes.indexOf('[', std::max<qsizetype>(0, bytes.indexOf("\"requests\"")));
+    if (list < 0)
+        return objects;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    qsizetype start = 0;
+    for (qsizetype i = list + 1; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{') {
+            if (depth++ == 0)
+                start = i;
+        } else if (c == '}' && depth > 0) {
+            if (--depth > 0)
+                continue;
+            const QJsonDocument entry = QJsonDocument::fromJson(bytes.mid(start, i - start + 1));
+            if (entry.isObject())
+                objects.append(entry.object());
+        } else if (c == ']' && depth == 0) {
+            break;
+        }
+    }
+    return objects;
+}
 
 } // namespace
 
@@ -89,40 +127,92 @@ void LinuxNotificationCenter::start()
     arm();
 }
 
+QList<NotificationRequest> LinuxNotificationCenter::pendingRequests() const
+{
+    QList<NotificationRequest> list;
+    list.reserve(m_pending.size());
+    for (const auto &[moment, identifier] : m_schedule)
+        list.append(m_pending.value(identifier));
+    return list;
+}
+
 void LinuxNotificationCenter::add(const NotificationRequest &request)
 {
-    m_pending.removeIf([&](const NotificationRequest &r) { return r.identifier == request.identifier; });
-    m_pending.append(request);
+    insert(request);
     changed();
 }
 
 void LinuxNotificationCenter::removePending(const QStringList &identifiers)
 {
-    if (m_pending.removeIf([&](const NotificationRequest &r) { return identifiers.contains(r.identifier); })
-        > 0)
+    bool removed = false;
+    for (const QString &identifier : identifiers)
+        removed = take(identifier) || removed;
+    if (removed)
         changed();
+}
+
+void LinuxNotificationCenter::insert(const NotificationRequest &request)
+{
+    take(request.identifier);
+    m_pending.insert(request.identifier, request);
+    m_schedule.emplace(request.fireDate.toMSecsSinceEpoch(), request.identifier);
+}
+
+bool LinuxNotificationCenter::take(const QString &identifier)
+{
+    const auto found = m_pending.constFind(identifier);
+    if (found == m_pending.cend())
+        return false;
+    m_schedule.erase({found->fireDate.toMSecsSinceEpoch(), identifier});
+    m_pending.erase(found);
+    return true;
 }
 
 void LinuxNotificationCenter::load()
 {
     QFile file(filePath());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maxFileBytes)
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    const QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
-    const QJsonArray list = document.value(requestsKey).toArray();
-    for (const QJsonValue &value : list) {
-        if (auto request = NotificationRequest::fromJson(value.toObject())) {
-            m_pending.removeIf(
-                [&](const NotificationRequest &r) { return r.identifier == request->identifier; });
-            m_pending.append(*request);
+    const bool oversized = file.size() > maxFileBytes;
+    const QByteArray bytes = file.read(maxFileBytes);
+    file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonValue list = document.object().value(requestsKey);
+    bool damaged = oversized || error.error != QJsonParseError::NoError || !list.isArray();
+    QList<QJsonObject> objects;
+    if (damaged) {
+        objects = salvagedObjects(bytes);
+    } else {
+        for (const QJsonValue &value : list.toArray()) {
+            damaged = damaged || !value.isObject();
+            objects.append(value.toObject());
         }
     }
-    for (const QJsonValue &value : document.value(deliveredKey).toArray()) {
+    qsizetype dropped = 0;
+    for (const QJsonObject &object : std::as_const(objects)) {
+        if (const auto request = NotificationRequest::fromJson(object))
+            insert(*request);
+        else
+            ++dropped;
+    }
+    for (const QJsonValue &value : document.object().value(deliveredKey).toArray()) {
         const QJsonObject shown = value.toObject();
         const QDateTime date = QDateTime::fromString(shown.value(u"date"_s).toString(), Qt::ISODateWithMs);
         if (date.isValid() && m_delivered.size() < deliveredKept)
             m_delivered.append({date, shown.value(u"title"_s).toString()});
     }
+    if (!damaged && dropped == 0)
+        return;
+    // The next write would replace the file with only what read: it is kept aside first, as the
+    // settings file is.
+    const QString aside = filePath() + u".damaged"_s;
+    QFile::remove(aside);
+    const bool keptAside = QFile::rename(filePath(), aside);
+    const QString where = keptAside ? u"\""_s + aside + u"\"(으)로 옮겼습니다"_s : u"옮기지 못했습니다"_s;
+    const QString message = u"알림 목록 파일이 손상되어 "_s + where + u" (읽은 알림 "_s
+        + QString::number(m_pending.size()) + u"개를 유지합니다)\n"_s;
+    std::fputs(message.toUtf8().constData(), stderr);
 }
 
 void LinuxNotificationCenter::changed()
@@ -135,8 +225,8 @@ void LinuxNotificationCenter::save()
 {
     m_saveDelay.stop();
     QJsonArray list;
-    for (const NotificationRequest &request : std::as_const(m_pending))
-        list.append(request.toJson());
+    for (const auto &[moment, identifier] : m_schedule)
+        list.append(m_pending.value(identifier).toJson());
     QJsonArray shown;
     for (const auto &[date, title] : std::as_const(m_delivered))
         shown.append(QJsonObject{{u"date"_s, date.toUTC().toString(Qt::ISODateWithMs)}, {u"title"_s, title}});
@@ -154,9 +244,8 @@ void LinuxNotificationCenter::arm()
         m_timer->stop();
         return;
     }
-    const auto next = std::min_element(m_pending.cbegin(), m_pending.cend(),
-        [](const auto &a, const auto &b) { return a.fireDate < b.fireDate; });
-    const qint64 wait = std::clamp<qint64>(m_clock.now().msecsTo(next->fireDate), 0, recheckMsecs);
+    const qint64 wait
+        = std::clamp<qint64>(m_schedule.cbegin()->first - m_clock.now().toMSecsSinceEpoch(), 0, recheckMsecs);
     m_timer->start(std::chrono::milliseconds(wait));
 }
 
@@ -164,17 +253,13 @@ void LinuxNotificationCenter::fireDue()
 {
     const QDateTime current = m_clock.now();
     QList<NotificationRequest> due;
-    m_pending.removeIf([&](const NotificationRequest &r) {
-        if (r.fireDate > current)
-            return false;
-        due.append(r);
-        return true;
-    });
+    while (!m_schedule.empty() && m_schedule.cbegin()->first <= current.toMSecsSinceEpoch()) {
+        due.append(m_pending.take(m_schedule.cbegin()->second));
+        m_schedule.erase(m_schedule.cbegin());
+    }
     if (due.isEmpty())
         return;
     m_saveDelay.start();
-    std::stable_sort(
-        due.begin(), due.end(), [](const auto &a, const auto &b) { return a.fireDate < b.fireDate; });
     for (const NotificationRequest &request : std::as_const(due)) {
         if (request.fireDate.secsTo(current) < maxLatenessSecs)
             deliver(request);

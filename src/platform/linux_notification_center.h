@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <memory>
 #include <optional>
+#include <set>
+#include <utility>
 
 class Clock;
 class ClockTimer;
@@ -24,6 +26,8 @@ class LinuxNotificationCenter : public NotificationCenter
 
 public:
     static constexpr const char *fileName = "notifications.json";
+    // Far more than any real list of reminders; only this much of a larger file is read.
+    static constexpr qint64 maxFileBytes = 8 * 1024 * 1024;
     // A request shown this late or later (the program was not running, or the machine slept) is
     // dropped instead.
     static constexpr qint64 maxLatenessSecs = 12 * 60 * 60;
@@ -31,7 +35,9 @@ public:
     // is suspended, and the wall clock may jump.
     static constexpr int recheckMsecs = 60 * 1000;
 
-    // Reads the pending requests of `folder` (created 0700 on the first write); request sounds are
+    // Reads the pending requests of `folder` (created 0700 on the first write). A file that does not
+    // read whole (damaged, or larger than any real list) is set aside as "notifications.json.damaged",
+    // the requests that still read are kept, and standard error says so. Request sounds are
     // files of `soundsFolder`, played through `sounds`. Nothing is shown before start(). `clock`
     // and `sounds` must outlive the centre.
     LinuxNotificationCenter(Clock &clock, SoundPlayer &sounds, const QString &folder,
@@ -46,7 +52,8 @@ public:
 
     void add(const NotificationRequest &request) override;
     void removePending(const QStringList &identifiers) override;
-    QList<NotificationRequest> pendingRequests() const override { return m_pending; }
+    // In the order they come due (equal moments by identifier).
+    QList<NotificationRequest> pendingRequests() const override;
     int authorizationStatus() const override;
     // The notifications shown, newest first, with the moment each was shown; the file keeps the
     // latest `deliveredKept`.
@@ -57,6 +64,8 @@ public:
 
 private:
     void load();
+    void insert(const NotificationRequest &request);
+    bool take(const QString &identifier);
     void changed();
     void save();
     void arm();
@@ -69,7 +78,10 @@ private:
     SoundPlayer &m_sounds;
     QString m_folder;
     QString m_soundsFolder;
-    QList<NotificationRequest> m_pending;
+    // The pending requests by identifier, and the same requests by the moment they come due (in
+    // milliseconds since 1970), so a change or a look for the next one never walks the whole list.
+    QHash<QString, NotificationRequest> m_pending;
+    std::set<std::pair<qint64, QString>> m_schedule;
     QList<std::pair<QDateTime, QString>> m_delivered;
     bool m_started = false;
     std::unique_ptr<ClockTimer> m_timer;

@@ -11,8 +11,10 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -164,6 +166,101 @@ TEST_F(LinuxNotificationCenterTest, PendingRequestsSurviveARestart)
     EXPECT_EQ(restarted->pendingRequests(), QList<NotificationRequest>{request});
     QTest::qWait(100);
     EXPECT_TRUE(m_server.calls.isEmpty());
+}
+
+TEST_F(LinuxNotificationCenterTest, ADamagedFileIsSetAsideAndTheRequestsThatReadAreKept)
+{
+    const QDateTime later = m_clock.now().addDays(1);
+    const QDateTime at = later.addMSecs(-later.time().msec());
+    const QList<NotificationRequest> requests{{u"a"_s, u"첫째"_s, {}, {}, at},
+        {u"b"_s, u"둘째"_s, {}, {}, at.addSecs(60)}, {u"c"_s, u"셋째"_s, {}, {}, at.addSecs(120)}};
+    const auto fileOf = [](const QList<QJsonObject> &entries, const QByteArray &tail = {}) {
+        QJsonArray list;
+        for (const QJsonObject &entry : entries)
+            list.append(entry);
+        QByteArray bytes = QJsonDocument(QJsonObject{{u"requests"_s, list}}).toJson(QJsonDocument::Compact);
+        if (!tail.isEmpty())
+            bytes = bytes.chopped(2) + tail;
+        return bytes;
+    };
+    QList<QJsonObject> good;
+    for (const NotificationRequest &request : requests)
+        good.append(request.toJson());
+    QJsonObject undated = requests[1].toJson();
+    undated.insert(u"fireDate"_s, u"언젠가"_s);
+    QJsonObject huge = requests[2].toJson();
+    huge.insert(u"identifier"_s, u"huge"_s);
+    huge.insert(u"body"_s, QString(LinuxNotificationCenter::maxFileBytes, u'x'));
+
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList kept;
+    } cases[] = {
+        {"cut short", fileOf(good).chopped(40), {u"a"_s, u"b"_s}},
+        {"an entry without a moment", fileOf({good[0], undated, good[2]}), {u"a"_s, u"c"_s}},
+        {"an entry that is no object", fileOf(good, ",7]}"), {u"a"_s, u"b"_s, u"c"_s}},
+        {"no JSON at all", QByteArray("\x01\x02 garbage"), {}},
+        {"the list is no list", QByteArray(R"({"requests":{"a":1}})"), {}},
+        {"larger than any real list", fileOf({good[0], good[1], good[2], huge}), {u"a"_s, u"b"_s, u"c"_s}},
+    };
+    const QString path = m_folder + u"/notifications.json"_s;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+        QFile::remove(path + u".damaged"_s);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(c.bytes);
+        }
+        testing::internal::CaptureStderr();
+        auto center = makeCenter();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("notifications.json.damaged"), std::string::npos) << said;
+        QStringList identifiers;
+        for (const NotificationRequest &request : center->pendingRequests())
+            identifiers.append(request.identifier);
+        EXPECT_EQ(identifiers, c.kept);
+        for (const NotificationRequest &request : center->pendingRequests())
+            EXPECT_EQ(request, requests[request.identifier.at(0).unicode() - u'a']);
+
+        // The damaged file is kept as it was; the next change writes what read, and more.
+        QFile aside(path + u".damaged"_s);
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.bytes);
+        center->add({u"d"_s, u"넷째"_s, {}, {}, at.addSecs(180)});
+        center.reset();
+        auto restarted = makeCenter();
+        EXPECT_EQ(restarted->pendingRequests().size(), c.kept.size() + 1);
+        EXPECT_TRUE(QFileInfo::exists(path + u".damaged"_s));
+        restarted->removePending({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+    }
+}
+
+TEST_F(LinuxNotificationCenterTest, RequestsAreKeptByIdentifierAndComeDueInOrder)
+{
+    const QDateTime start = m_clock.now();
+    auto center = makeCenter();
+    center->add({u"late"_s, u"셋째"_s, {}, {}, start.addSecs(300)});
+    center->add({u"early"_s, u"첫째"_s, {}, {}, start.addSecs(100)});
+    center->add({u"moved"_s, u"원래"_s, {}, {}, start.addSecs(50)});
+    // Replacing a request moves it to its new moment; removing unknown names changes nothing.
+    center->add({u"moved"_s, u"둘째"_s, {}, {}, start.addSecs(200)});
+    center->removePending({u"nobody"_s});
+    QStringList order;
+    for (const NotificationRequest &request : center->pendingRequests())
+        order.append(request.title);
+    EXPECT_EQ(order, (QStringList{u"첫째"_s, u"둘째"_s, u"셋째"_s}));
+
+    center->start();
+    m_clock.advance(std::chrono::seconds(250));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 2; }));
+    EXPECT_EQ(m_server.calls[0].summary, u"첫째"_s);
+    EXPECT_EQ(m_server.calls[1].summary, u"둘째"_s);
+    ASSERT_EQ(center->pendingRequests().size(), 1);
+    EXPECT_EQ(center->pendingRequests().first().identifier, u"late"_s);
 }
 
 TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelveHoursLate)

@@ -1,0 +1,85 @@
+#include "platform/api/manual_clock.h"
+#include "platform/api/recording_sound_player.h"
+#include "platform/linux_notification_center.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A folder holding `count` pending reminders, a minute apart, as a store of tasks leaves them.
+struct PendingFile
+{
+    PendingFile(ManualClock &clock, RecordingSoundPlayer &sounds, int count)
+    {
+        LinuxNotificationCenter center(clock, sounds, dir.path(), dir.path());
+        const QDateTime first = clock.now().addDays(1);
+        for (int i = 0; i < count; ++i)
+            center.add({u"task-%1"_s.arg(i), u"할 일 %1"_s.arg(i), u"내일 09:00"_s, {},
+                first.addSecs(60 * (i % 5000))});
+    }
+    QTemporaryDir dir;
+};
+
+// Reading 20,000 pending reminders at start against reading 1,000 (target: at most 20).
+void BM_ReadPendingReminders(benchmark::State &state)
+{
+    ManualClock clock(QDateTime::currentDateTime());
+    RecordingSoundPlayer sounds;
+    const PendingFile small(clock, sounds, 1000);
+    const PendingFile large(clock, sounds, 20000);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration smallTime{}, largeTime{};
+    qsizetype read = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const LinuxNotificationCenter a(clock, sounds, small.dir.path(), small.dir.path());
+        const auto t1 = Clock::now();
+        const LinuxNotificationCenter b(clock, sounds, large.dir.path(), large.dir.path());
+        const auto t2 = Clock::now();
+        smallTime += t1 - t0;
+        largeTime += t2 - t1;
+        read = a.pendingRequests().size() + b.pendingRequests().size();
+        benchmark::DoNotOptimize(read);
+    }
+    state.counters["requests_read"] = double(read);
+    state.counters["ratio_20k_to_1k"] = double(largeTime.count()) / double(smallTime.count());
+}
+BENCHMARK(BM_ReadPendingReminders)->Unit(benchmark::kMillisecond);
+
+// Replacing each of 20,000 pending reminders once, as a resync of every task does, against 1,000.
+void BM_ReplacePendingReminders(benchmark::State &state)
+{
+    ManualClock clock(QDateTime::currentDateTime());
+    RecordingSoundPlayer sounds;
+    const PendingFile small(clock, sounds, 1000);
+    const PendingFile large(clock, sounds, 20000);
+    LinuxNotificationCenter a(clock, sounds, small.dir.path(), small.dir.path());
+    LinuxNotificationCenter b(clock, sounds, large.dir.path(), large.dir.path());
+    const QDateTime at = clock.now().addDays(2);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration smallTime{}, largeTime{};
+    qsizetype replaced = 0;
+    for (auto _ : state) {
+        replaced = 0;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < 1000; ++i, ++replaced)
+            a.add({u"task-%1"_s.arg(i), u"바뀐 할 일"_s, {}, {}, at.addSecs(i)});
+        const auto t1 = Clock::now();
+        for (int i = 0; i < 20000; ++i, ++replaced)
+            b.add({u"task-%1"_s.arg(i), u"바뀐 할 일"_s, {}, {}, at.addSecs(i)});
+        const auto t2 = Clock::now();
+        smallTime += t1 - t0;
+        largeTime += t2 - t1;
+    }
+    state.counters["requests_replaced"] = double(replaced);
+    state.counters["pending_after"] = double(a.pendingRequests().size() + b.pendingRequests().size());
+    state.counters["ratio_20k_to_1k"] = double(largeTime.count()) / double(smallTime.count());
+}
+BENCHMARK(BM_ReplacePendingReminders)->Unit(benchmark::kMillisecond);
+
+} // namespace
