@@ -18,6 +18,7 @@
 #include "ui/state/command_registry.h"
 #include "ui/state/palette_search_index.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <benchmark/benchmark.h>
@@ -148,5 +149,46 @@ void BM_PaletteKeystroke(benchmark::State &state)
         state.SkipWithError("a keystroke costs more than 3 times the plain scan");
 }
 BENCHMARK(BM_PaletteKeystroke)->Unit(benchmark::kMillisecond);
+
+// The first keystroke after the store's 20,000 records are loaded, the palette's index built anew
+// and the program idle once, against the plain scan (target: at most 3 times it).
+void BM_PaletteFirstKeystroke(benchmark::State &state)
+{
+    Fixture f;
+    const QString line = u"분기 재무 감사"_s;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration paletteTime{}, scanTime{};
+    qint64 keystrokes = 0;
+    qint64 scanned = 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        f.palette.reset();
+        f.index = std::make_unique<PaletteSearchIndex>(f.context.get());
+        f.palette = std::make_unique<CommandPalette>(
+            ShellEnvironment{f.state.get(), &f.calendar, f.pomodoro.get(), f.sync.get(), f.context.get(),
+                &f.defaults, &f.themes, &f.reminders, &f.update, &f.clock, f.lists.get(), f.commands.get()},
+            f.index.get());
+        QCoreApplication::processEvents();
+        const auto t0 = Clock::now();
+        f.palette->setQuery(line);
+        found = f.palette->results().size();
+        const auto t1 = Clock::now();
+        benchmark::DoNotOptimize(plainScan(*f.context, line));
+        const auto t2 = Clock::now();
+        paletteTime += t1 - t0;
+        scanTime += t2 - t1;
+        ++keystrokes;
+        scanned += taskCount + noteCount;
+    }
+    const double ratio = double(paletteTime.count()) / double(scanTime.count());
+    state.counters["records_scanned"] = double(scanned);
+    state.counters["results_shown"] = double(found);
+    state.counters["first_keystroke_ms"]
+        = std::chrono::duration<double, std::milli>(paletteTime).count() / keystrokes;
+    state.counters["ratio_first_keystroke_to_scan"] = ratio;
+    if (ratio > 3)
+        state.SkipWithError("the first keystroke costs more than 3 times the plain scan");
+}
+BENCHMARK(BM_PaletteFirstKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace

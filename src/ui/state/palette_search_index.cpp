@@ -4,6 +4,8 @@
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 
+#include <QMetaObject>
+
 PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -23,9 +25,34 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     m_projects.setQuery(std::move(projects));
 
     if (m_context) {
+        connect(m_context, &ModelContext::inserted, this, &PaletteSearchIndex::fold);
         connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
         connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
+        // Folding every record costs several plain scans of the store: paid once the window is
+        // up, never by the first keystroke.
+        QMetaObject::invokeMethod(this, &PaletteSearchIndex::foldAll, Qt::QueuedConnection);
     }
+}
+
+void PaletteSearchIndex::fold(PersistentModel *record)
+{
+    if (const auto *task = dynamic_cast<const TaskItem *>(record))
+        texts(task);
+    else if (const auto *note = dynamic_cast<const Note *>(record))
+        texts(note);
+}
+
+void PaletteSearchIndex::foldAll()
+{
+    if (!m_context)
+        return;
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    const QList<Note *> notes = m_context->fetch<Note>();
+    m_texts.reserve(tasks.size() + notes.size());
+    for (const TaskItem *task : tasks)
+        texts(task);
+    for (const Note *note : notes)
+        texts(note);
 }
 
 QList<TaskItem *> PaletteSearchIndex::tasks() const

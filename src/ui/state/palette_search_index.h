@@ -14,7 +14,8 @@ class PersistentModel;
 class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the case-folded texts of every
-// task and note (folded once per record and again only after the record changes), the notes in
+// task and note (all of them folded once the store's records are loaded, at the first idle moment
+// after construction, a new record as it is inserted, a changed one again when next searched), the notes in
 // the palette's order and the projects in sort order, both lists following the store's
 // announcements row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
@@ -43,6 +44,8 @@ public:
     const RecordList<TaskItem> &projects() const { return m_projects; }
 
 private:
+    void fold(PersistentModel *record);
+    void foldAll();
     void forget(PersistentModel *record);
 
     QPointer<ModelContext> m_context;
