@@ -10,7 +10,10 @@
 #include <QKeyEvent>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -168,6 +171,71 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["blocks_restyled_per_keystroke"] = double(styled.counter->calls) / double(strokes);
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMicrosecond);
+
+// The first position, at or after the middle of `note`, of a line that is (or is not) a table row.
+int middleLineStart(const QTextDocument &document, bool tableRow)
+{
+    for (QTextBlock block = document.findBlock(document.characterCount() / 2); block.isValid();
+         block = block.next()) {
+        if (block.text().startsWith(u'|') == tableRow && !block.text().isEmpty()
+            && !block.text().startsWith(u"```"_s))
+            return block.position() + 2;
+    }
+    return 0;
+}
+
+// A keystroke in the middle of a 200 KB note in the note editor, with its own highlighter and
+// bindings, against the same keystroke in a bare text edit holding the same text (target: at most
+// 1.5x); on a plain line (argument 0) and on a table row (argument 1).
+void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
+{
+    const bool tableRow = state.range(0) == 1;
+    const QString note = makeNote(200 * 1024);
+    QTemporaryDir dir;
+    Defaults defaults{dir.filePath(u"settings.json"_s)};
+    MarkdownEditorController controller;
+    SystemClock clock;
+    MarkdownEditor editor{&controller, &defaults, clock, style()};
+    QTextEdit bare;
+    bare.setAcceptRichText(false);
+    for (QTextEdit *view : {static_cast<QTextEdit *>(&editor), &bare})
+        view->resize(800, 600);
+    editor.show();
+    bare.show();
+    editor.setDocumentText(note, u"a"_s);
+    bare.setPlainText(note);
+    QApplication::processEvents();
+    for (QTextEdit *view : {static_cast<QTextEdit *>(&editor), &bare}) {
+        QTextCursor caret(view->document());
+        caret.setPosition(middleLineStart(*view->document(), tableRow));
+        view->setTextCursor(caret);
+    }
+    const auto keystrokes = [](QWidget *view) {
+        QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
+        QApplication::sendEvent(view, &a);
+        QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QString());
+        QApplication::sendEvent(view, &back);
+    };
+    Clock::duration editorTime{};
+    Clock::duration bareTime{};
+    qint64 strokes = 0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        keystrokes(&editor);
+        editorTime += Clock::now() - t0;
+        t0 = Clock::now();
+        keystrokes(&bare);
+        bareTime += Clock::now() - t0;
+        strokes += 2;
+    }
+    state.counters["keystrokes"] = double(strokes);
+    state.counters["caret_in_table"] = controller.tableAtCursor() ? 1 : 0;
+    state.counters["same_text"] = editor.text() == bare.toPlainText() ? 1 : 0;
+    state.counters["editor_us"] = seconds(editorTime) / double(strokes) * 1e6;
+    state.counters["bare_us"] = seconds(bareTime) / double(strokes) * 1e6;
+    state.counters["editor_to_bare"] = seconds(editorTime) / seconds(bareTime);
+}
+BENCHMARK(BM_KeystrokeAgainstABareTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Opening a 200 KB note fully styled against opening it unstyled (target: at most 20x).
 void BM_Open200KBNote(benchmark::State &state)

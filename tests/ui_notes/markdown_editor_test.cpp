@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -125,6 +126,48 @@ TEST_F(MarkdownEditorTest, LinkQueryAndTableFollowTheSelectionStart)
     m_controller.completeLink(u"주간 회의"_s);
     EXPECT_EQ(m_editor.text(), u"[[주간 회의]]\n\n| a | b |\n| - | - |"_s);
     EXPECT_EQ(m_editor.textCursor().position(), 9); // after the closing brackets
+}
+
+TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsEditsAboveAndInsideIt)
+{
+    open(u"| a | b |\n| - | - |\n\n```\n| c | d |\n| - | - |\n```\n\n| e | f |\n| - | - |\n| g | h |"_s);
+    // Each step edits the text, then the caret's table must be the one the whole text gives.
+    const auto insertAt = [this](qsizetype position, qsizetype removing, const QString &text) {
+        QTextCursor cursor(m_editor.document());
+        cursor.setPosition(int(position));
+        cursor.setPosition(int(position + removing), QTextCursor::KeepAnchor);
+        cursor.insertText(text);
+    };
+    const auto lineStart = [this](int line) { return qsizetype(m_editor.document()->findBlockByNumber(line).position()); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> edit;
+        std::optional<qsizetype> table;
+    } steps[] = {
+        {"the caret on the last row", [&] { m_editor.selectRange({lineStart(10) + 2, 0}); }, 1},
+        {"typing in the row", [&] { type(u"표 안"_s); }, 1},
+        {"the fences above taken away: the table they held counts", [&] {
+             insertAt(lineStart(6), 3, u"끝"_s);
+             insertAt(lineStart(3), 3, u"코드 아님"_s);
+         }, 2},
+        {"a table made above", [&] { insertAt(lineStart(2), 0, u"\n| x |\n| y |"_s); }, 3},
+        {"the rows above joined into one line", [&] { insertAt(lineStart(1) - 1, 1, u" "_s); }, 2},
+        {"the caret's table cut to one line", [&] {
+             const int row = m_editor.textCursor().block().blockNumber();
+             insertAt(lineStart(row - 2), lineStart(row) - lineStart(row - 2), QString());
+         }, std::nullopt},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.edit();
+        const QString text = m_editor.text();
+        const qsizetype caret = m_editor.textCursor().position();
+        const QTextBlock line = m_editor.document()->findBlock(int(caret));
+        EXPECT_EQ(m_controller.tableAtCursor(), step.table) << text.toStdString();
+        EXPECT_EQ(m_controller.tableAtCursor(),
+            TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, text) : std::nullopt);
+    }
 }
 
 TEST_F(MarkdownEditorTest, TextFromOutsideRefreshesTheCaretState)

@@ -18,6 +18,8 @@
 #include <QTextCursor>
 #include <QTextFrame>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -52,6 +54,8 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
 
     connect(this, &QTextEdit::textChanged, this, &MarkdownEditor::onTextChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownEditor::onCaretMoved);
+    connect(document(), &QTextDocument::contentsChange, this,
+        [this](int position, int, int) { m_changedFrom = std::min(m_changedFrom, position); });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownEditor::onScrolled);
 }
 
@@ -213,10 +217,30 @@ void MarkdownEditor::onCaretMoved()
     // The start of the selection, whichever end the user dragged.
     const qsizetype caret = editedSelection().location;
     m_controller->updateQuery(now, caret);
-    // Only a table line can lie in a table; most carets are spared the scan of the whole text.
-    const QTextBlock line = document()->findBlock(int(caret));
-    m_controller->setTableAtCursor(
-        TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, now) : std::nullopt);
+    m_controller->setTableAtCursor(tableAt(document()->findBlock(int(caret)), now));
+}
+
+std::optional<qsizetype> MarkdownEditor::tableAt(const QTextBlock &line, QStringView text)
+{
+    // Only a table line can lie in a table, and only a run of two or more makes one.
+    const auto isTableLine = [](const QTextBlock &block) {
+        return block.isValid() && TableFormat::isTableLine(block.text());
+    };
+    if (!isTableLine(line))
+        return std::nullopt;
+    QTextBlock first = line;
+    while (isTableLine(first.previous()))
+        first = first.previous();
+    if (first == line && !isTableLine(line.next()))
+        return std::nullopt;
+    // Which table it is (and whether a fence above makes it code) depends on the text above its
+    // first line alone: typing in its rows never counts the note's tables again.
+    if (m_tableFirstLine != first.blockNumber() || m_changedFrom < first.position()) {
+        m_tableFirstLine = first.blockNumber();
+        m_tableIndex = TableFormat::tableIndex(first.position(), text);
+    }
+    m_changedFrom = std::numeric_limits<int>::max();
+    return m_tableIndex;
 }
 
 void MarkdownEditor::keyPressEvent(QKeyEvent *event)

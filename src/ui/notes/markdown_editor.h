@@ -16,6 +16,7 @@ class Defaults;
 class KeptLineBreaks;
 class MarkdownHighlighter;
 class Note;
+class QTextBlock;
 struct Theme;
 
 // The note editor: plain markdown text, styled live, bound to one text (a note's content). Every
@@ -75,6 +76,9 @@ private:
     const QString &shownText();
     void onTextChanged();
     void onCaretMoved();
+    // The table (index in TableFormat::blocks of `text`) holding `line`, found from the table's own
+    // lines; its place among the note's tables is counted again only after a change above it.
+    std::optional<qsizetype> tableAt(const QTextBlock &line, QStringView text);
     void onScrolled(int value);
     void restorePosition();
     // Runs an edit as one undo step that also holds the line heights the edit changes.
@@ -101,6 +105,11 @@ private:
         int caret = -1; // where it left the caret
     };
     TypingRun m_typing; // the typing that the next character goes on with
+    // The table last found under the caret: its first line, its index, and the first position any
+    // change of the document touched since.
+    int m_tableFirstLine = -1;
+    std::optional<qsizetype> m_tableIndex;
+    int m_changedFrom = 0;
     bool m_settingText = false; // true while text from outside is put in
     bool m_restoring = false; // true from a restore until its deferred scroll ran
 };
