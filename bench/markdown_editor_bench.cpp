@@ -3,9 +3,12 @@
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
 #include "platform/api/system_clock.h"
+#include "ui/design/accent_choice.h"
+#include "ui/design/surface_theme.h"
 #include "ui/design/theme.h"
 #include "ui/notes/markdown_editor.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QRandomGenerator>
@@ -14,6 +17,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -268,6 +272,61 @@ void BM_Open200KBNote(benchmark::State &state)
     state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
+
+// A change of the look (theme, accent, note font size) with a laid-out 200 KB note open, against
+// opening that note styled in the same editor (target: at most 2x).
+void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
+{
+    const QString note = makeNote(200 * 1024);
+    QTemporaryDir dir;
+    Defaults defaults{dir.filePath(u"settings.json"_s)};
+    MarkdownEditorController controller;
+    SystemClock clock;
+    MarkdownEditor editor{&controller, &defaults, clock, style()};
+    editor.resize(800, 600);
+    editor.show();
+    QApplication::processEvents();
+    NoteFontSettings larger;
+    larger.sizeIndex = 3;
+    const MarkdownStyle looks[] = {style(),
+        MarkdownEditor::styleFor(
+            Theme::make(true, AccentChoice::blue, SurfaceTheme::slate), NoteFontSettings{}),
+        MarkdownEditor::styleFor(Theme::make(false, AccentChoice::red, SurfaceTheme::paper), larger)};
+    const auto laidOut = [&] { return editor.document()->documentLayout()->documentSize().height(); };
+    Clock::duration openTime{};
+    Clock::duration changeTime{};
+    qint64 changes = 0;
+    qint64 looksSeen = 0;
+    for (auto _ : state) {
+        editor.setMarkdownStyle(looks[0]);
+        editor.setDocumentText(u"빈 메모"_s, u"other"_s);
+        QApplication::processEvents();
+        auto t0 = Clock::now();
+        editor.setDocumentText(note, u"note"_s);
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(laidOut());
+        openTime += Clock::now() - t0;
+        for (const MarkdownStyle &look : {looks[1], looks[2]}) {
+            const QTextBlock heading = editor.document()->findBlock(note.indexOf(u"## "_s));
+            const QList<QTextLayout::FormatRange> before = heading.layout()->formats();
+            t0 = Clock::now();
+            editor.setMarkdownStyle(look);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(laidOut());
+            changeTime += Clock::now() - t0;
+            ++changes;
+            looksSeen += heading.layout()->formats() != before ? 1 : 0;
+        }
+    }
+    state.counters["lines"] = double(editor.document()->blockCount());
+    state.counters["look_changes"] = double(changes);
+    state.counters["headings_restyled_per_change"] = double(looksSeen) / double(changes);
+    state.counters["open_ms"] = seconds(openTime) / double(changes / 2) * 1e3;
+    state.counters["change_ms"] = seconds(changeTime) / double(changes) * 1e3;
+    state.counters["change_to_open"]
+        = (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2));
+}
+BENCHMARK(BM_LookChangeWith200KBNoteOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -4,6 +4,8 @@
 #include "core/store/note.h"
 #include "core/store/uuid_text.h"
 #include "platform/api/manual_clock.h"
+#include "ui/design/accent_choice.h"
+#include "ui/design/surface_theme.h"
 #include "ui/design/theme.h"
 #include "ui/notes/markdown_editor.h"
 
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -138,25 +141,34 @@ TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsEditsAboveAndInsideIt)
         cursor.setPosition(int(position + removing), QTextCursor::KeepAnchor);
         cursor.insertText(text);
     };
-    const auto lineStart = [this](int line) { return qsizetype(m_editor.document()->findBlockByNumber(line).position()); };
+    const auto lineStart
+        = [this](int line) { return qsizetype(m_editor.document()->findBlockByNumber(line).position()); };
     const struct
     {
         const char *name;
         std::function<void()> edit;
         std::optional<qsizetype> table;
     } steps[] = {
-        {"the caret on the last row", [&] { m_editor.selectRange({lineStart(10) + 2, 0}); }, 1},
+        {"the caret on the last row",
+            [&] {
+                m_editor.selectRange({lineStart(10) + 2, 0});
+            },
+            1},
         {"typing in the row", [&] { type(u"표 안"_s); }, 1},
-        {"the fences above taken away: the table they held counts", [&] {
-             insertAt(lineStart(6), 3, u"끝"_s);
-             insertAt(lineStart(3), 3, u"코드 아님"_s);
-         }, 2},
+        {"the fences above taken away: the table they held counts",
+            [&] {
+                insertAt(lineStart(6), 3, u"끝"_s);
+                insertAt(lineStart(3), 3, u"코드 아님"_s);
+            },
+            2},
         {"a table made above", [&] { insertAt(lineStart(2), 0, u"\n| x |\n| y |"_s); }, 3},
         {"the rows above joined into one line", [&] { insertAt(lineStart(1) - 1, 1, u" "_s); }, 2},
-        {"the caret's table cut to one line", [&] {
-             const int row = m_editor.textCursor().block().blockNumber();
-             insertAt(lineStart(row - 2), lineStart(row) - lineStart(row - 2), QString());
-         }, std::nullopt},
+        {"the caret's table cut to one line",
+            [&] {
+                const int row = m_editor.textCursor().block().blockNumber();
+                insertAt(lineStart(row - 2), lineStart(row) - lineStart(row - 2), QString());
+            },
+            std::nullopt},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.name);
@@ -168,6 +180,35 @@ TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsEditsAboveAndInsideIt)
         EXPECT_EQ(m_controller.tableAtCursor(),
             TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, text) : std::nullopt);
     }
+}
+
+TEST_F(MarkdownEditorTest, ALookChangeRestylesTheTextInOneLayoutPass)
+{
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i)
+        lines << (i % 10 == 0 ? u"## 제목 %1"_s.arg(i) : u"본문 [[링크 %1]] #태그"_s.arg(i));
+    open(lines.join(u'\n'));
+    type(u"!"_s);
+    m_editor.document()->documentLayout()->documentSize();
+    m_editor.verticalScrollBar()->setValue(m_editor.verticalScrollBar()->maximum() / 2);
+    const int offset = m_editor.verticalScrollBar()->value();
+    ASSERT_GT(offset, 0);
+    const QTextBlock heading = m_editor.document()->findBlockByNumber(750);
+    const auto headingColor = [&] { return heading.layout()->formats().first().format.foreground().color(); };
+    const QColor before = headingColor();
+
+    QSignalSpy passes(m_editor.document()->documentLayout(), &QAbstractTextDocumentLayout::update);
+    const MarkdownStyle dark = MarkdownEditor::styleFor(
+        Theme::make(true, AccentChoice::blue, SurfaceTheme::slate), NoteFontSettings{});
+    m_editor.setMarkdownStyle(dark);
+    // Line by line, a laid-out text is laid out again after every restyled line.
+    EXPECT_LE(passes.size(), 3);
+    EXPECT_NE(headingColor(), before);
+    EXPECT_EQ(m_editor.verticalScrollBar()->value(), offset);
+    // Display formats only: the text and its undo history stay.
+    EXPECT_EQ(m_editor.text(), lines.join(u'\n') + u'!');
+    m_editor.document()->undo();
+    EXPECT_EQ(m_editor.text(), lines.join(u'\n'));
 }
 
 TEST_F(MarkdownEditorTest, TextFromOutsideRefreshesTheCaretState)

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -138,10 +139,28 @@ void MarkdownEditor::setMarkdownStyle(const MarkdownStyle &style)
     QPalette colors = palette();
     colors.setColor(QPalette::Text, style.color(MarkdownStyle::Color::Text));
     setPalette(colors);
+    if (!changed) {
+        m_highlighter->setStyle(style);
+        return;
+    }
+    // A laid-out text lays itself out again after every restyled line and every changed height.
+    // Without a page size the layout only drops the lines' layouts; the size coming back lays the
+    // text out once, as opening it does. Meanwhile the scroll range falls short: the offset is
+    // kept and set again once the layout is whole.
+    QScrollBar *bar = verticalScrollBar();
+    const int offset = bar->value();
+    const bool restoring = std::exchange(m_restoring, true);
+    const QSizeF page = document()->pageSize();
+    document()->setPageSize(QSizeF(0, 0));
     m_highlighter->setStyle(style);
     // A display setting, not an edit: no step of the undo history leads back to the old heights.
-    if (changed)
-        m_highlighter->applyLineHeights(true);
+    m_highlighter->applyLineHeights(true);
+    document()->setPageSize(page);
+    if (offset > 0) {
+        document()->documentLayout()->documentSize();
+        bar->setValue(std::min(offset, bar->maximum()));
+    }
+    m_restoring = restoring;
 }
 
 QTextBlockFormat MarkdownEditor::lineFormat() const
@@ -223,9 +242,8 @@ void MarkdownEditor::onCaretMoved()
 std::optional<qsizetype> MarkdownEditor::tableAt(const QTextBlock &line, QStringView text)
 {
     // Only a table line can lie in a table, and only a run of two or more makes one.
-    const auto isTableLine = [](const QTextBlock &block) {
-        return block.isValid() && TableFormat::isTableLine(block.text());
-    };
+    const auto isTableLine
+        = [](const QTextBlock &block) { return block.isValid() && TableFormat::isTableLine(block.text()); };
     if (!isTableLine(line))
         return std::nullopt;
     QTextBlock first = line;
