@@ -4,6 +4,7 @@
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
+#include "ui/shell/menu_bar_extra.h"
 #include "ui/shell/menu_bar_view.h"
 
 #include <QAbstractButton>
@@ -202,6 +203,36 @@ TEST_F(MenuBarViewTest, RedrawsTheTaskRowsOnlyWhenTodaysListChanges)
     }
     EXPECT_EQ(labelTexts(view->taskRows().at(0)), QStringList{u"보고서 초안"_s});
     EXPECT_EQ(labelTexts(view->taskRows().at(1)), QStringList{u"다다음 주 일"_s});
+}
+
+TEST_F(MenuBarViewTest, TheTrayWindowFollowsTheStoreOnlyWhileShown)
+{
+    addTask(u"보고서"_s, Dates::make(2025, 3, 7, 10, 0));
+    MenuBarExtra extra(m_environment);
+    extra.togglePopup();
+    const QPointer<MenuBarView> shown = extra.popup();
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(shown->isVisible());
+    ASSERT_EQ(shown->taskRows().size(), 1);
+    // Shown, it redraws what changed.
+    addTask(u"우편"_s, Dates::make(2025, 3, 7, 11, 0));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shown->taskRows().size(), 2);
+
+    // Hidden, nothing of it is left to follow the store; shown again, it holds the changes since.
+    extra.togglePopup();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(extra.popup());
+    EXPECT_TRUE(shown.isNull());
+    for (int i = 0; i < 3; ++i)
+        addTask(u"정리 %1"_s.arg(i), Dates::make(2025, 3, 7, 12 + i, 0));
+    QCoreApplication::processEvents();
+    extra.togglePopup();
+    ASSERT_TRUE(extra.popup());
+    EXPECT_TRUE(extra.popup()->isVisible());
+    EXPECT_EQ(extra.popup()->taskRows().size(), 5);
+    EXPECT_EQ(extra.popup()->tasksLabel()->text(), u"Tasks 5"_s);
+    extra.togglePopup();
 }
 
 TEST_F(MenuBarViewTest, PicturesOfTheWindow)

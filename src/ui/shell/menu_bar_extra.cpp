@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
@@ -36,6 +37,20 @@ MenuBarExtra::~MenuBarExtra()
     delete m_popup;
 }
 
+bool MenuBarExtra::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_popup && event->type() == QEvent::Hide) {
+        m_popup->deleteLater();
+        m_popup = nullptr;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+MenuBarView *MenuBarExtra::popup() const
+{
+    return m_popup;
+}
+
 bool MenuBarExtra::isIconVisible() const
 {
     return m_tray->isVisible();
@@ -62,8 +77,11 @@ void MenuBarExtra::togglePopup()
         return;
     }
     if (!m_popup) {
+        // Made for each showing and gone once hidden: a hidden window follows no change of the
+        // store, and a shown one redraws only what changed.
         m_popup = new MenuBarView(m_environment);
         m_popup->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        m_popup->installEventFilter(this);
         connect(m_popup, &MenuBarView::openMainWindowRequested, this, [this] {
             m_popup->hide();
             Q_EMIT openMainWindowRequested();

@@ -22,6 +22,11 @@ public:
     bool isIconVisible() const;
     // Shows the window under the icon, or hides it when it is shown.
     void togglePopup();
+    // The window while it is shown; none while hidden.
+    MenuBarView *popup() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 Q_SIGNALS:
     void openMainWindowRequested();
