@@ -61,6 +61,7 @@ TEST(KeptLineBreaks, KeepsEveryBreakThatNoEditReached)
         {"carriage return and line feed read as a line feed", u"a\r\nb\rc"_s, 5, 0, u"!"_s, u"a\nb\rc!"_s},
         {"a lone carriage return before a stored pair", u"a\r\r\nb"_s, 0, 0, u"!"_s, u"!a\n\rb"_s},
         {"the whole text replaced", u"a\rb"_s, 0, 3, u"x\ny"_s, u"x\ny"_s},
+        {"a typed no-break space stays one", u"a\rb"_s, 3, 0, QString(QChar::Nbsp), u"a\rb"_s + QChar::Nbsp},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

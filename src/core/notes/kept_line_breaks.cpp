@@ -1,5 +1,6 @@
 #include "core/notes/kept_line_breaks.h"
 
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -83,16 +84,20 @@ void KeptLineBreaks::onContentsChange(int position, int removed, int added)
 {
     if (!m_document)
         return;
-    const QString shown = m_document->toRawText();
-    // The document counts its closing paragraph separator in some changes; the text has none.
+    // The document counts its closing paragraph separator in its length and in some changes; the
+    // text has none.
+    const qsizetype size = m_document->characterCount() - 1;
     const qsizetype from = position;
     const qsizetype gone = std::clamp<qsizetype>(removed, 0, std::max<qsizetype>(0, m_known.size() - from));
-    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, shown.size() - from));
-    if (from < 0 || from > m_known.size() || m_known.size() - gone + come != shown.size()) {
-        m_known = aligned(shown, m_known);
+    const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, size - from));
+    if (from < 0 || from > m_known.size() || m_known.size() - gone + come != size) {
+        m_known = aligned(m_document->toRawText(), m_known);
         return;
     }
+    // Only the changed span is read: a keystroke or a restyled line must not copy the whole text.
     // Formats changed alone give the same units back; edits are aligned within the span.
-    m_known.replace(
-        from, gone, aligned(QStringView(shown).sliced(from, come), QStringView(m_known).sliced(from, gone)));
+    QTextCursor span(m_document);
+    span.setPosition(int(from));
+    span.setPosition(int(from + come), QTextCursor::KeepAnchor);
+    m_known.replace(from, gone, aligned(span.selectedText(), QStringView(m_known).sliced(from, gone)));
 }
