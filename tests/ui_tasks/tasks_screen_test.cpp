@@ -226,7 +226,7 @@ TEST_F(TasksScreenTest, SpokenQuickAddInTheRow)
     QTest::mouseClick(card.editButton(), Qt::LeftButton);
     const QDateTime now = m_clock.now();
     EXPECT_EQ(row.field()->text(),
-        TaskInterpreter::editableLine(QuickAddParser::parse(u"내일 오후 3시 회의"_s, now, {}), now));
+        TaskInterpreter::editableLine(QuickAddParser::parse(u"내일 오후 3시 회의"_s, now, {}), now, {}));
     EXPECT_TRUE(row.field()->text().startsWith(u"회의 "_s));
     EXPECT_TRUE(row.field()->hasFocus());
     EXPECT_FALSE(card.isVisible());
