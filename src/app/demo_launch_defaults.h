@@ -14,10 +14,10 @@ namespace DemoMode {
 void apply(AppState &state, const Defaults &defaults);
 
 // Only in demo mode: selects the booking task and the trip note (the PDF note with "BWPdfNote",
-// the first note whose title begins with "BWNote" when one does), then applies "BWDetail", "BWSettings", "BWNewEvent" (which replaces the settings sheet),
-// "BWTask" (the first task whose title begins with the text) and "BWProject" (the project with
-// exactly that title). Titles compare case-sensitively after NFC normalisation; the first match in
-// store order wins.
+// the first note whose title begins with "BWNote" when one does), then applies "BWDetail", "BWSettings",
+// "BWNewEvent" (which replaces the settings sheet), "BWTask" (the first task whose title begins with the
+// text) and "BWProject" (the project with exactly that title). Titles compare case-sensitively after NFC
+// normalisation; the first match in store order wins.
 void selectDefaults(AppState &state, const ModelContext &context, const Defaults &defaults);
 
 } // namespace DemoMode

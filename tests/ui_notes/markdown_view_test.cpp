@@ -20,6 +20,7 @@
 #include <QTextFragment>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -112,12 +113,17 @@ protected:
         return doc.toPlainText();
     }
 
+    // The visible boxes from the top down: a block drawn again makes its boxes anew, so the order
+    // of the children says nothing of where they stand.
     QList<MonoCheckbox *> boxes() const
     {
         QList<MonoCheckbox *> visible;
         for (MonoCheckbox *box : m_view->findChildren<MonoCheckbox *>())
             if (box->isVisible())
                 visible.append(box);
+        std::stable_sort(visible.begin(), visible.end(), [this](MonoCheckbox *a, MonoCheckbox *b) {
+            return a->mapTo(m_view, QPoint()).y() < b->mapTo(m_view, QPoint()).y();
+        });
         return visible;
     }
 
