@@ -1,11 +1,16 @@
 #include "core/calendar/calendar_range_feed.h"
 #include "core/calendar/task_drop_registry.h"
+#include "core/store/note.h"
+#include "core/store/uuid_text.h"
 #include "core/tasks/task_drag.h"
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/day_agenda_panel.h"
 #include "ui/calendar/day_panel.h"
+#include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/tasks/study_panel.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
@@ -155,4 +160,32 @@ TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)
     EXPECT_TRUE(panel->quickAdd()->text().isEmpty());
     settle(*month(*shown));
     EXPECT_EQ(panel->captions(), (QStringList{u"Events 1"_s, u"Tasks 2"_s, u"Notes 0"_s}));
+}
+
+TEST_F(CalendarScreenTest, TheDayPanelsListTheStudyNotesOfTheDay)
+{
+    // A project studied on Wednesdays (11 March 2026 is one) with one linked note.
+    TaskItem *project = m_context->insert(
+        std::make_unique<TaskItem>(u"영어"_s, QDateTime(), TaskPriority::none, true, at(3, 1)));
+    project->setStudySlots({{{4}, 480, 30, std::nullopt}});
+    Note *note = m_context->insert(std::make_unique<Note>(u"단어장"_s, QString(), at(3, 1)));
+    project->setNoteIDs({UuidText::format(note->uid())});
+    m_context->save();
+
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto monthShown = screen();
+    ASSERT_TRUE(month(*monthShown)->panel());
+    const auto *inPanel = month(*monthShown)->panel()->findChild<StudyNotesSection *>();
+    ASSERT_TRUE(inPanel);
+    ASSERT_EQ(inPanel->rows().size(), 1);
+    EXPECT_EQ(inPanel->rows().first().note, note);
+
+    m_state->setCalendarMode(CalendarMode::day);
+    const auto dayShown = screen();
+    const auto *day = qobject_cast<DayScreen *>(dayShown->period());
+    ASSERT_TRUE(day && day->agenda());
+    const auto *inAgenda = day->agenda()->findChild<StudyNotesSection *>();
+    ASSERT_TRUE(inAgenda);
+    ASSERT_EQ(inAgenda->rows().size(), 1);
+    EXPECT_EQ(inAgenda->rows().first().note, note);
 }

@@ -24,6 +24,7 @@
 #include "ui/notes/markdown_view.h"
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
+#include "ui/tasks/study_panel.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -135,6 +136,12 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
     column->addLayout(tasks);
     connect(m_quickAdd, &QLineEdit::returnPressed, this, &DayAgendaPanel::addTask);
 
+    m_studyNotes = new StudyNotesSection(m_environment, this);
+    auto *studyNotes = new QVBoxLayout;
+    studyNotes->setContentsMargins(22, 0, 22, 14);
+    studyNotes->addWidget(m_studyNotes);
+    column->addLayout(studyNotes);
+
     column->addWidget(new Hairline(Qt::Horizontal, this));
 
     auto *noteHeading = new QHBoxLayout;
@@ -210,6 +217,7 @@ void DayAgendaPanel::setDay(const QDateTime &day, const DayData &data)
         m_day = start;
         m_noteLabel->setText(u"Daily note · "_s + Fmt::isoDate(m_day));
         m_daily->setDay(m_day);
+        m_studyNotes->setDay(m_day);
     }
     showNote();
 

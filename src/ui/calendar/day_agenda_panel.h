@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class DailyNote;
+class StudyNotesSection;
 class MarkdownEditor;
 class MarkdownEditorController;
 class MarkdownView;
@@ -60,6 +61,7 @@ private:
     ShellEnvironment m_environment;
     QDateTime m_day;
     DailyNote *m_daily;
+    StudyNotesSection *m_studyNotes;
     MarkdownEditorController *m_controller;
     SectionLabel *m_tasksLabel;
     QVBoxLayout *m_tasks;

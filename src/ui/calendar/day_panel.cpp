@@ -13,6 +13,7 @@
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
 #include "ui/state/app_state.h"
+#include "ui/tasks/study_panel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -86,6 +87,8 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
     study->addWidget(m_studyLabel);
     study->addLayout(m_study);
     column->addWidget(m_studySection);
+    m_studyNotes = new StudyNotesSection(m_environment, this);
+    column->addWidget(m_studyNotes);
 
     column->addWidget(new Hairline(Qt::Horizontal, this));
 
@@ -137,6 +140,7 @@ void DayPanel::setDay(const QDateTime &day, const DayData &data)
     m_dayName->setText(u"· "_s + Fmt::monthEn(m_day) + u" · "_s + Fmt::dowEn(m_day));
     m_today->setText(u"· TODAY"_s);
     m_today->setVisible(Dates::isSameDay(m_day, m_environment.clock->now()));
+    m_studyNotes->setDay(m_day);
 
     clear(m_events);
     m_eventsLabel->setText(u"Events "_s + QString::number(data.events.size()));

@@ -10,6 +10,7 @@ class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
 class SectionLabel;
+class StudyNotesSection;
 class WrappedLabel;
 
 // The side column of the month view for the selected day: its date, events, study blocks, tasks
@@ -49,6 +50,7 @@ private:
     QWidget *m_studySection;
     SectionLabel *m_studyLabel;
     QVBoxLayout *m_study;
+    StudyNotesSection *m_studyNotes;
     SectionLabel *m_tasksLabel;
     QVBoxLayout *m_tasks;
     QLineEdit *m_quickAdd;
