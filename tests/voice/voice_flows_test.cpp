@@ -350,6 +350,24 @@ TEST_F(SpokenQuickAddTest, TheCardsControls)
     EXPECT_FALSE(m_flow.draft());
 }
 
+TEST_F(SpokenQuickAddTest, ReadsWithAIOnlyWithAUsableKoreanModel)
+{
+    EXPECT_FALSE(m_flow.readsWithAI()) << "no model";
+    const struct
+    {
+        bool available;
+        bool korean;
+        bool readsWithAI;
+    } cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const auto &c : cases) {
+        const auto model = std::make_shared<ScriptedTaskLanguageModel>(std::nullopt);
+        model->setAvailable(c.available);
+        model->setSupportsKorean(c.korean);
+        const SpokenQuickAdd flow{m_speech, {*m_context, m_reminders, m_clock, nullptr, model}};
+        EXPECT_EQ(flow.readsWithAI(), c.readsWithAI) << c.available << c.korean;
+    }
+}
+
 TEST_F(SpokenQuickAddTest, ALateReadingAndLeavingTheTab)
 {
     // The microphone during the reading starts anew; the late reading is dropped.

@@ -30,6 +30,11 @@ SpokenQuickAdd::~SpokenQuickAdd()
     leave();
 }
 
+bool SpokenQuickAdd::readsWithAI() const
+{
+    return m_services.model && TaskInterpreter::isAIAvailable(*m_services.model);
+}
+
 void SpokenQuickAdd::toggle()
 {
     if (m_speech.phase() == SpeechInput::Phase::listening)

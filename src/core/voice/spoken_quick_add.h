@@ -82,6 +82,8 @@ public:
     void leave();
 
     const std::optional<Draft> &draft() const { return m_draft; }
+    // A language model on this machine reads the line (else the quick-add rules alone do).
+    bool readsWithAI() const;
     // "✓ 추가: …" for 6 s after a commit; empty otherwise.
     QString resultText() const { return m_resultText; }
     // The task the result line is about, for its undo; null when none.

@@ -28,7 +28,7 @@ VoiceDraftCard::VoiceDraftCard(SpokenQuickAdd &voice, Clock &clock, QWidget *par
     , m_clock(clock)
     , m_frame(MonoBorder::apply(this, 5))
     , m_transcript(new WrappedLabel(QString(), this))
-    , m_interpreting(PlainLabel::make(u"해석하는 중…"_s, DesignFont::mono(11), this, PlainLabel::Tone::muted))
+    , m_interpreting(PlainLabel::make(QString(), DesignFont::mono(11), this, PlainLabel::Tone::muted))
     , m_reading(new QWidget(this))
     , m_title(PlainLabel::make(QString(), DesignFont::body(14, QFont::DemiBold), m_reading))
     , m_preview(PlainLabel::make(QString(), DesignFont::mono(12), m_reading))
@@ -87,6 +87,7 @@ void VoiceDraftCard::refresh()
         return;
     m_transcript->setText(u"“"_s + draft->transcript + u"”"_s);
     const bool read = draft->result.has_value();
+    m_interpreting->setText(m_voice.readsWithAI() ? u"AI가 해석하는 중…"_s : u"해석하는 중…"_s);
     m_interpreting->setVisible(!read);
     m_reading->setVisible(read);
     m_controls->setVisible(read);

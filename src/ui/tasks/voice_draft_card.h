@@ -10,9 +10,10 @@ class SpokenQuickAdd;
 class VoiceButton;
 class WrappedLabel;
 
-// The card of a spoken task under the quick-add line: the line as heard, then "해석하는 중…" while
-// it is read, then the title and what was understood with the controls to commit (counting down),
-// edit, speak again or cancel. It shows the draft of `voice` and runs its controls on it.
+// The card of a spoken task under the quick-add line: the line as heard, then "해석하는 중…" (or
+// "AI가 해석하는 중…") while it is read, then the title and what was understood with the controls
+// to commit (counting down), edit, speak again or cancel. It shows the draft of `voice` and runs its controls
+// on it.
 class VoiceDraftCard : public QWidget
 {
     Q_OBJECT
