@@ -10,7 +10,12 @@
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
+#include "core/voice/voice_memo_player.h"
+#include "core/voice/voice_services.h"
+#include "platform/api/fake_audio_input.h"
 #include "platform/api/in_memory_notification_center.h"
+#include "platform/api/recording_sound_player.h"
+#include "platform/api/speech_recognizer.h"
 #include "platform/api/system_clock.h"
 #include "ui/notes/markdown_editor.h"
 #include "ui/notes/markdown_view.h"
@@ -66,6 +71,13 @@ struct Shell
     std::unique_ptr<SyncEngine> sync;
     std::unique_ptr<AppState> state;
     std::unique_ptr<StoreLinkIndex> links;
+    // No microphone and no recogniser: the panes only carry their dictation engines.
+    UnavailableSpeechRecognizer recognizer;
+    VoiceMemos memos{dir.filePath(u"VoiceMemos"_s)};
+    RecordingSoundPlayer memoSound;
+    VoiceMemoPlayer memoPlayer{memos, memoSound};
+    VoiceServices voice{
+        {[] { return std::make_unique<FakeAudioInput>(); }, nullptr, recognizer}, clock, memos, memoPlayer};
     std::unique_ptr<NoteDeletion> deletion;
     ShellEnvironment environment;
 
@@ -78,7 +90,7 @@ struct Shell
             context.get(), tokens, dir.filePath(u"sync-state.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         links = std::make_unique<StoreLinkIndex>(context.get());
-        deletion = std::make_unique<NoteDeletion>(context.get(), state.get());
+        deletion = std::make_unique<NoteDeletion>(context.get(), state.get(), voice);
         environment.appState = state.get();
         environment.sync = sync.get();
         environment.context = context.get();
@@ -86,6 +98,7 @@ struct Shell
         environment.reminders = &reminders;
         environment.clock = &clock;
         environment.links = links.get();
+        environment.voice = &voice;
     }
 
     Note *addNote(const QString &content)

@@ -1,9 +1,15 @@
 #include "core/notes/markdown_editor_controller.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/store/settings_table.h"
+#include "core/sync/sync_state.h"
+#include "core/voice/note_voice_memo.h"
+#include "core/voice/speech_input.h"
 #include "fixtures/shell_fixture.h"
+#include "transfer/qstring_printing.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/design/tone_label.h"
+#include "ui/design/wrapped_text.h"
 #include "ui/ink/handwriting_surface.h"
 #include "ui/notes/format_toolbar.h"
 #include "ui/notes/link_suggestions_view.h"
@@ -12,21 +18,29 @@
 #include "ui/notes/note_buttons.h"
 #include "ui/notes/note_deletion.h"
 #include "ui/notes/note_editor_pane.h"
+#include "ui/notes/note_list_pane.h"
 #include "ui/notes/note_meta_row.h"
 #include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
+#include "ui/voice/mic_button.h"
+#include "ui/voice/voice_capture_bar.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using Phase = SpeechInput::Phase;
 
 namespace {
 
@@ -48,7 +62,7 @@ protected:
     {
         ShellFixture::SetUp();
         m_clock.setNow(QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
-        m_deletion = std::make_unique<NoteDeletion>(m_context.get(), m_state.get());
+        m_deletion = std::make_unique<NoteDeletion>(m_context.get(), m_state.get(), m_voiceServices);
     }
 
     Note *add(const QString &title, const QString &content, int day = 0)
@@ -327,4 +341,226 @@ TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
     screen.resize(1200, 800);
     EXPECT_FALSE(screen.overlay());
     EXPECT_TRUE(screen.sidePanel());
+}
+
+class NoteVoiceMemoPaneTest : public NoteEditorPaneTest
+{
+protected:
+    ScriptedRecognition *recognition() const { return m_recognizer.latest(); }
+    QStringList memoFiles() const { return QDir(m_memos.folder()).entryList(QDir::Files, QDir::Name); }
+    void makeMemoFile(const QString &name)
+    {
+        ASSERT_TRUE(QDir().mkpath(m_memos.folder()));
+        QFile file(QDir(m_memos.folder()).filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("m4a");
+    }
+    static QString memoLine(const QString &name)
+    {
+        return u"[▶ 음성 메모 10:00 · 0:05](brindlewick://audio/"_s + name + u')';
+    }
+};
+
+TEST_F(NoteVoiceMemoPaneTest, TheMicRecordsIntoTheNoteOnceAndTheNoteIsSaved)
+{
+    Note *note = add(u"회의"_s, u"첫 줄\n\n\n"_s);
+    auto pane = makePane(note);
+    MicButton *mic = pane->metaRow()->micButton();
+    EXPECT_FALSE(mic->isActive());
+    EXPECT_TRUE(pane->captureBar() == nullptr || pane->captureBar()->isHidden());
+
+    mic->click();
+    ASSERT_EQ(pane->speech()->phase(), Phase::listening) << pane->speech()->failure().toStdString();
+    EXPECT_TRUE(mic->isActive());
+    ASSERT_TRUE(pane->captureBar());
+    EXPECT_FALSE(pane->captureBar()->isHidden());
+    EXPECT_TRUE(pane->voiceFailure()->isHidden());
+    EXPECT_EQ(pane->captureBar()->shownText(), NoteEditorPane::memoHint);
+    recognition()->answer(u"장보기 목록"_s);
+    EXPECT_EQ(pane->captureBar()->shownText(), u"장보기 목록"_s) << "the live transcript";
+
+    m_clock.advance(65s);
+    pane->captureBar()->doneButton()->click();
+    EXPECT_EQ(pane->captureBar()->stateText(), u"정리하는 중…"_s);
+    EXPECT_FALSE(mic->isActive());
+    pane->voiceMemo()->finishMemo(); // the done button and leaving the pane in quick succession
+    recognition()->answer(u"장보기 목록 정리"_s, true);
+    EXPECT_EQ(pane->speech()->phase(), Phase::idle);
+    EXPECT_TRUE(pane->captureBar()->isHidden());
+    ASSERT_EQ(memoFiles().size(), 1);
+    const QString expected = u"첫 줄\n\n[▶ 음성 메모 14:07 · 1:05](brindlewick://audio/"_s
+        + memoFiles().first() + u")\n장보기 목록 정리"_s;
+    EXPECT_EQ(note->content(), expected);
+    EXPECT_EQ(storedContent(note->uid()), expected) << "saved";
+
+    // Pressed again, the mic starts a new memo into a new file.
+    mic->click();
+    EXPECT_EQ(pane->speech()->phase(), Phase::listening);
+    EXPECT_EQ(QDir(m_memos.folder()).entryList(QDir::Files).size(), 2);
+    pane->captureBar()->cancelButton()->click();
+    EXPECT_EQ(memoFiles().size(), 1) << "cancelling deletes the new file";
+    EXPECT_EQ(note->content(), expected);
+    EXPECT_EQ(pane->speech()->phase(), Phase::idle);
+}
+
+TEST_F(NoteVoiceMemoPaneTest, AFailedStartShowsItsTextInPlace)
+{
+    Note *note = add(u"회의"_s, u"본문"_s);
+    auto pane = makePane(note);
+    m_recognizer.setAuthorized(false);
+    pane->metaRow()->micButton()->click();
+    EXPECT_EQ(pane->speech()->phase(), Phase::failed);
+    EXPECT_FALSE(pane->voiceFailure()->isHidden());
+    EXPECT_EQ(pane->voiceFailure()->text(), SpeechInput::permissionText());
+    EXPECT_TRUE(pane->captureBar() == nullptr || pane->captureBar()->isHidden());
+    EXPECT_FALSE(pane->metaRow()->micButton()->isActive());
+    EXPECT_TRUE(memoFiles().isEmpty());
+
+    m_recognizer.setAuthorized(true);
+    pane->metaRow()->micButton()->click();
+    EXPECT_EQ(pane->speech()->phase(), Phase::listening);
+    EXPECT_TRUE(pane->voiceFailure()->isHidden());
+}
+
+TEST_F(NoteVoiceMemoPaneTest, TheListsRequestRecordsOnceAndLeavingKeepsTheMemo)
+{
+    Note *other = add(u"다른 노트"_s, u"그대로"_s);
+    NotesScreen screen(m_environment);
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_TRUE(screen.listPane());
+    screen.listPane()->newVoiceMemoNote();
+    ASSERT_TRUE(screen.editorPane());
+    Note *memoNote = screen.editorPane()->note();
+    EXPECT_EQ(memoNote->title(), u"음성 메모 03-05 14:07"_s);
+    EXPECT_TRUE(m_state->voiceMemoNoteID().isNull());
+    ASSERT_EQ(screen.editorPane()->speech()->phase(), Phase::listening);
+    EXPECT_TRUE(screen.editorPane()->captureBar()->isVisible());
+
+    // Picking another note finishes the memo into the note it was recorded for.
+    recognition()->answer(u"떠나도 남는 말"_s);
+    const QPointer<ScriptedRecognition> first = recognition();
+    const QPointer<NoteEditorPane> recording = screen.editorPane();
+    m_clock.advance(3s);
+    m_state->open(*other);
+    EXPECT_EQ(screen.editorPane()->note(), other);
+    EXPECT_EQ(screen.editorPane()->speech()->phase(), Phase::idle) << "the new note does not record";
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(recording) << "the old pane is gone before the memo is done";
+    ASSERT_TRUE(first);
+    first->answer(u"떠나도 남는 말"_s, true);
+    EXPECT_TRUE(memoNote->content().endsWith(
+        u" · 0:03](brindlewick://audio/"_s + memoFiles().value(0) + u")\n떠나도 남는 말"_s))
+        << memoNote->content().toStdString();
+    EXPECT_EQ(storedContent(memoNote->uid()), memoNote->content());
+    EXPECT_EQ(other->content(), u"그대로"_s);
+
+    // Reopened later, the note does not record again.
+    m_state->open(*memoNote);
+    EXPECT_EQ(screen.editorPane()->speech()->phase(), Phase::idle);
+}
+
+TEST_F(NoteVoiceMemoPaneTest, DeletingTheNoteTakesItsOwnMemosAndTheOneRecording)
+{
+    makeMemoFile(u"OWN-1.m4a"_s);
+    makeMemoFile(u"SHARED-2.m4a"_s);
+    Note *note = add(u"지울 노트"_s, memoLine(u"OWN-1.m4a"_s) + u'\n' + memoLine(u"SHARED-2.m4a"_s));
+    Note *keeper = add(u"남는 노트"_s, u"복사한 줄 "_s + memoLine(u"SHARED-2.m4a"_s));
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    NoteEditorPane *pane = screen.editorPane();
+    ASSERT_TRUE(pane);
+    pane->metaRow()->micButton()->click();
+    ASSERT_EQ(pane->speech()->phase(), Phase::listening);
+    ASSERT_EQ(memoFiles().size(), 3);
+
+    pane->metaRow()->setConfirmation([](QWidget *, const QString &) { return true; });
+    pane->metaRow()->confirmDelete();
+    EXPECT_EQ(m_context->fetch<Note>(), QList<Note *>{keeper});
+    EXPECT_EQ(memoFiles(), QStringList{u"SHARED-2.m4a"_s}) << "the recording and the note's own memo go";
+    EXPECT_FALSE(screen.editorPane());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_clock.advance(3s);
+    EXPECT_EQ(memoFiles(), QStringList{u"SHARED-2.m4a"_s});
+    EXPECT_EQ(keeper->content(), u"복사한 줄 "_s + memoLine(u"SHARED-2.m4a"_s));
+}
+
+TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
+{
+    makeMemoFile(u"A-1.m4a"_s);
+    makeMemoFile(u"B-2.m4a"_s);
+    Note *note = add(u"메모"_s, memoLine(u"A-1.m4a"_s) + u'\n' + memoLine(u"B-2.m4a"_s));
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::view));
+    auto pane = makePane(note);
+    ASSERT_TRUE(pane->preview());
+    EXPECT_TRUE(pane->stopPlaybackButton()->isHidden());
+    EXPECT_TRUE(pane->missingNotice()->isHidden());
+
+    pane->preview()->openLink(u"brindlewick://audio/A-1.m4a"_s);
+    EXPECT_EQ(m_memoPlayer.playingName(), u"A-1.m4a"_s);
+    EXPECT_FALSE(pane->stopPlaybackButton()->isHidden());
+    EXPECT_EQ(pane->stopPlaybackButton()->text(), u"■ 재생 정지"_s);
+    pane->preview()->openLink(u"brindlewick://audio/B-2.m4a"_s);
+    EXPECT_EQ(m_memoPlayer.playingName(), u"B-2.m4a"_s) << "one memo at a time";
+    EXPECT_EQ(m_memoSound.played(), (QStringList{*m_memos.path(u"A-1.m4a"_s), *m_memos.path(u"B-2.m4a"_s)}));
+    pane->stopPlaybackButton()->click();
+    EXPECT_EQ(m_memoPlayer.playingName(), u""_s);
+    EXPECT_TRUE(pane->stopPlaybackButton()->isHidden());
+
+    // A memo recorded on another machine: the notice, for four seconds.
+    pane->preview()->openLink(u"brindlewick://audio/C-3.m4a"_s);
+    EXPECT_EQ(m_memoPlayer.missingName(), u"C-3.m4a"_s);
+    EXPECT_FALSE(pane->missingNotice()->isHidden());
+    EXPECT_EQ(pane->missingNotice()->text(), u"녹음 파일은 녹음한 기기에만 있습니다"_s);
+    m_clock.advance(std::chrono::milliseconds(NoteEditorPane::missingNoticeMsecs - 1));
+    EXPECT_FALSE(pane->missingNotice()->isHidden());
+    m_clock.advance(1ms);
+    EXPECT_TRUE(pane->missingNotice()->isHidden());
+    EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
+
+    // Recording stops playback; leaving the pane stops it and takes the notice away at once.
+    pane->preview()->openLink(u"brindlewick://audio/A-1.m4a"_s);
+    pane->metaRow()->micButton()->click();
+    EXPECT_EQ(m_memoPlayer.playingName(), u""_s);
+    pane->voiceMemo()->cancelMemo();
+    pane->preview()->openLink(u"brindlewick://audio/C-3.m4a"_s);
+    pane->show();
+    pane->hide();
+    EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
+}
+
+TEST_F(NoteEditorPaneTest, TheSyncLabelFollowsTheEngine)
+{
+    Note *note = add(u"동기화"_s, u"본문"_s);
+    note->setUpdatedAt(m_clock.now());
+    m_context->save();
+    const QString server = u"http://127.0.0.1:9"_s;
+    MemoryTokenStore tokens;
+    tokens.save(StoredAccount{u"t"_s, u"mina"_s, 1, server, std::nullopt});
+    SyncState state = SyncState::fresh(m_context->storeID());
+    state.userID = 1;
+    state.server = server;
+    state.lastSyncDate = note->updatedAt();
+    const QString stateFile = m_dir.filePath(u"signed-in.json"_s);
+    state.write(stateFile);
+    SyncEngine sync(m_context.get(), tokens, stateFile, m_reminders, m_clock, {.serverOverride = server});
+    ASSERT_TRUE(sync.isSignedIn());
+    m_environment.sync = &sync;
+    auto pane = makePane(note);
+    EXPECT_TRUE(pane->changeText().endsWith(u" · 동기화됨"_s)) << "the last sync ended at the change";
+
+    m_clock.advance(1min);
+    pane->titleField()->setPlainText(u"고친 제목"_s);
+    EXPECT_TRUE(pane->changeText().endsWith(u" · 동기화 대기"_s)) << pane->changeText().toStdString();
+
+    sync.syncNow();
+    EXPECT_TRUE(pane->changeText().endsWith(u" · 동기화 중"_s)) << pane->changeText().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sync.phase().kind == SyncEngine::Phase::Kind::failed; }, 10000));
+    EXPECT_TRUE(pane->changeText().endsWith(u" · 동기화 실패"_s)) << pane->changeText().toStdString();
+    pane.reset();
+    m_environment.sync = m_sync.get();
 }

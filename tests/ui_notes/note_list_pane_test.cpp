@@ -1,4 +1,3 @@
-#include "core/notes/voice_memo_files.h"
 #include "core/store/fmt.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/notes/note_buttons.h"
@@ -39,7 +38,7 @@ protected:
     {
         ShellFixture::SetUp();
         m_clock.setNow(QDateTime(QDate(2026, 3, 5), QTime(14, 7)));
-        m_deletion = std::make_unique<NoteDeletion>(m_context.get(), m_state.get());
+        m_deletion = std::make_unique<NoteDeletion>(m_context.get(), m_state.get(), m_voiceServices);
     }
 
     Note *add(const QString &title, const QString &content, int day = 0, bool pinned = false)
@@ -166,7 +165,7 @@ TEST_F(NoteListPaneTest, SelectAndFinishChangesNothing)
 
 TEST_F(NoteListPaneTest, DeletesPickedNotesWithTheirOwnMemos)
 {
-    const QString folder = VoiceMemoFiles::folder();
+    const QString folder = m_memos.folder();
     ASSERT_TRUE(QDir().mkpath(folder));
     const QDir memos(folder);
     touch(memos.filePath(u"gone.m4a"_s));

@@ -93,6 +93,10 @@ TEST_F(SpeechInputTest, WithoutARecogniserAMemoIsRecordedWithoutText)
     const QString path = m_dir.filePath(u"VoiceMemos/A.m4a"_s);
     listen({path, true, std::nullopt});
     EXPECT_EQ(m_recorder.path(), path) << "the folder is made for the file";
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_FALSE(QFileInfo(m_dir.filePath(u"VoiceMemos"_s)).permissions() & others)
+        << "only the user reads the memos";
     EXPECT_EQ(m_recorder.format(), (AudioInput::Format{48000, 1}));
     m_input.feedConstant(0.5f);
     stop();

@@ -80,21 +80,87 @@ TEST(VoiceMemos, NamesStayInsideTheFolder)
     EXPECT_NE(memos.newRecordingPath(), made);
 }
 
-TEST(VoiceMemos, DeletesOnlyFilesNoOtherNoteStillLinks)
+QString memoLine(const QString &target)
 {
-    QTemporaryDir dir;
-    const VoiceMemos memos(dir.path());
-    for (const QString &name : {u"aa-1.m4a"_s, u"BB-2.m4a"_s, u"c_3.m4a"_s, u"DD-4.mp3"_s})
-        touch(QDir(dir.path()).filePath(name));
-    const QString deleted = u"[▶ 음성 메모 10:00 · 0:05](brindlewick://audio/aa-1.m4a)\n"
-                            "brindlewick://audio/BB-2.m4a brindlewick://audio/c_3.m4a "
-                            "brindlewick://audio/DD-4.mp3 brindlewick://audio/aa-1.m4a"_s;
-    EXPECT_EQ(VoiceMemos::linkedNames(deleted), (QStringList{u"aa-1.m4a"_s, u"BB-2.m4a"_s, u"aa-1.m4a"_s}));
-    memos.deleteFiles(u"no links here"_s, {});
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4);
-    memos.deleteFiles(deleted, {u"BB-2.m4a"_s});
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
-        (QStringList{u"BB-2.m4a"_s, u"DD-4.mp3"_s, u"c_3.m4a"_s}));
+    return u"[▶ 음성 메모 14:05 · 0:42](brindlewick://audio/"_s + target + u')';
+}
+
+TEST(VoiceMemos, LinkedNamesAreTheBareNamesATapReads)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QStringList names;
+    } cases[] = {
+        {"none", u"# 회의\n- [ ] 준비"_s, {}},
+        {"two memos, one twice",
+            memoLine(u"A-1.m4a"_s) + u'\n' + memoLine(u"B-2.m4a"_s) + u'\n' + memoLine(u"A-1.m4a"_s),
+            {u"A-1.m4a"_s, u"B-2.m4a"_s}},
+        {"a bare address", u"brindlewick://audio/C3.m4a 다음"_s, {u"C3.m4a"_s}},
+        {"lower-case hexadecimal", memoLine(u"0a1b-ff.m4a"_s), {u"0a1b-ff.m4a"_s}},
+        {"leaving the folder",
+            memoLine(u"../x.m4a"_s) + memoLine(u"%2e%2e/x.m4a"_s) + memoLine(u"%2e%2e%2fx.m4a"_s), {}},
+        {"absolute", memoLine(u"/etc/x.m4a"_s), {}},
+        {"not a memo",
+            memoLine(u"notes.txt"_s) + memoLine(u"memo 1.m4a"_s) + memoLine(u"c_3.m4a"_s)
+                + memoLine(u"DD-4.mp3"_s),
+            {}},
+        {"another host", u"[x](brindlewick://link/A.m4a)"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(VoiceMemos::linkedNames(c.text), c.names);
+    }
+}
+
+TEST(VoiceMemos, UnsharedNamesSkipWhatSurvivingNotesLink)
+{
+    const QString deleted = memoLine(u"kept.m4a"_s) + u'\n' + memoLine(u"gone.m4a"_s);
+    const QString survivor = u"복사한 줄\n"_s + memoLine(u"kept.m4a"_s);
+    EXPECT_EQ(VoiceMemos::unsharedNames({deleted}, {survivor, u"다른 노트"_s}), QStringList{u"gone.m4a"_s});
+    EXPECT_EQ(
+        VoiceMemos::unsharedNames({deleted, survivor}, {}), (QStringList{u"kept.m4a"_s, u"gone.m4a"_s}));
+    EXPECT_TRUE(VoiceMemos::unsharedNames({u"글"_s}, {deleted}).isEmpty());
+}
+
+TEST(VoiceMemos, RemovesOnlyRegularMemoFilesInsideTheFolder)
+{
+    QTemporaryDir root;
+    const QDir base(root.path());
+    ASSERT_TRUE(base.mkpath(u"data/VoiceMemos"_s));
+    const VoiceMemos memos(base.filePath(u"data/VoiceMemos"_s));
+    const QDir folder(memos.folder());
+    touch(folder.filePath(u"gone.m4a"_s));
+    touch(folder.filePath(u"other.m4a"_s));
+    touch(folder.filePath(u"c_3.m4a"_s));
+    touch(base.filePath(u"data/x.m4a"_s)); // what "../x.m4a" would name
+    touch(base.filePath(u"outside.m4a"_s));
+    ASSERT_TRUE(QFile::link(base.filePath(u"outside.m4a"_s), folder.filePath(u"link.m4a"_s)));
+    ASSERT_TRUE(folder.mkdir(u"folder.m4a"_s));
+
+    EXPECT_TRUE(memos.remove({}).isEmpty());
+    const QStringList removed = memos.remove({u"gone.m4a"_s, u"../x.m4a"_s, u"%2e%2e/x.m4a"_s, u"c_3.m4a"_s,
+        u"link.m4a"_s, u"folder.m4a"_s, u"missing.m4a"_s});
+    EXPECT_EQ(removed, QStringList{u"gone.m4a"_s});
+    EXPECT_FALSE(QFile::exists(folder.filePath(u"gone.m4a"_s)));
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"other.m4a"_s)));
+    EXPECT_TRUE(QFile::exists(folder.filePath(u"c_3.m4a"_s)));
+    EXPECT_TRUE(QFile::exists(base.filePath(u"data/x.m4a"_s)));
+    EXPECT_TRUE(QFileInfo(folder.filePath(u"link.m4a"_s)).isSymLink());
+    EXPECT_TRUE(QFile::exists(base.filePath(u"outside.m4a"_s)));
+    EXPECT_TRUE(QFileInfo(folder.filePath(u"folder.m4a"_s)).isDir());
+}
+
+TEST(VoiceMemos, NeverFollowsALinkInPlaceOfTheFolder)
+{
+    QTemporaryDir root;
+    const QDir base(root.path());
+    ASSERT_TRUE(base.mkdir(u"elsewhere"_s));
+    touch(base.filePath(u"elsewhere/gone.m4a"_s));
+    ASSERT_TRUE(QFile::link(base.filePath(u"elsewhere"_s), base.filePath(u"VoiceMemos"_s)));
+    EXPECT_TRUE(VoiceMemos(base.filePath(u"VoiceMemos"_s)).remove({u"gone.m4a"_s}).isEmpty());
+    EXPECT_TRUE(QFile::exists(base.filePath(u"elsewhere/gone.m4a"_s)));
 }
 
 TEST(VoiceMemos, AFinishedMemoAddsItsLineAndText)
@@ -123,6 +189,7 @@ TEST(VoiceMemos, AFinishedMemoAddsItsLineAndText)
         {u"\n\n"_s, u"메모"_s, u"메모"_s},
         {u"\n 앞 공백 \n"_s, u"메모"_s, u" 앞 공백 \n\n메모"_s},
         {u"그대로\n"_s, u""_s, u"그대로\n"_s},
+        {u"\r\n윈도 줄\r\n\u2028"_s, u"메모"_s, u"윈도 줄\n\n메모"_s},
     };
     for (const auto &c : cases)
         EXPECT_EQ(VoiceMemos::appended(c.content, c.block), c.result) << c.content.toStdString();

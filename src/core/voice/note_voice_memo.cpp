@@ -48,20 +48,24 @@ void NoteVoiceMemo::finishMemo()
     const Memo memo = *std::exchange(m_memo, std::nullopt);
     const QDateTime started = m_speech.startedAt();
     const double seconds = started.isValid() ? started.msecsTo(m_clock.now()) / 1000.0 : 0;
+    m_finishing = memo;
     m_speech.stop(this, [this, memo, seconds](const QString &transcript) {
+        m_finishing.reset();
         // The note went away while the memo was being finished: nothing keeps its file.
         if (memo.note->isDeleted()) {
             QFile::remove(memo.path);
+            Q_EMIT finished();
             return;
         }
         const QString block
             = m_memos.finishedBlock(QFileInfo(memo.path).fileName(), memo.start, seconds, transcript);
-        if (block.isEmpty())
-            return;
-        memo.note->setContent(VoiceMemos::appended(memo.note->content(), block));
-        memo.note->setUpdatedAt(m_clock.now());
-        m_context.save();
-        Q_EMIT added(memo.note);
+        if (!block.isEmpty()) {
+            memo.note->setContent(VoiceMemos::appended(memo.note->content(), block));
+            memo.note->setUpdatedAt(m_clock.now());
+            m_context.save();
+            Q_EMIT added(memo.note);
+        }
+        Q_EMIT finished();
     });
 }
 
@@ -71,6 +75,12 @@ void NoteVoiceMemo::cancelMemo()
     if (m_memo)
         QFile::remove(m_memo->path);
     m_memo.reset();
+    // The engine drops the stop under way without an answer.
+    if (m_finishing) {
+        QFile::remove(m_finishing->path);
+        m_finishing.reset();
+        Q_EMIT finished();
+    }
 }
 
 void NoteVoiceMemo::leave()

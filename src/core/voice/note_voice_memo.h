@@ -35,18 +35,23 @@ public:
     void startMemo();
     // Ends the memo under way and adds it to its note; a second call finds nothing to finish.
     void finishMemo();
-    // Ends the memo under way without adding anything and deletes its file.
+    // Ends the memo under way without adding anything and deletes its file; a memo still being
+    // finished is dropped with its file.
     void cancelMemo();
     // The pane leaves the screen: a memo that records is kept, playback stops.
     void leave();
 
     bool hasMemo() const { return m_memo.has_value(); }
+    // A finished memo waits for its last words and its file before it reaches the note.
+    bool isFinishing() const { return m_finishing.has_value(); }
     // The file of the memo under way; empty without one.
     QString recordingPath() const { return m_memo ? m_memo->path : QString(); }
 
 Q_SIGNALS:
     // A memo was written into `note`.
     void added(Note *note);
+    // The memo being finished reached its note, or was dropped.
+    void finished();
 
 private:
     void onRemoved(PersistentModel *record);
@@ -65,4 +70,5 @@ private:
     Clock &m_clock;
     Note *m_note = nullptr;
     std::optional<Memo> m_memo;
+    std::optional<Memo> m_finishing;
 };

@@ -1,5 +1,6 @@
 #include "core/voice/speech_input.h"
 
+#include "core/store/private_files.h"
 #include "core/text/plain_text.h"
 #include "core/text/platform_texts.h"
 #include "core/voice/audio_level.h"
@@ -7,7 +8,6 @@
 #include "platform/api/memo_recorder.h"
 #include "platform/api/speech_recognizer.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -140,7 +140,7 @@ void SpeechInput::begin(const Options &options)
         const QString folder = QFileInfo(options.recordingPath).absolutePath();
         if (!m_recorder)
             return fail(startFailedText(u"녹음기가 없습니다."_s));
-        if (!QDir().mkpath(folder))
+        if (!PrivateFiles::makePrivateDirectory(folder))
             return fail(startFailedText(u"폴더를 만들 수 없습니다: "_s + folder));
         if (!m_recorder->start(options.recordingPath, format, &error))
             return fail(startFailedText(error));

@@ -1,30 +1,37 @@
 #include "core/voice/voice_memos.h"
 
+#include "core/notes/in_app_link.h"
 #include "core/store/fmt.h"
 #include "core/store/persistence_controller.h"
-#include "core/text/text_pattern.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUuid>
 #include <cmath>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-const TextPattern &linkPattern()
+constexpr QStringView linkStart = u"brindlewick://audio/";
+
+// Where a link address written in markdown ends: at its closing parenthesis or at white space.
+bool endsAddress(QChar c)
 {
-    static const TextPattern pattern(u"brindlewick://audio/([A-Za-z0-9\\-]+\\.m4a)");
-    return pattern;
+    return c == u')' || c.isSpace();
 }
 
-const TextPattern &namePattern()
+// A line break of any kind: LF, VT, FF, CR, NEL and the line and paragraph separators.
+bool isLineBreak(QChar c)
 {
-    static const TextPattern pattern(u"[A-Za-z0-9\\-]+\\.m4a");
-    return pattern;
+    const char16_t u = c.unicode();
+    return (u >= 0x0a && u <= 0x0d) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
 } // namespace
@@ -45,7 +52,7 @@ QString VoiceMemos::newRecordingPath() const
 
 std::optional<QString> VoiceMemos::path(const QString &name) const
 {
-    if (!namePattern().matchWhole(name))
+    if (!InAppLink::isVoiceMemoName(name))
         return std::nullopt;
     const QString path = QDir(m_folder).filePath(name);
     // The resolved file must lie in the folder itself.
@@ -63,22 +70,67 @@ QString VoiceMemos::markdownLine(const QString &fileName, const QDateTime &recor
         + u"](brindlewick://audio/"_s + fileName + u')';
 }
 
-QStringList VoiceMemos::linkedNames(const QString &text)
+QStringList VoiceMemos::linkedNames(QStringView text)
 {
     QStringList names;
-    for (const TextPattern::Match &match : linkPattern().findAll(text))
-        names.append(match.captured(text, 1).toString());
+    for (qsizetype at = text.indexOf(linkStart); at >= 0; at = text.indexOf(linkStart, at + 1)) {
+        qsizetype end = at + linkStart.size();
+        while (end < text.size() && !endsAddress(text[end]))
+            ++end;
+        const InAppLink::Tap tap = InAppLink::read(text.sliced(at, end - at));
+        if (tap.kind == InAppLink::Tap::Kind::audio && !names.contains(tap.name))
+            names.append(tap.name);
+    }
     return names;
 }
 
-void VoiceMemos::deleteFiles(const QString &text, const QSet<QString> &stillLinked) const
+QStringList VoiceMemos::unsharedNames(
+    const QList<QString> &deletedTexts, const QList<QString> &survivingTexts)
 {
-    for (const QString &name : linkedNames(text)) {
-        if (stillLinked.contains(name))
-            continue;
-        if (const std::optional<QString> file = path(name))
-            QFile::remove(*file);
+    QStringList names;
+    for (const QString &text : deletedTexts) {
+        for (const QString &name : linkedNames(text)) {
+            if (!names.contains(name))
+                names.append(name);
+        }
     }
+    if (names.isEmpty())
+        return names;
+    QSet<QString> kept;
+    for (const QString &text : survivingTexts) {
+        // Most notes hold no memo at all; they are passed over by one search.
+        if (text.contains(linkStart)) {
+            for (const QString &name : linkedNames(text))
+                kept.insert(name);
+        }
+    }
+    names.removeIf([&kept](const QString &name) { return kept.contains(name); });
+    return names;
+}
+
+QStringList VoiceMemos::remove(const QStringList &names) const
+{
+    QStringList removed;
+    if (names.isEmpty())
+        return removed;
+    // Every step below is relative to this handle, so a folder swapped for a link after the check
+    // cannot send a removal elsewhere.
+    const int dir
+        = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0)
+        return removed;
+    for (const QString &name : names) {
+        if (!InAppLink::isVoiceMemoName(name))
+            continue;
+        const QByteArray entry = QFile::encodeName(name);
+        struct stat info;
+        if (::fstatat(dir, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        if (::unlinkat(dir, entry.constData(), 0) == 0)
+            removed.append(name);
+    }
+    ::close(dir);
+    return removed;
 }
 
 QString VoiceMemos::finishedBlock(
@@ -103,9 +155,9 @@ QString VoiceMemos::appended(const QString &content, const QString &block)
         return content;
     qsizetype start = 0;
     qsizetype end = content.size();
-    while (start < end && content[start] == u'\n')
+    while (start < end && isLineBreak(content[start]))
         ++start;
-    while (end > start && content[end - 1] == u'\n')
+    while (end > start && isLineBreak(content[end - 1]))
         --end;
     const QString kept = content.sliced(start, end - start);
     return kept.isEmpty() ? block : kept + u"\n\n"_s + block;

@@ -28,15 +28,16 @@ SpeechInput *VoiceServices::makeSpeechInput(QObject *owner) const
     return speech;
 }
 
-void VoiceServices::deleteMemosOf(const QList<Note *> &deleted, const ModelContext &context) const
+QStringList VoiceServices::deleteMemosOf(const QList<Note *> &deleted, const ModelContext &context) const
 {
-    const QSet<Note *> gone(deleted.begin(), deleted.end());
-    QSet<QString> stillLinked;
-    for (Note *note : context.fetch<Note>()) {
-        if (!gone.contains(note))
-            for (const QString &name : VoiceMemos::linkedNames(note->content()))
-                stillLinked.insert(name);
-    }
+    const QSet<const Note *> gone(deleted.cbegin(), deleted.cend());
+    QList<QString> deletedTexts;
     for (const Note *note : deleted)
-        m_memos.deleteFiles(note->content(), stillLinked);
+        deletedTexts.append(note->content());
+    QList<QString> survivingTexts;
+    for (const Note *note : context.fetch<Note>()) {
+        if (!gone.contains(note))
+            survivingTexts.append(note->content());
+    }
+    return m_memos.remove(VoiceMemos::unsharedNames(deletedTexts, survivingTexts));
 }

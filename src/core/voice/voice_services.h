@@ -37,8 +37,9 @@ public:
     VoiceMemoPlayer &player() const { return m_player; }
     Clock &clock() const { return m_clock; }
 
-    // Deletes the memo files that the notes `deleted` link and no other note of `context` does.
-    void deleteMemosOf(const QList<Note *> &deleted, const ModelContext &context) const;
+    // Deletes the memo files that the notes `deleted` link and no other note of
+    // `context` does; gives the names removed.
+    QStringList deleteMemosOf(const QList<Note *> &deleted, const ModelContext &context) const;
 
 private:
     Backends m_backends;

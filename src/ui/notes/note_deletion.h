@@ -8,6 +8,7 @@
 
 class AppState;
 class ModelContext;
+class VoiceServices;
 
 // Deleting notes, the one way every delete command of the notes tab takes: the selection lets go
 // of them, their voice memos go unless a surviving note still links the same file, the notes
@@ -17,8 +18,10 @@ class NoteDeletion : public QObject
     Q_OBJECT
 
 public:
-    // Both are observed and must outlive the deletion's use.
-    NoteDeletion(ModelContext *context, AppState *state, QObject *parent = nullptr);
+    // The context and the state are observed and must outlive the deletion's use; `voice` holds
+    // the memo folder and must outlive the deletion.
+    NoteDeletion(
+        ModelContext *context, AppState *state, const VoiceServices &voice, QObject *parent = nullptr);
 
     // Deletes `notes`. The selected note is let go when it is among them; with `phoneDetail` the
     // phone layout's shown note too (the list's and the editor's delete; the row menu's leaves it).
@@ -32,4 +35,5 @@ Q_SIGNALS:
 private:
     QPointer<ModelContext> m_context;
     QPointer<AppState> m_state;
+    const VoiceServices &m_voice;
 };

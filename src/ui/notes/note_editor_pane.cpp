@@ -13,12 +13,18 @@
 #include "core/store/uuid_text.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/task_actions.h"
+#include "core/voice/note_voice_memo.h"
+#include "core/voice/speech_input.h"
+#include "core/voice/voice_memo_player.h"
+#include "core/voice/voice_services.h"
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/icons.h"
 #include "ui/design/mono_border.h"
 #include "ui/design/theme_scope.h"
+#include "ui/design/tone_label.h"
+#include "ui/design/wrapped_text.h"
 #include "ui/ink/drawing_thumbnail.h"
 #include "ui/ink/handwriting_surface.h"
 #include "ui/notes/format_toolbar.h"
@@ -26,10 +32,12 @@
 #include "ui/notes/markdown_editor.h"
 #include "ui/notes/markdown_view.h"
 #include "ui/notes/note_buttons.h"
+#include "ui/notes/note_deletion.h"
 #include "ui/notes/note_meta_row.h"
 #include "ui/notes/notes_layout.h"
 #include "ui/notes/table_editor_sheet.h"
 #include "ui/state/app_state.h"
+#include "ui/voice/voice_capture_bar.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -40,6 +48,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -122,6 +131,25 @@ QLabel *footerLabel(QWidget *parent)
     return label;
 }
 
+NoteFooter::SyncState syncState(const SyncEngine &sync)
+{
+    NoteFooter::SyncState state;
+    state.signedIn = sync.isSignedIn();
+    switch (sync.phase().kind) {
+    case SyncEngine::Phase::Kind::idle:
+        state.activity = NoteFooter::SyncState::Activity::idle;
+        break;
+    case SyncEngine::Phase::Kind::syncing:
+        state.activity = NoteFooter::SyncState::Activity::syncing;
+        break;
+    case SyncEngine::Phase::Kind::failed:
+        state.activity = NoteFooter::SyncState::Activity::failed;
+        break;
+    }
+    state.lastSync = sync.lastSyncDate();
+    return state;
+}
+
 } // namespace
 
 NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, NoteDeletion *deletion,
@@ -135,19 +163,34 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     , m_saveTimer(environment.clock->makeTimer())
     , m_column(new QVBoxLayout(this))
     , m_metaBand(new QWidget(this))
+    , m_metaLead(new QSpacerItem(0, 0))
     , m_meta(new NoteMetaRow(note, environment, deletion, showSideToggle, m_metaBand))
+    , m_metaTrail(new QSpacerItem(0, 0))
     , m_titleBand(new QWidget(this))
     , m_title(new TitleField(m_titleBand))
+    , m_speech(environment.voice->makeSpeechInput(this))
+    , m_memo(new NoteVoiceMemo(*m_speech, environment.voice->memos(), &environment.voice->player(),
+          *environment.context, *environment.clock, this))
+    , m_voiceBand(new QWidget(this))
+    , m_barRow(new QHBoxLayout)
+    , m_voiceFailure(new WrappedLabel(QString(), m_voiceBand))
     , m_body(new QWidget(this))
     , m_bodyRow(new QHBoxLayout(m_body))
     , m_sizeLabel(footerLabel(this))
+    , m_stopPlayback(
+          new TextButton(NoteFooter::stopPlaybackTitle, DesignFont::mono(10), &Theme::accent, this))
+    , m_missingNotice(new ToneLabel(DesignFont::mono(10), ToneLabel::Tone::danger, this))
+    , m_missingTimer(environment.clock->makeTimer())
     , m_changeLabel(footerLabel(this))
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     auto *metaLayout = new QHBoxLayout(m_metaBand);
+    metaLayout->setSpacing(0);
+    metaLayout->addSpacerItem(m_metaLead);
     m_meta->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     metaLayout->addWidget(m_meta);
+    metaLayout->addSpacerItem(m_metaTrail);
     m_column->addWidget(m_metaBand);
 
     QFont titleFont = DesignFont::body(30, QFont::Bold);
@@ -158,6 +201,18 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     titleLayout->addWidget(m_title);
     m_column->addWidget(m_titleBand);
 
+    // The engine goes with the memo bookkeeping, which may outlive the pane to finish a memo.
+    m_speech->setParent(m_memo);
+    m_memo->setNote(note);
+    auto *voiceLayout = new QVBoxLayout(m_voiceBand);
+    voiceLayout->setSpacing(0);
+    m_barRow->setContentsMargins(0, 0, 0, 0);
+    voiceLayout->addLayout(m_barRow);
+    m_voiceFailure->setFont(DesignFont::mono(11));
+    m_voiceFailure->setTone(WrappedLabel::Tone::danger);
+    voiceLayout->addWidget(m_voiceFailure);
+    m_column->addWidget(m_voiceBand);
+
     m_bodyRow->setContentsMargins(0, 0, 0, 0);
     m_bodyRow->setSpacing(0);
     m_column->addWidget(m_body, 1);
@@ -165,6 +220,9 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 8, 20, 8);
     footer->addWidget(m_sizeLabel);
+    footer->addWidget(m_stopPlayback);
+    m_missingNotice->setText(NoteFooter::missingMemoNotice);
+    footer->addWidget(m_missingNotice);
     footer->addStretch(1);
     footer->addWidget(m_changeLabel);
     m_column->addLayout(footer);
@@ -179,6 +237,31 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     connect(m_meta, &NoteMetaRow::sideToggled, this, &NoteEditorPane::sideToggled);
     connect(environment.context, &ModelContext::changed, this, &NoteEditorPane::onChanged);
     connect(environment.sync, &SyncEngine::signedInChanged, this, &NoteEditorPane::updateFooter);
+    connect(environment.sync, &SyncEngine::phaseChanged, this, &NoteEditorPane::updateFooter);
+    connect(environment.sync, &SyncEngine::lastSyncDateChanged, this, &NoteEditorPane::updateFooter);
+    connect(m_meta, &NoteMetaRow::micClicked, m_memo, &NoteVoiceMemo::toggle);
+    connect(m_speech, &SpeechInput::phaseChanged, this, &NoteEditorPane::updateVoiceStrip);
+    connect(environment.appState, &AppState::voiceMemoNoteIDChanged, this, [this] {
+        if (isVisible())
+            takeMemoRequest();
+    });
+    // A delete command cancels a memo being recorded into the note, so its file goes too.
+    if (deletion) {
+        connect(deletion, &NoteDeletion::aboutToRemove, this, [this](const QList<Note *> &notes) {
+            if (notes.contains(m_note))
+                m_memo->cancelMemo();
+        });
+    }
+    VoiceMemoPlayer *player = &environment.voice->player();
+    connect(player, &VoiceMemoPlayer::playingChanged, this, &NoteEditorPane::updatePlayback);
+    connect(player, &VoiceMemoPlayer::missingChanged, this, [this, player] {
+        // Another missing memo keeps the notice up for its full time.
+        if (!player->missingName().isEmpty())
+            m_missingTimer->stop();
+        updatePlayback();
+    });
+    connect(m_stopPlayback, &QAbstractButton::clicked, player, &VoiceMemoPlayer::stop);
+    connect(m_missingTimer.get(), &ClockTimer::timeout, player, &VoiceMemoPlayer::clearMissing);
     connect(m_saveTimer.get(), &ClockTimer::timeout, this, &NoteEditorPane::save);
     connect(qApp, &QCoreApplication::aboutToQuit, this, &NoteEditorPane::save);
     connect(
@@ -192,10 +275,21 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     m_mode = openingMode(*note, *environment.defaults, layout);
     applyMode();
     updateFooter();
+    updateVoiceStrip();
+    updatePlayback();
 }
 
 NoteEditorPane::~NoteEditorPane()
 {
+    disconnect(m_speech, nullptr, this, nullptr);
+    disconnect(&m_environment.voice->player(), nullptr, this, nullptr);
+    leaveScreen();
+    delete m_captureBar;
+    // A memo still finishing reaches its note after the pane has gone.
+    if (m_memo->isFinishing()) {
+        m_memo->setParent(m_environment.context);
+        connect(m_memo, &NoteVoiceMemo::finished, m_memo, &QObject::deleteLater);
+    }
     // Switching notes saves what was typed into this one.
     save();
 }
@@ -352,6 +446,8 @@ void NoteEditorPane::ensurePreview()
         TaskActions::toggleComplete(*task, *m_environment.reminders, m_environment.clock->now());
     });
     connect(m_preview, &MarkdownView::saveRequested, this, &NoteEditorPane::save);
+    VoiceMemoPlayer *player = &m_environment.voice->player();
+    connect(m_preview, &MarkdownView::voiceMemoToggleRequested, player, &VoiceMemoPlayer::toggle);
 }
 
 void NoteEditorPane::applyMode()
@@ -360,8 +456,14 @@ void NoteEditorPane::applyMode()
     m_meta->setMode(m_mode);
     const int inset = NotesLayout::horizontalInset(m_layout);
     const int width = NotesLayout::readingWidth(m_layout);
-    m_metaBand->layout()->setContentsMargins(draw ? 14 : inset,
-        draw ? 8 : (m_layout == LayoutClass::phone ? 12 : 28), draw ? 14 : inset, draw ? 8 : 12);
+    // Past the draw mode's 14 pt, the row's inset gives way when the pane is too narrow for the
+    // row, so the row never holds the window above the width where its columns change.
+    m_metaBand->layout()->setContentsMargins(
+        metaMinInset, draw ? 8 : (m_layout == LayoutClass::phone ? 12 : 28), metaMinInset, draw ? 8 : 12);
+    const int give = draw ? 0 : std::max(0, inset - metaMinInset);
+    m_metaLead->changeSize(give, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_metaTrail->changeSize(give, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_metaBand->layout()->invalidate();
     const bool unlimited = m_mode == EditorMode::split || draw;
     m_meta->setMaximumWidth(unlimited ? QWIDGETSIZE_MAX : width);
     auto *metaLayout = static_cast<QHBoxLayout *>(m_metaBand->layout());
@@ -372,6 +474,9 @@ void NoteEditorPane::applyMode()
     m_title->setMaximumWidth(width);
     auto *titleLayout = static_cast<QHBoxLayout *>(m_titleBand->layout());
     titleLayout->setAlignment(m_title, m_mode == EditorMode::split ? Qt::AlignLeft : Qt::AlignHCenter);
+    m_voiceBand->layout()->setContentsMargins(inset, 0, inset, 10);
+    if (m_captureBar)
+        m_captureBar->setMaximumWidth(width);
     placeBody();
 }
 
@@ -489,10 +594,82 @@ void NoteEditorPane::save()
         context->save();
 }
 
+void NoteEditorPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    takeMemoRequest();
+    updatePlayback();
+}
+
 void NoteEditorPane::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
+    // A window minimised keeps its pane on screen.
+    if (!event->spontaneous())
+        leaveScreen();
     save();
+}
+
+void NoteEditorPane::takeMemoRequest()
+{
+    AppState *state = m_environment.appState;
+    if (state->voiceMemoNoteID().isNull() || state->voiceMemoNoteID() != m_note->uid())
+        return;
+    state->setVoiceMemoNoteID(QUuid());
+    m_memo->startMemo();
+}
+
+void NoteEditorPane::leaveScreen()
+{
+    m_memo->leave();
+    // The notice of a missing file goes with the pane that showed it.
+    if (m_missingTimer->isActive()) {
+        m_missingTimer->stop();
+        m_environment.voice->player().clearMissing();
+    }
+}
+
+void NoteEditorPane::updateVoiceStrip()
+{
+    const SpeechInput::Phase phase = m_speech->phase();
+    const bool capturing = phase == SpeechInput::Phase::listening || phase == SpeechInput::Phase::finishing;
+    const bool failed = phase == SpeechInput::Phase::failed;
+    if (capturing && !m_captureBar) {
+        m_captureBar
+            = new VoiceCaptureBar(*m_speech, *m_environment.clock, memoHint, memoDoneLabel, m_voiceBand);
+        m_captureBar->setMaximumWidth(NotesLayout::readingWidth(m_layout));
+        connect(m_captureBar, &VoiceCaptureBar::cancelled, m_memo, &NoteVoiceMemo::cancelMemo);
+        connect(m_captureBar, &VoiceCaptureBar::done, m_memo, &NoteVoiceMemo::finishMemo);
+        // Up to its greatest width the bar takes the room; beyond it, the room is shared around it.
+        m_barRow->addStretch(1);
+        m_barRow->addWidget(m_captureBar, 1000);
+        m_barRow->addStretch(1);
+    }
+    if (m_captureBar)
+        m_captureBar->setVisible(capturing);
+    m_voiceFailure->setText(failed ? m_speech->failure() : QString());
+    m_voiceFailure->setVisible(failed);
+    m_voiceBand->setVisible(capturing || failed);
+    m_meta->setRecording(phase == SpeechInput::Phase::listening);
+}
+
+void NoteEditorPane::updatePlayback()
+{
+    const VoiceMemoPlayer &player = m_environment.voice->player();
+    const bool playing = !player.playingName().isEmpty();
+    const bool missing = !playing && !player.missingName().isEmpty();
+    m_stopPlayback->setVisible(playing);
+    m_missingNotice->setVisible(missing);
+    if (missing) {
+        if (!m_missingTimer->isActive())
+            m_missingTimer->start(std::chrono::milliseconds(missingNoticeMsecs));
+    } else if (m_missingTimer->isActive()) {
+        // The notice left the screen early: it goes at once.
+        m_missingTimer->stop();
+        m_environment.voice->player().clearMissing();
+    }
 }
 
 QString NoteEditorPane::sizeText() const
@@ -502,9 +679,8 @@ QString NoteEditorPane::sizeText() const
 
 QString NoteEditorPane::changeText() const
 {
-    NoteFooter::SyncState sync;
-    sync.signedIn = m_environment.sync->isSignedIn();
-    return NoteFooter::changeText(m_note->updatedAt(), NoteFooter::syncLabel(sync, m_note->updatedAt()));
+    return NoteFooter::changeText(
+        m_note->updatedAt(), NoteFooter::syncLabel(syncState(*m_environment.sync), m_note->updatedAt()));
 }
 
 void NoteEditorPane::updateFooter()

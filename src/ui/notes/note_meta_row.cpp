@@ -17,6 +17,7 @@
 #include "ui/notes/note_deletion.h"
 #include "ui/notes/note_list_pane.h"
 #include "ui/state/app_state.h"
+#include "ui/voice/mic_button.h"
 
 #include <QCalendarWidget>
 #include <QClipboard>
@@ -52,6 +53,7 @@ NoteMetaRow::NoteMetaRow(Note *note, const ShellEnvironment &environment, NoteDe
     , m_date(new TextButton(QString(), DesignFont::mono(rowSize), &Theme::text, this))
     , m_pin(new TextButton(QString(), DesignFont::mono(11), &Theme::muted, this))
     , m_tags(new QHBoxLayout)
+    , m_mic(new MicButton(22, this))
     , m_modes(new MonoSegmented({}, this))
     , m_menu(new TextButton(u"↑ 공유"_s, DesignFont::mono(rowSize), &Theme::text, this))
     , m_confirm(&NoteListPane::askToDelete)
@@ -74,6 +76,7 @@ NoteMetaRow::NoteMetaRow(Note *note, const ShellEnvironment &environment, NoteDe
     m_row->addWidget(m_pin);
     m_row->addLayout(m_tags);
     m_row->addStretch(1);
+    m_row->addWidget(m_mic);
     m_row->addWidget(m_modes);
     m_sideToggle = new IconButton(u"sidebar.right"_s, QString(), 22, 12, this);
     m_sideToggle->setToolTip(QString());
@@ -83,6 +86,7 @@ NoteMetaRow::NoteMetaRow(Note *note, const ShellEnvironment &environment, NoteDe
     m_row->addWidget(m_menu);
 
     connect(m_listToggle, &QAbstractButton::clicked, this, &NoteMetaRow::toggleList);
+    connect(m_mic, &QAbstractButton::clicked, this, &NoteMetaRow::micClicked);
     connect(m_date, &QAbstractButton::clicked, this, &NoteMetaRow::showDatePicker);
     connect(m_pin, &QAbstractButton::clicked, this, &NoteMetaRow::togglePin);
     connect(m_modes, &MonoSegmented::selectionChanged, this, [this](const QVariant &value) {
@@ -123,6 +127,11 @@ void NoteMetaRow::setMode(EditorMode mode)
 void NoteMetaRow::setSideToggleShown(bool shown)
 {
     m_sideToggle->setVisible(shown);
+}
+
+void NoteMetaRow::setRecording(bool recording)
+{
+    m_mic->setActive(recording);
 }
 
 void NoteMetaRow::setTags(const QStringList &tags)

@@ -12,6 +12,7 @@
 #include <functional>
 
 class IconButton;
+class MicButton;
 class MonoSegmented;
 class Note;
 class NoteDeletion;
@@ -21,8 +22,8 @@ class QMenu;
 class TextButton;
 
 // The strip of controls over the note editor: the list toggle, the note's day (with its picker),
-// the pin, the first two tags (wide windows), the mode switch, the side-panel toggle and the menu
-// of sharing, exports, the calendar and deleting.
+// the pin, the first two tags (wide windows), the microphone of voice memos, the mode switch, the
+// side-panel toggle and the menu of sharing, exports, the calendar and deleting.
 class NoteMetaRow : public QWidget
 {
     Q_OBJECT
@@ -44,6 +45,8 @@ public:
     void setMode(EditorMode mode);
     // The side-panel toggle stands where the panel is not a column of its own.
     void setSideToggleShown(bool shown);
+    // The microphone shows a stop symbol while a memo records.
+    void setRecording(bool recording);
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
     void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
 
@@ -71,6 +74,7 @@ public:
     TextButton *pinButton() const { return m_pin; }
     IconButton *listToggle() const { return m_listToggle; }
     IconButton *sideToggle() const { return m_sideToggle; }
+    MicButton *micButton() const { return m_mic; }
     MonoSegmented *modeSwitch() const { return m_modes; }
     TextButton *menuButton() const { return m_menu; }
     QList<TextButton *> tagButtons() const { return m_tagButtons; }
@@ -80,6 +84,8 @@ Q_SIGNALS:
     // The user picked a mode in the switch.
     void modeChosen(EditorMode mode);
     void sideToggled();
+    // The microphone was pressed: a memo starts, or the one recording ends.
+    void micClicked();
     // An export was written (or failed: empty path) before the save panel.
     void exported(const QString &file);
 
@@ -100,6 +106,7 @@ private:
     QHBoxLayout *m_tags;
     QList<TextButton *> m_tagButtons;
     QStringList m_shownTags;
+    MicButton *m_mic;
     MonoSegmented *m_modes;
     IconButton *m_sideToggle;
     TextButton *m_menu;

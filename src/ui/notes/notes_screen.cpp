@@ -35,7 +35,7 @@ NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_layout(LayoutClasses::of(parent))
-    , m_deletion(new NoteDeletion(environment.context, environment.appState, this))
+    , m_deletion(new NoteDeletion(environment.context, environment.appState, *environment.voice, this))
     , m_row(new QHBoxLayout(this))
 {
     m_row->setContentsMargins(0, 0, 0, 0);
