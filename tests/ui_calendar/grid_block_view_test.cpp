@@ -1,6 +1,8 @@
 #include "ui/calendar/grid_block_view.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
+#include <QFontMetricsF>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -120,5 +122,36 @@ TEST_F(GridBlockViewTest, ShowsLinesByHeight)
         SCOPED_TRACE(c.height);
         EXPECT_EQ(GridBlockView::titleLines(c.height), c.titleLines);
         EXPECT_EQ(GridBlockView::showsSubtitle(c.height), c.subtitle);
+    }
+}
+
+TEST_F(GridBlockViewTest, CutsTitlesToTheCardWithAnEllipsis)
+{
+    const struct
+    {
+        const char *name;
+        QString title;
+        QSizeF card;
+        int lines;
+        bool cut;
+    } cases[] = {
+        {"a wide card", u"정보처리기사 공부"_s, {160, 60}, 1, false},
+        {"two words on two lines", u"디자인 리뷰"_s, {64, 60}, 2, false},
+        {"a long word in a narrow column", u"정보처리기사 공부"_s, {44, 60}, 2, true},
+        {"a short narrow card", u"정보처리기사 공부"_s, {44, 20}, 1, true},
+        {"a latin word", u"Standup"_s, {40, 20}, 1, true},
+    };
+    const QFontMetricsF metrics(GridBlockView::titleFont());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRectF card(QPointF(10, 10), c.card);
+        const QStringList lines = GridBlockView::titleText(c.title, card);
+        ASSERT_EQ(lines.size(), c.lines) << lines.join(u'|').toStdString();
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.card.width() - 2 - 12 + 0.5) << line.toStdString();
+        EXPECT_EQ(lines.last().endsWith(u'…'), c.cut);
+        if (!c.cut) {
+            EXPECT_EQ(lines.join(QString()).remove(u' '), QString(c.title).remove(u' '));
+        }
     }
 }

@@ -36,7 +36,22 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+double textWidth(const QRectF &card)
+{
+    return std::max(0.0, card.width() - barWidth - 2 * insetX);
+}
+
 } // namespace
+
+QFont titleFont()
+{
+    return DesignFont::body(11, QFont::Medium);
+}
+
+QStringList titleText(const QString &title, const QRectF &card)
+{
+    return WrappedText::lines(titleFont(), title, textWidth(card), titleLines(card.height()));
+}
 
 int titleLines(double height)
 {
@@ -97,13 +112,12 @@ void paint(QPainter &painter, const QRectF &card, const GridEntry &entry, const 
     painter.fillRect(card, look.fill);
     painter.fillRect(QRectF(card.left(), card.top(), barWidth, card.height()), look.tint);
 
-    const QFont titleFont = DesignFont::body(11, QFont::Medium);
+    const QFont font = titleFont();
     const QFont subtitleFont = DesignFont::mono(10);
-    const double textWidth = std::max(0.0, card.width() - barWidth - 2 * insetX);
-    const QStringList titles
-        = WrappedText::lines(titleFont, look.title, textWidth, titleLines(card.height()));
+    const double width = textWidth(card);
+    const QStringList titles = titleText(look.title, card);
     const bool subtitle = showsSubtitle(card.height());
-    const double titleHeight = QFontMetricsF(titleFont).lineSpacing();
+    const double titleHeight = QFontMetricsF(font).lineSpacing();
     const double subtitleHeight = QFontMetricsF(subtitleFont).lineSpacing();
     const double columnHeight = std::max<qsizetype>(1, titles.size()) * titleHeight
         + (subtitle ? lineGap + subtitleHeight : 0) + 2 * insetY;
@@ -111,17 +125,17 @@ void paint(QPainter &painter, const QRectF &card, const GridEntry &entry, const 
     double y = card.top() + std::max(0.0, (card.height() - columnHeight) / 2) + insetY;
     const double x = card.left() + barWidth + insetX;
     painter.setPen(theme.text);
-    painter.setFont(titleFont);
+    painter.setFont(font);
     for (const QString &line : titles) {
-        painter.drawText(QRectF(x, y, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        painter.drawText(QRectF(x, y, width, titleHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
         y += titleHeight;
     }
     if (subtitle) {
         y += lineGap;
         painter.setPen(theme.muted);
         painter.setFont(subtitleFont);
-        painter.drawText(QRectF(x, y, textWidth, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(subtitleFont).elidedText(look.subtitle, Qt::ElideRight, textWidth));
+        painter.drawText(QRectF(x, y, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
+            QFontMetricsF(subtitleFont).elidedText(look.subtitle, Qt::ElideRight, width));
     }
     painter.restore();
 }

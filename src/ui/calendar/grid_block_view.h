@@ -4,8 +4,10 @@
 #include "ui/design/theme.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 class QPainter;
 
@@ -28,6 +30,10 @@ Style style(const GridEntry &entry, double height, const Theme &theme);
 int titleLines(double height);
 // The second line shows above 30 pixels.
 bool showsSubtitle(double height);
+// The title font, and the title lines as drawn in `card`: each fits the card's width, the last
+// ending in an ellipsis when the title is cut.
+QFont titleFont();
+QStringList titleText(const QString &title, const QRectF &card);
 
 // Draws the card filling `card`.
 void paint(QPainter &painter, const QRectF &card, const GridEntry &entry, const Theme &theme);

@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTextOption>
 #include <cmath>
 
 namespace WrappedText {
@@ -18,6 +19,11 @@ QStringList lines(const QFont &font, const QString &text, qreal width, int maxLi
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         const QString &paragraph = paragraphs[p];
         QTextLayout layout(paragraph, font);
+        // A word wider than the line (a long Korean word in a narrow column) breaks between its
+        // letters rather than running past the edge.
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
         layout.beginLayout();
         while (true) {
             QTextLine line = layout.createLine();
