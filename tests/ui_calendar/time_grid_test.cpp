@@ -156,6 +156,34 @@ TEST_F(TimeGridTest, DrawsTheNowLineInTodaysColumnAndMovesIt)
     EXPECT_EQ(canvas.now(), at(3, 11, 14, 5).addSecs(30));
 }
 
+TEST_F(TimeGridTest, LeavesOutTheHourLabelUnderTheNowLabel)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime now;
+        QList<int> hidden;
+    } cases[] = {
+        {"just after the hour", at(3, 11, 14, 5), {14}},
+        {"just before the hour", at(3, 11, 13, 55), {14}},
+        {"half past, clear of both", at(3, 11, 14, 30), {}},
+        {"just before the next", at(3, 11, 14, 52), {15}},
+        {"near midnight, where no label stands", at(3, 11, 0, 3), {}},
+        {"another week", at(3, 20, 14, 5), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setNow(c.now);
+        const auto grid = weekGrid();
+        QList<int> expected;
+        for (int h = 1; h < 24; ++h) {
+            if (!c.hidden.contains(h))
+                expected.append(h);
+        }
+        EXPECT_EQ(grid->canvas()->shownHourLabels(), expected);
+    }
+}
+
 TEST_F(TimeGridTest, CreatesMovesAndResizesByDragging)
 {
     const CalendarEvent meeting = addEvent(u"회의"_s, at(3, 11, 9), at(3, 11, 10));

@@ -192,19 +192,13 @@ void TimeGridCanvas::paintBackground(QPainter &painter, const GridMetrics &m) co
                 painter.fillRect(QRectF(m.x(i), 0, m.columnWidth, total), theme.sel);
         }
     }
-    const QFont font = labelFont(m_gutter);
-    painter.setFont(font);
-    const double labelHeight = DesignFont::lineHeight(font);
-    for (int h = 0; h <= hours; ++h) {
-        const double y = h * m.hourHeight;
-        painter.fillRect(QRectF(m_gutter, y, width() - m_gutter, 1), theme.line);
-        // 00:00 is left out: the labels read 01:00 to 23:00.
-        if (h == 0 || h == hours)
-            continue;
-        painter.setPen(theme.muted);
-        painter.drawText(QRectF(0, y - 6, m_gutter - 6, labelHeight), Qt::AlignRight | Qt::AlignTop,
-            clockText((h + m.startHour) * 60));
-    }
+    for (int h = 0; h <= hours; ++h)
+        painter.fillRect(QRectF(m_gutter, h * m.hourHeight, width() - m_gutter, 1), theme.line);
+    painter.setFont(labelFont(m_gutter));
+    painter.setPen(theme.muted);
+    for (const int h : shownHourLabels())
+        painter.drawText(
+            hourLabelBox(h, m), Qt::AlignRight | Qt::AlignTop, clockText((h + m.startHour) * 60));
     for (int i = 0; i < m_days.size(); ++i)
         painter.fillRect(QRectF(m.x(i), 0, 1, total), theme.line);
 }
@@ -231,27 +225,56 @@ void TimeGridCanvas::paintPreview(QPainter &painter, const GridMetrics &m) const
         area.adjusted(4, 4, -4, -4), Qt::AlignLeft | Qt::AlignTop, clockText(lo) + u'–' + clockText(hi));
 }
 
-void TimeGridCanvas::paintNowLine(QPainter &painter, const GridMetrics &m) const
+int TimeGridCanvas::todayIndex() const
 {
     const auto today = std::find_if(m_days.cbegin(), m_days.cend(),
         [this](const QDateTime &day) { return Dates::isSameDay(day, m_now); });
-    if (today == m_days.cend())
-        return;
-    const Theme theme = ThemeScope::of(this);
+    return today == m_days.cend() ? -1 : int(today - m_days.cbegin());
+}
+
+QRectF TimeGridCanvas::hourLabelBox(int hour, const GridMetrics &m) const
+{
+    return QRectF(0, hour * m.hourHeight - 6, m_gutter - 6, DesignFont::lineHeight(labelFont(m_gutter)));
+}
+
+std::optional<QRectF> TimeGridCanvas::nowLabelBox(const GridMetrics &m) const
+{
+    if (todayIndex() < 0)
+        return std::nullopt;
     const Dates::Components now = Dates::components(m_now);
     // On the pixel grid, so the line is one crisp pixel.
     const double y = std::round(m.y(now.hour * 60 + now.minute));
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(m.x(int(today - m_days.cbegin())), y, m.columnWidth, 1), theme.accent);
     const QFont font = labelFont(m_gutter);
-    const QString label = Fmt::time(m_now);
-    const double labelWidth = DesignFont::textWidth(font, label) + 6;
-    const double labelHeight = DesignFont::lineHeight(font);
-    const QRectF box(std::max(0.0, m_gutter - 2 - labelWidth), y - 7, labelWidth, labelHeight);
-    painter.fillRect(box, theme.bg);
-    painter.setFont(font);
+    const double labelWidth = DesignFont::textWidth(font, Fmt::time(m_now)) + 6;
+    return QRectF(std::max(0.0, m_gutter - 2 - labelWidth), y - 7, labelWidth, DesignFont::lineHeight(font));
+}
+
+QList<int> TimeGridCanvas::shownHourLabels() const
+{
+    const GridMetrics m = metrics();
+    const std::optional<QRectF> now = nowLabelBox(m);
+    QList<int> shown;
+    // 00:00 is left out: the labels read 01:00 to 23:00.
+    for (int h = 1; h < hours; ++h) {
+        // Half a label peeking out from under the now label reads as clutter: it is left out.
+        if (!now || !now->intersects(hourLabelBox(h, m)))
+            shown.append(h);
+    }
+    return shown;
+}
+
+void TimeGridCanvas::paintNowLine(QPainter &painter, const GridMetrics &m) const
+{
+    const std::optional<QRectF> box = nowLabelBox(m);
+    if (!box)
+        return;
+    const Theme theme = ThemeScope::of(this);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(m.x(todayIndex()), box->top() + 7, m.columnWidth, 1), theme.accent);
+    painter.fillRect(*box, theme.bg);
+    painter.setFont(labelFont(m_gutter));
     painter.setPen(theme.accent);
-    painter.drawText(box, Qt::AlignCenter, label);
+    painter.drawText(*box, Qt::AlignCenter, Fmt::time(m_now));
 }
 
 void TimeGridCanvas::mousePressEvent(QMouseEvent *event)

@@ -35,6 +35,9 @@ public:
     // The moment of the now line.
     QDateTime now() const { return m_now; }
     void setNow(const QDateTime &now);
+    // The hours whose labels the gutter shows: 01:00 to 23:00, less any the now line's time label
+    // would cover.
+    QList<int> shownHourLabels() const;
     const TimeGridGestures &gestures() const { return m_gestures; }
 
     // The card of an entry of day `day` as drawn now, a drag in progress included.
@@ -69,6 +72,11 @@ private:
     void paintBackground(QPainter &painter, const GridMetrics &metrics) const;
     void paintPreview(QPainter &painter, const GridMetrics &metrics) const;
     void paintNowLine(QPainter &painter, const GridMetrics &metrics) const;
+    // The index of today among the days, or -1.
+    int todayIndex() const;
+    QRectF hourLabelBox(int hour, const GridMetrics &metrics) const;
+    // The box of the now line's time label, when today is shown.
+    std::optional<QRectF> nowLabelBox(const GridMetrics &metrics) const;
     bool isDragged(const PlacedEntry &placed, int day) const;
     void click(const GridEntry &entry, int day);
     void openStudyDialog(TaskItem &project);
