@@ -6,14 +6,17 @@
 #include "ui/calendar/all_day_strip_view.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/day_agenda_panel.h"
+#include "ui/calendar/day_rows.h"
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/time_grid.h"
 #include "ui/calendar/week_screen.h"
 #include "ui/notes/markdown_editor.h"
 #include "ui/state/sheet_kind.h"
+#include "ui/tasks/task_context_menu.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -228,4 +231,27 @@ TEST_F(WeekDayScreensTest, TheAgendaCountsTheDayAndWritesItsDailyNote)
     EXPECT_FALSE(m_context->hasChanges()) << "leaving the day view saves what waits";
     EXPECT_EQ(note->content(), u"abcd"_s);
     EXPECT_EQ(m_context->fetch<Note>().size(), 1);
+}
+
+TEST_F(WeekDayScreensTest, TheAgendasTaskRowsOfferTheTaskMenu)
+{
+    TaskItem *first = addTask(u"장보기"_s, at(3, 11));
+    TaskItem *second = addTask(u"보고서"_s, at(3, 11, 16), true);
+    m_context->save();
+    const auto shown = screen(CalendarMode::day);
+    DayAgendaPanel *agenda = day(*shown)->agenda();
+    ASSERT_TRUE(agenda);
+    const QList<DayRow *> rows = agenda->findChildren<DayRow *>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(rows.size(), 2);
+
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(4, 4), rows[1]->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(rows[1], &click);
+    auto *menu = agenda->findChild<TaskContextMenu *>();
+    ASSERT_TRUE(menu) << "a right click opens the task menu";
+    EXPECT_TRUE(menu->isVisible());
+    menu->tomorrowAction()->trigger();
+    menu->close();
+    EXPECT_EQ(second->dueDate(), at(3, 12, 16)) << "the row clicked moves, its time kept";
+    EXPECT_EQ(first->dueDate(), at(3, 11)) << "the other stays";
+    EXPECT_FALSE(m_context->hasChanges());
 }

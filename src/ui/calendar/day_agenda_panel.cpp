@@ -25,6 +25,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
 #include "ui/tasks/study_panel.h"
+#include "ui/tasks/task_context_menu.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -223,8 +224,17 @@ void DayAgendaPanel::setDay(const QDateTime &day, const DayData &data)
 
     LayoutItems::clear(m_tasks, LayoutItems::Disposal::later);
     m_tasksLabel->setText(DaySummary::taskCounts(data));
-    for (TaskItem *task : data.tasks)
-        m_tasks->addWidget(DayRows::task(m_environment, *task, this));
+    for (TaskItem *task : data.tasks) {
+        DayRow *row = DayRows::task(m_environment, *task, this);
+        // The same right-click menu as a task row of the tasks tab.
+        row->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(row, &QWidget::customContextMenuRequested, this, [this, row, task](const QPoint &at) {
+            auto *menu = new TaskContextMenu(task, m_environment, this);
+            menu->setAttribute(Qt::WA_DeleteOnClose);
+            menu->popup(row->mapToGlobal(at));
+        });
+        m_tasks->addWidget(row);
+    }
 
     m_focus->setText(DaySummary::focusFooter(data, *m_environment.defaults));
     m_events->setText(DaySummary::eventsFooter(data));
