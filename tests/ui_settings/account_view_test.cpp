@@ -1,7 +1,9 @@
 #include "core/store/defaults.h"
+#include "ui/design/link_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/settings/account_form.h"
 #include "ui/settings/account_view.h"
+#include "ui/settings/setting_blocks.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -366,4 +368,38 @@ TEST_F(AccountViewTest, TheSignedInPageShowsNameStatusAndSync)
 
     QTest::mouseClick(view.signOutButton(), Qt::LeftButton);
     EXPECT_EQ(view.page(), AccountView::Page::signedOut);
+}
+
+TEST_F(AccountViewTest, TheContactGroupShowsOnlyWithAnAddress)
+{
+    const struct
+    {
+        const char *name;
+        QString address;
+        int groups; // one on the signed-out page and one on the signed-in page
+        bool link;
+    } cases[] = {
+        {"unset", QString(), 0, false},
+        {"blank", u"  "_s, 0, false},
+        {"a mail address", u"help@example.com"_s, 2, true},
+        {"not a whole mail address", u"help desk"_s, 2, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_defaults.set(Settings::syncSupportEmail, c.address);
+        const AccountView view(m_session, m_defaults);
+        QList<SettingGroup *> contact;
+        for (SettingGroup *group : view.findChildren<SettingGroup *>()) {
+            if (group->title() == u"Contact"_s)
+                contact << group;
+        }
+        ASSERT_EQ(contact.size(), c.groups);
+        for (SettingGroup *group : contact) {
+            const LinkButton *link = group->findChild<LinkButton *>();
+            EXPECT_EQ(link != nullptr, c.link);
+            if (link) {
+                EXPECT_EQ(link->text(), c.address);
+            }
+        }
+    }
 }

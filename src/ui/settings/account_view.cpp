@@ -346,18 +346,21 @@ AccountView::AccountView(AccountSession &session, Defaults &defaults, QWidget *p
 
 SettingGroup *AccountView::makeContact()
 {
-    auto *group = new SettingGroup(u"Contact"_s);
     const QString address = m_defaults.value(Settings::syncSupportEmail).trimmed();
+    // "Write to us" with nowhere to write to helps no one: without an address there is no group.
+    if (address.isEmpty())
+        return nullptr;
+    auto *group = new SettingGroup(u"Contact"_s);
     const QUrl url(
         u"mailto:"_s + address + u"?subject=Brindlewick%20%EB%8F%99%EA%B8%B0%ED%99%94%20%EB%AC%B8%EC%9D%98"_s,
         QUrl::StrictMode);
     QWidget *control = nullptr;
     // Only an address that makes a whole mail link opens the mail program; another shows as text.
-    if (url.isValid() && !address.isEmpty() && !address.contains(u'?') && !address.contains(u' ')) {
+    if (url.isValid() && !address.contains(u'?') && !address.contains(u' ')) {
         auto *link = new LinkButton(address);
         connect(link, &QAbstractButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
         control = link;
-    } else if (!address.isEmpty()) {
+    } else {
         auto *text = monoText(nullptr);
         text->setText(address);
         text->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -417,7 +420,8 @@ QWidget *AccountView::makeSignedOut()
     column->addWidget(m_intro);
     m_formGroup->add(form);
     pageColumn->addWidget(m_formGroup);
-    pageColumn->addWidget(makeContact());
+    if (SettingGroup *contact = makeContact())
+        pageColumn->addWidget(contact);
 
     for (QLineEdit *edit : {m_id, m_name, m_password, m_confirm})
         connect(edit, &QLineEdit::textChanged, this, &AccountView::refreshForm);
@@ -530,7 +534,8 @@ QWidget *AccountView::makeSignedIn()
     column->addWidget(signOut);
     m_deletion = new DeleteAccountSection(m_session, page);
     column->addWidget(m_deletion);
-    column->addWidget(makeContact());
+    if (SettingGroup *contact = makeContact())
+        column->addWidget(contact);
     return page;
 }
 

@@ -148,6 +148,7 @@ private:
     QWidget *makeSignedOut();
     QWidget *makeFirstLogin();
     QWidget *makeSignedIn();
+    // The support address's group; none while no address is set.
     SettingGroup *makeContact();
     void refresh();
     void refreshForm();
