@@ -1,4 +1,5 @@
 #include "fixtures/shell_fixture.h"
+#include "platform/vdir_calendar_store.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/wrapped_text.h"
@@ -12,6 +13,8 @@
 #include "ui/settings/theme_picker.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
@@ -231,6 +234,45 @@ TEST_F(SettingsPanesTest, TheCalendarPaneShowsTheRowsOfEachAccessState)
     }
 }
 
+namespace {
+
+// Stands in for the desktop: records what the program asked it to open.
+class OpenedUrls : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+} // namespace
+
+TEST_F(SettingsPanesTest, TheCalendarPanesAccessButtonNeverOpensThePaneItself)
+{
+    OpenedUrls opened;
+    for (const QString &scheme : {u"brindlewick"_s, u"file"_s})
+        QDesktopServices::setUrlHandler(scheme, &opened, "open");
+    const QString root = VdirCalendarStore::standardRoot();
+    ASSERT_TRUE(QDir().mkpath(root));
+    for (const CalendarStore::Status status :
+        {CalendarStore::Status::denied, CalendarStore::Status::writeOnly}) {
+        SCOPED_TRACE(int(status));
+        m_calendarStore.setStatus(status);
+        m_calendar.refreshStatus();
+        CalendarSettingsPane pane(m_environment);
+        opened.urls.clear();
+        ASSERT_TRUE(pane.accessButton());
+        pane.accessButton()->click();
+        EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)})
+            << "the calendar folder, where its access is set";
+    }
+    QDesktopServices::unsetUrlHandler(u"brindlewick"_s);
+    QDesktopServices::unsetUrlHandler(u"file"_s);
+}
+
 TEST_F(SettingsPanesTest, AllowingAccessFillsTheAccountGroups)
 {
     m_calendarStore.setStatus(CalendarStore::Status::notDetermined);
@@ -299,3 +341,5 @@ TEST_F(SettingsPanesTest, TheTimeGridSteppersStayInTheirRanges)
     QTest::mouseClick(pane.dayStart()->decreaseButton(), Qt::LeftButton);
     EXPECT_EQ(pane.dayStart()->text(), u"00:00"_s);
 }
+
+#include "settings_panes_test.moc"

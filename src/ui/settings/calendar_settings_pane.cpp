@@ -119,7 +119,9 @@ void CalendarSettingsPane::rebuild()
             if (notDetermined)
                 m_environment.calendar->requestAccess();
             else
-                Platform::openCalendarPrivacySettings();
+                // The calendar access place is this pane: what still stands in the way is the
+                // calendar folder's own access, which the file manager changes.
+                Platform::openAccountsSettings();
         });
         m_access = button;
         const QString help = status == Status::writeOnly
