@@ -1,6 +1,8 @@
 #include "core/diet/diet.h"
 #include "core/store/dates.h"
 #include "core/store/diet_profile.h"
+#include "core/store/uuid_text.h"
+#include "core/sync/sync_mapper.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 #include "ui/design/mono_button.h"
@@ -27,6 +29,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeEdit>
@@ -413,4 +416,93 @@ TEST_F(DietSheetsTest, PickedPhotoOpensTheEditorWithItsThumbnail)
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->draft().photo);
     EXPECT_FALSE(editor->thumb()->isVisible());
+}
+
+TEST_F(DietSheetsTest, SheetsCloseWithoutWritingWhenAPullDeletesTheirRecord)
+{
+    DietSetupForm::make(m_clock.now()).save(*m_context, m_defaults, nullptr, m_clock.now());
+    const auto meal = [this](const QString &title) {
+        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+        log->setTitle(title);
+        log->setKcal(320);
+        log->setUpdatedAt(m_clock.now());
+        return m_context->insert(std::move(log));
+    };
+    DietLog *toast = meal(u"토스트"_s);
+    DietLog *gimbap = meal(u"김밥"_s);
+    m_context->save();
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    // What a sync pull does with a tombstone from another device: apply it, then save.
+    const auto pullDeletion = [this](const QString &type, const QUuid &uid) {
+        const SyncRecord tombstone{.type = type,
+            .id = UuidText::format(uid),
+            .updatedAt = double(m_clock.now().addSecs(60).toMSecsSinceEpoch()),
+            .deleted = true,
+            .data = std::nullopt,
+            .seq = std::nullopt};
+        ASSERT_EQ(SyncMapper::apply({tombstone}, *m_context, m_reminders).size(), 1);
+        ASSERT_TRUE(m_context->save());
+    };
+
+    // Another meal going leaves the editor open and its save working.
+    screen.openMealEditor(MealDraft::from(*toast));
+    QPointer<MealEditorSheet> editor = screen.sheet()->findChild<MealEditorSheet *>();
+    ASSERT_TRUE(editor);
+    type(editor->titleField(), u"버터 토스트"_s);
+    pullDeletion(u"dietlog"_s, gimbap->uid());
+    EXPECT_TRUE(screen.sheet()->isVisible());
+    ASSERT_TRUE(editor->saveButton()->isEnabled());
+
+    // Its own meal going closes it; the edits typed before are written nowhere.
+    type(editor->titleField(), u"치즈 토스트"_s);
+    pullDeletion(u"dietlog"_s, toast->uid());
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
+    if (editor) {
+        EXPECT_FALSE(editor->saveButton()->isEnabled());
+        EXPECT_FALSE(editor->deleteButton()->isEnabled());
+    }
+    EXPECT_TRUE(logs(DietLog::Kind::meal).isEmpty()) << "no meal made again";
+    EXPECT_EQ(toast->title(), u"토스트"_s);
+    EXPECT_FALSE(m_context->hasChanges());
+
+    // The goal setup closes the same way when the goal goes.
+    screen.openSetup();
+    QPointer<DietSetupSheet> setupSheet = screen.sheet()->findChild<DietSetupSheet *>();
+    ASSERT_TRUE(setupSheet);
+    ASSERT_TRUE(setupSheet->deleteButton()->isVisible()) << "the sheet edits the stored goal";
+    setupSheet->setGoal(58);
+    pullDeletion(u"diet"_s, Diet::profileID);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
+    if (setupSheet) {
+        EXPECT_FALSE(setupSheet->saveButton()->isEnabled());
+    }
+    EXPECT_TRUE(m_context->fetch<DietProfile>().isEmpty()) << "no goal made again";
+    EXPECT_FALSE(m_context->hasChanges());
+}
+
+TEST_F(DietSheetsTest, AnEditorWhoseMealWentWritesNothingMore)
+{
+    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+    log->setTitle(u"토스트"_s);
+    log->setKcal(320);
+    DietLog *stored = m_context->insert(std::move(log));
+    m_context->save();
+    MealEditorSheet &sheet = mealEditor(MealDraft::from(*stored));
+    QSignalSpy closed(&sheet, &MealEditorSheet::closeRequested);
+    m_context->remove(stored);
+    m_context->save();
+    EXPECT_EQ(closed.size(), 1);
+
+    // A sheet still on show: typing does not bring the save back, and neither button writes.
+    type(sheet.calorieField(), u"450"_s);
+    EXPECT_FALSE(sheet.saveButton()->isEnabled());
+    sheet.saveButton()->click();
+    sheet.deleteButton()->click();
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(m_context->hasChanges());
+    EXPECT_TRUE(logs(DietLog::Kind::meal).isEmpty());
+    EXPECT_EQ(stored->kcal(), 320);
 }

@@ -8,6 +8,7 @@
 #include "core/sync/meal_estimate_flow.h"
 #include "core/sync/sync_engine.h"
 #include "platform/api/clock.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/screen_header_row.h"
@@ -108,13 +109,7 @@ DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
     centre->addStretch(0);
     centre->addWidget(column, 1);
     centre->addStretch(0);
-    page->setAutoFillBackground(false);
-    m_scroll->setWidget(page);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->viewport()->setAutoFillBackground(false);
+    ClearScroll::hold(m_scroll, page);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

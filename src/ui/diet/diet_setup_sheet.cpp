@@ -3,6 +3,7 @@
 #include "core/store/model_context.h"
 #include "core/study/study.h"
 #include "platform/api/clock.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_items.h"
@@ -211,13 +212,7 @@ DietSetupSheet::DietSetupSheet(
     form->addWidget(preview);
     form->addStretch(1);
 
-    QScrollArea *scroll = m_scroll;
-    scroll->setWidget(formWidget);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    formWidget->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    ClearScroll::hold(m_scroll, formWidget);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
@@ -230,7 +225,7 @@ DietSetupSheet::DietSetupSheet(
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
     column->addWidget(m_title);
-    column->addWidget(scroll, 1);
+    column->addWidget(m_scroll, 1);
     column->addLayout(buttons);
 
     connect(m_sex, &MonoSegmented::selectionChanged, this, [this](const QVariant &value) {
@@ -298,6 +293,7 @@ DietSetupSheet::DietSetupSheet(
     connect(m_cancel, &QAbstractButton::clicked, this, &DietSetupSheet::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &DietSetupSheet::save);
     connect(m_delete, &QAbstractButton::clicked, this, &DietSetupSheet::pressDelete);
+    connect(&m_context, &ModelContext::removed, this, &DietSetupSheet::recordRemoved);
     showForm();
 }
 
@@ -376,7 +372,7 @@ void DietSetupSheet::rebuildPerDay()
 void DietSetupSheet::showPreview()
 {
     m_intensityDetail->setText(Diet::intensityDetail(m_form.workout, m_form.intensity));
-    m_save->setEnabled(m_form.canSave());
+    m_save->setEnabled(!m_gone && m_form.canSave());
     m_delete->setText(m_form.confirmDelete ? u"정말 지울까요?"_s : u"목표 지우기"_s);
 
     const DietSetupForm::Preview preview = m_form.preview(m_clock.now());
@@ -409,7 +405,7 @@ void DietSetupSheet::showPreview()
 
 void DietSetupSheet::save()
 {
-    if (!m_form.canSave())
+    if (m_gone || !m_form.canSave())
         return;
     m_form.save(m_context, m_defaults, m_existing, m_clock.now());
     m_save->setEnabled(false);
@@ -418,12 +414,19 @@ void DietSetupSheet::save()
 
 void DietSetupSheet::pressDelete()
 {
-    if (m_form.pressDelete(m_context, m_defaults, m_existing, m_clock.now())) {
-        m_delete->setEnabled(false);
-        Q_EMIT closeRequested();
+    // Once deleted, the store's announcement closes the sheet.
+    if (!m_gone && !m_form.pressDelete(m_context, m_defaults, m_existing, m_clock.now()))
+        m_delete->setText(u"정말 지울까요?"_s);
+}
+
+void DietSetupSheet::recordRemoved(PersistentModel *record)
+{
+    if (m_gone || !m_existing || record != m_existing)
         return;
-    }
-    m_delete->setText(u"정말 지울까요?"_s);
+    m_gone = true;
+    m_save->setEnabled(false);
+    m_delete->setEnabled(false);
+    Q_EMIT closeRequested();
 }
 
 QSize DietSetupSheet::sizeHint() const

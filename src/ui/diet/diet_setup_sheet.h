@@ -12,6 +12,7 @@ class MonoButton;
 class MonoSegmented;
 class MonoToggle;
 class NumberField;
+class PersistentModel;
 class QComboBox;
 class QDateEdit;
 class QTimeEdit;
@@ -24,7 +25,8 @@ class WeekdayChips;
 // The sheet that sets up, changes or removes the diet goal: the form of body, plan and workout
 // values, the preview of the plan they give (recomputed on every change), and the buttons that
 // save the goal or, for a stored one, delete it on the second press. It asks to be closed after
-// saving or deleting, or on "취소".
+// saving or deleting, on "취소", and when the stored goal goes elsewhere (a sync pull): then it
+// writes nothing more, so the goal is neither written after its deletion nor made again.
 class DietSetupSheet : public QWidget
 {
     Q_OBJECT
@@ -81,6 +83,7 @@ private:
     void showPreview();
     void save();
     void pressDelete();
+    void recordRemoved(PersistentModel *record);
 
     ModelContext &m_context;
     Defaults &m_defaults;
@@ -115,4 +118,5 @@ private:
     MonoButton *m_cancel;
     MonoButton *m_save;
     QScrollArea *m_scroll;
+    bool m_gone = false; // the stored goal was deleted
 };

@@ -1,7 +1,9 @@
 #include "ui/diet/meal_editor_sheet.h"
 
 #include "core/diet/common_foods.h"
+#include "core/store/model_context.h"
 #include "platform/api/clock.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/layout_items.h"
@@ -165,13 +167,7 @@ MealEditorSheet::MealEditorSheet(
     rows->addWidget(m_macros);
     rows->addWidget(m_comment);
     rows->addStretch(1);
-    QScrollArea *scroll = m_scroll;
-    scroll->setWidget(form);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    form->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
+    ClearScroll::hold(m_scroll, form);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_delete);
@@ -184,7 +180,7 @@ MealEditorSheet::MealEditorSheet(
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(14);
     column->addLayout(header);
-    column->addWidget(scroll, 1);
+    column->addWidget(m_scroll, 1);
     column->addLayout(buttons);
 
     connect(m_meal, &MonoSegmented::selectionChanged, this, [this](const QVariant &value) {
@@ -206,6 +202,7 @@ MealEditorSheet::MealEditorSheet(
     connect(m_cancel, &QAbstractButton::clicked, this, &MealEditorSheet::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &MealEditorSheet::save);
     connect(m_delete, &QAbstractButton::clicked, this, &MealEditorSheet::deleteMeal);
+    connect(&m_context, &ModelContext::removed, this, &MealEditorSheet::recordRemoved);
     rebuildItems();
 }
 
@@ -271,12 +268,12 @@ void MealEditorSheet::rebuildItems()
 void MealEditorSheet::showTotal()
 {
     m_total->setText(m_draft.totalText());
-    m_save->setEnabled(m_draft.canSave());
+    m_save->setEnabled(!m_gone && m_draft.canSave());
 }
 
 void MealEditorSheet::save()
 {
-    if (!m_draft.canSave())
+    if (m_gone || !m_draft.canSave())
         return;
     m_draft.save(m_context, m_defaults, m_clock.now());
     m_save->setEnabled(false);
@@ -285,9 +282,17 @@ void MealEditorSheet::save()
 
 void MealEditorSheet::deleteMeal()
 {
-    if (!m_draft.existing)
+    // The store announces the removal, which closes the sheet.
+    if (m_draft.existing && !m_gone)
+        MealDraft::remove(*m_draft.existing, m_context, m_defaults, m_clock.now());
+}
+
+void MealEditorSheet::recordRemoved(PersistentModel *record)
+{
+    if (m_gone || !m_draft.existing || record != m_draft.existing)
         return;
-    MealDraft::remove(*m_draft.existing, m_context, m_defaults, m_clock.now());
+    m_gone = true;
+    m_save->setEnabled(false);
     m_delete->setEnabled(false);
     Q_EMIT closeRequested();
 }

@@ -12,6 +12,7 @@ class ModelContext;
 class MonoButton;
 class MonoSegmented;
 class NumberField;
+class PersistentModel;
 class QDateTimeEdit;
 class QLineEdit;
 class QMenu;
@@ -23,7 +24,8 @@ class ToneLabel;
 // title, the foods (from the frequent ones or typed) or the meal's kcal while it has none, the
 // total, and the estimate's range, figures and comment when an estimate filled it. "저장" writes
 // it (enabled from a total of 1 kcal); "삭제" removes a stored meal. It asks to be closed after
-// either or on "취소".
+// either, on "취소", and when the stored meal goes elsewhere (a sync pull, its row's delete): then
+// it writes nothing more, so the meal is neither written after its deletion nor made again.
 class MealEditorSheet : public QWidget
 {
     Q_OBJECT
@@ -80,6 +82,7 @@ private:
     void showTotal();
     void save();
     void deleteMeal();
+    void recordRemoved(PersistentModel *record);
 
     ModelContext &m_context;
     Defaults &m_defaults;
@@ -106,4 +109,5 @@ private:
     MonoButton *m_delete;
     MonoButton *m_cancel;
     MonoButton *m_save;
+    bool m_gone = false; // the stored meal was deleted
 };

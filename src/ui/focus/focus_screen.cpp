@@ -1,5 +1,6 @@
 #include "ui/focus/focus_screen.h"
 
+#include "ui/design/clear_scroll.h"
 #include "ui/design/hairline.h"
 #include "ui/design/theme_scope.h"
 #include "ui/focus/focus_side_pane.h"
@@ -34,12 +35,7 @@ FocusScreen::FocusScreen(const ShellEnvironment &environment, QWidget *parent)
     , m_sidePane(new FocusSidePane(environment))
     , m_sideColumn(new SideColumn(this))
 {
-    m_sideColumn->setFrameShape(QFrame::NoFrame);
-    m_sideColumn->setWidgetResizable(true);
-    m_sideColumn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_sideColumn->setWidget(m_sidePane);
-    m_sidePane->setAutoFillBackground(false);
-    m_sideColumn->viewport()->setAutoFillBackground(false);
+    ClearScroll::hold(m_sideColumn, m_sidePane);
 
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);

@@ -9,6 +9,7 @@
 #include "core/tasks/task_grouping.h"
 #include "core/tasks/task_sort.h"
 #include "platform/api/clock.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_scope.h"
@@ -188,13 +189,8 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     m_chips->addWidget(m_addChip);
     m_chips->addWidget(m_chipField);
     m_chips->addStretch(1);
-    m_chipScroll->setWidget(chips);
-    m_chipScroll->setWidgetResizable(true);
-    m_chipScroll->setFrameShape(QFrame::NoFrame);
-    m_chipScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ClearScroll::hold(m_chipScroll, chips);
     m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_chipScroll->viewport()->setAutoFillBackground(false);
-    chips->setAutoFillBackground(false);
     auto *chipColumn = new QVBoxLayout(m_chipRow);
     chipColumn->setContentsMargins(0, 0, 0, 0);
     chipColumn->setSpacing(0);

@@ -1,6 +1,7 @@
 #include "ui/tasks/task_sidebar.h"
 
 #include "core/store/task_item.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/ghost_button.h"
@@ -144,12 +145,7 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     column->addStretch(1);
 
     auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setWidget(content);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
+    ClearScroll::hold(scroll, content);
 
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setFont(DesignFont::mono(10));
