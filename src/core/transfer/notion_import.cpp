@@ -283,7 +283,7 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
 
         // The first line that is not empty names the page when it is a "# " heading.
         QString title;
-        for (QStringView line : QStringView(body).split(u'\n')) {
+        for (QStringView line : QStringView(body).tokenize(u'\n')) {
             if (line.isEmpty())
                 continue;
             const QStringView trimmedLine = PlainText::trimmed(line);

@@ -22,9 +22,9 @@ const TextPattern &imageLink()
 
 const TextPattern &pageLink()
 {
-    // "(?<!!)\[…" with the look-behind after the bracket: the same matches, but the engine can skip
-    // straight to each "[".
-    static const TextPattern pattern(uR"(\[(?<!!\[)([^\]]+)\]\(([^)]+?\.(md|csv))\))");
+    // Only where no "!" leads the "[" (an image): pageBody checks that, as it tries the pattern
+    // where each "[" stands.
+    static const TextPattern pattern(uR"(\[([^\]]+)\]\(([^)]+?\.(md|csv))\))");
     return pattern;
 }
 
@@ -61,21 +61,40 @@ QStringView withoutExtension(QStringView name)
     return dot > 0 ? name.first(dot) : name;
 }
 
-// Every match replaced by what `replacement` makes of it.
+// Every match replaced by what `replacement` makes of it. Each of the patterns matches only
+// where `lead` stands (and, given `notAfter`, not right behind that character), so it is tried
+// only there: the same matches as searching the whole text, without running the engine over the
+// text between them.
 template <class Replace>
-QString replacingAll(const TextPattern &pattern, QStringView text, Replace replacement)
+QString replacingAll(const TextPattern &pattern, QStringView lead, QStringView text, Replace replacement,
+    QChar notAfter = QChar())
 {
-    const QList<TextPattern::Match> matches = pattern.findAll(text);
-    if (matches.isEmpty())
-        return text.toString();
     QString result;
-    result.reserve(text.size());
-    qsizetype from = 0;
-    for (const TextPattern::Match &m : matches) {
-        result += text.sliced(from, m.start() - from);
-        result += replacement(m);
-        from = m.end();
+    qsizetype from = 0; // what comes before is in `result`
+    qsizetype at = text.indexOf(lead);
+    while (at >= 0) {
+        std::optional<TextPattern::Match> m;
+        if (notAfter.isNull() || at == 0 || text[at - 1] != notAfter)
+            m = pattern.matchStart(text.sliced(at));
+        if (!m) {
+            at = text.indexOf(lead, at + 1);
+            continue;
+        }
+        for (qsizetype g = 0; g < m->starts.size(); ++g) {
+            if (m->starts[g] >= 0) {
+                m->starts[g] += at;
+                m->ends[g] += at;
+            }
+        }
+        if (result.isEmpty())
+            result.reserve(text.size());
+        result += text.sliced(from, at - from);
+        result += replacement(*m);
+        from = m->end();
+        at = text.indexOf(lead, from);
     }
+    if (from == 0)
+        return text.toString();
     result += text.sliced(from);
     return result;
 }
@@ -252,7 +271,7 @@ QString pageBody(QStringView text, bool stripProperties)
     }
     QString body = start < text.size() ? text.sliced(start).toString() : QString();
 
-    body = replacingAll(imageLink(), body, [&](const TextPattern::Match &m) {
+    body = replacingAll(imageLink(), u"![", body, [&](const TextPattern::Match &m) {
         QString label = PlainText::trimmed(m.captured(body, 1)).toString();
         if (label.isEmpty()) {
             const QString target = percentDecoded(m.captured(body, 2));
@@ -260,9 +279,11 @@ QString pageBody(QStringView text, bool stripProperties)
         }
         return u"(그림: "_s + label + u')';
     });
-    body = replacingAll(pageLink(), body,
-        [&](const TextPattern::Match &m) { return u"[["_s + cleanName(m.captured(body, 1)) + u"]]"_s; });
-    body = replacingAll(htmlTag(), body, [](const TextPattern::Match &) { return QString(); });
+    body = replacingAll(
+        pageLink(), u"[", body,
+        [&](const TextPattern::Match &m) { return u"[["_s + cleanName(m.captured(body, 1)) + u"]]"_s; },
+        u'!');
+    body = replacingAll(htmlTag(), u"<", body, [](const TextPattern::Match &) { return QString(); });
 
     // Three or more line breaks become two.
     QString joined;
