@@ -5,6 +5,7 @@
 #include "core/text/text_pattern.h"
 
 #include <QHash>
+#include <QtConcurrentMap>
 #include <algorithm>
 #include <vector>
 
@@ -76,6 +77,36 @@ QString folderOf(const QString &path)
 QString nfc(const QString &text)
 {
     return text.normalized(QString::NormalizationForm_C);
+}
+
+// A page as a note: its title, its body and the key a re-import knows it by.
+struct PageNote
+{
+    QString title;
+    QString content;
+    QString key;
+};
+
+PageNote pageNote(const ZipReader::Entry &file)
+{
+    const QString body = text(file.data);
+    // The first line that is not empty names the page when it is a "# " heading.
+    PageNote note;
+    for (QStringView line : QStringView(body).tokenize(u'\n')) {
+        if (line.isEmpty())
+            continue;
+        const QStringView trimmedLine = PlainText::trimmed(line);
+        if (trimmedLine.startsWith(u"# "))
+            note.title = PlainText::trimmed(trimmedLine.sliced(2)).toString();
+        break;
+    }
+    if (note.title.isEmpty())
+        note.title = pageName(file.path);
+    if (note.title.isEmpty())
+        note.title = QString::fromUtf16(untitledPage);
+    note.content = pageBody(body, false);
+    note.key = noteKey(note.title, note.content);
+    return note;
 }
 
 } // namespace
@@ -206,6 +237,7 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
     for (qsizetype page : std::as_const(pages))
         pagesByFolder[folderOf(files[page].path)].append(page);
     QSet<qsizetype> usedPages;
+    QList<std::pair<qsizetype, qsizetype>> rowNotes; // a task's index and the page of its note
 
     for (qsizetype table : std::as_const(tables)) {
         // A table exported twice reads only its "_all" twin, which holds every row.
@@ -270,40 +302,36 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
                 : columns->isInProgress(row)   ? TaskStatus::inProgress
                                                : TaskStatus::open;
             if (rowPage != rowPages.cend())
-                task.note = pageBody(text(files[*rowPage].data), true);
+                rowNotes.append({result.tasks.size(), *rowPage});
             result.tasks.append(task);
         }
     }
 
+    // Each page's text is worked out on its own, so the pages are shared out over the pool; what
+    // is new is then chosen in their order.
+    const QList<QString> taskNotes = QtConcurrent::blockingMapped<QList<QString>>(
+        rowNotes, [&files](const std::pair<qsizetype, qsizetype> &row) {
+            return pageBody(text(files[row.second].data), true);
+        });
+    for (qsizetype i = 0; i < rowNotes.size(); ++i)
+        result.tasks[rowNotes[i].first].note = taskNotes[i];
+
+    QList<qsizetype> notePages;
     for (qsizetype page : std::as_const(pages)) {
-        if (usedPages.contains(page))
-            continue;
-        const ZipReader::Entry &file = files[page];
-        const QString body = text(file.data);
-
-        // The first line that is not empty names the page when it is a "# " heading.
-        QString title;
-        for (QStringView line : QStringView(body).tokenize(u'\n')) {
-            if (line.isEmpty())
-                continue;
-            const QStringView trimmedLine = PlainText::trimmed(line);
-            if (trimmedLine.startsWith(u"# "))
-                title = PlainText::trimmed(trimmedLine.sliced(2)).toString();
-            break;
-        }
-        if (title.isEmpty())
-            title = pageName(file.path);
-        if (title.isEmpty())
-            title = QString::fromUtf16(untitledPage);
-
-        const QString content = pageBody(body, false);
-        const QString key = noteKey(title, content);
-        if (existing.notes.contains(key)) {
+        if (!usedPages.contains(page))
+            notePages.append(page);
+    }
+    const QList<PageNote> pageNotes = QtConcurrent::blockingMapped<QList<PageNote>>(
+        notePages, [&files](qsizetype page) { return pageNote(files[page]); });
+    for (qsizetype i = 0; i < notePages.size(); ++i) {
+        const PageNote &note = pageNotes[i];
+        if (existing.notes.contains(note.key)) {
             ++result.skipped;
             continue;
         }
-        existing.notes.insert(key);
-        result.notes.append({title, content, file.modified.isValid() ? file.modified : now});
+        existing.notes.insert(note.key);
+        const ZipReader::Entry &file = files[notePages[i]];
+        result.notes.append({note.title, note.content, file.modified.isValid() ? file.modified : now});
     }
     return result;
 }
