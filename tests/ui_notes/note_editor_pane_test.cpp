@@ -343,6 +343,50 @@ TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
     EXPECT_TRUE(screen.sidePanel());
 }
 
+TEST_F(NoteEditorPaneTest, TheMetaRowTurnsShortRatherThanCutOff)
+{
+    Note *note = add(u"좁은 창"_s, u"본문 #가족 #여행"_s);
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.resize(1200, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const auto fits = [](NoteMetaRow *meta) {
+        const QRect row = meta->rect();
+        return row.contains(meta->modeSwitch()->geometry()) && row.contains(meta->menuButton()->geometry())
+            && meta->menuButton()->geometry().left() >= meta->modeSwitch()->geometry().right();
+    };
+    const struct
+    {
+        int width;
+        bool compact;
+        QString date;
+        QString pin;
+        QString menu;
+        int tags;
+    } cases[] = {
+        {1200, false, u"2026-03-01 ▾"_s, u"○ PIN"_s, u"↑ 공유"_s, 2},
+        {760, true, u"03-01 ▾"_s, u"○"_s, u"↑"_s, 0},
+        {1200, false, u"2026-03-01 ▾"_s, u"○ PIN"_s, u"↑ 공유"_s, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.width);
+        // As a drag does, in steps: the columns change on the way.
+        for (int step = 0; step < 2; ++step) {
+            screen.resize(c.width, 800);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(screen.width(), c.width) << "the row never holds the window wider";
+        NoteMetaRow *meta = screen.editorPane()->metaRow();
+        EXPECT_EQ(meta->isCompact(), c.compact);
+        EXPECT_EQ(meta->dateText(), c.date);
+        EXPECT_EQ(meta->pinText(), c.pin);
+        EXPECT_EQ(meta->menuButton()->text(), c.menu);
+        EXPECT_EQ(meta->tagButtons().size(), c.tags);
+        EXPECT_TRUE(fits(meta));
+    }
+}
+
 class NoteVoiceMemoPaneTest : public NoteEditorPaneTest
 {
 protected:
@@ -440,6 +484,17 @@ TEST_F(NoteVoiceMemoPaneTest, TheListsRequestRecordsOnceAndLeavingKeepsTheMemo)
 
     // Picking another note finishes the memo into the note it was recorded for.
     recognition()->answer(u"떠나도 남는 말"_s);
+    // What the screen looks like while a memo records.
+    const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures"_s;
+    QDir().mkpath(folder);
+    for (const int width : {1200, 760}) {
+        for (int step = 0; step < 2; ++step) {
+            screen.resize(width, 800);
+            QApplication::processEvents();
+        }
+        EXPECT_TRUE(
+            screen.grab().save(folder + u"/notes_capture_bar_"_s + QString::number(width) + u".png"_s));
+    }
     const QPointer<ScriptedRecognition> first = recognition();
     const QPointer<NoteEditorPane> recording = screen.editorPane();
     m_clock.advance(3s);

@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QTextEdit>
@@ -198,7 +199,9 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     m_title->setFont(titleFont);
     m_title->setPlainText(note->title());
     auto *titleLayout = new QHBoxLayout(m_titleBand);
-    titleLayout->addWidget(m_title);
+    titleLayout->addStretch(1);
+    titleLayout->addWidget(m_title, 1000);
+    titleLayout->addStretch(1);
     m_column->addWidget(m_titleBand);
 
     // The engine goes with the memo bookkeeping, which may outlive the pane to finish a memo.
@@ -456,28 +459,39 @@ void NoteEditorPane::applyMode()
     m_meta->setMode(m_mode);
     const int inset = NotesLayout::horizontalInset(m_layout);
     const int width = NotesLayout::readingWidth(m_layout);
-    // Past the draw mode's 14 pt, the row's inset gives way when the pane is too narrow for the
-    // row, so the row never holds the window above the width where its columns change.
     m_metaBand->layout()->setContentsMargins(
         metaMinInset, draw ? 8 : (m_layout == LayoutClass::phone ? 12 : 28), metaMinInset, draw ? 8 : 12);
-    const int give = draw ? 0 : std::max(0, inset - metaMinInset);
-    m_metaLead->changeSize(give, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
-    m_metaTrail->changeSize(give, 0, QSizePolicy::Preferred, QSizePolicy::Minimum);
-    m_metaBand->layout()->invalidate();
+    // Up to its greatest width the row takes the room; the spacers beside it share the rest, which
+    // centres it.
     const bool unlimited = m_mode == EditorMode::split || draw;
     m_meta->setMaximumWidth(unlimited ? QWIDGETSIZE_MAX : width);
-    auto *metaLayout = static_cast<QHBoxLayout *>(m_metaBand->layout());
-    metaLayout->setAlignment(m_meta, unlimited ? Qt::Alignment() : Qt::AlignHCenter);
+    fitMetaInsets();
 
     m_titleBand->setVisible(!draw);
     m_titleBand->layout()->setContentsMargins(inset, 0, inset, 10);
     m_title->setMaximumWidth(width);
+    // Up to its greatest width the title takes the room; the rest lies after it in SPLIT, around
+    // it otherwise.
     auto *titleLayout = static_cast<QHBoxLayout *>(m_titleBand->layout());
-    titleLayout->setAlignment(m_title, m_mode == EditorMode::split ? Qt::AlignLeft : Qt::AlignHCenter);
+    titleLayout->setStretch(0, m_mode == EditorMode::split ? 0 : 1);
     m_voiceBand->layout()->setContentsMargins(inset, 0, inset, 10);
     if (m_captureBar)
         m_captureBar->setMaximumWidth(width);
     placeBody();
+}
+
+void NoteEditorPane::fitMetaInsets()
+{
+    // Past the least inset, the row's inset gives way to the row's full forms before they turn
+    // short, and never holds the window above the width where its columns change.
+    const int inset = m_mode == EditorMode::draw ? metaMinInset : NotesLayout::horizontalInset(m_layout);
+    const int room = width() - 2 * metaMinInset - std::min(m_meta->fullWidth(), m_meta->maximumWidth());
+    const int give = std::clamp(room / 2, 0, inset - metaMinInset);
+    if (give == m_metaLead->sizeHint().width())
+        return;
+    m_metaLead->changeSize(give, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_metaTrail->changeSize(give, 0, QSizePolicy::Minimum, QSizePolicy::Minimum);
+    m_metaBand->layout()->invalidate();
 }
 
 void NoteEditorPane::placeBody()
@@ -555,6 +569,7 @@ void NoteEditorPane::onChanged(PersistentModel *record, int property)
     case P::content:
         m_facts.update(m_note->content());
         m_meta->setTags(m_facts.tags());
+        fitMetaInsets();
         // A change made elsewhere (the preview's boxes, a table sheet, sync) reaches the editor.
         if (m_editor)
             m_editor->setDocumentText(m_note->content(), UuidText::format(m_note->uid()));
@@ -726,6 +741,12 @@ void NoteEditorPane::openTable(const std::optional<qsizetype> &table)
     connect(sheet, &TableEditorSheet::noteChanged, this, &NoteEditorPane::save);
     connect(sheet, &QObject::destroyed, m_controller, [this] { m_controller->setTableToEdit(std::nullopt); });
     sheet->show();
+}
+
+void NoteEditorPane::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitMetaInsets();
 }
 
 void NoteEditorPane::paintEvent(QPaintEvent *)

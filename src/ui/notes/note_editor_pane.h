@@ -105,6 +105,7 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
@@ -112,6 +113,7 @@ private:
     void ensureEditArea();
     void ensurePreview();
     void placeBody();
+    void fitMetaInsets();
     void onChanged(PersistentModel *record, int property);
     void onTextEdited();
     void updateFooter();

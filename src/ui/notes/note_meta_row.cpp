@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -127,6 +128,8 @@ void NoteMetaRow::setMode(EditorMode mode)
 void NoteMetaRow::setSideToggleShown(bool shown)
 {
     m_sideToggle->setVisible(shown);
+    refresh();
+    fitWidth();
 }
 
 void NoteMetaRow::setRecording(bool recording)
@@ -152,25 +155,52 @@ void NoteMetaRow::rebuildTags()
 {
     LayoutItems::clear(m_tags, LayoutItems::Disposal::later);
     m_tagButtons.clear();
-    if (m_layout != LayoutClass::wide)
-        return;
-    for (const QString &tag : std::as_const(m_shownTags)) {
-        auto *button = new TextButton(u'#' + tag, DesignFont::mono(11), &Theme::muted, this);
-        connect(button, &QAbstractButton::clicked, this,
-            [this, tag] { m_environment.appState->setNoteFilter(NoteFilter::byTag(tag)); });
-        m_tags->addWidget(button);
-        m_tagButtons.append(button);
+    if (m_layout == LayoutClass::wide && !m_compact) {
+        for (const QString &tag : std::as_const(m_shownTags)) {
+            auto *button = new TextButton(u'#' + tag, DesignFont::mono(11), &Theme::muted, this);
+            connect(button, &QAbstractButton::clicked, this,
+                [this, tag] { m_environment.appState->setNoteFilter(NoteFilter::byTag(tag)); });
+            m_tags->addWidget(button);
+            m_tagButtons.append(button);
+        }
     }
+    fitWidth();
 }
 
 QString NoteMetaRow::dateText() const
 {
-    return Fmt::isoDate(m_note->date()) + u" ▾"_s;
+    return (m_compact ? Fmt::mmdd(m_note->date()) : Fmt::isoDate(m_note->date())) + u" ▾"_s;
 }
 
 QString NoteMetaRow::pinText() const
 {
+    if (m_compact)
+        return m_note->isPinned() ? u"●"_s : u"○"_s;
     return m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s;
+}
+
+QSize NoteMetaRow::minimumSizeHint() const
+{
+    return {0, QWidget::minimumSizeHint().height()};
+}
+
+void NoteMetaRow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitWidth();
+}
+
+void NoteMetaRow::fitWidth()
+{
+    // Only a row on screen has a width of its own.
+    if (!isVisible())
+        return;
+    const bool compact = fullWidth() > width();
+    if (compact == m_compact)
+        return;
+    m_compact = compact;
+    refresh();
+    rebuildTags();
 }
 
 void NoteMetaRow::refresh()
@@ -182,8 +212,31 @@ void NoteMetaRow::refresh()
     m_date->setText(dateText());
     m_date->updateGeometry();
     m_pin->setText(pinText());
+    m_pin->setToolTip(m_compact ? (m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s) : QString());
     m_pin->setTone(m_note->isPinned() ? &Theme::accent : &Theme::muted);
     m_pin->updateGeometry();
+    m_menu->setText(m_compact ? u"↑"_s : u"↑ 공유"_s);
+    m_menu->updateGeometry();
+}
+
+int NoteMetaRow::fullWidth() const
+{
+    int width = m_row->sizeHint().width();
+    if (!m_compact)
+        return width;
+    // What the full forms add to the short ones shown.
+    const QFont font = DesignFont::mono(rowSize);
+    const auto more = [&font](const TextButton *button, const QString &full) {
+        return DesignFont::textWidth(font, full) - DesignFont::textWidth(font, button->text());
+    };
+    width += more(m_date, Fmt::isoDate(m_note->date()) + u" ▾"_s);
+    width += more(m_pin, m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s);
+    width += more(m_menu, u"↑ 공유"_s);
+    if (m_layout == LayoutClass::wide) {
+        for (const QString &tag : m_shownTags)
+            width += m_row->spacing() + DesignFont::textWidth(DesignFont::mono(11), u'#' + tag);
+    }
+    return width;
 }
 
 void NoteMetaRow::toggleList()

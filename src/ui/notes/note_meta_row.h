@@ -23,7 +23,9 @@ class TextButton;
 
 // The strip of controls over the note editor: the list toggle, the note's day (with its picker),
 // the pin, the first two tags (wide windows), the microphone of voice memos, the mode switch, the
-// side-panel toggle and the menu of sharing, exports, the calendar and deleting.
+// side-panel toggle and the menu of sharing, exports, the calendar and deleting. Where the pane is
+// too narrow for all of it, the tags go and the day, the pin and the menu take their short forms
+// ("MM-dd ▾", "●" or "○", "↑"), so nothing is cut off.
 class NoteMetaRow : public QWidget
 {
     Q_OBJECT
@@ -50,10 +52,13 @@ public:
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
     void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
 
-    // "yyyy-MM-dd ▾".
+    // "yyyy-MM-dd ▾" ("MM-dd ▾" short).
     QString dateText() const;
-    // "● PINNED" or "○ PIN".
+    // "● PINNED" or "○ PIN" ("●" or "○" short).
     QString pinText() const;
+    bool isCompact() const { return m_compact; }
+    // The width the full forms need.
+    int fullWidth() const;
     // The tags of the note's text, as first written; the row shows the first two in lower case.
     void setTags(const QStringList &tags);
     QStringList shownTags() const { return m_shownTags; }
@@ -80,6 +85,9 @@ public:
     QList<TextButton *> tagButtons() const { return m_tagButtons; }
     bool isExporting() const { return m_exporting; }
 
+    // The row may be narrower than its full forms: it turns short instead.
+    QSize minimumSizeHint() const override;
+
 Q_SIGNALS:
     // The user picked a mode in the switch.
     void modeChosen(EditorMode mode);
@@ -89,8 +97,13 @@ Q_SIGNALS:
     // An export was written (or failed: empty path) before the save panel.
     void exported(const QString &file);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void refresh();
+    // Takes the short forms when the full ones do not fit the row's width.
+    void fitWidth();
     void rebuildTags();
     void showDatePicker();
 
@@ -114,4 +127,5 @@ private:
     Confirmation m_confirm;
     SavePanel m_savePanel;
     bool m_exporting = false;
+    bool m_compact = false;
 };
