@@ -3,6 +3,7 @@
 #include "core/store/dates.h"
 #include "core/transfer/zip_format.h"
 
+#include <QtConcurrentMap>
 #include <algorithm>
 #include <limits>
 #include <vector>
@@ -226,6 +227,29 @@ QByteArray inflate(QByteArrayView raw, qint64 size)
     return out;
 }
 
+// The bytes of the entry of `r`, checked against its CRC-32.
+QByteArray decode(const Bytes &bytes, const Record &r)
+{
+    const qint64 l = r.localHeader;
+    if (l > bytes.size() - 30 || bytes.u32(l) != ZipFormat::localFileHeader)
+        throw Failure{corrupt()};
+    const qint64 start = l + 30 + bytes.u16(l + 26) + bytes.u16(l + 28);
+    if (r.compressedSize > bytes.size() - start)
+        throw Failure{corrupt()};
+    const QByteArrayView raw = bytes.slice(start, r.compressedSize);
+
+    QByteArray data;
+    if (r.method == 0)
+        data = raw.toByteArray();
+    else if (r.method == 8)
+        data = inflate(raw, r.uncompressedSize);
+    else
+        throw Failure{{ZipError::Kind::unsupported, u"압축 방식 "_s + QString::number(r.method)}};
+    if (ZipFormat::crc32(data) != r.crc)
+        throw Failure{corrupt()};
+    return data;
+}
+
 void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budget, const Limits &limits,
     QList<Entry> &out)
 {
@@ -241,24 +265,26 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
         budget -= r.decodedSize();
     }
 
-    for (const Record &r : records) {
-        const qint64 l = r.localHeader;
-        if (l > bytes.size() - 30 || bytes.u32(l) != ZipFormat::localFileHeader)
-            throw Failure{corrupt()};
-        const qint64 start = l + 30 + bytes.u16(l + 26) + bytes.u16(l + 28);
-        if (r.compressedSize > bytes.size() - start)
-            throw Failure{corrupt()};
-        const QByteArrayView raw = bytes.slice(start, r.compressedSize);
-
+    // Entries decode independently, so they are shared out over the pool; they are taken in the
+    // archive's order, so the first fault in that order is the one reported.
+    struct Decoded
+    {
         QByteArray data;
-        if (r.method == 0)
-            data = raw.toByteArray();
-        else if (r.method == 8)
-            data = inflate(raw, r.uncompressedSize);
-        else
-            throw Failure{{ZipError::Kind::unsupported, u"압축 방식 "_s + QString::number(r.method)}};
-        if (ZipFormat::crc32(data) != r.crc)
-            throw Failure{corrupt()};
+        std::optional<ZipError> error;
+    };
+    const std::vector<Decoded> decoded
+        = QtConcurrent::blockingMapped<std::vector<Decoded>>(records, [&bytes](const Record &r) -> Decoded {
+              try {
+                  return {decode(bytes, r), std::nullopt};
+              } catch (const Failure &failure) {
+                  return {QByteArray(), failure.error};
+              }
+          });
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Record &r = records[i];
+        if (decoded[i].error)
+            throw Failure{*decoded[i].error};
+        QByteArray data = decoded[i].data;
 
         const QString path = prefix + r.name;
         if (depth < maxDepth && path.toLower().endsWith(u".zip"_s)) {
