@@ -403,6 +403,15 @@ protected:
     {
         return u"[▶ 음성 메모 10:00 · 0:05](brindlewick://audio/"_s + name + u')';
     }
+    // Saves what the pane looks like into the build's picture folder.
+    static void picture(NoteEditorPane &pane, const QString &name)
+    {
+        pane.show();
+        QApplication::processEvents();
+        const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures"_s;
+        QDir().mkpath(folder);
+        EXPECT_TRUE(pane.grab().save(folder + u"/note_editor_"_s + name + u".png"_s));
+    }
 };
 
 TEST_F(NoteVoiceMemoPaneTest, TheMicRecordsIntoTheNoteOnceAndTheNoteIsSaved)
@@ -459,6 +468,8 @@ TEST_F(NoteVoiceMemoPaneTest, AFailedStartShowsItsTextInPlace)
     EXPECT_TRUE(pane->captureBar() == nullptr || pane->captureBar()->isHidden());
     EXPECT_FALSE(pane->metaRow()->micButton()->isActive());
     EXPECT_TRUE(memoFiles().isEmpty());
+    picture(*pane, u"memo_failed"_s);
+    pane->hide();
 
     m_recognizer.setAuthorized(true);
     pane->metaRow()->micButton()->click();
@@ -559,6 +570,7 @@ TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
     EXPECT_EQ(m_memoPlayer.playingName(), u"A-1.m4a"_s);
     EXPECT_FALSE(pane->stopPlaybackButton()->isHidden());
     EXPECT_EQ(pane->stopPlaybackButton()->text(), u"■ 재생 정지"_s);
+    picture(*pane, u"memo_playing"_s);
     pane->preview()->openLink(u"brindlewick://audio/B-2.m4a"_s);
     EXPECT_EQ(m_memoPlayer.playingName(), u"B-2.m4a"_s) << "one memo at a time";
     EXPECT_EQ(m_memoSound.played(), (QStringList{*m_memos.path(u"A-1.m4a"_s), *m_memos.path(u"B-2.m4a"_s)}));

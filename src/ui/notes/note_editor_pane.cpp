@@ -173,8 +173,8 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     , m_memo(new NoteVoiceMemo(*m_speech, environment.voice->memos(), &environment.voice->player(),
           *environment.context, *environment.clock, this))
     , m_voiceBand(new QWidget(this))
-    , m_barRow(new QHBoxLayout)
-    , m_voiceFailure(new WrappedLabel(QString(), m_voiceBand))
+    , m_voiceColumn(new QWidget(m_voiceBand))
+    , m_voiceFailure(new WrappedLabel(QString(), m_voiceColumn))
     , m_body(new QWidget(this))
     , m_bodyRow(new QHBoxLayout(m_body))
     , m_sizeLabel(footerLabel(this))
@@ -207,13 +207,17 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     // The engine goes with the memo bookkeeping, which may outlive the pane to finish a memo.
     m_speech->setParent(m_memo);
     m_memo->setNote(note);
-    auto *voiceLayout = new QVBoxLayout(m_voiceBand);
-    voiceLayout->setSpacing(0);
-    m_barRow->setContentsMargins(0, 0, 0, 0);
-    voiceLayout->addLayout(m_barRow);
+    // Up to its greatest width the strip takes the room; beyond it, the room is shared around it.
+    auto *voiceRow = new QHBoxLayout(m_voiceBand);
+    voiceRow->addStretch(1);
+    voiceRow->addWidget(m_voiceColumn, 1000);
+    voiceRow->addStretch(1);
+    auto *voiceColumn = new QVBoxLayout(m_voiceColumn);
+    voiceColumn->setContentsMargins(0, 0, 0, 0);
+    voiceColumn->setSpacing(0);
     m_voiceFailure->setFont(DesignFont::mono(11));
     m_voiceFailure->setTone(WrappedLabel::Tone::danger);
-    voiceLayout->addWidget(m_voiceFailure);
+    voiceColumn->addWidget(m_voiceFailure);
     m_column->addWidget(m_voiceBand);
 
     m_bodyRow->setContentsMargins(0, 0, 0, 0);
@@ -222,6 +226,7 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     m_column->addWidget(new Hairline(Qt::Horizontal, this));
     auto *footer = new QHBoxLayout;
     footer->setContentsMargins(20, 8, 20, 8);
+    footer->setSpacing(8);
     footer->addWidget(m_sizeLabel);
     footer->addWidget(m_stopPlayback);
     m_missingNotice->setText(NoteFooter::missingMemoNotice);
@@ -475,8 +480,7 @@ void NoteEditorPane::applyMode()
     auto *titleLayout = static_cast<QHBoxLayout *>(m_titleBand->layout());
     titleLayout->setStretch(0, m_mode == EditorMode::split ? 0 : 1);
     m_voiceBand->layout()->setContentsMargins(inset, 0, inset, 10);
-    if (m_captureBar)
-        m_captureBar->setMaximumWidth(width);
+    m_voiceColumn->setMaximumWidth(width);
     placeBody();
 }
 
@@ -653,14 +657,10 @@ void NoteEditorPane::updateVoiceStrip()
     const bool failed = phase == SpeechInput::Phase::failed;
     if (capturing && !m_captureBar) {
         m_captureBar
-            = new VoiceCaptureBar(*m_speech, *m_environment.clock, memoHint, memoDoneLabel, m_voiceBand);
-        m_captureBar->setMaximumWidth(NotesLayout::readingWidth(m_layout));
+            = new VoiceCaptureBar(*m_speech, *m_environment.clock, memoHint, memoDoneLabel, m_voiceColumn);
         connect(m_captureBar, &VoiceCaptureBar::cancelled, m_memo, &NoteVoiceMemo::cancelMemo);
         connect(m_captureBar, &VoiceCaptureBar::done, m_memo, &NoteVoiceMemo::finishMemo);
-        // Up to its greatest width the bar takes the room; beyond it, the room is shared around it.
-        m_barRow->addStretch(1);
-        m_barRow->addWidget(m_captureBar, 1000);
-        m_barRow->addStretch(1);
+        static_cast<QVBoxLayout *>(m_voiceColumn->layout())->insertWidget(0, m_captureBar);
     }
     if (m_captureBar)
         m_captureBar->setVisible(capturing);

@@ -144,7 +144,7 @@ private:
     SpeechInput *m_speech; // child of m_memo
     NoteVoiceMemo *m_memo; // child, or the context's while a memo finishes after the pane
     QWidget *m_voiceBand;
-    QHBoxLayout *m_barRow;
+    QWidget *m_voiceColumn; // at most the reading width, centred
     VoiceCaptureBar *m_captureBar = nullptr;
     WrappedLabel *m_voiceFailure;
     QWidget *m_body;
