@@ -522,9 +522,16 @@ TEST_F(NoteVoiceMemoPaneTest, TheListsRequestRecordsOnceAndLeavingKeepsTheMemo)
     EXPECT_EQ(storedContent(memoNote->uid()), memoNote->content());
     EXPECT_EQ(other->content(), u"그대로"_s);
 
-    // Reopened later, the note does not record again.
+    // Reopened later, the note does not record again; a request for another note waits for it.
     m_state->open(*memoNote);
     EXPECT_EQ(screen.editorPane()->speech()->phase(), Phase::idle);
+    m_state->setVoiceMemoNoteID(other->uid());
+    EXPECT_EQ(screen.editorPane()->speech()->phase(), Phase::idle);
+    EXPECT_EQ(m_state->voiceMemoNoteID(), other->uid());
+    m_state->open(*other);
+    EXPECT_EQ(screen.editorPane()->speech()->phase(), Phase::listening);
+    EXPECT_TRUE(m_state->voiceMemoNoteID().isNull());
+    screen.editorPane()->voiceMemo()->cancelMemo();
 }
 
 TEST_F(NoteVoiceMemoPaneTest, DeletingTheNoteTakesItsOwnMemosAndTheOneRecording)
