@@ -140,6 +140,7 @@ TEST_F(GridBlockViewTest, CutsTitlesToTheCardWithAnEllipsis)
         {"a long word in a narrow column", u"정보처리기사 공부"_s, {44, 60}, 2, true},
         {"a short narrow card", u"정보처리기사 공부"_s, {44, 20}, 1, true},
         {"a latin word", u"Standup"_s, {40, 20}, 1, true},
+        {"cut after a word", u"디자인 리뷰"_s, {44, 60}, 2, true},
     };
     const QFontMetricsF metrics(GridBlockView::titleFont());
     for (const auto &c : cases) {
@@ -150,6 +151,7 @@ TEST_F(GridBlockViewTest, CutsTitlesToTheCardWithAnEllipsis)
         for (const QString &line : lines)
             EXPECT_LE(metrics.horizontalAdvance(line), c.card.width() - 2 - 12 + 0.5) << line.toStdString();
         EXPECT_EQ(lines.last().endsWith(u'…'), c.cut);
+        EXPECT_FALSE(lines.last().endsWith(u" …"_s)) << "no blank before the ellipsis";
         if (!c.cut) {
             EXPECT_EQ(lines.join(QString()).remove(u' '), QString(c.title).remove(u' '));
         }

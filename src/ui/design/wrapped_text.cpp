@@ -35,7 +35,14 @@ QStringList lines(const QFont &font, const QString &text, qreal width, int maxLi
             const bool more
                 = line.textStart() + line.textLength() < paragraph.size() || p + 1 < paragraphs.size();
             if (last && more) {
-                result.append(metrics.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width));
+                QString cut = metrics.elidedText(rest + QStringLiteral("…"), Qt::ElideRight, width);
+                // Cut just after a word, the ellipsis joins the word rather than trailing a blank.
+                if (cut.endsWith(u'…')) {
+                    cut.chop(1);
+                    result.append(cut.trimmed() + u'…');
+                } else {
+                    result.append(cut);
+                }
                 layout.endLayout();
                 return result;
             }
