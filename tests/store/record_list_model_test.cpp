@@ -331,3 +331,55 @@ TEST_F(RecordListModelTest, TheRowsGoWithTheirContext)
     EXPECT_EQ(list.rowCount(), 0);
     EXPECT_EQ(list.data(list.index(0)), QVariant());
 }
+
+// RowDiff turns rows into the target through its announced steps alone: replaying the steps on a
+// copy of the rows gives the target, and new rows that follow one another go in as one insertion.
+TEST(RowDiffTest, TheAnnouncedStepsLeadToTheTarget)
+{
+    const struct
+    {
+        const char *name;
+        QList<int> rows;
+        QList<int> target;
+        int insertions;
+    } cases[] = {
+        {"first fill", {}, {1, 2, 3, 4, 5}, 1},
+        {"emptied", {1, 2, 3}, {}, 0},
+        {"a run in the middle", {1, 5}, {1, 2, 3, 4, 5}, 1},
+        {"runs around a kept row", {3}, {1, 2, 3, 4, 5}, 2},
+        {"new rows between moved ones", {1, 2, 3}, {3, 7, 8, 1, 2, 9}, 2},
+        {"reversed with new rows", {1, 2, 3, 4}, {4, 10, 3, 2, 11, 12, 1}, 2},
+        {"same rows", {1, 2, 3}, {1, 2, 3}, 0},
+        {"a row replaced", {1, 2, 3}, {1, 4, 3}, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<int> rows = c.rows;
+        QList<int> replayed = c.rows;
+        int insertions = 0;
+        int pendingFirst = -1;
+        int pendingLast = -1;
+        int moveFrom = -1;
+        int moveTo = -1;
+        RowDiff::apply(rows, c.target,
+            {[&](int first, int last) { replayed.remove(first, last - first + 1); }, [] {},
+                [&](int from, int destination) {
+                    moveFrom = from;
+                    moveTo = destination;
+                },
+                [&] { replayed.move(moveFrom, moveFrom < moveTo ? moveTo - 1 : moveTo); },
+                [&](int first, int last) {
+                    pendingFirst = first;
+                    pendingLast = last;
+                    ++insertions;
+                },
+                [&] {
+                    // The inserted rows are read back from the list the steps are applied to.
+                    for (int row = pendingFirst; row <= pendingLast; ++row)
+                        replayed.insert(row, rows.at(row));
+                }});
+        EXPECT_EQ(rows, c.target);
+        EXPECT_EQ(replayed, c.target);
+        EXPECT_EQ(insertions, c.insertions);
+    }
+}

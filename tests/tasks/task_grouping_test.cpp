@@ -1,6 +1,7 @@
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 #include "core/tasks/task_grouping.h"
+#include "core/tasks/task_queries.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -183,6 +184,54 @@ TEST_F(TaskGroupingTest, ARecentlyCompletedTaskKeepsItsPlace)
                     listed = g.id;
             }
             EXPECT_EQ(TaskGrouping::sectionOf(*t, o), listed) << t->title().toStdString();
+        }
+    }
+}
+
+// The source's order is the sort choice, its ties broken by sortOrder in the today list and by the
+// default order elsewhere; checked on every pair of tasks that tie in some of the keys.
+TEST_F(TaskGroupingTest, TheSourceOrdersBySortChoiceThenItsTieBreak)
+{
+    const struct
+    {
+        TaskPriority priority;
+        QDateTime due;
+        int created;
+        double sortOrder;
+        TaskStatus status;
+    } rows[] = {
+        {TaskPriority::high, day(6), 1, 1, TaskStatus::open},
+        {TaskPriority::high, day(6), 1, 2, TaskStatus::open},
+        {TaskPriority::high, day(6), 2, 1, TaskStatus::open},
+        {TaskPriority::low, day(6), 1, 1, TaskStatus::open},
+        {TaskPriority::low, day(7), 2, 2, TaskStatus::open},
+        {TaskPriority::none, day(7), 1, 0, TaskStatus::done},
+        {TaskPriority::high, day(3), 3, 0, TaskStatus::open},
+        {TaskPriority::high, {}, 1, 1, TaskStatus::open},
+        {TaskPriority::none, {}, 3, 1, TaskStatus::open},
+    };
+    for (const auto &r : rows) {
+        TaskItem *t = make(u"t"_s, r.due, r.status);
+        t->setPriority(r.priority);
+        t->setCreatedAt(day(r.created));
+        t->setSortOrder(r.sortOrder);
+    }
+    for (const TaskFilter &filter : {TaskFilter::today(), TaskFilter::all()}) {
+        for (const TaskSort sort : {TaskSort::priority, TaskSort::due, TaskSort::created}) {
+            SCOPED_TRACE(int(filter.kind) * 10 + int(sort));
+            const auto less = TaskGrouping::sourceQuery(filter, sort, now).less;
+            for (const auto &a : m_tasks) {
+                for (const auto &b : m_tasks) {
+                    const TaskItem *x = a.get();
+                    const TaskItem *y = b.get();
+                    const bool tieBreak = filter.kind == TaskFilter::Kind::today
+                        ? x->sortOrder() < y->sortOrder()
+                        : TaskQueries::ordered(x, y);
+                    const bool expected = TaskQueries::sortsBefore(sort, x, y)
+                        || (!TaskQueries::sortsBefore(sort, y, x) && tieBreak);
+                    EXPECT_EQ(less(*x, *y), expected);
+                }
+            }
         }
     }
 }

@@ -176,6 +176,26 @@ TEST_F(TaskQueriesTest, TasksOnADayAddOverdueFromTheRealToday)
         (QStringList{u"todayOpen"_s, u"todayDone"_s}));
 }
 
+TEST_F(TaskQueriesTest, UnorderedGivesTheFilteredTasksInTheirOwnOrder)
+{
+    const QList<TaskItem *> list = {make(u"late low"_s, day(9), 0, 1), make(u"undated high"_s, {}, 0, 3),
+        make(u"done"_s, day(4), 2, 2), make(u"overdue"_s, day(1), 0, 0), project(u"project"_s),
+        make(u"today high"_s, day(5, 18), 0, 3)};
+    for (const TaskFilter &f : {TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::inbox(),
+             TaskFilter::overdue(), TaskFilter::all(), TaskFilter::completed()}) {
+        SCOPED_TRACE(int(f.kind));
+        for (const bool showCompleted : {false, true}) {
+            const QList<TaskItem *> sorted = TaskQueries::filter(list, f, showCompleted, {}, now);
+            QList<TaskItem *> inListOrder;
+            for (TaskItem *t : list) {
+                if (sorted.contains(t))
+                    inListOrder.append(t);
+            }
+            EXPECT_EQ(titles(TaskQueries::unordered(list, f, showCompleted, {}, now)), titles(inListOrder));
+        }
+    }
+}
+
 TEST_F(TaskQueriesTest, DefaultOrderDecidesByStatusPriorityDueThenManualOrder)
 {
     const struct

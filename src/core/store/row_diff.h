@@ -19,7 +19,8 @@ struct Announce
     // Moves the row at `from` in front of the row now at `destination` (or to the end).
     std::function<void(int from, int destination)> beginMove;
     std::function<void()> endMove;
-    std::function<void(int at)> beginInsert;
+    // Inserts rows first to last, in front of the row now at `first` (or at the end).
+    std::function<void(int first, int last)> beginInsert;
     std::function<void()> endInsert;
 };
 
@@ -63,6 +64,16 @@ template <class T> void apply(QList<T> &rows, const QList<T> &target, const Anno
     // The rows in [head, end()) become `middle`; the rows around them are the same in both.
     const QList<T> middle = target.mid(head, target.size() - head - tail);
     const auto end = [&rows, tail] { return int(rows.size() - tail); };
+    if (end() == int(head)) {
+        // No row stands between: the new ones go in together (a first fill is one insertion).
+        if (!middle.isEmpty()) {
+            announce.beginInsert(int(head), int(head + middle.size()) - 1);
+            rows.insert(head, middle.size(), T());
+            std::copy(middle.begin(), middle.end(), rows.begin() + head);
+            announce.endInsert();
+        }
+        return;
+    }
 
     const QSet<T> wanted(middle.begin(), middle.end());
     for (int last = end() - 1; last >= int(head);) {
@@ -91,18 +102,27 @@ template <class T> void apply(QList<T> &rows, const QList<T> &target, const Anno
     for (const qsizetype position : longestIncreasing(order))
         kept.insert(rows.at(head + position));
 
-    // From the end: each row that is not kept goes right before its successor in the target.
+    // From the end: each row that is not kept goes right before its successor in the target; new
+    // rows that follow one another in the target go in together.
+    const QSet<T> present(rows.begin() + head, rows.begin() + end());
     for (qsizetype i = middle.size() - 1; i >= 0; --i) {
         const T &row = middle.at(i);
         if (kept.contains(row))
             continue;
         const int destination = i + 1 < middle.size() ? int(rows.indexOf(middle.at(i + 1))) : end();
-        const int from = int(rows.indexOf(row));
-        if (from < 0) {
-            announce.beginInsert(destination);
-            rows.insert(destination, row);
+        if (!present.contains(row)) {
+            qsizetype first = i;
+            while (first > 0 && !present.contains(middle.at(first - 1)))
+                --first;
+            announce.beginInsert(destination, destination + int(i - first));
+            rows.insert(destination, i - first + 1, T());
+            std::copy(middle.begin() + first, middle.begin() + i + 1, rows.begin() + destination);
             announce.endInsert();
-        } else if (from != destination - 1) {
+            i = first;
+            continue;
+        }
+        const int from = int(rows.indexOf(row));
+        if (from != destination - 1) {
             announce.beginMove(from, destination);
             rows.move(from, from < destination ? destination - 1 : destination);
             announce.endMove();
@@ -127,7 +147,8 @@ protected:
                 [this](int from, int destination) {
                     beginMoveRows(QModelIndex(), from, from, QModelIndex(), destination);
                 },
-                [this] { endMoveRows(); }, [this](int at) { beginInsertRows(QModelIndex(), at, at); },
+                [this] { endMoveRows(); },
+                [this](int first, int last) { beginInsertRows(QModelIndex(), first, last); },
                 [this] { endInsertRows(); }});
     }
 };

@@ -5,6 +5,8 @@
 #include "core/store/model_context.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QSet>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -28,9 +30,10 @@ const SampleTask sampleTasks[] = {
     {4, std::nullopt, TaskPriority::none, false},
 };
 
-bool sameTitle(const QString &a, const QString &b)
+// Titles match in their composed form: a title synced in decomposed Hangul is the same title.
+QString titleKey(const QString &title)
 {
-    return a == b || a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+    return title.normalized(QString::NormalizationForm_C);
 }
 
 // The copy to keep: the first one carrying the fixed id, else the most recently updated one (the
@@ -141,9 +144,23 @@ bool removeDuplicates(
 {
     bool changed = false;
 
+    // Every record's title is composed once; the records of each sample title stand in store order.
+    QHash<QString, QList<TaskItem *>> projectCopies;
+    QHash<QString, QList<TaskItem *>> taskCopies;
+    const QString projectKey = titleKey(projectTitle);
+    QSet<QString> taskKeys;
+    for (const QString &title : taskTitles())
+        taskKeys.insert(titleKey(title));
+    for (TaskItem *task : context.fetch<TaskItem>()) {
+        const QString key = titleKey(task->title());
+        if (task->isProject() && key == projectKey)
+            projectCopies[key].append(task);
+        else if (!task->isProject() && taskKeys.contains(key))
+            taskCopies[key].append(task);
+    }
+
     // Tour project. A copy that still holds tasks is only emptied here; the next run deletes it.
-    const QList<TaskItem *> projects = context.fetch<TaskItem>(
-        [](const TaskItem &task) { return task.isProject() && sameTitle(task.title(), projectTitle); });
+    const QList<TaskItem *> projects = projectCopies.value(projectKey);
     if (projects.size() >= 2) {
         TaskItem *kept = keeper(projects, fixedID(projectTitle));
         for (TaskItem *copy : projects) {
@@ -163,8 +180,7 @@ bool removeDuplicates(
     }
 
     for (const QString &title : taskTitles()) {
-        const QList<TaskItem *> copies = context.fetch<TaskItem>(
-            [&title](const TaskItem &task) { return !task.isProject() && sameTitle(task.title(), title); });
+        const QList<TaskItem *> copies = taskCopies.value(titleKey(title));
         if (copies.size() < 2)
             continue;
         TaskItem *kept = keeper(copies, fixedID(title));
@@ -178,8 +194,9 @@ bool removeDuplicates(
         }
     }
 
+    const QString noteKey = titleKey(welcomeNoteTitle);
     const QList<Note *> notes
-        = context.fetch<Note>([](const Note &note) { return sameTitle(note.title(), welcomeNoteTitle); });
+        = context.fetch<Note>([&noteKey](const Note &note) { return titleKey(note.title()) == noteKey; });
     if (notes.size() >= 2) {
         Note *kept = keeper(notes, fixedID(welcomeNoteTitle));
         for (Note *copy : notes) {

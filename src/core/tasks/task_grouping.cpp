@@ -175,8 +175,13 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
         query.admits = [weekEnd](const TaskItem &task) {
             return !task.isProject() && task.dueDate().isValid() && task.dueDate() < weekEnd;
         };
-        query.less = thenBySortOrder(
-            [sort](const TaskItem *a, const TaskItem *b) { return TaskQueries::sortsBefore(sort, a, b); });
+        const auto less
+            = [sort](const TaskItem *a, const TaskItem *b) { return TaskQueries::sortsBefore(sort, a, b); };
+        // The priority and due orders end in the default order, whose ties hold equal sortOrders.
+        if (sort == TaskSort::created)
+            query.less = thenBySortOrder(less);
+        else
+            query.less = [less](const TaskItem &a, const TaskItem &b) { return less(&a, &b); };
     } else if (filter.kind == Kind::completed) {
         RecordList<TaskItem>::Query done = TaskQueries::filterQuery(filter, true, QString(), now);
         query.admits = std::move(done.admits);
@@ -184,8 +189,11 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
             [less = std::move(done.less)](const TaskItem *a, const TaskItem *b) { return less(*a, *b); });
     } else {
         query.admits = TaskQueries::filterQuery(filter, true, QString(), now).admits;
-        // Within the sort choice, the default order: the tasks come from a list in that order.
+        // Within the sort choice, the default order: the tasks come from a list in that order. The
+        // priority and due orders end in it themselves.
         query.less = [sort](const TaskItem &a, const TaskItem &b) {
+            if (sort != TaskSort::created)
+                return TaskQueries::sortsBefore(sort, &a, &b);
             if (TaskQueries::sortsBefore(sort, &a, &b))
                 return true;
             if (TaskQueries::sortsBefore(sort, &b, &a))

@@ -109,7 +109,7 @@ QString dayKey(const QDateTime &day)
 
 namespace TaskQueries {
 
-QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+QList<TaskItem *> unordered(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
     const QString &search, const QDateTime &now)
 {
     const FilterRule rule{filter, showCompleted, PlainText::searchKey(search), Bounds(now)};
@@ -118,6 +118,13 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
         if (rule(task))
             result.append(task);
     }
+    return result;
+}
+
+QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+    const QString &search, const QDateTime &now)
+{
+    QList<TaskItem *> result = unordered(tasks, filter, showCompleted, search, now);
     std::stable_sort(
         result.begin(), result.end(), filter.kind == TaskFilter::Kind::completed ? completedLater : ordered);
     return result;

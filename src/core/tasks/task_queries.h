@@ -21,6 +21,9 @@ namespace TaskQueries {
 // `showCompleted` matters only for `all` and `project`.
 QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
     const QString &search, const QDateTime &now = QDateTime::currentDateTime());
+// The same tasks in the order `tasks` holds them, for counting them.
+QList<TaskItem *> unordered(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
+    const QString &search, const QDateTime &now = QDateTime::currentDateTime());
 
 // The tasks due on the calendar day of `day` (done ones only with includeCompleted), and with
 // includeOverdue the open tasks due before the start of the real today; no projects, no undated

@@ -27,6 +27,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +101,9 @@ void MonoRootView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
+    // The palette's texts are folded once the window is on screen.
+    if (!std::exchange(m_painted, true))
+        QMetaObject::invokeMethod(m_paletteIndex, &PaletteSearchIndex::foldAll, Qt::QueuedConnection);
 }
 
 void MonoRootView::showTab(MainTab tab)

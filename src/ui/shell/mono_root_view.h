@@ -68,4 +68,5 @@ private:
     QString m_sheetID;
     std::unique_ptr<ClockTimer> m_ensureTimer;
     Qt::ApplicationState m_applicationState;
+    bool m_painted = false; // painted once since it was made
 };

@@ -4,8 +4,6 @@
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 
-#include <QMetaObject>
-
 PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
@@ -28,9 +26,6 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
         connect(m_context, &ModelContext::inserted, this, &PaletteSearchIndex::fold);
         connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
         connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
-        // Folding every record costs several plain scans of the store: paid once the window is
-        // up, never by the first keystroke.
-        QMetaObject::invokeMethod(this, &PaletteSearchIndex::foldAll, Qt::QueuedConnection);
     }
 }
 

@@ -14,10 +14,10 @@ class PersistentModel;
 class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the case-folded texts of every
-// task and note (all of them folded once the store's records are loaded, at the first idle moment
-// after construction, a new record as it is inserted, a changed one again when next searched), the notes in
-// the palette's order and the projects in sort order, both lists following the store's
-// announcements row by row. Main thread, over one store context.
+// task and note (each folded when first searched, all of them by foldAll, a new record as it is
+// inserted, a changed one again when next searched), the notes in the palette's order and the
+// projects in sort order, both lists following the store's announcements row by row. Main thread,
+// over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
@@ -43,9 +43,12 @@ public:
     // The projects, smaller sortOrder first.
     const RecordList<TaskItem> &projects() const { return m_projects; }
 
+    // Folds every record not folded yet. It costs several plain scans of the store: the window
+    // calls it once it is up, so that neither its first paint nor the first keystroke pays it.
+    void foldAll();
+
 private:
     void fold(PersistentModel *record);
-    void foldAll();
     void forget(PersistentModel *record);
 
     QPointer<ModelContext> m_context;

@@ -60,7 +60,7 @@ std::optional<int> TaskSidebarModel::count(
 {
     if (filter.kind == TaskFilter::Kind::completed)
         return std::nullopt;
-    const QList<TaskItem *> listed = TaskQueries::filter(tasks, filter, false, QString(), now);
+    const QList<TaskItem *> listed = TaskQueries::unordered(tasks, filter, false, QString(), now);
     if (filter.kind != TaskFilter::Kind::today)
         return int(listed.size());
     const QDateTime today = Dates::startOfDay(now);
