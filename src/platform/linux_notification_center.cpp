@@ -155,7 +155,8 @@ void LinuxNotificationCenter::insert(const NotificationRequest &request)
 {
     take(request.identifier);
     m_pending.insert(request.identifier, request);
-    m_schedule.emplace(request.fireDate.toMSecsSinceEpoch(), request.identifier);
+    // The file lists the requests in schedule order: each read one goes in at the end at once.
+    m_schedule.emplace_hint(m_schedule.end(), request.fireDate.toMSecsSinceEpoch(), request.identifier);
 }
 
 bool LinuxNotificationCenter::take(const QString &identifier)
@@ -190,6 +191,7 @@ void LinuxNotificationCenter::load()
         }
     }
     qsizetype dropped = 0;
+    m_pending.reserve(objects.size());
     for (const QJsonObject &object : std::as_const(objects)) {
         if (const auto request = NotificationRequest::fromJson(object))
             insert(*request);
