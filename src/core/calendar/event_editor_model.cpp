@@ -3,8 +3,8 @@
 #include "core/calendar/calendar_service.h"
 #include "core/store/dates.h"
 #include "core/text/plain_text.h"
-#include "core/text/platform_texts.h"
 #include "platform/api/clock.h"
+#include "platform/api/platform_texts.h"
 
 using namespace Qt::StringLiterals;
 
@@ -17,19 +17,19 @@ QString notDeterminedText()
 
 QString writeOnlyText()
 {
-    return u"캘린더 접근이 ‘일정 추가만 허용’으로 되어 있어요. "_s + PlatformTexts::calendarAccessPlace
+    return u"캘린더 접근이 ‘일정 추가만 허용’으로 되어 있어요. "_s + PlatformTexts::calendarAccessPlace()
         + u"에서 ‘전체 접근’으로 바꿔 주세요."_s;
 }
 
 QString accessOffText()
 {
-    return u"캘린더 접근이 꺼져 있어요. "_s + PlatformTexts::calendarAccessPlace
+    return u"캘린더 접근이 꺼져 있어요. "_s + PlatformTexts::calendarAccessPlace()
         + u"에서 ‘전체 접근’을 허용해 주세요."_s;
 }
 
 QString noPermissionText()
 {
-    return u"캘린더 접근 권한이 없어요. "_s + PlatformTexts::calendarAccessPlace
+    return u"캘린더 접근 권한이 없어요. "_s + PlatformTexts::calendarAccessPlace()
         + u"에서 ‘전체 접근’을 허용해 주세요."_s;
 }
 

@@ -2,10 +2,10 @@
 
 #include "core/store/private_files.h"
 #include "core/text/plain_text.h"
-#include "core/text/platform_texts.h"
 #include "core/voice/audio_level.h"
 #include "platform/api/clock.h"
 #include "platform/api/memo_recorder.h"
+#include "platform/api/platform_texts.h"
 #include "platform/api/speech_recognizer.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ void release(std::unique_ptr<SpeechRecognition> &task)
 
 QString SpeechInput::permissionText()
 {
-    return u"마이크와 음성 인식 권한이 필요합니다. "_s + PlatformTexts::microphoneAccessPlace
+    return u"마이크와 음성 인식 권한이 필요합니다. "_s + PlatformTexts::microphoneAccessPlace()
         + u"에서 허용해 주세요."_s;
 }
 
@@ -63,8 +63,8 @@ QString SpeechInput::startFailedText(const QString &reason)
 
 QString SpeechInput::silentInputText()
 {
-    return u"마이크 소리가 전혀 들어오지 않습니다. "_s + PlatformTexts::microphoneAccessPlace
-        + u"에서 Brindlewick를 켜고, "_s + PlatformTexts::soundInputPlace
+    return u"마이크 소리가 전혀 들어오지 않습니다. "_s + PlatformTexts::microphoneAccessPlace()
+        + u"에서 Brindlewick를 켜고, "_s + PlatformTexts::soundInputPlace()
         + u"에서 쓰는 마이크를 확인하세요."_s;
 }
 

@@ -48,4 +48,19 @@ QString thinPenCheck()
     return u"리눅스 가는 펜: 배율로 줄이기"_s;
 }
 
+QString calendarAccessPlace()
+{
+    return u"설정 › 캘린더 계정"_s;
+}
+
+QString microphoneAccessPlace()
+{
+    return u"데스크톱 설정 › 개인정보 › 마이크"_s;
+}
+
+QString soundInputPlace()
+{
+    return u"데스크톱 설정 › 사운드 › 입력"_s;
+}
+
 } // namespace PlatformTexts

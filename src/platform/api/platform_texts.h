@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The texts that name the operating system or point to a settings screen of the desktop, worded
-// for Linux. They live here only, so that no other text of the program names a platform.
+// The texts that name the operating system or point to a settings screen of the desktop or of the
+// program, worded for Linux. They live here only, so that no other text of the program names a platform.
 namespace PlatformTexts {
 
 // After the version in the settings' sidebar: " · Linux / iPadOS / iOS".
@@ -22,5 +22,10 @@ QString noWritableCalendar();
 QString localCalendarSuffix();
 // Label of the logic check that thins a pen stroke by scaling it.
 QString thinPenCheck();
+// Where calendar access is allowed: the calendar accounts section of the program's settings.
+QString calendarAccessPlace();
+// Where the desktop lets a program use the microphone, and where it picks the input in use.
+QString microphoneAccessPlace();
+QString soundInputPlace();
 
 } // namespace PlatformTexts

@@ -1,7 +1,7 @@
 #include "ui/calendar/calendar_access_notice.h"
 
 #include "core/calendar/calendar_service.h"
-#include "core/text/platform_texts.h"
+#include "platform/api/platform_texts.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
@@ -20,10 +20,10 @@ QString CalendarAccessNotice::message(Status status)
     case Status::notDetermined:
         return u"캘린더 접근을 허용하면 iCloud·Google·Outlook 일정이 표시됩니다."_s;
     case Status::writeOnly:
-        return u"'일정 추가만' 허용되어 있어 일정을 읽을 수 없습니다. "_s + PlatformTexts::calendarAccessPlace
-            + u"에서 '전체 접근'으로 바꿔 주세요."_s;
+        return u"'일정 추가만' 허용되어 있어 일정을 읽을 수 없습니다. "_s
+            + PlatformTexts::calendarAccessPlace() + u"에서 '전체 접근'으로 바꿔 주세요."_s;
     default:
-        return u"캘린더 접근이 꺼져 있습니다. "_s + PlatformTexts::calendarAccessPlace
+        return u"캘린더 접근이 꺼져 있습니다. "_s + PlatformTexts::calendarAccessPlace()
             + u"에서 허용해 주세요."_s;
     }
 }
