@@ -100,7 +100,8 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
     , m_controller(new MarkdownEditorController(this))
     , m_tasksLabel(new SectionLabel(QString(), this))
     , m_tasks(stack(8))
-    , m_quickAdd(new QLineEdit(this))
+    , m_quickAdd(DayRows::taskField(
+          environment, [this] { return m_day; }, this))
     , m_noteLabel(new SectionLabel(QString(), this))
     , m_mode(new ModeButton(this))
     , m_body(new QStackedWidget(this))
@@ -126,16 +127,8 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
     tasksHeading->addWidget(hint, 0, Qt::AlignVCenter);
     tasks->addLayout(tasksHeading);
     tasks->addLayout(m_tasks);
-    m_quickAdd->setFrame(false);
-    // A plain field: the panel's colour shows through.
-    QPalette clear = m_quickAdd->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    m_quickAdd->setPalette(clear);
-    m_quickAdd->setFont(DesignFont::body(12));
-    m_quickAdd->setPlaceholderText(u"+ 할 일 (Enter)"_s);
     tasks->addWidget(m_quickAdd);
     column->addLayout(tasks);
-    connect(m_quickAdd, &QLineEdit::returnPressed, this, &DayAgendaPanel::addTask);
 
     m_studyNotes = new StudyNotesSection(m_environment, this);
     auto *studyNotes = new QVBoxLayout;
@@ -304,11 +297,4 @@ void DayAgendaPanel::hideEvent(QHideEvent *event)
 void DayAgendaPanel::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ThemeScope::of(this).bg);
-}
-
-void DayAgendaPanel::addTask()
-{
-    // The new task shows once the view hands the panel its new data.
-    if (DaySummary::addTask(*m_environment.context, m_quickAdd->text(), m_day, m_environment.clock->now()))
-        m_quickAdd->clear();
 }

@@ -53,7 +53,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void addTask();
     void setEditing(bool editing);
     void showNote();
     void restyleEditor();

@@ -55,7 +55,8 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
     , m_study(stack(8))
     , m_tasksLabel(new SectionLabel(QString(), this))
     , m_tasks(stack(6))
-    , m_quickAdd(new QLineEdit(this))
+    , m_quickAdd(DayRows::taskField(
+          environment, [this] { return m_day; }, this))
     , m_notesLabel(new SectionLabel(QString(), this))
     , m_notes(stack(6))
     , m_newNote(new GhostButton(u"+ 노트"_s, false, this))
@@ -95,16 +96,8 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
     QVBoxLayout *tasks = stack(6);
     tasks->addWidget(m_tasksLabel);
     tasks->addLayout(m_tasks);
-    m_quickAdd->setFrame(false);
-    // A plain field: the panel's colour shows through.
-    QPalette clear = m_quickAdd->palette();
-    clear.setColor(QPalette::Base, Qt::transparent);
-    m_quickAdd->setPalette(clear);
-    m_quickAdd->setFont(DesignFont::body(12));
-    m_quickAdd->setPlaceholderText(u"+ 할 일 (Enter)"_s);
     tasks->addWidget(m_quickAdd);
     column->addLayout(tasks);
-    connect(m_quickAdd, &QLineEdit::returnPressed, this, &DayPanel::addTask);
 
     QVBoxLayout *notes = stack(6);
     notes->addWidget(m_notesLabel);
@@ -184,11 +177,4 @@ QString DayPanel::focusText() const
 void DayPanel::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), ThemeScope::of(this).side);
-}
-
-void DayPanel::addTask()
-{
-    // The new task shows once the view hands the panel its new data.
-    if (DaySummary::addTask(*m_environment.context, m_quickAdd->text(), m_day, m_environment.clock->now()))
-        m_quickAdd->clear();
 }

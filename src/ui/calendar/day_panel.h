@@ -36,7 +36,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void addTask();
     // Empties a section's rows; they go once the event that asked for it has returned.
     static void clear(QVBoxLayout *rows);
 

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -222,6 +223,23 @@ DayRow *note(const ShellEnvironment &environment, Note &note, QWidget *parent)
     QObject::connect(row, &DayRow::clicked, environment.appState,
         [environment, target] { environment.appState->open(*target); });
     return row;
+}
+
+QLineEdit *taskField(const ShellEnvironment &environment, std::function<QDateTime()> day, QWidget *parent)
+{
+    auto *field = new QLineEdit(parent);
+    field->setFrame(false);
+    // A plain field: the panel's colour shows through.
+    QPalette clear = field->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    field->setPalette(clear);
+    field->setFont(DesignFont::body(12));
+    field->setPlaceholderText(u"+ 할 일 (Enter)"_s);
+    QObject::connect(field, &QLineEdit::returnPressed, field, [environment, day = std::move(day), field] {
+        if (DaySummary::addTask(*environment.context, field->text(), day(), environment.clock->now()))
+            field->clear();
+    });
+    return field;
 }
 
 } // namespace DayRows

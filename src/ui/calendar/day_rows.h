@@ -5,8 +5,10 @@
 
 #include <QPoint>
 #include <QWidget>
+#include <functional>
 
 class MonoCheckbox;
+class QLineEdit;
 class Note;
 class TaskItem;
 class WrappedLabel;
@@ -53,5 +55,8 @@ DayRow *study(const ShellEnvironment &environment, const DayData::StudyBlock &bl
 DayRow *task(const ShellEnvironment &environment, TaskItem &task, QWidget *parent);
 // The note's title and the first line of its text; a click opens it.
 DayRow *note(const ShellEnvironment &environment, Note &note, QWidget *parent);
+// The plain "+ 할 일 (Enter)" field under a panel's tasks: Enter adds its line as a task of the
+// shown `day` and empties it. The new task shows once the view hands the panel its new data.
+QLineEdit *taskField(const ShellEnvironment &environment, std::function<QDateTime()> day, QWidget *parent);
 
 } // namespace DayRows
