@@ -1,7 +1,7 @@
+#include "fixtures/opened_urls.h"
 #include "platform/api/sound_player.h"
 #include "platform/platform.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QObject>
@@ -13,32 +13,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Stands in for the desktop: records what the program asked it to open.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
 class PlatformLinksTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        for (const QString &scheme : {u"brindlewick"_s, u"file"_s})
-            QDesktopServices::setUrlHandler(scheme, &m_opened, "open");
-    }
-    void TearDown() override
-    {
-        QDesktopServices::unsetUrlHandler(u"brindlewick"_s);
-        QDesktopServices::unsetUrlHandler(u"file"_s);
-    }
-
     OpenedUrls m_opened;
 };
 
@@ -72,8 +49,6 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
     Platform::openAccountsSettings();
     EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
 }
-
-#include "platform_test.moc"
 
 TEST(PhaseEndSound, IsAWaveResourceOfTheProgram)
 {

@@ -1,3 +1,4 @@
+#include "fixtures/opened_urls.h"
 #include "fixtures/shell_fixture.h"
 #include "platform/vdir_calendar_store.h"
 #include "ui/design/mono_segmented.h"
@@ -13,7 +14,6 @@
 #include "ui/settings/theme_picker.h"
 
 #include <QAbstractButton>
-#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -234,27 +234,9 @@ TEST_F(SettingsPanesTest, TheCalendarPaneShowsTheRowsOfEachAccessState)
     }
 }
 
-namespace {
-
-// Stands in for the desktop: records what the program asked it to open.
-class OpenedUrls : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> urls;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { urls.append(url); }
-};
-
-} // namespace
-
 TEST_F(SettingsPanesTest, TheCalendarPanesAccessButtonNeverOpensThePaneItself)
 {
     OpenedUrls opened;
-    for (const QString &scheme : {u"brindlewick"_s, u"file"_s})
-        QDesktopServices::setUrlHandler(scheme, &opened, "open");
     const QString root = VdirCalendarStore::standardRoot();
     ASSERT_TRUE(QDir().mkpath(root));
     for (const CalendarStore::Status status :
@@ -269,8 +251,6 @@ TEST_F(SettingsPanesTest, TheCalendarPanesAccessButtonNeverOpensThePaneItself)
         EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)})
             << "the calendar folder, where its access is set";
     }
-    QDesktopServices::unsetUrlHandler(u"brindlewick"_s);
-    QDesktopServices::unsetUrlHandler(u"file"_s);
 }
 
 TEST_F(SettingsPanesTest, AllowingAccessFillsTheAccountGroups)
@@ -341,5 +321,3 @@ TEST_F(SettingsPanesTest, TheTimeGridSteppersStayInTheirRanges)
     QTest::mouseClick(pane.dayStart()->decreaseButton(), Qt::LeftButton);
     EXPECT_EQ(pane.dayStart()->text(), u"00:00"_s);
 }
-
-#include "settings_panes_test.moc"
