@@ -210,6 +210,9 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     bare.setPlainText(note);
     QApplication::processEvents();
     for (QTextEdit *view : {static_cast<QTextEdit *>(&editor), &bare}) {
+        // Both texts wholly laid out, as the views lay them out in the background within moments
+        // of opening: a keystroke then moves every line below it in either.
+        view->document()->documentLayout()->documentSize();
         QTextCursor caret(view->document());
         caret.setPosition(middleLineStart(*view->document(), tableRow));
         view->setTextCursor(caret);

@@ -62,6 +62,10 @@ TEST(KeptLineBreaks, KeepsEveryBreakThatNoEditReached)
         {"a lone carriage return before a stored pair", u"a\r\r\nb"_s, 0, 0, u"!"_s, u"!a\n\rb"_s},
         {"the whole text replaced", u"a\rb"_s, 0, 3, u"x\ny"_s, u"x\ny"_s},
         {"a typed no-break space stays one", u"a\rb"_s, 3, 0, QString(QChar::Nbsp), u"a\rb"_s + QChar::Nbsp},
+        {"the last carriage return deleted", u"a\r\r\nb"_s, 1, 1, u""_s, u"a\nb"_s},
+        {"a pair replaced by a typed break", u"a\r\nb"_s, 1, 1, u"\n"_s, u"a\nb"_s},
+        {"text without carriage returns", u"a\nb"_s + paragraph + u"c"_s, 1, 0, u"!"_s,
+            u"a!\nb"_s + paragraph + u"c"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

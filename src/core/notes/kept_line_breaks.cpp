@@ -58,10 +58,14 @@ void KeptLineBreaks::reset(const QString &text)
     // Unit for unit as the document holds it: a "\r\n" pair is one break.
     m_known = text;
     m_known.replace(u"\r\n"_s, u"\n"_s);
+    m_returns = m_known.count(u'\r');
 }
 
 QString KeptLineBreaks::text() const
 {
+    // Most notes hold no carriage return: their text is shared as it stands, not copied.
+    if (m_returns == 0)
+        return m_known;
     QString text = m_known;
     // A carriage return right before a line feed would make the two one break. Within a run of
     // breaks (empty lines between them) the line feeds go first, which keeps every line.
@@ -92,6 +96,7 @@ void KeptLineBreaks::onContentsChange(int position, int removed, int added)
     const qsizetype come = std::clamp<qsizetype>(added, 0, std::max<qsizetype>(0, size - from));
     if (from < 0 || from > m_known.size() || m_known.size() - gone + come != size) {
         m_known = aligned(m_document->toRawText(), m_known);
+        m_returns = m_known.count(u'\r');
         return;
     }
     // Only the changed span is read: a keystroke or a restyled line must not copy the whole text.
@@ -99,5 +104,8 @@ void KeptLineBreaks::onContentsChange(int position, int removed, int added)
     QTextCursor span(m_document);
     span.setPosition(int(from));
     span.setPosition(int(from + come), QTextCursor::KeepAnchor);
-    m_known.replace(from, gone, aligned(span.selectedText(), QStringView(m_known).sliced(from, gone)));
+    const QStringView was = QStringView(m_known).sliced(from, gone);
+    const QString now = aligned(span.selectedText(), was);
+    m_returns += now.count(u'\r') - was.count(u'\r');
+    m_known.replace(from, gone, now);
 }

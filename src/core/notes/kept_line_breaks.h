@@ -30,4 +30,5 @@ private:
 
     QPointer<QTextDocument> m_document;
     QString m_known; // the document's text unit for unit, each break as the stored text had it
+    qsizetype m_returns = 0; // carriage returns in m_known: without one, the text is m_known itself
 };

@@ -97,7 +97,11 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         m_settingText = true;
         // One edit outside the undo history, so the text is styled once and no step leads back to
         // the last document; the new lines take the body's line height from the first, and the
-        // taller lines (headings) get theirs, also outside the history.
+        // taller lines (headings) get theirs, also outside the history. Without a page size
+        // meanwhile, the text is laid out once afterwards, from the top as far as it is shown and
+        // the rest in the background, as any text view lays out a new text.
+        const QSizeF page = document()->pageSize();
+        document()->setPageSize(QSizeF(0, 0));
         document()->setUndoRedoEnabled(false);
         QTextCursor all(document());
         all.beginEditBlock();
@@ -108,6 +112,7 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
         m_highlighter->applyLineHeights(true);
+        document()->setPageSize(page);
         m_settingText = false;
         m_breaks->reset(text);
         m_boundText = text;
@@ -359,8 +364,9 @@ void MarkdownEditor::restorePosition()
     const double y = saved.isEmpty() ? 0 : saved.first();
     m_restoring = true;
     QTimer::singleShot(0, this, [this, y] {
-        // The whole text is laid out first, so that the scroll range is final.
-        document()->documentLayout()->documentSize();
+        // An offset below the top needs the final scroll range: the whole text is laid out first.
+        if (y > 0)
+            document()->documentLayout()->documentSize();
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(int(std::min<double>(bar->maximum(), std::max(0.0, y))));
         m_restoring = false;
