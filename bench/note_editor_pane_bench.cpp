@@ -163,6 +163,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     Pane split(shell, shell.addNote(text), EditorMode::split, false);
     const qsizetype readsBefore = side.side->model()->textReads();
     const qsizetype blocksBefore = split.pane->preview()->blocksMade();
+    const qsizetype linesBefore = split.pane->preview()->linesRead();
     Steady::duration editTime{};
     Steady::duration sideTime{};
     Steady::duration splitTime{};
@@ -181,6 +182,8 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
         = double(side.side->model()->textReads() - readsBefore) / double(strokes);
     state.counters["preview_blocks_made_per_keystroke"]
         = double(split.pane->preview()->blocksMade() - blocksBefore) / double(strokes);
+    state.counters["preview_lines_read_per_keystroke"]
+        = double(split.pane->preview()->linesRead() - linesBefore) / double(strokes);
     state.counters["preview_blocks"] = double(split.pane->preview()->blocks().size());
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMillisecond)->Iterations(40);

@@ -1,5 +1,7 @@
 #include "core/notes/preview_blocks.h"
 
+#include <QRandomGenerator>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -149,4 +151,59 @@ TEST(PreviewBlocks, TablesTakeOneBlockAtTheirFirstLine)
         (QList<Block>{withText(Kind::code, u"| x | y |"_s),
             table(0, {{u"항목"_s, u"값"_s}, {u"a"_s, u"1"_s}, {u"b"_s, u"2"_s}}),
             check(7, false, u"마지막"_s, u"- [ ] 마지막"_s)}));
+}
+
+// After every edit the reader gives what reading the whole text gives: fences (indented ones open
+// only tables' fences), tables, runs of blank lines, checks whose line moves, carriage returns.
+TEST(PreviewBlocksReader, GivesWhatAWholeReadingGivesAfterEveryEdit)
+{
+    const QStringList pieces = {u"# 제목"_s, u"- [ ] 할 일 [[링크]]"_s, u"- [x] 끝"_s, u"* 점"_s,
+        u"1. 첫째"_s, u"> 인용"_s, u"```"_s, u"  ```"_s, u"코드 안"_s, u"| a | b |"_s, u"| --- | --- |"_s,
+        u"| 1 | 2 |"_s, u"|x|"_s, u""_s, u"  "_s, u"문단 줄"_s, u"a\r"_s, u"a\r\nb"_s};
+    QRandomGenerator random(11);
+    const auto piece = [&] { return pieces[random.bounded(int(pieces.size()))]; };
+    for (int round = 0; round < 60; ++round) {
+        QStringList lines;
+        for (int i = 0; i < 24; ++i)
+            lines << piece();
+        QString text = lines.join(u'\n');
+        PreviewBlocks::Reader reader;
+        ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
+        for (int step = 0; step < 40; ++step) {
+            const int from = random.bounded(int(text.size()) + 1);
+            const int length = random.bounded(std::min(int(text.size()) - from, 8) + 1);
+            const int kind = random.bounded(4);
+            const QString typed = kind == 0 ? u"x"_s
+                : kind == 1                 ? u"\n"_s + piece()
+                : kind == 2                 ? piece()
+                                            : QString();
+            text.replace(from, length, typed);
+            SCOPED_TRACE(text.toStdString());
+            ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
+        }
+    }
+}
+
+// Typing in a long note reads again only the lines around the keystroke.
+TEST(PreviewBlocksReader, ReadsAgainOnlyTheLinesAnEditTouched)
+{
+    QStringList lines;
+    for (int i = 0; i < 2000; ++i)
+        lines << (i % 3 == 0 ? u"- [ ] 항목 %1"_s.arg(i) : u"본문 %1"_s.arg(i));
+    QString text = lines.join(u'\n');
+    PreviewBlocks::Reader reader;
+    reader.read(text);
+    EXPECT_EQ(reader.linesRead(), 2000);
+    text.insert(text.indexOf(u"본문 1000"_s), u'가');
+    const QList<Block> blocks = reader.read(text);
+    EXPECT_LE(reader.linesRead(), 2);
+    EXPECT_EQ(blocks, PreviewBlocks::read(text));
+    EXPECT_EQ(blocks[1000].text, u"가본문 1000"_s);
+    // A new line above moves every later check one line down.
+    text.prepend(u"첫 줄\n"_s);
+    EXPECT_EQ(reader.read(text), PreviewBlocks::read(text));
+    EXPECT_LE(reader.linesRead(), 2);
+    EXPECT_EQ(reader.read(text)[1999].kind, Kind::check);
+    EXPECT_EQ(reader.read(text)[1999].line, 1999);
+    EXPECT_EQ(reader.linesRead(), 0);
 }

@@ -64,14 +64,18 @@ Block lineBlock(QStringView line, qsizetype number)
     return block;
 }
 
-} // namespace
-
-QList<Block> read(QStringView content)
+// Reads `text`, whole lines from a place where the reading starts afresh, as read() reads them
+// within the whole content: its lines numbered from `firstLine`, its tables from `firstTable`.
+// Appends the blocks to `result` and, with `boundaries`, the boundary after each line, its start
+// counted from `offset` and its blocks and tables counted within `text`.
+void readLines(QStringView text, qsizetype offset, qsizetype firstLine, qsizetype firstTable,
+    QList<Block> &result, QList<Reader::Boundary> *boundaries)
 {
-    const QList<TableFormat::Block> tables = TableFormat::blocks(content);
-    const QList<QStringView> lines = NoteLines::split(content);
-    QList<Block> result;
+    const QList<TableFormat::Block> tables = TableFormat::blocks(text);
+    const QList<QStringView> lines = NoteLines::split(text);
+    const qsizetype blocksBefore = result.size();
     std::optional<QStringList> code; // the lines of an open fenced block
+    bool tableFence = false; // inside a fence as tables see fences
 
     auto closeCode = [&] {
         Block block;
@@ -82,7 +86,8 @@ QList<Block> read(QStringView content)
     };
 
     qsizetype nextTable = 0; // tables come in line order, so one pass over them serves
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    qsizetype tablesRead = 0;
+    const auto readLine = [&](qsizetype i) {
         const QStringView line = lines[i];
         while (nextTable < tables.size() && tables[nextTable].lastLine < i)
             ++nextTable;
@@ -90,33 +95,138 @@ QList<Block> read(QStringView content)
             if (i == tables[nextTable].firstLine) {
                 Block block;
                 block.kind = Kind::table;
-                block.table = nextTable;
+                block.table = firstTable + nextTable;
                 block.rows = tables[nextTable].rows;
                 result.append(block);
+                ++tablesRead;
             }
-            continue;
+            return;
         }
         if (line.startsWith(u"```")) {
             if (code)
                 closeCode();
             else
                 code.emplace();
-            continue;
+            return;
         }
         if (code) {
             code->append(line.toString());
-            continue;
+            return;
         }
         if (PlainText::trimmed(line).isEmpty()) {
-            if (result.isEmpty() || result.back().kind != Kind::blank)
+            if (result.size() == blocksBefore || result.back().kind != Kind::blank)
                 result.append(Block{});
-            continue;
+            return;
         }
-        result.append(lineBlock(line, i));
+        result.append(lineBlock(line, firstLine + i));
+    };
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        readLine(i);
+        if (TableFormat::opensFence(lines[i]))
+            tableFence = !tableFence;
+        if (!boundaries)
+            continue;
+        // Afresh: no fence open, no run of table lines that the next line may go on, and no blank
+        // block that a blank next line would join.
+        Reader::Boundary next;
+        next.start = offset + (lines[i].data() - text.data()) + lines[i].size() + 1;
+        next.fresh = !tableFence && !code && !TableFormat::isTableLine(lines[i])
+            && (result.size() == blocksBefore || result.back().kind != Kind::blank);
+        next.blocks = result.size() - blocksBefore;
+        next.tables = tablesRead;
+        boundaries->append(next);
     }
-    if (code)
+    if (code) {
         closeCode();
+        if (boundaries)
+            boundaries->last().blocks = result.size() - blocksBefore;
+    }
+}
+
+} // namespace
+
+QList<Block> read(QStringView content)
+{
+    QList<Block> result;
+    readLines(content, 0, 0, 0, result, nullptr);
     return result;
+}
+
+const QList<Block> &Reader::read(const QString &content)
+{
+    if (m_read && content == m_content) {
+        m_linesRead = 0;
+        return m_blocks;
+    }
+    if (!m_read) {
+        m_blocks.clear();
+        m_boundaries = {Boundary{}};
+        readLines(content, 0, 0, 0, m_blocks, &m_boundaries);
+        m_linesRead = m_boundaries.size() - 1;
+        m_content = content;
+        m_read = true;
+        return m_blocks;
+    }
+
+    // Old lines [first, end) become new lines [first, end + shift); both ends start afresh.
+    const NoteLines::Change change = NoteLines::changedLines(m_content, content);
+    const qsizetype oldLines = m_boundaries.size() - 1;
+    const qsizetype shift = change.afterCount - change.beforeCount;
+    const qsizetype grown = content.size() - m_content.size();
+    qsizetype first = change.firstLine;
+    while (!m_boundaries[first].fresh)
+        --first;
+    const Boundary from = m_boundaries[first];
+    qsizetype end = change.firstLine + change.beforeCount;
+    QList<Block> middle;
+    QList<Boundary> after; // the boundaries after the lines read again
+    for (;; ++end) {
+        while (end < oldLines && !m_boundaries[end].fresh)
+            ++end;
+        const qsizetype stop = end == oldLines ? content.size() : m_boundaries[end].start + grown - 1;
+        middle.clear();
+        after.clear();
+        readLines(QStringView(content).sliced(from.start, stop - from.start), from.start, first, from.tables,
+            middle, &after);
+        // Where the new lines end afresh too, every later line reads as it did.
+        if (end == oldLines || after.last().fresh)
+            break;
+    }
+    m_linesRead = after.size();
+
+    const qsizetype blocksEnd = end == oldLines ? m_blocks.size() : m_boundaries[end].blocks;
+    const qsizetype blockShift = from.blocks + middle.size() - blocksEnd;
+    const qsizetype tableShift = from.tables + after.last().tables - m_boundaries[end].tables;
+    QList<Block> blocks = m_blocks.first(from.blocks);
+    blocks.reserve(m_blocks.size() + blockShift);
+    blocks.append(middle);
+    for (qsizetype i = blocksEnd; i < m_blocks.size(); ++i) {
+        Block block = m_blocks[i];
+        if (block.kind == Kind::check)
+            block.line += shift;
+        else if (block.kind == Kind::table)
+            block.table += tableShift;
+        blocks.append(std::move(block));
+    }
+    QList<Boundary> boundaries = m_boundaries.first(first + 1);
+    boundaries.reserve(m_boundaries.size() + shift);
+    for (Boundary boundary : std::as_const(after)) {
+        boundary.blocks += from.blocks;
+        boundary.tables += from.tables;
+        boundaries.append(boundary);
+    }
+    for (qsizetype line = end + 1; line <= oldLines; ++line) {
+        Boundary boundary = m_boundaries[line];
+        boundary.start += grown;
+        boundary.blocks += blockShift;
+        boundary.tables += tableShift;
+        boundaries.append(boundary);
+    }
+    m_blocks = std::move(blocks);
+    m_boundaries = std::move(boundaries);
+    m_content = content;
+    return m_blocks;
 }
 
 } // namespace PreviewBlocks

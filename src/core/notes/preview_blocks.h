@@ -32,4 +32,33 @@ struct Block
 
 QList<Block> read(QStringView content);
 
+// Reads one text after another (a note as it is edited) and gives what read() gives for each.
+// After the first, only the lines an edit touched are read again, from the last line before them
+// where the reading starts afresh (no fence, table or run of blank lines open) to the first such
+// line after them; the blocks around come from the last reading.
+class Reader
+{
+public:
+    const QList<Block> &read(const QString &content);
+    // How many lines the last read() read (for measurements).
+    qsizetype linesRead() const { return m_linesRead; }
+
+    // Where line `line` starts; whether the reading starts afresh there; the blocks and tables read
+    // before it. One per line, and one more for the end of the text.
+    struct Boundary
+    {
+        qsizetype start = 0;
+        bool fresh = true;
+        qsizetype blocks = 0;
+        qsizetype tables = 0;
+    };
+
+private:
+    QString m_content;
+    bool m_read = false;
+    QList<Block> m_blocks;
+    QList<Boundary> m_boundaries;
+    qsizetype m_linesRead = 0;
+};
+
 } // namespace PreviewBlocks

@@ -10,11 +10,6 @@ using namespace Qt::StringLiterals;
 namespace TableFormat {
 namespace {
 
-bool opensFence(QStringView line)
-{
-    return PlainText::trimmed(line).startsWith(u"```");
-}
-
 QString rowLine(const QStringList &cells, const QList<qsizetype> &widths)
 {
     QStringList padded;
@@ -30,6 +25,11 @@ QString rowLine(const QStringList &cells, const QList<qsizetype> &widths)
 }
 
 } // namespace
+
+bool opensFence(QStringView line)
+{
+    return PlainText::trimmed(line).startsWith(u"```");
+}
 
 bool isTableLine(QStringView line)
 {

@@ -21,6 +21,8 @@ struct Block
     bool operator==(const Block &) const = default;
 };
 
+// Trimmed, begins with "```": opens or closes a fenced block, inside which no line is a table's.
+bool opensFence(QStringView line);
 // Trimmed, at least two characters, begins and ends with "|".
 bool isTableLine(QStringView line);
 // A table line made only of "|", "-", ":" and spaces, with at least one "-".

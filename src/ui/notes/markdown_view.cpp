@@ -310,13 +310,21 @@ void dispose(QWidget *view)
 void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
-    QList<Block> blocks = m_note ? PreviewBlocks::read(m_note->content()) : QList<Block>();
+    // The text is read again only around what changed in it since the last reading.
+    const QList<Block> blocks = m_note ? m_reader.read(m_note->content()) : QList<Block>();
+    m_linesRead += m_note ? m_reader.linesRead() : 0;
     m_layout->setSpacing(int(std::lround(blockSpacing())));
+    const bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme;
+    // The very blocks shown (the text did not change, only its update time): every view stands.
+    if (!redraw && blocks.isSharedWith(m_blocks)) {
+        rebuildTail();
+        return;
+    }
 
     // Views of blocks that read as before stay; only the changed run between them is made anew.
     qsizetype head = 0;
     qsizetype tail = 0;
-    if (m_redrawAll || ThemeScope::of(this) != m_drawnTheme) {
+    if (redraw) {
         m_drawnTheme = ThemeScope::of(this);
     } else {
         const qsizetype common = std::min(m_shown.size(), blocks.size());
@@ -354,7 +362,7 @@ void MarkdownView::rebuild()
     for (TableGridView *grid : std::as_const(spareGrids))
         dispose(grid);
     m_shown = std::move(shown);
-    m_blocks = std::move(blocks);
+    m_blocks = blocks;
     m_grids.clear();
     for (const Shown &entry : std::as_const(m_shown)) {
         if (entry.block.kind == Kind::table)

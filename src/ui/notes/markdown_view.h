@@ -58,8 +58,10 @@ public:
     // Draws every block again, for a change of what they show outside the note's text (a task
     // ticked elsewhere).
     void redrawAll();
-    // How many block views were made since the view was created (for measurements).
+    // How many block views were made, and how many lines of note text were read, since the view
+    // was created (for measurements).
     qsizetype blocksMade() const { return m_blocksMade; }
+    qsizetype linesRead() const { return m_linesRead; }
 
     // The measures of the current fonts: base size S, line-height multiple M, the gap between the
     // wrapped lines of one text, and the space between blocks.
@@ -133,7 +135,8 @@ private:
     double m_lineSpacing = 1.8;
     DrawingThumbnail m_drawingThumbnail;
 
-    QList<PreviewBlocks::Block> m_blocks;
+    PreviewBlocks::Reader m_reader;
+    QList<PreviewBlocks::Block> m_blocks; // as m_reader last gave them
     QList<Shown> m_shown; // in layout order, one layout item each
     QWidget *m_tail = nullptr; // child: the pages hint or the handwriting, after the blocks
     std::optional<QByteArray> m_tailDrawing; // what the tail was made from
@@ -144,4 +147,5 @@ private:
     bool m_rebuildPending = false;
     bool m_redrawAll = true; // the next rebuild makes every view anew
     qsizetype m_blocksMade = 0;
+    qsizetype m_linesRead = 0;
 };
