@@ -345,7 +345,14 @@ void MarkdownView::rebuild()
             grid->setParent(this);
             spareGrids.insert(old.block.table, grid);
         }
-        m_layout->removeWidget(old.view);
+        // The shown views are the layout's first items, in order: the run's first one is at `head`
+        // until it goes, then the next one is.
+        if (QLayoutItem *item = m_layout->itemAt(int(head)); item && item->widget() == old.view) {
+            delete m_layout->takeAt(int(head));
+            m_layout->invalidate();
+        } else {
+            m_layout->removeWidget(old.view);
+        }
         dispose(old.view);
     }
     QList<Shown> shown;
