@@ -69,16 +69,15 @@ bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &for
     m_recorder.setAudioBitRate(64000 * channels);
     m_recorder.setOutputLocation(QUrl::fromLocalFile(path));
     m_input.setDevice(QMediaDevices::defaultAudioInput());
-    m_path = path;
-    m_wrote = false;
     m_recorder.record();
     if (m_recorder.error() != QMediaRecorder::NoError) {
         *error = m_recorder.errorString();
         m_recorder.stop();
         QFile::remove(path);
-        m_path.clear();
         return false;
     }
+    // From here on, an error breaks off the recording under way.
+    m_path = path;
     return true;
 }
 
@@ -95,19 +94,18 @@ void MediaMemoRecorder::stop()
 
 void MediaMemoRecorder::onStateChanged(QMediaRecorder::RecorderState state)
 {
-    if (state == QMediaRecorder::RecordingState) {
-        m_wrote = true;
-        return;
-    }
     if (state != QMediaRecorder::StoppedState || m_path.isEmpty())
         return;
     m_path.clear();
     Q_EMIT finished();
 }
 
-void MediaMemoRecorder::onError(QMediaRecorder::Error, const QString &)
+void MediaMemoRecorder::onError(QMediaRecorder::Error, const QString &text)
 {
-    // A recording that failed before it began leaves no file.
-    if (!m_path.isEmpty() && !m_wrote)
-        QFile::remove(m_path);
+    if (m_path.isEmpty())
+        return;
+    // The file was never finished: the caller, who knows whether anything links it, deletes it.
+    m_path.clear();
+    m_recorder.stop();
+    Q_EMIT failed(text.isEmpty() ? m_recorder.errorString() : text);
 }

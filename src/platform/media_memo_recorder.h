@@ -38,5 +38,4 @@ private:
     QAudioInput m_input;
     QMediaRecorder m_recorder;
     QString m_path; // of the recording under way
-    bool m_wrote = false; // the recorder began writing it
 };

@@ -36,6 +36,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -453,6 +454,82 @@ TEST_F(NoteVoiceMemoPaneTest, TheMicRecordsIntoTheNoteOnceAndTheNoteIsSaved)
     pane->captureBar()->cancelButton()->click();
     EXPECT_EQ(memoFiles().size(), 1) << "cancelling deletes the new file";
     EXPECT_EQ(note->content(), expected);
+    EXPECT_EQ(pane->speech()->phase(), Phase::idle);
+}
+
+TEST_F(NoteVoiceMemoPaneTest, QuittingPutsTheMemoUnderWayIntoTheNoteAndSavesIt)
+{
+    const struct
+    {
+        const char *name;
+        bool windowClosedFirst; // the memo is already being finished
+        bool fileCloses;
+        bool lastAnswer; // the recogniser answers once more
+        QString heard;
+    } cases[] = {
+        {"recording; the last words and the file come", false, true, true, u"분기 계획 검토 완료"_s},
+        {"recording; the recogniser never answers", false, true, false, u"분기 계획 검토"_s},
+        {"finishing after the window closed; the file never closes", true, false, false, u"분기 계획 검토"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Note *note = add(u"회의"_s, u"본문"_s);
+        auto pane = makePane(note);
+        pane->show();
+        pane->metaRow()->micButton()->click();
+        ASSERT_EQ(pane->speech()->phase(), Phase::listening);
+        auto *recorder = pane->speech()->findChild<FakeMemoRecorder *>();
+        ASSERT_TRUE(recorder);
+        recorder->setHeld(!c.fileCloses);
+        const QString path = pane->voiceMemo()->recordingPath();
+        ScriptedRecognition *heard = recognition();
+        heard->answer(u"분기 계획 검토"_s);
+        m_clock.advance(5s);
+        if (c.windowClosedFirst) {
+            pane->hide();
+            ASSERT_TRUE(pane->voiceMemo()->isFinishing());
+        }
+        // No event loop runs once the application quits: the quit waits in one of its own, where
+        // the last answer comes, or time passes as far as the quit lets it.
+        QObject wait;
+        QTimer::singleShot(0, &wait, [&] {
+            if (c.lastAnswer)
+                heard->answer(u"분기 계획 검토 완료"_s, true);
+            else
+                m_clock.advance(std::chrono::milliseconds(NoteVoiceMemo::quitWaitMsecs));
+        });
+        pane->voiceMemo()->finishBeforeQuit();
+        const QString expected = u"본문\n\n[▶ 음성 메모 14:07 · 0:05](brindlewick://audio/"_s
+            + QFileInfo(path).fileName() + u")\n"_s + c.heard;
+        EXPECT_EQ(note->content(), expected);
+        EXPECT_EQ(storedContent(note->uid()), expected) << "saved";
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_EQ(pane->speech()->phase(), Phase::idle);
+        EXPECT_FALSE(pane->voiceMemo()->isFinishing());
+    }
+}
+
+TEST_F(NoteVoiceMemoPaneTest, TheApplicationsQuitWaitsForTheMemo)
+{
+    // Time passes once the quit has begun, as the real clock's would.
+    QObject wait;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &wait,
+        [&] { QTimer::singleShot(0, &wait, [&] { m_clock.advance(SpeechInput::stopWaitMsecs * 1ms); }); });
+    Note *note = add(u"회의"_s, u"본문"_s);
+    auto pane = makePane(note);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    pane->metaRow()->micButton()->click();
+    ASSERT_EQ(pane->speech()->phase(), Phase::listening);
+    const QString path = pane->voiceMemo()->recordingPath();
+    recognition()->answer(u"끝나기 전에 한 말"_s);
+    m_clock.advance(4s);
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    const QString expected = u"본문\n\n[▶ 음성 메모 14:07 · 0:04](brindlewick://audio/"_s
+        + QFileInfo(path).fileName() + u")\n끝나기 전에 한 말"_s;
+    EXPECT_EQ(note->content(), expected);
+    EXPECT_EQ(storedContent(note->uid()), expected);
     EXPECT_EQ(pane->speech()->phase(), Phase::idle);
 }
 

@@ -164,6 +164,56 @@ TEST_F(SpeechInputTest, AStopWaitsForTheMemoFileToBeComplete)
     EXPECT_EQ(m_stopped, u"메모"_s);
 }
 
+TEST_F(SpeechInputTest, AMemoThatBreaksOffEndsTheMemoSide)
+{
+    const struct
+    {
+        const char *name;
+        bool recognises;
+        bool whileStopping;
+        Phase after; // right after the break
+        QString failure;
+        QString stopped; // what the stop hands back
+    } cases[] = {
+        {"dictation goes on without recording", true, false, Phase::listening, {}, u"들은 말 계속"_s},
+        {"a capture for the memo alone ends, saying why", false, false, Phase::failed,
+            SpeechInput::startFailedText(u"디스크가 가득 찼습니다"_s), u"<none>"_s},
+        {"a stop waiting for the file ends", true, true, Phase::idle, {}, u"들은 말"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_speech.cancel();
+        m_recognizer.setAvailable(c.recognises);
+        m_recorder.setHeld(c.whileStopping);
+        const QString path = m_dir.filePath(u"D.m4a"_s);
+        listen({path, true, std::nullopt});
+        if (c.recognises)
+            recognition()->answer(u"들은 말"_s);
+        if (c.whileStopping) {
+            stop();
+            m_clock.advance(2s);
+            ASSERT_FALSE(m_stopped) << "waiting for the file";
+        }
+        QStringList broken;
+        const QMetaObject::Connection told = QObject::connect(
+            &m_speech, &SpeechInput::memoFailed, &m_context, [&](const QString &file) { broken << file; });
+        m_recorder.fail(u"디스크가 가득 찼습니다"_s);
+        QObject::disconnect(told);
+        EXPECT_EQ(broken, QStringList{path}) << "the owner learns which file broke";
+        EXPECT_EQ(m_speech.phase(), c.after);
+        EXPECT_EQ(m_speech.failure(), c.failure);
+        EXPECT_EQ(m_input.isRunning(), c.after == Phase::listening);
+        if (c.after == Phase::listening) {
+            recognition()->answer(u"들은 말 계속"_s);
+            stop();
+            recognition()->answer(u"들은 말 계속"_s, true);
+        }
+        EXPECT_EQ(m_stopped.value_or(u"<none>"_s), c.stopped);
+        EXPECT_EQ(m_speech.phase(), c.after == Phase::failed ? Phase::failed : Phase::idle);
+        m_stopped.reset();
+    }
+}
+
 TEST_F(SpeechInputTest, AStartDuringAStopBeginsOnceTheStopHasEnded)
 {
     m_recorder.setHeld(true);

@@ -161,6 +161,50 @@ TEST_F(NoteVoiceMemoTest, CancelAndDeletingTheNoteLeaveNoFile)
     EXPECT_TRUE(memoFiles().isEmpty());
 }
 
+TEST_F(NoteVoiceMemoTest, AFileThatBreaksOffIsNeverLinked)
+{
+    const QString content = m_note->content();
+    const struct
+    {
+        const char *name;
+        bool recognises;
+        QString after; // the note's text after the finish
+    } cases[] = {
+        {"the text heard goes in without a link", true, u"첫 줄\n\n끊긴 뒤에도 들은 말"_s},
+        {"without a recogniser the capture ends and nothing goes in", false, u"첫 줄\n\n\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_note->setContent(content);
+        m_recognizer.setAvailable(c.recognises);
+        m_memo.startMemo();
+        ASSERT_EQ(m_speech.phase(), Phase::listening);
+        const QString path = m_memo.recordingPath();
+        ASSERT_TRUE(QFileInfo::exists(path));
+        m_clock.advance(5s);
+        m_recorder.fail(u"장치가 분리되었습니다"_s);
+        EXPECT_FALSE(QFileInfo::exists(path)) << "the broken file goes at once";
+        if (c.recognises) {
+            EXPECT_EQ(m_speech.phase(), Phase::listening);
+            recognition()->answer(u"끊긴 뒤에도 들은 말"_s);
+        } else {
+            EXPECT_EQ(m_speech.phase(), Phase::failed);
+            EXPECT_EQ(m_speech.failure(), SpeechInput::startFailedText(u"장치가 분리되었습니다"_s));
+        }
+        m_clock.advance(5s);
+        m_memo.finishMemo();
+        m_clock.advance(2s);
+        EXPECT_EQ(m_note->content(), c.after);
+        EXPECT_TRUE(memoFiles().isEmpty());
+        EXPECT_EQ(m_speech.phase(), c.recognises ? Phase::idle : Phase::failed);
+    }
+    // The next memo records as usual.
+    m_recognizer.setAvailable(true);
+    m_memo.toggle();
+    EXPECT_EQ(m_speech.phase(), Phase::listening);
+    EXPECT_TRUE(QFileInfo::exists(m_memo.recordingPath()));
+}
+
 TEST_F(NoteVoiceMemoTest, RecordingStopsPlaybackAndWorksWithoutARecogniser)
 {
     QDir().mkpath(m_memos.folder());

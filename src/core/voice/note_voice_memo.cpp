@@ -6,8 +6,11 @@
 #include "core/voice/voice_memo_player.h"
 #include "platform/api/clock.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 NoteVoiceMemo::NoteVoiceMemo(SpeechInput &speech, const VoiceMemos &memos, VoiceMemoPlayer *player,
     ModelContext &context, Clock &clock, QObject *parent)
@@ -19,6 +22,10 @@ NoteVoiceMemo::NoteVoiceMemo(SpeechInput &speech, const VoiceMemos &memos, Voice
     , m_clock(clock)
 {
     connect(&m_context, &ModelContext::removed, this, &NoteVoiceMemo::onRemoved);
+    // A file that broke off goes at once: nothing links it, and a finish then adds the text alone.
+    connect(&m_speech, &SpeechInput::memoFailed, this, [](const QString &path) { QFile::remove(path); });
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &NoteVoiceMemo::finishBeforeQuit);
 }
 
 NoteVoiceMemo::~NoteVoiceMemo() = default;
@@ -45,28 +52,57 @@ void NoteVoiceMemo::finishMemo()
 {
     if (!m_memo)
         return;
-    const Memo memo = *std::exchange(m_memo, std::nullopt);
+    Memo memo = *std::exchange(m_memo, std::nullopt);
     const QDateTime started = m_speech.startedAt();
-    const double seconds = started.isValid() ? started.msecsTo(m_clock.now()) / 1000.0 : 0;
+    memo.seconds = started.isValid() ? started.msecsTo(m_clock.now()) / 1000.0 : 0;
     m_finishing = memo;
-    m_speech.stop(this, [this, memo, seconds](const QString &transcript) {
+    m_speech.stop(this, [this, memo](const QString &transcript) {
         m_finishing.reset();
-        // The note went away while the memo was being finished: nothing keeps its file.
-        if (memo.note->isDeleted()) {
-            QFile::remove(memo.path);
-            Q_EMIT finished();
-            return;
-        }
-        const QString block
-            = m_memos.finishedBlock(QFileInfo(memo.path).fileName(), memo.start, seconds, transcript);
-        if (!block.isEmpty()) {
-            memo.note->setContent(VoiceMemos::appended(memo.note->content(), block));
-            memo.note->setUpdatedAt(m_clock.now());
-            m_context.save();
-            Q_EMIT added(memo.note);
-        }
-        Q_EMIT finished();
+        write(memo, transcript);
     });
+}
+
+void NoteVoiceMemo::write(const Memo &memo, const QString &transcript)
+{
+    // The note went away while the memo was being finished: nothing keeps its file.
+    if (memo.note->isDeleted()) {
+        QFile::remove(memo.path);
+        Q_EMIT finished();
+        return;
+    }
+    const QString block
+        = m_memos.finishedBlock(QFileInfo(memo.path).fileName(), memo.start, memo.seconds, transcript);
+    if (!block.isEmpty()) {
+        memo.note->setContent(VoiceMemos::appended(memo.note->content(), block));
+        memo.note->setUpdatedAt(m_clock.now());
+        m_context.save();
+        Q_EMIT added(memo.note);
+    }
+    Q_EMIT finished();
+}
+
+void NoteVoiceMemo::finishBeforeQuit()
+{
+    if (m_speech.phase() == SpeechInput::Phase::listening)
+        finishMemo();
+    if (!m_finishing)
+        return;
+    // The application's event loop has ended: run one here until the memo is in, or the time is up.
+    const QPointer<NoteVoiceMemo> alive(this);
+    {
+        QEventLoop loop;
+        connect(this, &NoteVoiceMemo::finished, &loop, &QEventLoop::quit);
+        m_clock.singleShot(std::chrono::milliseconds(quitWaitMsecs), &loop, [&loop] { loop.quit(); });
+        loop.exec();
+    }
+    // A memo that went into its note may have been deleted with it.
+    if (!alive || !m_finishing)
+        return;
+    // The file did not close in time: the note gets what there is.
+    const Memo memo = *std::exchange(m_finishing, std::nullopt);
+    const QString transcript = m_speech.transcript().trimmed();
+    m_speech.cancel();
+    write(memo, transcript);
 }
 
 void NoteVoiceMemo::cancelMemo()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/voice/speech_input.h"
 #include "core/voice/voice_memos.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@ class Clock;
 class ModelContext;
 class Note;
 class PersistentModel;
-class SpeechInput;
 class VoiceMemoPlayer;
 
 // A voice memo recorded into the note the editor shows: the recording, then its link line and
@@ -40,6 +40,14 @@ public:
     void cancelMemo();
     // The pane leaves the screen: a memo that records is kept, playback stops.
     void leave();
+    // The program quits, with no event loop left to finish a memo later: a memo that records or
+    // is being finished goes into its note and the store now. The wait for its last words and its
+    // file is bounded; past it the note gets what exists, the link (when the file does) and the
+    // text heard so far. Runs when the application is about to quit.
+    void finishBeforeQuit();
+    // The longest the quit waits for a memo: the engine's wait for its last words and a second
+    // for the file.
+    static constexpr int quitWaitMsecs = SpeechInput::stopWaitMsecs + 1000;
 
     bool hasMemo() const { return m_memo.has_value(); }
     // A finished memo waits for its last words and its file before it reaches the note.
@@ -61,7 +69,10 @@ private:
         QString path;
         QDateTime start;
         Note *note = nullptr;
+        double seconds = 0; // its length, once it is finished
     };
+    // Adds the finished memo to its note and saves the store.
+    void write(const Memo &memo, const QString &transcript);
 
     SpeechInput &m_speech;
     VoiceMemos m_memos;

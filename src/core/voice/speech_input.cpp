@@ -86,13 +86,15 @@ SpeechInput::SpeechInput(
         if (m_phase == Phase::listening && m_onAutoStop)
             m_onAutoStop();
     });
-    if (m_recorder)
+    if (m_recorder) {
         connect(m_recorder, &MemoRecorder::finished, this, [this] {
             if (m_stop) {
                 m_stop->recorderDone = true;
                 finishStopIfDone();
             }
         });
+        connect(m_recorder, &MemoRecorder::failed, this, &SpeechInput::onRecorderFailed);
+    }
 }
 
 SpeechInput::~SpeechInput()
@@ -124,6 +126,7 @@ void SpeechInput::begin(const Options &options)
     setLevel(0);
     setSilentInput(false);
     m_punctuation = options.punctuation;
+    m_memoPath = options.recordingPath;
     // The desktop asks nothing before a program opens the microphone; only the recogniser can
     // refuse.
     if (!m_recognizer.isAuthorized())
@@ -242,6 +245,26 @@ void SpeechInput::restartEngine()
     // A failure to start again leaves the capture listening, as it was.
     QString error;
     m_input.start(&error);
+}
+
+void SpeechInput::onRecorderFailed(const QString &reason)
+{
+    // The owner deletes the broken file first, so that a finish never links it.
+    Q_EMIT memoFailed(m_memoPath);
+    if (m_stop) {
+        m_stop->recorderDone = true;
+        finishStopIfDone();
+        return;
+    }
+    if (m_phase != Phase::listening)
+        return;
+    // Without recognition the capture was there for the memo alone: it ends, saying why. With
+    // it, the dictation goes on without recording, as after an input of another rate.
+    if (!m_task) {
+        m_input.stop();
+        cleanup();
+        fail(startFailedText(reason));
+    }
 }
 
 void SpeechInput::monitorStep()

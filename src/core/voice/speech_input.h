@@ -57,8 +57,8 @@ public:
     // while an earlier stop is finishing, begins once that stop has ended.
     void start(const Options &options);
     // Ends the capture and hands the final transcript, trimmed, to `done` (run unless `context`
-    // went away). A memo file is complete when `done` runs. When not listening, `done` gets the
-    // transcript as it is, at once.
+    // went away). A memo file is complete when `done` runs, unless it broke off (memoFailed).
+    // When not listening, `done` gets the transcript as it is, at once.
     void stop(QObject *context = nullptr, std::function<void(const QString &)> done = {});
     // Ends the capture at once and drops the transcript; a pending stop ends with no text, a
     // pending start is dropped. The memo file stays for the caller to delete.
@@ -91,6 +91,10 @@ Q_SIGNALS:
     void levelChanged();
     void startedAtChanged();
     void silentInputChanged();
+    // The memo file at `path` broke off while recording and is not complete; the engine never
+    // deletes it. A capture that recognises goes on without recording; one that only recorded
+    // fails with the reason.
+    void memoFailed(const QString &path);
 
 private:
     void begin(const Options &options);
@@ -98,6 +102,7 @@ private:
     void handle(const QString &text, bool isFinal, bool failed);
     void onCaptured(const AudioChunk &chunk);
     void restartEngine();
+    void onRecorderFailed(const QString &reason);
     void monitorStep();
     void finishStopIfDone();
     void cleanup();
@@ -130,6 +135,7 @@ private:
     bool m_punctuation = false;
     bool m_sawSignal = false;
     AudioInput::Format m_memoFormat;
+    QString m_memoPath; // of the memo the recorder writes
     qint64 m_lastChange = 0; // steady msecs
     std::optional<double> m_autoStopAfter;
     qint64 m_monitorStart = 0;

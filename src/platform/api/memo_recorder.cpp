@@ -39,3 +39,12 @@ void FakeMemoRecorder::finish()
     m_path.clear();
     Q_EMIT finished();
 }
+
+void FakeMemoRecorder::fail(const QString &reason)
+{
+    if (m_path.isEmpty())
+        return;
+    m_stopping = false;
+    m_path.clear();
+    Q_EMIT failed(reason);
+}

@@ -23,6 +23,9 @@ public:
 
 Q_SIGNALS:
     void finished();
+    // The recording under way broke off, also while it was being stopped: its file is not complete
+    // and no finished() follows. The file stays for the caller to delete.
+    void failed(const QString &reason);
 
 protected:
     using QObject::QObject;
@@ -43,6 +46,8 @@ public:
     // While held, a stop waits for finish(); otherwise it finishes at once.
     void setHeld(bool held) { m_held = held; }
     void finish();
+    // The recording under way breaks off, as on a full disk or a microphone unplugged.
+    void fail(const QString &reason);
     void setStartError(const QString &error) { m_startError = error; }
     QString path() const { return m_path; }
     AudioInput::Format format() const { return m_format; }

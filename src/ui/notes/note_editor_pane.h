@@ -39,7 +39,7 @@ class WrappedLabel;
 // One pane per note: another note gets a new pane, so nothing of this one's mode, editor or
 // dictation carries over. What is typed reaches the note at once and the store a second after
 // typing pauses, when the pane goes away or hides, and at quit. A memo that records when the pane
-// leaves the screen goes into the note all the same.
+// leaves the screen, or when the program quits, goes into the note all the same.
 class NoteEditorPane : public QWidget
 {
     Q_OBJECT
