@@ -7,7 +7,6 @@
 #include "ui/design/link_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_field_style.h"
-#include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
 #include "ui/design/wrapped_text.h"
 #include "ui/settings/setting_blocks.h"
@@ -15,8 +14,6 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -70,43 +67,8 @@ void setLine(WrappedLabel *label, const std::optional<QString> &text)
     label->setVisible(text.has_value() && !text->isEmpty());
 }
 
-// One of the two modes of the signed-out form, on a `sel` plate while chosen.
-class ModeButton : public QAbstractButton
-{
-public:
-    ModeButton(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        const QFont font = DesignFont::body(12, QFont::Medium);
-        return {DesignFont::textWidth(font, text()) + 20, DesignFont::lineHeight(font) + 8};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const Theme theme = ThemeScope::of(this);
-        if (isChecked() || hasFocus()) {
-            QPainterPath plate;
-            plate.addRoundedRect(QRectF(rect()), 5, 5);
-            p.fillPath(plate, isChecked() ? theme.sel : theme.hover);
-        }
-        p.setFont(DesignFont::body(12, isChecked() ? QFont::Medium : QFont::Normal));
-        p.setPen(isChecked() ? theme.text : theme.muted);
-        p.drawText(rect(), Qt::AlignCenter, text());
-    }
-};
+// The look of the signed-out form's two modes.
+constexpr PlateButton::Look modeLook{12, 8, false, true};
 
 } // namespace
 
@@ -384,8 +346,8 @@ QWidget *AccountView::makeSignedOut()
     auto *modes = new QHBoxLayout;
     modes->setSpacing(6);
     modes->setContentsMargins(0, 0, 0, 4);
-    m_loginMode = new ModeButton(u"로그인"_s, form);
-    m_signUpMode = new ModeButton(u"회원가입"_s, form);
+    m_loginMode = new PlateButton(u"로그인"_s, modeLook, form);
+    m_signUpMode = new PlateButton(u"회원가입"_s, modeLook, form);
     modes->addWidget(m_loginMode);
     modes->addWidget(m_signUpMode);
     modes->addStretch(1);

@@ -3,9 +3,12 @@
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/section_label.h"
+#include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -105,4 +108,40 @@ void SettingRow::setDetail(const QString &detail)
 {
     m_detail->setText(detail);
     m_detail->setVisible(!detail.isEmpty());
+}
+
+PlateButton::PlateButton(const QString &title, const Look &look, QWidget *parent)
+    : QAbstractButton(parent)
+    , m_look(look)
+{
+    setText(title);
+    setCheckable(true);
+    setAutoExclusive(true);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(look.leading ? QSizePolicy::Expanding : QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize PlateButton::sizeHint() const
+{
+    return {DesignFont::textWidth(DesignFont::body(m_look.size, QFont::Medium), text()) + 20,
+        DesignFont::lineHeight(DesignFont::body(m_look.size)) + m_look.verticalPadding};
+}
+
+void PlateButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Theme theme = ThemeScope::of(this);
+    if (isChecked() || hasFocus()) {
+        QPainterPath plate;
+        plate.addRoundedRect(QRectF(rect()), 5, 5);
+        p.fillPath(plate, isChecked() ? theme.sel : theme.hover);
+    }
+    p.setFont(DesignFont::body(m_look.size, isChecked() ? QFont::Medium : QFont::Normal));
+    p.setPen(!isChecked() && m_look.mutedWhenOff ? theme.muted : theme.text);
+    if (m_look.leading)
+        p.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
+    else
+        p.drawText(rect(), Qt::AlignCenter, text());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 
@@ -62,4 +63,28 @@ private:
     QString m_title;
     QWidget *m_control;
     WrappedLabel *m_detail = nullptr;
+};
+
+// One of a few exclusive choices (the sidebar's sections, the account form's modes): its title,
+// on a `sel` plate while chosen and a `hover` plate while it has the keyboard focus.
+class PlateButton : public QAbstractButton
+{
+public:
+    struct Look
+    {
+        int size; // the title's point size
+        int verticalPadding; // above and below the title, together
+        bool leading; // the title at the leading edge, 10 in (else centred)
+        bool mutedWhenOff; // an unchosen title in `muted` (else `text`)
+    };
+
+    PlateButton(const QString &title, const Look &look, QWidget *parent);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Look m_look;
 };

@@ -14,6 +14,7 @@
 #include "ui/settings/general_settings_pane.h"
 #include "ui/settings/note_settings_pane.h"
 #include "ui/settings/notification_settings_pane.h"
+#include "ui/settings/setting_blocks.h"
 #include "ui/settings/shortcut_settings_pane.h"
 #include "ui/settings/sync_engine_session.h"
 #include "ui/settings/task_settings_pane.h"
@@ -21,7 +22,6 @@
 
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -33,42 +33,7 @@ namespace {
 constexpr int paneMaxWidth = 760;
 
 // A section of the sidebar: its title, on a `sel` plate while it is the current one.
-class SidebarItem : public QAbstractButton
-{
-public:
-    SidebarItem(const QString &title, QWidget *parent)
-        : QAbstractButton(parent)
-    {
-        setText(title);
-        setCheckable(true);
-        setAutoExclusive(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override
-    {
-        return {DesignFont::textWidth(DesignFont::body(13, QFont::Medium), text()) + 20,
-            DesignFont::lineHeight(DesignFont::body(13)) + 12};
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const Theme theme = ThemeScope::of(this);
-        if (isChecked() || hasFocus()) {
-            QPainterPath plate;
-            plate.addRoundedRect(QRectF(rect()), 5, 5);
-            p.fillPath(plate, isChecked() ? theme.sel : theme.hover);
-        }
-        p.setFont(DesignFont::body(13, isChecked() ? QFont::Medium : QFont::Normal));
-        p.setPen(theme.text);
-        p.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, text());
-    }
-};
+constexpr PlateButton::Look sidebarLook{13, 12, true, false};
 
 // The sidebar's surface.
 class Sidebar : public QWidget
@@ -164,7 +129,7 @@ QWidget *SettingsScreen::makeSidebar()
     column->setContentsMargins(8, 14, 8, 14);
     column->setSpacing(1);
     for (const SettingsSection section : SettingsSections::all) {
-        auto *item = new SidebarItem(SettingsSections::title(section), sidebar);
+        auto *item = new PlateButton(SettingsSections::title(section), sidebarLook, sidebar);
         connect(item, &QAbstractButton::clicked, this, [this, section] { setSection(section); });
         column->addWidget(item);
         m_items.append(item);
