@@ -50,6 +50,13 @@ MediaMemoRecorder::MediaMemoRecorder(QObject *parent)
     connect(&m_recorder, &QMediaRecorder::errorOccurred, this, &MediaMemoRecorder::onError);
 }
 
+MediaMemoRecorder::~MediaMemoRecorder()
+{
+    // The recorder stops and reports its state as it is destroyed, when the path declared after it
+    // is gone already: its report must not reach this object.
+    disconnect(&m_recorder, nullptr, this, nullptr);
+}
+
 bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &format, QString *error)
 {
     if (isRecording()) {
@@ -76,6 +83,11 @@ bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &for
         QFile::remove(path);
         return false;
     }
+    // Qt 6.4 links the encoder into the running pipeline before it starts it: a sound buffer that
+    // comes in between is refused and the source stops for good, leaving the file empty. Joined
+    // again, the input restarts and is linked to the encoder that now runs.
+    m_session.setAudioInput(nullptr);
+    m_session.setAudioInput(&m_input);
     // From here on, an error breaks off the recording under way.
     m_path = path;
     return true;

@@ -23,6 +23,9 @@ public:
     static void rankEncoder();
 
     explicit MediaMemoRecorder(QObject *parent = nullptr);
+    // A recording under way is closed by the media framework as its recorder goes, without a word
+    // to this object.
+    ~MediaMemoRecorder() override;
 
     bool start(const QString &path, const AudioInput::Format &format, QString *error) override;
     void stop() override;

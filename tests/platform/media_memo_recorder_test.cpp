@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,31 @@ TEST(MediaMemoRecorder, RecordsAacInMpeg4OfAboutTheLengthRecorded)
     EXPECT_EQ(found->channels, 1);
     EXPECT_GT(found->sampleRate, 0);
     EXPECT_NEAR(found->seconds, recorded, 0.5);
+}
+
+// The engine that owns a recorder may go while a memo records (its note pane closes, the program
+// quits): the file is closed whole, and no word comes from the recorder as it goes.
+TEST(MediaMemoRecorder, ClosesTheFileWhenDestroyedWhileRecording)
+{
+    MediaMemoRecorder::rankEncoder();
+    if (!MediaMemoRecorder::canEncode())
+        GTEST_SKIP() << "no AAC encoder on this machine";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ABC.m4a"_s);
+    auto recorder = std::make_unique<MediaMemoRecorder>();
+    QString error;
+    ASSERT_TRUE(recorder->start(path, {48000, 1}, &error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->duration() >= 500; }, 20000));
+    const QObject listener;
+    int words = 0;
+    QObject::connect(recorder.get(), &MemoRecorder::finished, &listener, [&] { ++words; });
+    QObject::connect(recorder.get(), &MemoRecorder::failed, &listener, [&] { ++words; });
+    recorder.reset();
+    EXPECT_EQ(words, 0);
+    const std::optional<Mp4Probe> found = probe(path);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->sampleEntry, "mp4a");
+    EXPECT_GE(found->seconds, 0.5);
 }
 
 } // namespace
