@@ -426,9 +426,10 @@ TEST_F(SpokenQuickAddTest, ALateReadingAndLeavingTheTab)
         EXPECT_FALSE(slow.draft()->result) << "being read";
         slow.toggle();
         EXPECT_EQ(m_speech.phase(), Phase::listening);
-        // The model has read the line; its answer then reaches the main thread.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return model->lastPrompt().contains(u"빨래"_s); }));
-        QTest::qWait(100);
+        // The model reads the line on its own thread; its answer then reaches the main thread.
+        EXPECT_TRUE(slow.isReading());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !slow.isReading(); }, 20000));
+        EXPECT_TRUE(model->lastPrompt().contains(u"빨래"_s)) << "the model read the line";
         EXPECT_FALSE(slow.draft()) << "the late reading is dropped";
         slow.cancelCapture();
     }

@@ -71,10 +71,11 @@ void SpokenQuickAdd::finishVoice()
         QStringList titles;
         for (const TaskItem *project : m_projects ? m_projects() : QList<TaskItem *>())
             titles.append(project->title());
-        TaskInterpreter::interpret(transcript, titles, m_services.clock.now(), m_services.model)
-            .then(this, [this, transcript](const TaskInterpreter::Interpretation &interpretation) {
-                interpreted(transcript, interpretation);
-            });
+        m_reading
+            = TaskInterpreter::interpret(transcript, titles, m_services.clock.now(), m_services.model)
+                  .then(this, [this, transcript](const TaskInterpreter::Interpretation &interpretation) {
+                      interpreted(transcript, interpretation);
+                  });
     });
 }
 

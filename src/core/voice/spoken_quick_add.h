@@ -4,6 +4,7 @@
 #include "core/tasks/quick_add_result.h"
 #include "core/tasks/task_interpreter.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -82,6 +83,8 @@ public:
     void leave();
 
     const std::optional<Draft> &draft() const { return m_draft; }
+    // The latest line heard is still being read; its reading may end after its draft is gone.
+    bool isReading() const { return !m_reading.isFinished(); }
     // A language model on this machine reads the line (else the quick-add rules alone do).
     bool readsWithAI() const;
     // "✓ 추가: …" for 6 s after a commit; empty otherwise.
@@ -110,6 +113,7 @@ private:
     std::function<QList<TaskItem *>()> m_projects;
     bool m_confirmAloud = true;
     std::optional<Draft> m_draft;
+    QFuture<void> m_reading; // finished once its answer has been taken in or dropped
     QString m_resultText;
     QUuid m_lastAdded;
     std::unique_ptr<ClockTimer> m_pending;
