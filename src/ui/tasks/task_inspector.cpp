@@ -258,32 +258,29 @@ void TaskInspector::build()
             Touchable::edit(*t, &TaskItem::setPriorityRaw, value.toInt(), now().toUTC());
     });
 
-    m_project = new ValueButton(DesignFont::body(13), m_body);
-    m_projectMenu = new QMenu(m_project);
-    m_project->setMenu(m_projectMenu);
-    connect(m_projectMenu, &QMenu::aboutToShow, this, &TaskInspector::fillProjectMenu);
+    // A value that opens `menu`, filled by `fill` each time it opens.
+    const auto menuValue = [this](const QFont &font, QMenu *&menu, void (TaskInspector::*fill)()) {
+        auto *button = new ValueButton(font, m_body);
+        menu = new QMenu(button);
+        button->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, fill);
+        return button;
+    };
+
+    m_project = menuValue(DesignFont::body(13), m_projectMenu, &TaskInspector::fillProjectMenu);
     addRow(grid, 2, u"Project"_s, m_project);
 
     m_due = new ValueButton(DesignFont::mono(12), m_body);
     connect(m_due, &QAbstractButton::clicked, this, &TaskInspector::openDuePicker);
     addRow(grid, 3, u"Due"_s, m_due);
 
-    m_remind = new ValueButton(DesignFont::mono(12), m_body);
-    m_remindMenu = new QMenu(m_remind);
-    m_remind->setMenu(m_remindMenu);
-    connect(m_remindMenu, &QMenu::aboutToShow, this, &TaskInspector::fillReminderMenu);
+    m_remind = menuValue(DesignFont::mono(12), m_remindMenu, &TaskInspector::fillReminderMenu);
     addRow(grid, 4, u"Remind"_s, m_remind);
 
-    m_repeat = new ValueButton(DesignFont::body(13), m_body);
-    m_repeatMenu = new QMenu(m_repeat);
-    m_repeat->setMenu(m_repeatMenu);
-    connect(m_repeatMenu, &QMenu::aboutToShow, this, &TaskInspector::fillRepeatMenu);
+    m_repeat = menuValue(DesignFont::body(13), m_repeatMenu, &TaskInspector::fillRepeatMenu);
     addRow(grid, 5, u"Repeat"_s, m_repeat);
 
-    m_block = new ValueButton(DesignFont::mono(12), m_body);
-    m_blockMenu = new QMenu(m_block);
-    m_block->setMenu(m_blockMenu);
-    connect(m_blockMenu, &QMenu::aboutToShow, this, &TaskInspector::fillBlockMenu);
+    m_block = menuValue(DesignFont::mono(12), m_blockMenu, &TaskInspector::fillBlockMenu);
     m_blockRow = {addRow(grid, 6, u"Block"_s, m_block), m_block};
 
     auto *focus = new QWidget(m_body);
