@@ -73,6 +73,18 @@ protected:
             QCoreApplication::sendEvent(field, &press);
         }
     }
+    // What a sync pull does with a tombstone from another device: apply it, then save.
+    void pullDeletion(const QString &type, const QUuid &uid)
+    {
+        const SyncRecord tombstone{.type = type,
+            .id = UuidText::format(uid),
+            .updatedAt = double(m_clock.now().addSecs(60).toMSecsSinceEpoch()),
+            .deleted = true,
+            .data = std::nullopt,
+            .seq = std::nullopt};
+        ASSERT_EQ(SyncMapper::apply({tombstone}, *m_context, m_reminders).size(), 1);
+        ASSERT_TRUE(m_context->save());
+    }
     QList<DietLog *> logs(DietLog::Kind kind) const
     {
         return m_context->fetch<DietLog>([kind](const DietLog &l) { return l.kind() == kind; });
@@ -435,17 +447,6 @@ TEST_F(DietSheetsTest, SheetsCloseWithoutWritingWhenAPullDeletesTheirRecord)
     screen.resize(900, 800);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
-    // What a sync pull does with a tombstone from another device: apply it, then save.
-    const auto pullDeletion = [this](const QString &type, const QUuid &uid) {
-        const SyncRecord tombstone{.type = type,
-            .id = UuidText::format(uid),
-            .updatedAt = double(m_clock.now().addSecs(60).toMSecsSinceEpoch()),
-            .deleted = true,
-            .data = std::nullopt,
-            .seq = std::nullopt};
-        ASSERT_EQ(SyncMapper::apply({tombstone}, *m_context, m_reminders).size(), 1);
-        ASSERT_TRUE(m_context->save());
-    };
 
     // Another meal going leaves the editor open and its save working.
     screen.openMealEditor(MealDraft::from(*toast));
@@ -481,6 +482,81 @@ TEST_F(DietSheetsTest, SheetsCloseWithoutWritingWhenAPullDeletesTheirRecord)
     }
     EXPECT_TRUE(m_context->fetch<DietProfile>().isEmpty()) << "no goal made again";
     EXPECT_FALSE(m_context->hasChanges());
+}
+
+TEST_F(DietSheetsTest, AFirstGoalSavedAfterAPullBroughtOneWritesIntoThatGoal)
+{
+    const QUuid olderID = QUuid::fromString(u"5c1a9d40-7a51-4b8e-9f3e-2d6b0c4a1e77"_s);
+    const struct
+    {
+        const char *name;
+        QUuid pulled; // the uid of the goal another device made
+        bool pulledAway; // a later pull deletes it again before the save
+        QUuid kept; // the uid of the one goal after the save
+    } cases[] = {
+        {"the goal of another device", Diet::profileID, false, Diet::profileID},
+        {"a goal under another uid", olderID, false, olderID},
+        {"a goal that came and went", Diet::profileID, true, Diet::profileID},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (DietProfile *profile : m_context->fetch<DietProfile>())
+            m_context->remove(profile);
+        for (DietLog *log : m_context->fetch<DietLog>())
+            m_context->remove(log);
+        ASSERT_TRUE(m_context->save());
+        DietScreen screen(m_environment);
+        screen.resize(900, 800);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        screen.openSetup();
+        QPointer<DietSetupSheet> sheet = screen.sheet()->findChild<DietSetupSheet *>();
+        ASSERT_TRUE(sheet);
+        ASSERT_FALSE(sheet->deleteButton()->isVisible()) << "the sheet makes a first goal";
+        type(sheet->heightField(), u"168"_s);
+        type(sheet->startField(), u"64"_s);
+        sheet->setGoal(58);
+
+        // What a sync pull does with the other device's goal: apply its record, then save.
+        QString error;
+        const std::unique_ptr<ModelContext> other
+            = ModelContext::open(m_dir.filePath(u"other-%1.store"_s.arg(&c - cases)), &error);
+        ASSERT_TRUE(other) << error.toStdString();
+        auto made = std::make_unique<DietProfile>();
+        made->setUid(c.pulled);
+        made->setHeightCm(181);
+        made->setStartWeight(90);
+        made->setGoalWeight(80);
+        made->setUpdatedAt(m_clock.now());
+        other->insert(std::move(made));
+        const std::optional<LocalSnapshot> sent = SyncMapper::snapshot(*other);
+        ASSERT_TRUE(sent);
+        const QString key = SyncMapper::recordKey(u"diet"_s, UuidText::format(c.pulled));
+        ASSERT_TRUE(sent->contains(key));
+        ASSERT_EQ(SyncMapper::apply({sent->value(key).record}, *m_context, m_reminders).size(), 1);
+        ASSERT_TRUE(m_context->save());
+        DietProfile *pulled = screen.profile();
+        ASSERT_TRUE(pulled) << "the tab shows the goal that came in";
+        if (c.pulledAway) {
+            pullDeletion(u"diet"_s, c.pulled);
+            ASSERT_FALSE(screen.profile());
+        }
+        ASSERT_TRUE(sheet && sheet->saveButton()->isEnabled()) << "the sheet stays open";
+
+        QTest::mouseClick(sheet->saveButton(), Qt::LeftButton);
+        const QList<DietProfile *> profiles = m_context->fetch<DietProfile>();
+        ASSERT_EQ(profiles.size(), 1) << "one goal, never a second";
+        EXPECT_EQ(profiles.first()->uid(), c.kept);
+        EXPECT_EQ(profiles.first() == pulled, !c.pulledAway) << "written into the goal the tab shows";
+        EXPECT_EQ(screen.profile(), profiles.first());
+        EXPECT_DOUBLE_EQ(profiles.first()->heightCm(), 168) << "the sheet's values count";
+        EXPECT_DOUBLE_EQ(profiles.first()->goalWeight(), 58);
+        EXPECT_EQ(profiles.first()->updatedAt(), m_clock.now());
+        const QList<DietLog *> weights = logs(DietLog::Kind::weight);
+        ASSERT_EQ(weights.size(), 1) << "the weight typed in is recorded once";
+        EXPECT_DOUBLE_EQ(weights.first()->weight(), 64);
+        EXPECT_FALSE(m_context->hasChanges());
+    }
 }
 
 TEST_F(DietSheetsTest, AnEditorWhoseMealWentWritesNothingMore)

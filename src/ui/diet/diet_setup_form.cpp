@@ -7,6 +7,7 @@
 #include "core/store/diet_profile.h"
 #include "core/store/fmt.h"
 #include "core/store/model_context.h"
+#include "ui/diet/diet_day.h"
 
 #include <algorithm>
 
@@ -190,7 +191,9 @@ DietSetupForm::Preview DietSetupForm::preview(const QDateTime &now) const
 void DietSetupForm::save(
     ModelContext &context, Defaults &defaults, DietProfile *existing, const QDateTime &now) const
 {
-    DietProfile *target = existing;
+    // A goal that came in while a first one was being set up (a sync pull) takes the values, so
+    // the store never holds two and the tab shows what was saved.
+    DietProfile *target = existing ? existing : DietProfiles::find(context.fetch<DietProfile>());
     if (!target) {
         auto made = std::make_unique<DietProfile>();
         made->setUid(Diet::profileID);

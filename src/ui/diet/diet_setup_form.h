@@ -83,9 +83,9 @@ struct DietSetupForm
     // The plan these values would give today, on a profile no store holds.
     Preview preview(const QDateTime &now) const;
 
-    // Writes the values into `existing`, or into a new profile with Diet::profileID together with
-    // a first weight record of `start`; saves (a failed save is dropped) and brings today's workout
-    // task up to date.
+    // Writes the values into `existing`; without it, into the profile the store holds now (one
+    // pulled while the sheet was open) or else a new one with Diet::profileID, and records a first
+    // weight of `start`. Saves (a failed save is dropped) and brings today's workout task up to date.
     void save(ModelContext &context, Defaults &defaults, DietProfile *existing, const QDateTime &now) const;
     // The delete button: the first press only asks again; the second deletes the goal (the records
     // stay), saves and updates today's workout task. True once it deleted.
