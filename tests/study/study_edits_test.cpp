@@ -263,4 +263,35 @@ TEST_F(StudyEditsTest, NoteLinksAndPicker)
     EXPECT_EQ(StudyEdits::noteIcon(*english), QString());
 }
 
+TEST_F(StudyEditsTest, LinksOnlyNotesThatStillExist)
+{
+    Note *kept = note(u"오답 노트"_s);
+    Note *deleted = note(u"지운 노트"_s);
+    m_context->save();
+    m_context->remove(deleted);
+    m_context->save();
+    const QString unknown = UuidText::format(QUuid::createUuid());
+    const QDateTime before = m_project->updatedAt();
+    const struct
+    {
+        const char *name;
+        QStringList picked;
+        QStringList linked;
+    } cases[] = {
+        {"only gone notes link nothing", {id(deleted), unknown}, {}},
+        {"a removed note among live ones", {id(deleted), id(kept), unknown}, {id(kept)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_project->setNoteIDs({});
+        m_project->setUpdatedAt(before);
+        m_context->save();
+        StudyEdits::link(*m_project, c.picked, now);
+        EXPECT_EQ(m_project->noteIDs(), c.linked);
+        EXPECT_EQ(m_project->updatedAt(), c.linked.isEmpty() ? before : now.toUTC())
+            << "nothing linked, nothing stamped";
+        EXPECT_FALSE(m_context->hasChanges());
+    }
+}
+
 } // namespace

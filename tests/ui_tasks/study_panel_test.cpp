@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -234,6 +235,68 @@ TEST_F(StudyPanelTest, ProjectNotesLinkUnlinkAndNew)
     settle();
     EXPECT_EQ(m_state->tab(), MainTab::notes);
     EXPECT_EQ(m_project->noteIDs().size(), 2);
+}
+
+TEST_F(StudyPanelTest, ThePickerLetsGoOfNotesDeletedWhileItIsOpen)
+{
+    const struct
+    {
+        const char *name;
+        QString search; // typed before the deletion, cleared after it
+        QStringList picked;
+        QStringList deleted;
+        QStringList offeredAfter; // by title, newest change first
+        QStringList linked;
+    } cases[] = {
+        {"a picked note", {}, {u"A"_s, u"B"_s}, {u"B"_s}, {u"C"_s, u"A"_s}, {u"A"_s}},
+        {"a picked note the search hides", u"a"_s, {u"A"_s, u"B"_s}, {u"B"_s}, {u"C"_s, u"A"_s}, {u"A"_s}},
+        {"a note not picked", {}, {u"A"_s}, {u"C"_s}, {u"B"_s, u"A"_s}, {u"A"_s}},
+        {"every picked note", {}, {u"B"_s}, {u"B"_s}, {u"C"_s, u"A"_s}, {}},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_project->setNoteIDs({});
+        m_context->save();
+        QHash<QString, Note *> byTitle;
+        for (const QString &title : {u"A"_s, u"B"_s, u"C"_s}) {
+            Note *made = note(title, Dates::make(2026, 3, 2));
+            made->setUpdatedAt(m_clock.now().addSecs(byTitle.size()));
+            byTitle.insert(title, made);
+        }
+        m_context->save();
+        QPointer<NotePickerSheet> picker = notes().openPicker();
+        ASSERT_TRUE(picker);
+        for (const QString &title : c.picked)
+            picker->toggle(picker->offered().indexOf(byTitle[title]));
+        picker->searchField()->setText(c.search);
+        for (const QString &title : c.deleted)
+            m_context->remove(byTitle[title]);
+        m_context->save();
+        picker->searchField()->clear();
+
+        QStringList offered;
+        for (const Note *shown : picker->offered())
+            offered.append(shown->title());
+        EXPECT_EQ(offered, c.offeredAfter);
+        EXPECT_EQ(picker->list()->count(), c.offeredAfter.size()) << "the list shows what is offered";
+        EXPECT_EQ(picker->linkButton()->text(), u"연결 "_s + QString::number(c.linked.size()));
+        EXPECT_EQ(picker->linkButton()->isEnabled(), !c.linked.isEmpty());
+        QTest::mouseClick(picker->linkButton(), Qt::LeftButton);
+        settle();
+        QStringList linked;
+        for (const QString &title : c.linked)
+            linked.append(UuidText::format(byTitle[title]->uid()));
+        EXPECT_EQ(m_project->noteIDs(), linked) << "nothing deleted is linked";
+        if (picker)
+            picker->reject();
+        settle();
+        for (Note *made : std::as_const(byTitle)) {
+            if (!made->isDeleted())
+                m_context->remove(made);
+        }
+        m_context->save();
+    }
 }
 
 TEST_F(StudyPanelTest, StudyNotesOfADay)

@@ -12,6 +12,7 @@
 #include "core/text/plain_text.h"
 
 #include <QHash>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <charconv>
@@ -273,11 +274,21 @@ void unlink(TaskItem &project, const Note &note, const QDateTime &now)
 
 void link(TaskItem &project, const QStringList &picked, const QDateTime &now)
 {
+    const ModelContext *context = project.modelContext();
+    if (!context)
+        return;
+    // A note deleted after it was picked (elsewhere, or by a sync pull) is not linked.
+    QSet<QString> live;
+    for (const Note *note : context->fetch<Note>())
+        live.insert(UuidText::format(note->uid()));
     QStringList ids = project.noteIDs();
+    const qsizetype linked = ids.size();
     for (const QString &id : picked) {
-        if (!ids.contains(id))
+        if (live.contains(id) && !ids.contains(id))
             ids.append(id);
     }
+    if (ids.size() == linked)
+        return;
     project.setNoteIDs(ids);
     finish(project, nullptr, now);
 }

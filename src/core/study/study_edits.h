@@ -91,6 +91,7 @@ QList<Note *> linkedNotes(const TaskItem &project, const QList<Note *> &notes);
 QString noteIcon(const Note &note);
 // Each edit stamps the project and saves.
 void unlink(TaskItem &project, const Note &note, const QDateTime &now);
+// Adds the ids of the picked notes its context still holds; with none to add it writes nothing.
 void link(TaskItem &project, const QStringList &ids, const QDateTime &now);
 // A note titled as the project, empty, dated the start of today, inserted and linked; nullptr for
 // a project in no context.

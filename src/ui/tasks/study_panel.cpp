@@ -471,9 +471,9 @@ void StudyPanel::cancelExam()
         m_examPopover->dismiss();
 }
 
-NotePickerSheet::NotePickerSheet(const QList<Note *> &notes, const QSet<QString> &exclude, QWidget *parent)
+NotePickerSheet::NotePickerSheet(ModelContext &context, const QSet<QString> &exclude, QWidget *parent)
     : QDialog(parent)
-    , m_notes(notes)
+    , m_notes(context.fetch<Note>())
     , m_exclude(exclude)
     , m_search(new QLineEdit(this))
     , m_list(new QListWidget(this))
@@ -518,6 +518,16 @@ NotePickerSheet::NotePickerSheet(const QList<Note *> &notes, const QSet<QString>
     connect(m_search, &QLineEdit::textChanged, this, &NotePickerSheet::refresh);
     connect(m_list, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { toggle(m_list->row(item)); });
+    connect(&context, &ModelContext::removed, this, &NotePickerSheet::recordRemoved);
+    refresh();
+}
+
+void NotePickerSheet::recordRemoved(PersistentModel *record)
+{
+    auto *note = dynamic_cast<Note *>(record);
+    if (!note || !m_notes.removeOne(note))
+        return;
+    m_picked.removeAll(UuidText::format(note->uid()));
     refresh();
 }
 
@@ -650,7 +660,7 @@ NotePickerSheet *ProjectNotesSection::openPicker()
     if (!p)
         return nullptr;
     const QStringList ids = p->noteIDs();
-    m_picker = new NotePickerSheet(m_env.context->fetch<Note>(), QSet<QString>(ids.begin(), ids.end()), this);
+    m_picker = new NotePickerSheet(*m_env.context, QSet<QString>(ids.begin(), ids.end()), this);
     m_picker->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_picker.data(), &NotePickerSheet::chosen, this, [this](const QStringList &picked) {
         if (TaskItem *target = live())

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 class LinkButton;
+class ModelContext;
 class MonoButton;
 class QAbstractButton;
 class Note;
@@ -122,13 +123,14 @@ private:
 };
 
 // Picks notes to link to a project: a search over titles and texts, a list of the notes not yet
-// linked, newest change first, that ticks and unticks, and "연결 N".
+// linked, newest change first, that ticks and unticks, and "연결 N". A note deleted from the store
+// while it is open leaves the list and the picked ones.
 class NotePickerSheet : public QDialog
 {
     Q_OBJECT
 
 public:
-    NotePickerSheet(const QList<Note *> &notes, const QSet<QString> &exclude, QWidget *parent = nullptr);
+    NotePickerSheet(ModelContext &context, const QSet<QString> &exclude, QWidget *parent = nullptr);
 
     QLineEdit *searchField() const { return m_search; }
     QListWidget *list() const { return m_list; }
@@ -145,6 +147,7 @@ Q_SIGNALS:
 
 private:
     void refresh();
+    void recordRemoved(PersistentModel *record);
 
     QList<Note *> m_notes;
     QSet<QString> m_exclude;
