@@ -136,6 +136,40 @@ TEST(GridMetrics, TurnsPointsIntoQuarterHours)
     EXPECT_FALSE(metrics.locate({100, 100})) << "a grid without room has no day columns";
 }
 
+TEST(GridMetrics, MapsTimesAndHeightsBothWaysBelowATopStrip)
+{
+    const struct
+    {
+        const char *name;
+        double top;
+        double hourHeight;
+    } cases[] = {{"no strip", 0, 44}, {"a strip of 7", 7, 44}, {"a strip of 7, taller rows", 7, 49.7}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GridMetrics metrics;
+        metrics.top = c.top;
+        metrics.hourHeight = c.hourHeight;
+        metrics.gutter = 56;
+        metrics.columnWidth = 100;
+        metrics.days << Dates::make(2026, 3, 8);
+        EXPECT_DOUBLE_EQ(metrics.y(0), c.top) << "the first line lies below the strip";
+        EXPECT_DOUBLE_EQ(metrics.y(h(10)), c.top + 10 * c.hourHeight);
+        for (int minute = 0; minute <= 1440; minute += 15) {
+            SCOPED_TRACE(minute);
+            const double y = metrics.y(minute);
+            EXPECT_EQ(metrics.minute(y), minute);
+            // Within a third of a quarter hour of its line, either side, a height still reads as it.
+            EXPECT_EQ(metrics.minute(y - c.hourHeight / 12), minute);
+            EXPECT_EQ(metrics.minute(y + c.hourHeight / 12), minute);
+            if (minute < 1440) {
+                EXPECT_EQ(metrics.locate({60, y + 0.5}), (GridMetrics::Spot{0, minute}));
+                EXPECT_EQ(metrics.locate({60, y - 0.5}), (GridMetrics::Spot{0, std::max(0, minute - 15)}));
+            }
+        }
+        EXPECT_EQ(metrics.locate({60, c.top / 2}), (GridMetrics::Spot{0, 0})) << "the strip belongs to 00:00";
+    }
+}
+
 TEST(TimeGridItems, CountsMinutesWithinTheDay)
 {
     const QDateTime day = Dates::make(2026, 3, 11);

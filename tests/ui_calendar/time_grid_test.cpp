@@ -16,6 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr double inset = TimeGridCanvas::topInset;
+
 class TimeGridTest : public CalendarViewFixture
 {
 protected:
@@ -64,13 +66,13 @@ TEST_F(TimeGridTest, FillsTheHeightWithRowsOfAtLeast44)
         int height;
         double hourHeight;
         bool scrolls;
-    } cases[] = {{900, 44, true}, {1200, 50, false}};
+    } cases[] = {{900, 44, true}, {1200, (1200 - inset) / 24, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.height);
         const auto grid = weekGrid(c.height);
         const GridMetrics m = grid->canvas()->metrics();
         EXPECT_DOUBLE_EQ(m.hourHeight, c.hourHeight);
-        EXPECT_EQ(grid->canvas()->height(), int(c.hourHeight * 24));
+        EXPECT_EQ(grid->canvas()->height(), int(std::round(inset + c.hourHeight * 24)));
         EXPECT_EQ(grid->verticalScrollBar()->maximum() > 0, c.scrolls);
         EXPECT_NEAR(m.columnWidth, 100, 0.01) << "the board's width less the gutter, shared by seven";
     }
@@ -93,16 +95,16 @@ TEST_F(TimeGridTest, PlacesCardsSideBySideAndAtLeastAQuarterHourTall)
     EXPECT_NEAR(canvas.blockRect(*placed(canvas, 3, u"a"_s), 3).left(), 56 + 300 + 1, 0.01);
     const QRectF c = canvas.blockRect(*placed(canvas, 3, u"c"_s), 3);
     EXPECT_NEAR(c.left(), 56 + 300 + 2 * third + 1, 0.01);
-    EXPECT_NEAR(c.top(), 10 * 44, 0.01);
+    EXPECT_NEAR(c.top(), inset + 10 * 44, 0.01);
     EXPECT_NEAR(canvas.blockRect(*placed(canvas, 4, u"short"_s), 4).height(), 18, 0.01)
         << "11 pixels for a quarter hour, raised to 18";
 
     const QRectF before = canvas.blockRect(*placed(canvas, 3, u"night"_s), 3);
     const QRectF after = canvas.blockRect(*placed(canvas, 4, u"night"_s), 4);
-    EXPECT_NEAR(before.top(), 22 * 44, 0.01);
-    EXPECT_NEAR(before.bottom(), 24 * 44, 0.01) << "cut at the day's end";
-    EXPECT_NEAR(after.top(), 0, 0.01);
-    EXPECT_NEAR(after.bottom(), 2 * 44, 0.01);
+    EXPECT_NEAR(before.top(), inset + 22 * 44, 0.01);
+    EXPECT_NEAR(before.bottom(), inset + 24 * 44, 0.01) << "cut at the day's end";
+    EXPECT_NEAR(after.top(), inset, 0.01);
+    EXPECT_NEAR(after.bottom(), inset + 2 * 44, 0.01);
     EXPECT_EQ(placed(canvas, 3, u"night"_s)->entry.id, placed(canvas, 4, u"night"_s)->entry.id);
 }
 
@@ -133,6 +135,43 @@ TEST_F(TimeGridTest, OpensAtAUsefulHour)
     }
 }
 
+TEST_F(TimeGridTest, ShowsTheLabelsAtTheTopWhole)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime now;
+        int top; // the hour at the top once opened
+    } cases[] = {
+        {"this week at 08:20", at(3, 11, 8, 20), 7},
+        {"another week", at(3, 20, 8, 20), 8},
+        {"this week at midnight", at(3, 11, 0, 0), 0},
+        {"this week at 00:05", at(3, 11, 0, 5), 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setNow(c.now);
+        const auto grid = weekGrid(600);
+        const TimeGridCanvas &canvas = *grid->canvas();
+        const GridMetrics m = canvas.metrics();
+        const int scrolled = grid->verticalScrollBar()->value();
+        EXPECT_EQ(scrolled, c.top * 44) << "opened on the same hour";
+        EXPECT_DOUBLE_EQ(m.y(c.top * 60) - scrolled, inset) << "its line just below the top";
+        const QList<int> labels = canvas.shownHourLabels();
+        ASSERT_FALSE(labels.isEmpty());
+        for (const int hour : labels) {
+            const QRectF box = canvas.hourLabelBox(hour, m);
+            EXPECT_NEAR(m.y(hour * 60) - box.top(), 6, 0.01) << hour << ": standing over its line as before";
+            if (m.y(hour * 60) >= scrolled) {
+                EXPECT_GE(box.top(), scrolled) << hour << ": a label whose line shows is not cut";
+            }
+        }
+        if (const std::optional<QRectF> now = canvas.nowLabelBox(m)) {
+            EXPECT_GE(now->top(), 0) << "the now label fits at 00:00 too";
+        }
+    }
+}
+
 TEST_F(TimeGridTest, DrawsTheNowLineInTodaysColumnAndMovesIt)
 {
     const auto grid = weekGrid();
@@ -140,7 +179,7 @@ TEST_F(TimeGridTest, DrawsTheNowLineInTodaysColumnAndMovesIt)
     EXPECT_EQ(canvas.now(), at(3, 11, 14, 5));
     QImage picture(canvas.size(), QImage::Format_ARGB32);
     canvas.render(&picture);
-    const int y = int(std::round(845.0 / 60 * 44));
+    const int y = int(std::round(inset + 845.0 / 60 * 44));
     const QColor accent = Theme::standard().accent;
     const auto lineAt = [&](int x) {
         for (int row = y - 1; row <= y + 1; ++row) {

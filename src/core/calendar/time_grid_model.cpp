@@ -117,7 +117,7 @@ std::optional<GridMetrics::Spot> GridMetrics::locate(const QPointF &point) const
     const double column = (point.x() - gutter) / columnWidth;
     if (column >= double(days.size()))
         return std::nullopt;
-    const double quarters = (point.y() / hourHeight * 60 + startHour * 60) / 15;
+    const double quarters = ((point.y() - top) / hourHeight * 60 + startHour * 60) / 15;
     const int minute = std::clamp(int(std::trunc(quarters)) * 15, 0, 1425);
     return Spot{int(column), minute};
 }
@@ -126,13 +126,13 @@ int GridMetrics::minute(double y) const
 {
     if (hourHeight <= 0)
         return 0;
-    const double quarters = std::round((y / hourHeight * 60 + startHour * 60) / 15);
+    const double quarters = std::round(((y - top) / hourHeight * 60 + startHour * 60) / 15);
     return int(std::clamp(quarters * 15, 0.0, 1440.0));
 }
 
 double GridMetrics::y(int minute) const
 {
-    return (minute - startHour * 60) / 60.0 * hourHeight;
+    return top + (minute - startHour * 60) / 60.0 * hourHeight;
 }
 
 namespace TimeGridItems {

@@ -63,11 +63,12 @@ QList<PlacedEntry> columns(const QList<GridEntry> &entries);
 
 } // namespace GridItemLayout
 
-// The geometry of one drawing of the grid: hour rows from startHour, the gutter of hour labels on
-// the left, then one column per day. In logical pixels.
+// The geometry of one drawing of the grid: hour rows from startHour below a strip of `top`, the
+// gutter of hour labels on the left, then one column per day. In logical pixels.
 struct GridMetrics
 {
     int startHour = 0;
+    double top = 0; // above the first hour line
     double hourHeight = 44;
     double gutter = 56;
     double columnWidth = 0;

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -34,6 +35,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int hours = 24;
+// How far a label's box reaches above its line: an hour label's, the now label's.
+constexpr double hourLabelRise = 6;
+constexpr double nowLabelRise = 7;
+static_assert(TimeGridCanvas::topInset >= std::max(hourLabelRise, nowLabelRise));
 constexpr double handleHeight = 8;
 constexpr double minimumCardHeight = 18;
 
@@ -92,6 +97,7 @@ GridMetrics TimeGridCanvas::metrics() const
 {
     GridMetrics metrics;
     metrics.startHour = 0;
+    metrics.top = topInset;
     metrics.hourHeight = m_hourHeight;
     metrics.gutter = m_gutter;
     metrics.columnWidth = m_days.isEmpty() ? 0 : (width() - m_gutter) / m_days.size();
@@ -184,7 +190,8 @@ void TimeGridCanvas::paintEvent(QPaintEvent *)
 void TimeGridCanvas::paintBackground(QPainter &painter, const GridMetrics &m) const
 {
     const Theme theme = ThemeScope::of(this);
-    const double total = m.hourHeight * hours;
+    // The day columns run through the strip above the first line, up to the captions over them.
+    const double total = m.y(hours * 60);
     const QDateTime today = m_environment.clock->now();
     if (m_days.size() >= 2) {
         for (int i = 0; i < m_days.size(); ++i) {
@@ -193,7 +200,7 @@ void TimeGridCanvas::paintBackground(QPainter &painter, const GridMetrics &m) co
         }
     }
     for (int h = 0; h <= hours; ++h)
-        painter.fillRect(QRectF(m_gutter, h * m.hourHeight, width() - m_gutter, 1), theme.line);
+        painter.fillRect(QRectF(m_gutter, m.y(h * 60), width() - m_gutter, 1), theme.line);
     painter.setFont(labelFont(m_gutter));
     painter.setPen(theme.muted);
     for (const int h : shownHourLabels())
@@ -234,7 +241,8 @@ int TimeGridCanvas::todayIndex() const
 
 QRectF TimeGridCanvas::hourLabelBox(int hour, const GridMetrics &m) const
 {
-    return QRectF(0, hour * m.hourHeight - 6, m_gutter - 6, DesignFont::lineHeight(labelFont(m_gutter)));
+    return QRectF(
+        0, m.y(hour * 60) - hourLabelRise, m_gutter - 6, DesignFont::lineHeight(labelFont(m_gutter)));
 }
 
 std::optional<QRectF> TimeGridCanvas::nowLabelBox(const GridMetrics &m) const
@@ -246,7 +254,8 @@ std::optional<QRectF> TimeGridCanvas::nowLabelBox(const GridMetrics &m) const
     const double y = std::round(m.y(now.hour * 60 + now.minute));
     const QFont font = labelFont(m_gutter);
     const double labelWidth = DesignFont::textWidth(font, Fmt::time(m_now)) + 6;
-    return QRectF(std::max(0.0, m_gutter - 2 - labelWidth), y - 7, labelWidth, DesignFont::lineHeight(font));
+    return QRectF(
+        std::max(0.0, m_gutter - 2 - labelWidth), y - nowLabelRise, labelWidth, DesignFont::lineHeight(font));
 }
 
 QList<int> TimeGridCanvas::shownHourLabels() const
@@ -270,7 +279,7 @@ void TimeGridCanvas::paintNowLine(QPainter &painter, const GridMetrics &m) const
         return;
     const Theme theme = ThemeScope::of(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.fillRect(QRectF(m.x(todayIndex()), box->top() + 7, m.columnWidth, 1), theme.accent);
+    painter.fillRect(QRectF(m.x(todayIndex()), box->top() + nowLabelRise, m.columnWidth, 1), theme.accent);
     painter.fillRect(*box, theme.bg);
     painter.setFont(labelFont(m_gutter));
     painter.setPen(theme.accent);
@@ -490,9 +499,11 @@ int TimeGrid::initialHour() const
 
 void TimeGrid::resizeEvent(QResizeEvent *event)
 {
-    const double hourHeight = std::max(minimumHourHeight, height() / double(hours));
-    m_canvas->setHourHeight(hourHeight);
-    m_canvas->setMinimumHeight(int(std::ceil(hourHeight * hours)));
+    // The rows below the top strip fill the height when it allows.
+    const int board
+        = std::max(int(std::ceil(TimeGridCanvas::topInset + minimumHourHeight * hours)), height());
+    m_canvas->setHourHeight((board - TimeGridCanvas::topInset) / hours);
+    m_canvas->setMinimumHeight(board);
     QScrollArea::resizeEvent(event);
     scrollWhenLaidOut();
 }
@@ -512,8 +523,9 @@ void TimeGrid::scrollWhenLaidOut()
     if (!m_scrollPending || !isVisible() || viewport()->height() <= 0)
         return;
     m_scrollPending = false;
+    // The hour's line lies just below the top, with room for its label above it.
     const GridMetrics metrics = m_canvas->metrics();
-    verticalScrollBar()->setValue(int(std::round(metrics.y(initialHour() * 60))));
+    verticalScrollBar()->setValue(int(std::round(metrics.y(initialHour() * 60) - metrics.top)));
 }
 
 void TimeGrid::openDemoDetail()

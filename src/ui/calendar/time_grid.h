@@ -24,6 +24,10 @@ class TimeGridCanvas : public QWidget
     Q_OBJECT
 
 public:
+    // The strip above the first hour line, so that a label standing over its line shows whole,
+    // the now line's (the higher of the two) at 00:00 too.
+    static constexpr double topInset = 7;
+
     TimeGridCanvas(const ShellEnvironment &environment, double gutter, QWidget *parent = nullptr);
 
     void setDays(const QList<QDateTime> &days, const RangeData &data);
@@ -38,6 +42,10 @@ public:
     // The hours whose labels the gutter shows: 01:00 to 23:00, less any the now line's time label
     // would cover.
     QList<int> shownHourLabels() const;
+    // Where an hour's label is drawn: in the gutter, standing a little over its line.
+    QRectF hourLabelBox(int hour, const GridMetrics &metrics) const;
+    // The box of the now line's time label, when today is shown.
+    std::optional<QRectF> nowLabelBox(const GridMetrics &metrics) const;
     const TimeGridGestures &gestures() const { return m_gestures; }
 
     // The card of an entry of day `day` as drawn now, a drag in progress included.
@@ -74,9 +82,6 @@ private:
     void paintNowLine(QPainter &painter, const GridMetrics &metrics) const;
     // The index of today among the days, or -1.
     int todayIndex() const;
-    QRectF hourLabelBox(int hour, const GridMetrics &metrics) const;
-    // The box of the now line's time label, when today is shown.
-    std::optional<QRectF> nowLabelBox(const GridMetrics &metrics) const;
     bool isDragged(const PlacedEntry &placed, int day) const;
     void click(const GridEntry &entry, int day);
     void openStudyDialog(TaskItem &project);
