@@ -7,7 +7,9 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <map>
 #include <memory>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -19,9 +21,9 @@ constexpr int projectCount = 50;
 constexpr int slotsPerProject = 5;
 constexpr int historyDays = 365;
 
-// Fifty study projects with five daily slots each and a year of their generated tasks, of which
-// the first `studying` still study (the others were finished yesterday), and settings whose made
-// list still holds the whole year; the day's first run has been made.
+// `projects` study projects with five daily slots each and a year of their generated tasks, of
+// which the first `studying` still study (the others were finished yesterday), and settings whose
+// made list still holds the whole year; the day's first run has been made.
 struct StudyStore
 {
     QTemporaryDir dir;
@@ -30,7 +32,7 @@ struct StudyStore
     QDateTime now = Dates::make(2025, 3, 5, 12);
     qint64 storedTasks = 0;
 
-    explicit StudyStore(int studying)
+    StudyStore(int projects, int studying)
     {
         QString error;
         context = ModelContext::open(dir.filePath(u"Study.store"_s), &error);
@@ -39,7 +41,7 @@ struct StudyStore
             qFatal("cannot open the store: %s", qPrintable(error));
         const QDateTime created = Dates::addingDays(now, -historyDays - 1);
         QStringList made;
-        for (int p = 0; p < projectCount; ++p) {
+        for (int p = 0; p < projects; ++p) {
             auto item = std::make_unique<TaskItem>(
                 u"자격증 %1"_s.arg(p), Dates::addingDays(now, 90), TaskPriority::none, true, created);
             QList<StudySlot> slots;
@@ -68,44 +70,90 @@ struct StudyStore
         }
         if (!context->save(&error))
             qFatal("cannot save the store: %s", qPrintable(error));
-        storedTasks = context->fetch<TaskItem>().size();
         defaults->setValue(Settings::studyMadeTasks.key, made);
         Study::ensureTodayTasks(*context, *defaults, now);
+        storedTasks = context->fetch<TaskItem>().size();
     }
+    qint64 slotsToday() const { return defaults->stringList(Settings::studyMadeTasks.key).size(); }
 };
 
-// The once-a-minute upkeep on a quiet minute in a store that holds a year of study tasks: fifty
-// projects that study today against one (target: at most 2). Older days' tasks are neither looked
-// up nor indexed again and older entries are gone from the list, so the history costs both the
-// same: the one pass over the store that finds the projects.
-void BM_QuietUpkeep(benchmark::State &state)
+// Made once per run of the program: building a year of history takes seconds.
+StudyStore &store(int projects, int studying)
 {
-    StudyStore fifty(projectCount);
-    StudyStore one(1);
+    static std::map<std::pair<int, int>, std::unique_ptr<StudyStore>> stores;
+    std::unique_ptr<StudyStore> &slot = stores[{projects, studying}];
+    if (!slot)
+        slot = std::make_unique<StudyStore>(projects, studying);
+    return *slot;
+}
+
+// One quiet minute of fifty studying projects against one, taken in turns; argument 0 makes every
+// call a full run (what each minute cost before runs were skipped), 1 goes through the upkeep as
+// the window does, each store's upkeep having run once before.
+void quietMinutes(benchmark::State &state, StudyStore &fifty, StudyStore &one)
+{
+    const bool throughUpkeep = state.range(0) == 1;
+    Study::Upkeep fiftyUpkeep, oneUpkeep;
+    if (throughUpkeep) {
+        fiftyUpkeep.run(*fifty.context, *fifty.defaults, fifty.now);
+        oneUpkeep.run(*one.context, *one.defaults, one.now);
+    }
+    const auto call = [&](Study::Upkeep &upkeep, StudyStore &store) {
+        if (!throughUpkeep)
+            return Study::ensureTodayTasks(*store.context, *store.defaults, store.now)
+                ? Study::Upkeep::Outcome::changed
+                : Study::Upkeep::Outcome::unchanged;
+        return upkeep.run(*store.context, *store.defaults, store.now);
+    };
+    const qint64 fiftySlots = fifty.slotsToday(), oneSlots = one.slotsToday();
     Clock::duration fiftyTime{}, oneTime{};
-    qint64 calls = 0, changedRuns = 0;
+    qint64 calls = 0, skipped = 0, changed = 0, slotsChecked = 0;
+    const auto count = [&](Study::Upkeep::Outcome outcome, qint64 slots) {
+        skipped += outcome == Study::Upkeep::Outcome::skipped ? 1 : 0;
+        changed += outcome == Study::Upkeep::Outcome::changed ? 1 : 0;
+        slotsChecked += outcome == Study::Upkeep::Outcome::skipped ? 0 : slots;
+    };
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        changedRuns += Study::ensureTodayTasks(*fifty.context, *fifty.defaults, fifty.now) ? 1 : 0;
+        const Study::Upkeep::Outcome fiftyOutcome = call(fiftyUpkeep, fifty);
         const auto t1 = Clock::now();
-        changedRuns += Study::ensureTodayTasks(*one.context, *one.defaults, one.now) ? 1 : 0;
+        const Study::Upkeep::Outcome oneOutcome = call(oneUpkeep, one);
         const auto t2 = Clock::now();
         fiftyTime += t1 - t0;
         oneTime += t2 - t1;
+        count(fiftyOutcome, fiftySlots);
+        count(oneOutcome, oneSlots);
         ++calls;
     }
     state.counters["stored_tasks_fifty"] = double(fifty.storedTasks);
     state.counters["stored_tasks_one"] = double(one.storedTasks);
-    state.counters["slots_today_fifty"]
-        = double(fifty.defaults->stringList(Settings::studyMadeTasks.key).size());
-    state.counters["slots_today_one"] = double(one.defaults->stringList(Settings::studyMadeTasks.key).size());
-    state.counters["runs_that_changed"] = double(changedRuns);
+    state.counters["slots_today_fifty"] = double(fiftySlots);
+    state.counters["slots_today_one"] = double(oneSlots);
+    // Every call that ran looked at each slot of the day.
+    state.counters["slots_checked"] = double(slotsChecked);
+    state.counters["runs_skipped"] = double(skipped);
+    state.counters["runs_run"] = double(2 * calls - skipped);
+    state.counters["runs_that_changed"] = double(changed);
     state.counters["us_per_call_fifty"]
         = double(std::chrono::duration_cast<std::chrono::nanoseconds>(fiftyTime).count()) / 1000.0 / calls;
     state.counters["us_per_call_one"]
         = double(std::chrono::duration_cast<std::chrono::nanoseconds>(oneTime).count()) / 1000.0 / calls;
     state.counters["ratio_fifty_to_one"] = double(fiftyTime.count()) / double(oneTime.count());
 }
-BENCHMARK(BM_QuietUpkeep)->Unit(benchmark::kMicrosecond);
+
+// Both stores hold the same year of fifty projects' tasks; fifty of them study today against one.
+void BM_QuietUpkeep(benchmark::State &state)
+{
+    quietMinutes(state, store(projectCount, projectCount), store(projectCount, 1));
+}
+BENCHMARK(BM_QuietUpkeep)->ArgName("upkeep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Each store holds its own projects' year: fifty projects (91,250 tasks) against one (1,825), as
+// the target reads (at most 2).
+void BM_QuietUpkeepOwnHistory(benchmark::State &state)
+{
+    quietMinutes(state, store(projectCount, projectCount), store(1, 1));
+}
+BENCHMARK(BM_QuietUpkeepOwnHistory)->ArgName("upkeep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -87,11 +87,21 @@ TEST_F(DefaultsTest, ChangedFiresOnlyOnARealChange)
 {
     Defaults d(path());
     QSignalSpy spy(&d, &Defaults::changed);
+    // The generation moves with each announcement and only then.
+    QList<quint64> generations{d.generation()};
     d.setValue(u"accentChoice"_s, u"blue"_s);
+    generations.append(d.generation());
     d.setValue(u"accentChoice"_s, u"blue"_s);
+    generations.append(d.generation());
     d.remove(u"accentChoice"_s);
+    generations.append(d.generation());
     d.remove(u"accentChoice"_s);
+    generations.append(d.generation());
     ASSERT_EQ(spy.count(), 2);
+    EXPECT_NE(generations[1], generations[0]);
+    EXPECT_EQ(generations[2], generations[1]);
+    EXPECT_NE(generations[3], generations[2]);
+    EXPECT_EQ(generations[4], generations[3]);
     EXPECT_EQ(spy.at(0).at(0).toString(), u"accentChoice"_s);
 }
 

@@ -436,6 +436,65 @@ TEST_F(ModelContextTest, AnnouncesInsertsRemovalsAndChangesAsTheyHappen)
     EXPECT_TRUE(log.isEmpty()) << "a deleted record changes silently";
 }
 
+TEST_F(ModelContextTest, TheGenerationMovesWithEveryAnnouncedChange)
+{
+    // A project with one task, and a note titled "a".
+    struct Records
+    {
+        TaskItem *project;
+        TaskItem *task;
+        Note *note;
+    };
+    using Action = std::function<void(ModelContext &, Records &)>;
+    const Action nothing = [](ModelContext &, Records &) {};
+    const Action removeNote = [](ModelContext &c, Records &r) { c.remove(r.note); };
+    const struct
+    {
+        const char *name;
+        Action before;
+        Action action;
+        bool moves;
+    } cases[] = {
+        {"a record inserted", nothing,
+            [](ModelContext &c, Records &) { c.insert(std::make_unique<Note>(u"새 노트"_s, QString())); },
+            true},
+        {"a property set to a new value", nothing,
+            [](ModelContext &, Records &r) { r.note->setTitle(u"b"_s); }, true},
+        {"a task moved out of its project", nothing,
+            [](ModelContext &, Records &r) { r.task->setProject(nullptr); }, true},
+        {"a record removed", nothing, removeNote, true},
+        {"a project removed with its task", nothing, [](ModelContext &c, Records &r) { c.remove(r.project); },
+            true},
+        {"a property set to the value it holds", nothing,
+            [](ModelContext &, Records &r) { r.note->setTitle(u"a"_s); }, false},
+        {"a record removed a second time", removeNote, removeNote, false},
+        {"a deleted record edited", removeNote, [](ModelContext &, Records &r) { r.note->setTitle(u"c"_s); },
+            false},
+        {"a record of no context edited", nothing,
+            [](ModelContext &, Records &) {
+                Note outside(u"밖"_s, QString());
+                outside.setTitle(u"d"_s);
+            },
+            false},
+        {"a save", nothing, [](ModelContext &c, Records &) { EXPECT_TRUE(c.save()); }, false},
+    };
+    auto context = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Records records{};
+        records.project
+            = context->insert(std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true));
+        auto task = std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false);
+        task->setProject(records.project);
+        records.task = context->insert(std::move(task));
+        records.note = context->insert(std::make_unique<Note>(u"a"_s, QString()));
+        c.before(*context, records);
+        const quint64 before = context->generation();
+        c.action(*context, records);
+        EXPECT_EQ(context->generation() != before, c.moves);
+    }
+}
+
 TEST_F(ModelContextTest, FailedSaveKeepsThePendingChanges)
 {
     auto context = open();

@@ -427,3 +427,233 @@ TEST_F(StudyTasksTest, TasksAreDueAtTheSlotsWallClockTimeOnDaysTheClocksChange)
         }
     }
 }
+
+namespace {
+
+const QUuid dailyID{u"C0FFEE00-0000-4000-8000-000000000DA1"};
+const QUuid readingID{u"C0FFEE00-0000-4000-8000-0000000000B0"};
+const QUuid essayID{u"C0FFEE00-0000-4000-8000-00000000E55A"};
+
+// A store and its settings in a folder of their own, holding the two study projects.
+struct Desk
+{
+    explicit Desk(const QString &folder)
+        : storePath(folder + u"/Brindlewick.store"_s)
+        , settingsPath(folder + u"/Brindlewick.json"_s)
+        , defaults(std::make_unique<Defaults>(settingsPath))
+    {
+        QDir().mkpath(folder);
+        open();
+        add(examID, u"정보처리기사"_s, {{{2, 3, 4, 5, 6}, 480, 30, std::nullopt}});
+        add(englishID, u"영어 공부"_s, {{{4, 5}, 1200, 60, std::nullopt}});
+        context->save();
+    }
+
+    void open()
+    {
+        QString error;
+        context = ModelContext::open(storePath, &error);
+        if (!context)
+            ADD_FAILURE() << error.toStdString();
+    }
+    void add(const QUuid &uid, const QString &title, const QList<StudySlot> &slots)
+    {
+        auto project = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, march(1, 9));
+        project->setUid(uid);
+        project->setStudySlots(slots);
+        context->insert(std::move(project));
+    }
+    TaskItem *find(const QUuid &uid) const
+    {
+        const QList<TaskItem *> found
+            = context->fetch<TaskItem>([&uid](const TaskItem &t) { return t.uid() == uid; });
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    // Every live task as the upkeep leaves it, and the list of the day.
+    QStringList state() const
+    {
+        QStringList rows;
+        for (const TaskItem *t : context->fetch<TaskItem>()) {
+            rows.append(QStringList{UuidText::format(t->uid()), t->title(),
+                QString::number(t->dueDate().toMSecsSinceEpoch()), QString::number(t->blockMinutes()),
+                QString::number(int(t->status())),
+                t->project() ? UuidText::format(t->project()->uid()) : QString()}
+                            .join(u' '));
+        }
+        rows.sort();
+        rows.append(defaults->stringList(Settings::studyMadeTasks.key));
+        return rows;
+    }
+    QByteArray settingsFile() const
+    {
+        QFile file(settingsPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QString storePath;
+    QString settingsPath;
+    std::unique_ptr<Defaults> defaults;
+    std::unique_ptr<ModelContext> context;
+};
+
+// Puts "TZ" back as it was however the test ends.
+struct ZoneKept
+{
+    ~ZoneKept() { qputenv("TZ", saved); }
+    QByteArray saved = qgetenv("TZ");
+};
+
+void edited(ModelContext &context, TaskItem *project, auto setter, const auto &value, const QDateTime &when)
+{
+    Touchable::edit(*project, setter, value, when);
+    context.save();
+}
+
+} // namespace
+
+// The upkeep beside a twin store kept by plain runs: every step happens to both, and after each
+// call both hold the same tasks and the same list. A call the upkeep skips writes nothing, and a
+// few minutes after any step the upkeep is back to skipping.
+TEST(StudyUpkeep, SkipsOnlyWhatAFreshRunWouldLeaveAsItIs)
+{
+    using Outcome = Study::Upkeep::Outcome;
+    QTemporaryDir dir;
+    Desk kept(dir.filePath(u"kept"_s));
+    Desk twin(dir.filePath(u"twin"_s));
+    Study::Upkeep upkeep;
+    const ZoneKept zone;
+    // 12:00 UTC on Sunday 9 March 2025: the 9th in Seoul and New York, the 10th on Kiritimati.
+    const QDateTime sundayNoonUTC = QDateTime::fromSecsSinceEpoch(1741521600, Qt::UTC);
+
+    const struct
+    {
+        const char *name;
+        QDateTime now;
+        std::function<void(Desk &)> step;
+        Outcome outcome;
+    } cases[] = {
+        {"the day's first run", march(5, 7), [](Desk &) {}, Outcome::changed},
+        {"a quiet minute", march(5, 8), [](Desk &) {}, Outcome::skipped},
+        {"a slot moved", march(5, 9),
+            [](Desk &d) {
+                edited(*d.context, d.find(examID), &TaskItem::setStudySlots,
+                    QList<StudySlot>{{{2, 3, 4, 5, 6}, 540, 30, std::nullopt}}, march(5, 9));
+            },
+            Outcome::changed},
+        {"a new study project", march(5, 10),
+            [](Desk &d) {
+                d.add(dailyID, u"매일 한국사"_s, {{{1, 2, 3, 4, 5, 6, 7}, 150, 40, std::nullopt}});
+                d.context->save();
+            },
+            Outcome::changed},
+        {"a project without study time", march(5, 10, 30),
+            [](Desk &d) {
+                d.add(readingID, u"독서"_s, {});
+                d.context->save();
+            },
+            Outcome::unchanged},
+        {"a study task deleted", march(5, 11),
+            [](Desk &d) {
+                d.context->remove(d.find(englishTask5));
+                d.context->save();
+            },
+            Outcome::unchanged},
+        {"the exam moved to yesterday", march(5, 12),
+            [](Desk &d) {
+                edited(*d.context, d.find(examID), &TaskItem::setDueDate, march(4), march(5, 12));
+            },
+            Outcome::changed},
+        {"the list edited", march(5, 13),
+            [](Desk &d) {
+                d.defaults->set(
+                    Settings::studyMadeTasks, {u"2025-03-05|C0FFEE00-0000-4000-8000-000000000DA1|150"_s});
+            },
+            Outcome::changed},
+        {"the list removed", march(5, 14), [](Desk &d) { d.defaults->remove(Settings::studyMadeTasks); },
+            Outcome::unchanged},
+        {"the store opened anew, with a project added in between", march(5, 15),
+            [](Desk &d) {
+                d.context.reset();
+                d.open();
+                d.add(essayID, u"논술"_s, {{{4}, 1320, 20, std::nullopt}});
+                d.context->save();
+                d.context.reset();
+                d.open();
+            },
+            Outcome::changed},
+        {"a quiet minute before midnight", march(5, 23, 50), [](Desk &) {}, Outcome::skipped},
+        {"midnight", march(6), [](Desk &) {}, Outcome::changed},
+        {"into a day the clocks go forward in New York", march(9, 0, 30), [](Desk &) {}, Outcome::changed},
+        {"a quiet minute after the change", march(9, 4), [](Desk &) {}, Outcome::skipped},
+        {"a zone where the same moment is the next day", sundayNoonUTC,
+            [](Desk &) { qputenv("TZ", "Pacific/Kiritimati"); }, Outcome::changed},
+        {"the zone given back", sundayNoonUTC.addSecs(600), [&zone](Desk &) { qputenv("TZ", zone.saved); },
+            Outcome::unchanged},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step(kept);
+        c.step(twin);
+        for (int minute = 0; minute < 4; ++minute) {
+            SCOPED_TRACE(minute);
+            const QDateTime now = c.now.addSecs(60 * minute);
+            QSignalSpy saves(kept.context.get(), &ModelContext::didSave);
+            QSignalSpy settingsChanges(kept.defaults.get(), &Defaults::changed);
+            kept.defaults->sync();
+            const QByteArray settingsBefore = kept.settingsFile();
+            const Outcome outcome = upkeep.run(*kept.context, *kept.defaults, now);
+            const bool twinChanged = Study::ensureTodayTasks(*twin.context, *twin.defaults, now);
+            EXPECT_EQ(kept.state(), twin.state());
+            EXPECT_EQ(outcome == Outcome::changed, twinChanged);
+            if (minute == 0) {
+                EXPECT_EQ(outcome, c.outcome);
+            }
+            if (minute == 3) {
+                EXPECT_EQ(outcome, Outcome::skipped) << "settled";
+            }
+            if (outcome == Outcome::skipped) {
+                kept.defaults->sync();
+                EXPECT_EQ(saves.count(), 0);
+                EXPECT_EQ(settingsChanges.count(), 0);
+                EXPECT_EQ(kept.settingsFile(), settingsBefore);
+            }
+        }
+    }
+}
+
+// Another store or other settings whose generations happen to match the ones of the last run are
+// still run on: the upkeep tells them by the objects, not by the numbers alone.
+TEST(StudyUpkeep, NeverTakesAnotherStoreOrOtherSettingsForTheOnesItSaw)
+{
+    using Outcome = Study::Upkeep::Outcome;
+    QTemporaryDir dir;
+    {
+        SCOPED_TRACE("another store");
+        Desk seen(dir.filePath(u"seen"_s));
+        Desk other(dir.filePath(u"other"_s));
+        Study::Upkeep upkeep;
+        // Saturday 8 March: neither project studies, so neither store nor settings take a write.
+        const QDateTime saturday = march(8, 9);
+        EXPECT_EQ(upkeep.run(*seen.context, *seen.defaults, saturday), Outcome::unchanged);
+        // One change to each store, so both count alike: only the other one now studies today.
+        seen.find(examID)->setTitle(u"정보처리기사 실기"_s);
+        other.find(examID)->setStudySlots({{{7}, 480, 30, std::nullopt}});
+        ASSERT_EQ(seen.context->generation(), other.context->generation());
+        EXPECT_EQ(upkeep.run(*seen.context, *seen.defaults, saturday), Outcome::unchanged);
+        EXPECT_EQ(upkeep.run(*other.context, *seen.defaults, saturday), Outcome::changed);
+        EXPECT_FALSE(Study::ensureTodayTasks(*other.context, *seen.defaults, saturday));
+    }
+    {
+        SCOPED_TRACE("other settings");
+        Desk seen(dir.filePath(u"seen2"_s));
+        Desk other(dir.filePath(u"other2"_s));
+        Study::Upkeep upkeep;
+        EXPECT_EQ(upkeep.run(*seen.context, *seen.defaults, march(5, 7)), Outcome::changed);
+        EXPECT_EQ(upkeep.run(*seen.context, *seen.defaults, march(5, 7, 1)), Outcome::unchanged);
+        other.defaults->set(Settings::studyMadeTasks, {});
+        ASSERT_EQ(seen.defaults->generation(), other.defaults->generation());
+        EXPECT_EQ(upkeep.run(*seen.context, *other.defaults, march(5, 7, 2)), Outcome::unchanged);
+        EXPECT_EQ(other.defaults->stringList(Settings::studyMadeTasks.key),
+            (QStringList{examOn5At480, englishOn5At1200}));
+    }
+}

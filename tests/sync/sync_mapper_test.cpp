@@ -1,7 +1,9 @@
 #include "core/ink/ink_drawing.h"
 #include "core/store/blob_store.h"
+#include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
+#include "core/study/study.h"
 #include "core/sync/sync_mapper.h"
 #include "core/tasks/notification_service.h"
 #include "ink/ink_samples.h"
@@ -325,6 +327,54 @@ TEST_F(SyncMapperTest, AppliesTombstones)
     ASSERT_TRUE(reopened);
     EXPECT_EQ(reopened->fetch<TaskItem>().size(), 2);
     EXPECT_TRUE(reopened->fetch<Note>().isEmpty());
+}
+
+TEST_F(SyncMapperTest, APullThatChangesAStudyProjectIsNotSkippedByTheStudyUpkeep)
+{
+    using Outcome = Study::Upkeep::Outcome;
+    // A project studying every day from 3 March, at `start` minutes for half an hour.
+    const auto project = [](int start) {
+        return (uR"({"createdAt":1741000000,"isProject":true,"note":"","priority":0,"repeatInterval":1,)"
+                R"("repeatType":0,"sortOrder":1,"status":0,"studySlots":[{"days":[1,2,3,4,5,6,7],)"
+                R"("minutes":30,"start":)"_s
+            + QString::number(start) + uR"(}],"subtasks":[],"title":"한국사"})"_s)
+            .toUtf8();
+    };
+    const struct
+    {
+        const char *name;
+        QList<SyncRecord> pulled;
+        Outcome outcome;
+        int studyTasks;
+    } cases[] = {
+        {"the project pulled", {record(u"task"_s, projectP, double(now + 1000), project(600))},
+            Outcome::changed, 1},
+        {"nothing pulled", {}, Outcome::skipped, 1},
+        {"its slot moved", {record(u"task"_s, projectP, double(now + 2000), project(660))}, Outcome::changed,
+            1},
+        {"an older copy, not applied", {record(u"task"_s, projectP, double(now + 1500), project(720))},
+            Outcome::skipped, 1},
+        {"its tombstone", {record(u"task"_s, projectP, double(now + 3000), std::nullopt)}, Outcome::changed,
+            0},
+    };
+    Defaults defaults(m_dir.filePath(u"Brindlewick.json"_s));
+    Study::Upkeep upkeep;
+    ASSERT_EQ(upkeep.run(*m_context, defaults, ms(now)), Outcome::unchanged);
+    int minute = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        apply(c.pulled);
+        const QDateTime at = ms(now + 60000 * ++minute);
+        EXPECT_EQ(upkeep.run(*m_context, defaults, at), c.outcome);
+        const QStringList made = defaults.stringList(Settings::studyMadeTasks.key);
+        EXPECT_FALSE(Study::ensureTodayTasks(*m_context, defaults, at)) << "nothing left for a full run";
+        EXPECT_EQ(defaults.stringList(Settings::studyMadeTasks.key), made);
+        EXPECT_EQ(m_context->fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); }).size(),
+            c.studyTasks);
+        // Settles before the next pull.
+        upkeep.run(*m_context, defaults, at);
+        EXPECT_EQ(upkeep.run(*m_context, defaults, at), Outcome::skipped);
+    }
 }
 
 TEST_F(SyncMapperTest, LinksProjectsOnceTheBatchIsIn)

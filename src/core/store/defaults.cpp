@@ -256,6 +256,7 @@ void Defaults::setValue(const QString &key, const QVariant &value)
     if (m_file.contains(key) && sameSetting(m_file.value(key), value))
         return;
     m_file.setValue(key, value);
+    ++m_generation;
     Q_EMIT changed(key);
 }
 
@@ -264,6 +265,7 @@ void Defaults::remove(const QString &key)
     if (!m_file.contains(key))
         return;
     m_file.remove(key);
+    ++m_generation;
     Q_EMIT changed(key);
 }
 

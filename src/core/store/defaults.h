@@ -68,6 +68,8 @@ public:
     void remove(const QString &key);
     // Flushes pending writes to the file.
     void sync();
+    // Moves on with every change written through this object, each one announced by changed(key).
+    quint64 generation() const { return m_generation; }
 
 Q_SIGNALS:
     void changed(const QString &key);
@@ -78,6 +80,7 @@ private:
 
     QVariantMap m_arguments;
     QSettings m_file;
+    quint64 m_generation = 0;
 };
 
 template <class T> std::optional<T> Defaults::stored(const Setting<T> &setting) const

@@ -234,6 +234,7 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
     record->m_rowID = ++m_lastRowID[table];
     record->m_stored = false;
     m_hasChanges = true;
+    ++m_generation;
     Q_EMIT inserted(record);
     if (table == indexOf<TaskItem>()) {
         // Tasks that joined this project before it was inserted now have a row to point to.
@@ -247,6 +248,7 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
 void ModelContext::recordChanged(PersistentModel *record, int property)
 {
     m_hasChanges = true;
+    ++m_generation;
     Q_EMIT changed(record, property);
 }
 
@@ -260,6 +262,7 @@ void ModelContext::remove(PersistentModel *record)
     }
     record->m_deleted = true;
     m_hasChanges = true;
+    ++m_generation;
     Q_EMIT removed(record);
 }
 
@@ -267,6 +270,7 @@ void ModelContext::removeTask(TaskItem *task)
 {
     task->m_deleted = true;
     m_hasChanges = true;
+    ++m_generation;
     Q_EMIT removed(task);
     // The cascade: a project takes its tasks along. The deleted flag set above ends any cycle.
     const QList<TaskItem *> children = task->projectTasks();

@@ -48,6 +48,9 @@ public:
 
     // Inserted, changed or deleted records wait to be saved.
     bool hasChanges() const { return m_hasChanges; }
+    // Moves on with every insert, removal and real change of a record, however it was made (an
+    // edit, a pull, an undo): while it stands, fetch gives the same records with the same values.
+    quint64 generation() const { return m_generation; }
     // Writes every inserted, changed and deleted record in one transaction, only the properties
     // that changed. All or nothing: on failure the store keeps its last saved state, the records
     // keep their pending changes, and `error` gets the reason. Emits didSave after a write.
@@ -97,6 +100,7 @@ private:
     QString m_path;
     QString m_storeID;
     bool m_hasChanges = false;
+    quint64 m_generation = 0;
     std::array<qint64, 5> m_lastRowID{};
     Records<TaskItem> m_tasks;
     Records<Note> m_notes;

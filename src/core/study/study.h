@@ -5,11 +5,13 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <array>
 #include <optional>
+#include <string>
 
 class Defaults;
 class ModelContext;
@@ -110,5 +112,32 @@ QUuid taskID(const QUuid &project, const QDateTime &day, int start);
 // created are removed again and the list is left as it was. True when a task was created or
 // deleted and saved.
 bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now);
+
+// The once-a-minute upkeep of today's study tasks (and the one on becoming active):
+// ensureTodayTasks, skipped while nothing it reads has moved since a run that found nothing to
+// write. Such a run saw a state it leaves as it is, so running again on that state would find
+// nothing either; the state is the context's and the settings' generations, the zone and the day.
+// A run that writes anything (a task made or deleted, a failed save taken back, the list of the
+// day rewritten) is not remembered, so the next call runs again and settles.
+class Upkeep
+{
+public:
+    enum class Outcome {
+        skipped, // nothing moved: returned at once
+        unchanged, // ran; no task made or deleted
+        changed, // ran, and ensureTodayTasks gave true
+    };
+    Outcome run(ModelContext &context, Defaults &defaults, const QDateTime &now);
+
+private:
+    // What the last run that wrote nothing saw.
+    QPointer<ModelContext> m_context;
+    QPointer<Defaults> m_defaults;
+    quint64 m_records = 0;
+    quint64 m_settings = 0;
+    std::string m_zone;
+    QDateTime m_dayStart;
+    QString m_day;
+};
 
 } // namespace Study

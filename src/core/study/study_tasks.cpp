@@ -1,4 +1,5 @@
 #include "core/store/defaults.h"
+#include "core/store/local_zone.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/uuid_text.h"
@@ -64,11 +65,10 @@ QUuid taskID(const QUuid &project, const QDateTime &day, int start)
     return derivedID(UuidText::format(project), dayKey(day), start);
 }
 
-bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now)
+namespace {
+
+bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
 {
-    const StudyDay today = StudyDay::of(now);
-    if (!today.start.isValid())
-        return false;
     const QString prefix = today.key + u'|';
 
     const QStringList stored = defaults.value(Settings::studyMadeTasks);
@@ -156,6 +156,42 @@ bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime
         defaults.set(Settings::studyMadeTasks, entries);
     }
     return changed;
+}
+
+} // namespace
+
+bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now)
+{
+    const StudyDay today = StudyDay::of(now);
+    return today.start.isValid() && ensureOn(context, defaults, today);
+}
+
+Upkeep::Outcome Upkeep::run(ModelContext &context, Defaults &defaults, const QDateTime &now)
+{
+    // The zone is read before the day is worked out in it: should it change in between, the next
+    // call sees another zone than the one remembered and runs again.
+    const std::string zone = LocalZone::key();
+    const StudyDay today = StudyDay::of(now);
+    if (!today.start.isValid())
+        return Outcome::unchanged;
+    const quint64 records = context.generation();
+    const quint64 settings = defaults.generation();
+    if (m_context == &context && m_defaults == &defaults && m_records == records && m_settings == settings
+        && m_zone == zone && m_day == today.key && m_dayStart == today.start)
+        return Outcome::skipped;
+
+    m_context.clear();
+    const bool changed = ensureOn(context, defaults, today);
+    if (context.generation() == records && defaults.generation() == settings) {
+        m_context = &context;
+        m_defaults = &defaults;
+        m_records = records;
+        m_settings = settings;
+        m_zone = zone;
+        m_dayStart = today.start;
+        m_day = today.key;
+    }
+    return changed ? Outcome::changed : Outcome::unchanged;
 }
 
 } // namespace Study

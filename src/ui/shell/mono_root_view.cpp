@@ -2,7 +2,6 @@
 
 #include "core/calendar/calendar_service.h"
 #include "core/diet/workout_task.h"
-#include "core/study/study.h"
 #include "core/sync/sync_engine.h"
 #include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
@@ -222,7 +221,7 @@ void MonoRootView::presentPalette(bool show)
 void MonoRootView::ensureDailyTasks()
 {
     const QDateTime now = m_environment.clock->now();
-    Study::ensureTodayTasks(*m_environment.context, *m_environment.defaults, now);
+    m_studyUpkeep.run(*m_environment.context, *m_environment.defaults, now);
     Diet::ensureTodayTask(*m_environment.context, *m_environment.defaults, now);
     Q_EMIT dailyTasksEnsured();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/study/study.h"
 #include "ui/state/layout_class.h"
 #include "ui/state/main_tab.h"
 #include "ui/state/shell_environment.h"
@@ -67,6 +68,7 @@ private:
     QPointer<CommandPaletteView> m_palette; // child of our window while shown
     QString m_sheetID;
     std::unique_ptr<ClockTimer> m_ensureTimer;
+    Study::Upkeep m_studyUpkeep; // skips a minute on which nothing it reads has changed
     Qt::ApplicationState m_applicationState;
     bool m_painted = false; // painted once since it was made
 };
