@@ -19,9 +19,10 @@ class Note;
 class TaskItem;
 
 // The study planner: a project with weekly study slots, a progress count or an exam date (its
-// due date) is a study project. Stateless functions over the model, main thread only; they report
-// no errors (a failure is an empty list, no text, 0 or false). Days are those of the user's
-// current calendar and zone; weekdays are numbered 1 = Sunday ... 7 = Saturday.
+// due date) is a study project. Functions over the model, stateless but for the upkeep that
+// remembers its last run; main thread only. They report no errors (a failure is an empty list,
+// no text, 0 or false). Days are those of the user's current calendar and zone; weekdays are
+// numbered 1 = Sunday ... 7 = Saturday.
 namespace Study {
 
 // The list of today's handled slots: "yyyy-MM-dd|PROJECT-UID|start" texts, sorted.
