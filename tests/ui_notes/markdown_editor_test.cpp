@@ -2,11 +2,13 @@
 #include "core/notes/table_format.h"
 #include "core/store/defaults.h"
 #include "core/store/note.h"
+#include "core/store/settings_table.h"
 #include "core/store/uuid_text.h"
 #include "platform/api/manual_clock.h"
 #include "ui/design/accent_choice.h"
 #include "ui/design/surface_theme.h"
 #include "ui/design/theme.h"
+#include "ui/design/theme_scope.h"
 #include "ui/notes/markdown_editor.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -209,6 +211,76 @@ TEST_F(MarkdownEditorTest, ALookChangeRestylesTheTextInOneLayoutPass)
     EXPECT_EQ(m_editor.text(), lines.join(u'\n') + u'!');
     m_editor.document()->undo();
     EXPECT_EQ(m_editor.text(), lines.join(u'\n'));
+}
+
+TEST(MarkdownEditorAppearanceTest, AFollowingEditorTakesTheLookAroundIt)
+{
+    QTemporaryDir dir;
+    Defaults defaults(dir.filePath(u"settings.json"_s));
+    ManualClock clock(QDateTime(QDate(2025, 3, 5), QTime(9, 0)));
+    const Theme light = Theme::standard();
+    const Theme dark = Theme::make(true, AccentChoice::blue, SurfaceTheme::slate);
+    const auto textColor = [](const MarkdownEditor &editor) {
+        return editor.markdownStyle().color(MarkdownStyle::Color::Text);
+    };
+    struct Case
+    {
+        const char *name;
+        // Acts on the window (themed light) and the editor, made outside it, and gives the look the
+        // editor must have taken.
+        std::function<Theme(QWidget &, MarkdownEditor &)> step;
+        double size; // of the body text
+    };
+    const QList<Case> cases{
+        {"placed in the window",
+            [&](QWidget &window, MarkdownEditor &editor) {
+                editor.setParent(&window);
+                return light;
+            },
+            15},
+        {"placed in a window themed dark",
+            [&](QWidget &window, MarkdownEditor &editor) {
+                ThemeScope::set(&window, dark);
+                editor.setParent(&window);
+                return dark;
+            },
+            15},
+        {"the window re-themed around it",
+            [&](QWidget &window, MarkdownEditor &editor) {
+                editor.setParent(&window);
+                ThemeScope::set(&window, dark);
+                return dark;
+            },
+            15},
+        {"inside a child the window re-themes",
+            [&](QWidget &window, MarkdownEditor &editor) {
+                auto *box = new QWidget(&window);
+                editor.setParent(box);
+                ThemeScope::set(&window, dark);
+                return dark;
+            },
+            15},
+        {"a note font setting changed",
+            [&](QWidget &window, MarkdownEditor &editor) {
+                editor.setParent(&window);
+                defaults.set(Settings::noteFontSize, qint64(3));
+                return light;
+            },
+            19},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults.remove(Settings::noteFontSize);
+        QWidget window;
+        ThemeScope::set(&window, light);
+        auto *editor = new MarkdownEditor(
+            nullptr, &defaults, clock, MarkdownEditor::styleFor(dark, NoteFontSettings{}));
+        editor->followAppearance(nullptr, [&defaults] { return NoteFontSettings::current(defaults); });
+        const Theme expected = c.step(window, *editor);
+        EXPECT_EQ(textColor(*editor), expected.text);
+        EXPECT_EQ(editor->palette().color(QPalette::Text), expected.text);
+        EXPECT_EQ(editor->markdownStyle().baseSize(), c.size);
+    }
 }
 
 TEST_F(MarkdownEditorTest, TextFromOutsideRefreshesTheCaretState)

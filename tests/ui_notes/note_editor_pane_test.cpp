@@ -135,6 +135,29 @@ TEST_F(NoteEditorPaneTest, OpeningModes)
     }
 }
 
+TEST_F(NoteEditorPaneTest, TheEditorAndPreviewFollowTheThemeAndNoteFonts)
+{
+    Note *note = add(u"글"_s, u"내용 #태그"_s);
+    m_defaults.set(Settings::noteEditorMode, qint64(2)); // split: editor and preview
+    m_defaults.set(Settings::appearance, qint64(2));
+    QWidget window;
+    m_themes.install(&window);
+    auto pane = makePane(note);
+    pane->setParent(&window);
+    ASSERT_TRUE(pane->editor() && pane->preview());
+    const auto text = [&] { return pane->editor()->markdownStyle().color(MarkdownStyle::Color::Text); };
+    EXPECT_TRUE(m_themes.isDark());
+    EXPECT_EQ(text(), m_themes.theme().text);
+
+    m_defaults.set(Settings::appearance, qint64(1));
+    EXPECT_FALSE(m_themes.isDark());
+    EXPECT_EQ(text(), m_themes.theme().text);
+
+    m_defaults.set(Settings::noteFontSize, qint64(4));
+    EXPECT_EQ(pane->editor()->markdownStyle().baseSize(), 21);
+    EXPECT_EQ(pane->preview()->baseSize(), 21);
+}
+
 TEST_F(NoteEditorPaneTest, TheSwitchRemembersAllButDraw)
 {
     Note *first = add(u"첫째"_s, u"내용"_s);

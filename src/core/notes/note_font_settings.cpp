@@ -39,6 +39,12 @@ NoteFontSettings NoteFontSettings::current(const Defaults &defaults)
     return settings;
 }
 
+bool NoteFontSettings::isKey(const QString &key)
+{
+    return key == Settings::noteFont.key || key == Settings::noteFontSize.key
+        || key == Settings::noteLineSpacing.key;
+}
+
 double NoteFontSettings::size() const
 {
     const double base = sizes[std::clamp(sizeIndex, 0, int(sizes.size()) - 1)];

@@ -22,6 +22,8 @@ struct NoteFontSettings
 
     // The settings as stored now; absent or unreadable values give system, 15 points, 1.8.
     static NoteFontSettings current(const Defaults &defaults);
+    // Whether the setting `key` is one of those `current` reads.
+    static bool isKey(const QString &key);
 
     // Point size of body text: 13, 15, 17, 19 or 21 by the clamped index, times 1.25 for the pen face.
     double size() const;

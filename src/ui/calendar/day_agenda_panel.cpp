@@ -17,7 +17,6 @@
 #include "ui/design/hairline.h"
 #include "ui/design/layout_items.h"
 #include "ui/design/section_label.h"
-#include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
 #include "ui/notes/markdown_editor.h"
@@ -192,13 +191,14 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
         state->setNoteFilter(NoteFilter::byTag(tag));
         state->setTab(MainTab::notes);
     });
-    connect(environment.themes, &ThemeProvider::themeChanged, this, &DayAgendaPanel::restyleEditor);
-    connect(environment.defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == Settings::noteFont.key || key == Settings::noteFontSize.key
-            || key == Settings::noteLineSpacing.key)
-            restyleEditor();
+    Defaults *defaults = environment.defaults;
+    m_editor->followAppearance(environment.themes, [defaults] {
+        NoteFontSettings fonts = NoteFontSettings::current(*defaults);
+        // The daily note keeps the user's face at the smallest size and the middle spacing.
+        fonts.sizeIndex = 0;
+        fonts.spacingIndex = 1;
+        return fonts;
     });
-    restyleEditor();
     setEditing(true);
 }
 
@@ -257,15 +257,6 @@ void DayAgendaPanel::setEditing(bool editing)
     m_mode->setText(editing ? u"VIEW"_s : u"EDIT"_s);
     m_mode->updateGeometry();
     showNote();
-}
-
-void DayAgendaPanel::restyleEditor()
-{
-    NoteFontSettings fonts = NoteFontSettings::current(*m_environment.defaults);
-    // The daily note keeps the user's face at the smallest size and the middle spacing.
-    fonts.sizeIndex = 0;
-    fonts.spacingIndex = 1;
-    m_editor->setMarkdownStyle(MarkdownEditor::styleFor(ThemeScope::of(this), fonts));
 }
 
 QWidget *DayAgendaPanel::noteBody() const

@@ -55,7 +55,6 @@ protected:
 private:
     void setEditing(bool editing);
     void showNote();
-    void restyleEditor();
 
     ShellEnvironment m_environment;
     QDateTime m_day;

@@ -4,10 +4,13 @@
 #include "core/notes/markdown_highlighter.h"
 #include "core/notes/note_position.h"
 #include "core/notes/table_format.h"
+#include "core/store/defaults.h"
 #include "core/store/note.h"
 #include "core/store/touchable.h"
 #include "core/store/uuid_text.h"
 #include "ui/design/theme.h"
+#include "ui/design/theme_provider.h"
+#include "ui/design/theme_scope.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QInputMethodEvent>
@@ -70,6 +73,36 @@ MarkdownEditor::~MarkdownEditor()
 MarkdownStyle MarkdownEditor::styleFor(const Theme &theme, const NoteFontSettings &fonts)
 {
     return MarkdownStyle({theme.text, theme.muted, theme.accent, theme.accentSoft, theme.sel}, fonts);
+}
+
+void MarkdownEditor::followAppearance(ThemeProvider *themes, std::function<NoteFontSettings()> fonts)
+{
+    m_fonts = std::move(fonts);
+    if (themes)
+        connect(themes, &ThemeProvider::themeChanged, this, &MarkdownEditor::restyle);
+    if (m_defaults) {
+        connect(m_defaults, &Defaults::changed, this, [this](const QString &key) {
+            if (NoteFontSettings::isKey(key))
+                restyle();
+        });
+    }
+    restyle();
+}
+
+void MarkdownEditor::restyle()
+{
+    const MarkdownStyle style = styleFor(ThemeScope::of(this), m_fonts());
+    if (style.signature() != m_style.signature() || !(style.palette() == m_style.palette()))
+        setMarkdownStyle(style);
+}
+
+void MarkdownEditor::changeEvent(QEvent *event)
+{
+    QTextEdit::changeEvent(event);
+    // A window's theme reaches the widgets inside it as a new palette; so does a move under
+    // another window.
+    if (m_fonts && (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange))
+        restyle();
 }
 
 QString MarkdownEditor::savedPositionKey(const QString &positionKey)

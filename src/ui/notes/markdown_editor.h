@@ -17,6 +17,7 @@ class KeptLineBreaks;
 class MarkdownHighlighter;
 class Note;
 class QTextBlock;
+class ThemeProvider;
 struct Theme;
 
 // The note editor: plain markdown text, styled live, bound to one text (a note's content). Every
@@ -48,6 +49,10 @@ public:
     // Restyles the whole text when the look changed.
     void setMarkdownStyle(const MarkdownStyle &style);
     const MarkdownStyle &markdownStyle() const { return m_style; }
+    // From now on the editor takes its look from the theme around it and `fonts`, and again whenever
+    // either changes: when it is placed under another theme, when `themes` re-themes the windows and
+    // when a note font setting changes.
+    void followAppearance(ThemeProvider *themes, std::function<NoteFontSettings()> fonts);
     // The text as the editor holds it: the stored text with what was typed, every line break that
     // was not edited kept as stored (only "\r\n" reads as "\n").
     QString text() const;
@@ -67,11 +72,14 @@ Q_SIGNALS:
     void textEdited(const QString &text);
 
 protected:
+    void changeEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
 
 private:
+    // Takes the look of the theme around the editor in the followed fonts, when it differs.
+    void restyle();
     // The text as shown, computed once per change of the document.
     const QString &shownText();
     void onTextChanged();
@@ -90,6 +98,7 @@ private:
     QPointer<MarkdownEditorController> m_controller;
     Defaults *m_defaults;
     MarkdownStyle m_style;
+    std::function<NoteFontSettings()> m_fonts; // set once the editor follows the appearance
     MarkdownHighlighter *m_highlighter; // child: deleted with us
     KeptLineBreaks *m_breaks; // child of the document
     PositionSaver m_saver;

@@ -359,10 +359,12 @@ void NoteEditorPane::ensureEditArea()
     auto *stack = new QWidget(m_editArea);
     auto *grid = new QGridLayout(stack);
     grid->setContentsMargins(0, 0, 0, 0);
-    const Theme theme = ThemeScope::of(this);
     const NoteFontSettings fonts = NoteFontSettings::current(*m_environment.defaults);
     m_editor = new MarkdownEditor(m_controller, m_environment.defaults, *m_environment.clock,
-        MarkdownEditor::styleFor(theme, fonts), stack);
+        MarkdownEditor::styleFor(ThemeScope::of(this), fonts), stack);
+    Defaults *defaults = m_environment.defaults;
+    m_editor->followAppearance(
+        m_environment.themes, [defaults] { return NoteFontSettings::current(*defaults); });
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->bindNote(m_note);
@@ -422,6 +424,10 @@ void NoteEditorPane::ensurePreview()
     auto *row = new QHBoxLayout;
     m_preview = new MarkdownView(m_previewPage);
     m_preview->setFonts(NoteFontSettings::current(*m_environment.defaults), 15, 1.8);
+    connect(m_environment.defaults, &Defaults::changed, m_preview, [this](const QString &key) {
+        if (NoteFontSettings::isKey(key))
+            m_preview->setFonts(NoteFontSettings::current(*m_environment.defaults), 15, 1.8);
+    });
     m_preview->setLinks(m_environment.links);
     m_preview->setDrawingThumbnail(
         [](const QByteArray &drawing) -> QWidget * { return DrawingThumbnail::make(drawing); });

@@ -200,8 +200,7 @@ NoteSettingsPane::NoteSettingsPane(const ShellEnvironment &environment,
     SettingBinding::bind(m_spacing, defaults, Settings::noteLineSpacing);
     // Every font key redraws the chips and the preview.
     connect(&defaults, &Defaults::changed, this, [this](const QString &key) {
-        if (key == Settings::noteFont.key || key == Settings::noteFontSize.key
-            || key == Settings::noteLineSpacing.key) {
+        if (NoteFontSettings::isKey(key)) {
             for (QAbstractButton *chip : std::as_const(m_chips))
                 chip->update();
             m_preview->updateGeometry();
