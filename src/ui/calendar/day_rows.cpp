@@ -14,8 +14,7 @@
 #include "ui/design/design_font.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/popover_frame.h"
-#include "ui/design/project_color.h"
-#include "ui/design/theme_scope.h"
+#include "ui/design/project_bar.h"
 #include "ui/design/wrapped_text.h"
 #include "ui/state/app_state.h"
 
@@ -25,7 +24,6 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -45,28 +43,6 @@ WrappedLabel *label(
     shown->setAttribute(Qt::WA_TransparentForMouseEvents);
     return shown;
 }
-
-// A bar of the project's colour, 2 × 12.
-class ProjectBar : public QWidget
-{
-public:
-    ProjectBar(const TaskItem &project, QWidget *parent)
-        : QWidget(parent)
-        , m_hex(project.colorHex())
-    {
-        setFixedSize(2, 12);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), ProjectColors::display(m_hex, ThemeScope::of(this)));
-    }
-
-private:
-    QString m_hex;
-};
 
 // The texts of a row: a title over an optional second line.
 QVBoxLayout *texts(const QString &title, int titleLines, const QString &subtitle, const QFont &subtitleFont,
@@ -166,7 +142,7 @@ DayRow *study(const ShellEnvironment &environment, const DayData::StudyBlock &bl
         = label(Fmt::time(block.interval.start), DesignFont::mono(11), WrappedLabel::Tone::muted, 1, row);
     time->setFixedWidth(timeColumn);
     layout->addWidget(time, 0, Qt::AlignTop);
-    layout->addWidget(new ProjectBar(*block.project, row), 0, Qt::AlignVCenter);
+    layout->addWidget(new ProjectBar(block.project->colorHex(), row), 0, Qt::AlignVCenter);
     QString subtitle = Fmt::minutes(int(block.interval.seconds / 60));
     if (const QString progress = Study::progressLabel(*block.project); !progress.isEmpty())
         subtitle += u" · "_s + progress;

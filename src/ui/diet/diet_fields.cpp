@@ -6,6 +6,8 @@
 #include "ui/design/theme_scope.h"
 #include "ui/diet/diet_setup_form.h"
 
+#include <QEvent>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -17,6 +19,38 @@ template <class Edit> Edit *styled(Edit *edit, const QString &format)
     edit->setFont(DesignFont::body(13));
     return edit;
 }
+
+// The workout pop-up: its symbols in the theme's text colour, tinted again when the theme around
+// it changes.
+class WorkoutPicker : public QComboBox
+{
+public:
+    using QComboBox::QComboBox;
+
+    void tint()
+    {
+        const QColor ink = ThemeScope::of(this).text;
+        if (ink == m_ink)
+            return;
+        m_ink = ink;
+        for (int i = 0; i < count(); ++i) {
+            const Diet::Workout workout = Diet::workoutFromCode(itemData(i).toInt());
+            setItemIcon(i, Icons::icon(Diet::icon(workout), ink));
+        }
+    }
+
+protected:
+    void changeEvent(QEvent *event) override
+    {
+        QComboBox::changeEvent(event);
+        // The window's theme arrives as a new palette; a move under another window as a parent change.
+        if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+            tint();
+    }
+
+private:
+    QColor m_ink;
+};
 
 } // namespace
 
@@ -43,12 +77,11 @@ QTimeEdit *time(QWidget *parent)
 
 QComboBox *workouts(QWidget *parent)
 {
-    auto *picker = new QComboBox(parent);
+    auto *picker = new WorkoutPicker(parent);
     picker->setFont(DesignFont::body(13));
-    const QColor ink = ThemeScope::of(parent).text;
     for (const Diet::Workout workout : DietSetupForm::workoutMenu())
-        picker->addItem(
-            Icons::icon(Diet::icon(workout), ink), Diet::label(workout), static_cast<int>(workout));
+        picker->addItem(Diet::label(workout), static_cast<int>(workout));
+    picker->tint();
     return picker;
 }
 

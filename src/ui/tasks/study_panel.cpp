@@ -81,8 +81,9 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     }
-    // A second line under the first, in mono 10 `muted`; a colour bar before both.
-    void setDetail(const QString &detail, std::optional<QColor> bar)
+    // A second line under the first, in mono 10 `muted`; a bar before both in a project's colour
+    // (its stored colour text, shown in the theme around the row when drawn).
+    void setDetail(const QString &detail, std::optional<QString> bar)
     {
         m_detail = detail;
         m_bar = bar;
@@ -108,7 +109,7 @@ protected:
             p.fillRect(rect(), theme.hover);
         int x = 0;
         if (m_bar) {
-            p.fillRect(QRect(0, 5, 2, 14), *m_bar);
+            p.fillRect(QRect(0, 5, 2, 14), ProjectColors::display(*m_bar, theme));
             x = 10;
         }
         const int first = DesignFont::lineHeight(m_font);
@@ -140,7 +141,7 @@ protected:
 private:
     QFont m_font;
     QString m_detail;
-    std::optional<QColor> m_bar;
+    std::optional<QString> m_bar;
 };
 
 ValueButton *cross(QWidget *parent)
@@ -160,11 +161,16 @@ StudyBar::StudyBar(QWidget *parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StudyBar::set(double fraction, const QColor &color)
+void StudyBar::set(double fraction, const QString &colorHex)
 {
     m_fraction = fraction;
-    m_color = color;
+    m_colorHex = colorHex;
     update();
+}
+
+QColor StudyBar::color() const
+{
+    return ProjectColors::display(m_colorHex, ThemeScope::of(this));
 }
 
 void StudyBar::paintEvent(QPaintEvent *)
@@ -178,7 +184,7 @@ void StudyBar::paintEvent(QPaintEvent *)
     if (m_fraction > 0) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(0, 0, m_fraction * width(), height()), 3, 3);
-        p.fillPath(fill, m_color);
+        p.fillPath(fill, ProjectColors::display(m_colorHex, theme));
     }
 }
 
@@ -339,7 +345,6 @@ void StudyPanel::refresh()
     m_panel->setVisible(open);
     if (!open)
         return;
-    const Theme theme = ThemeScope::of(this);
     const QDateTime today = now();
 
     const bool exam = p->dueDate().isValid();
@@ -387,7 +392,7 @@ void StudyPanel::refresh()
         m_percent->setText(StudyEdits::percentText(*p));
         m_minus->setEnabled(p->progressDone() >= 1);
         m_plus->setEnabled(p->progressDone() < p->progressTotal());
-        m_bar->set(Study::fraction(*p), ProjectColors::display(p->colorHex(), theme));
+        m_bar->set(Study::fraction(*p), p->colorHex());
     }
 }
 
@@ -716,13 +721,12 @@ void StudyNotesSection::refresh()
     if (pairs.isEmpty())
         return;
     m_caption->setText(u"Study notes "_s + QString::number(pairs.size()));
-    const Theme theme = ThemeScope::of(this);
     for (const Study::ProjectNote &pair : pairs) {
         auto *row = new RowButton(DesignFont::body(13), this);
         row->setText((pair.note->hasPages() ? u"📄 "_s : QString()) + pair.note->displayTitle());
         const QString progress = Study::progressLabel(*pair.project);
         row->setDetail(pair.project->title() + (progress.isEmpty() ? QString() : u" · "_s + progress),
-            ProjectColors::display(pair.project->colorHex(), theme));
+            pair.project->colorHex());
         Note *note = pair.note;
         connect(row, &QAbstractButton::clicked, this, [this, note] {
             if (!note->isDeleted())

@@ -28,15 +28,19 @@ class TaskItem;
 class ToneLabel;
 class ValueButton;
 
-// A thin capsule bar: `sel` under a part filled in a colour by the fraction.
+// A thin capsule bar: `sel` under a part filled by the fraction in a project's colour, which it
+// takes from the theme around it when drawn (ProjectColors::display).
 class StudyBar : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit StudyBar(QWidget *parent = nullptr);
-    void set(double fraction, const QColor &color);
+    // `colorHex` is the project's stored colour text.
+    void set(double fraction, const QString &colorHex);
     double fraction() const { return m_fraction; }
+    // The colour of the filled part now.
+    QColor color() const;
     QSize sizeHint() const override { return {200, 6}; }
 
 protected:
@@ -44,7 +48,7 @@ protected:
 
 private:
     double m_fraction = 0;
-    QColor m_color;
+    QString m_colorHex;
 };
 
 // The study plan of a project at the head of its task list: the exam date with its countdown, the

@@ -8,7 +8,7 @@
 #include "ui/design/design_font.h"
 #include "ui/design/icons.h"
 #include "ui/design/layout_items.h"
-#include "ui/design/project_color.h"
+#include "ui/design/project_bar.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
@@ -73,7 +73,7 @@ private:
 StudyTaskNotes::StudyTaskNotes(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
-    , m_bar(new QWidget(this))
+    , m_bar(new ProjectBar(QString(), this))
     , m_heading(new SectionLabel(QString(), this))
     , m_progress(new ToneLabel(DesignFont::mono(10), ToneLabel::Tone::muted, this))
     , m_rowLayout(new QVBoxLayout)
@@ -83,8 +83,6 @@ StudyTaskNotes::StudyTaskNotes(const ShellEnvironment &environment, QWidget *par
     column->setSpacing(6);
     auto *header = new QHBoxLayout;
     header->setSpacing(6);
-    m_bar->setFixedSize(2, 12);
-    m_bar->setAutoFillBackground(true);
     header->addWidget(m_bar);
     header->addWidget(m_heading);
     header->addWidget(m_progress);
@@ -137,9 +135,7 @@ void StudyTaskNotes::show(const TaskItem *project, const QList<Note *> &notes)
     setVisible(!linked.isEmpty());
     if (linked.isEmpty())
         return;
-    QPalette palette = m_bar->palette();
-    palette.setColor(QPalette::Window, ProjectColors::display(project->colorHex(), ThemeScope::of(this)));
-    m_bar->setPalette(palette);
+    m_bar->setColorHex(project->colorHex());
     m_heading->setText(heading(*project, linked.size()));
     const QString progress = Study::progressLabel(*project);
     m_progress->setText(progress);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class Note;
+class ProjectBar;
 class QVBoxLayout;
 class SectionLabel;
 class TaskItem;
@@ -35,10 +36,11 @@ public:
     QString headingText() const;
     QString progressText() const;
     QList<QWidget *> rows() const { return m_rows; }
+    ProjectBar *bar() const { return m_bar; }
 
 private:
     ShellEnvironment m_env;
-    QWidget *m_bar;
+    ProjectBar *m_bar;
     SectionLabel *m_heading;
     ToneLabel *m_progress;
     QVBoxLayout *m_rowLayout;

@@ -22,7 +22,6 @@
 #include "ui/design/mono_segmented.h"
 #include "ui/design/placeholder_text_editor.h"
 #include "ui/design/popover_frame.h"
-#include "ui/design/project_color.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
@@ -158,9 +157,26 @@ void SubtaskRow::show(const QUuid &id, const QString &title, bool done)
     QFont font = m_title->font();
     font.setStrikeOut(done);
     m_title->setFont(font);
+    m_done = done;
+    applyTitleColor();
+}
+
+void SubtaskRow::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The window's theme arrives as a new palette; a move under another window as a parent change.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ParentChange)
+        applyTitleColor();
+}
+
+void SubtaskRow::applyTitleColor()
+{
     const Theme theme = ThemeScope::of(this);
+    const QColor wanted = m_done ? theme.muted : theme.text;
+    if (m_title->palette().color(QPalette::Text) == wanted)
+        return;
     QPalette palette = m_title->palette();
-    palette.setColor(QPalette::Text, done ? theme.muted : theme.text);
+    palette.setColor(QPalette::Text, wanted);
     m_title->setPalette(palette);
 }
 
@@ -514,7 +530,6 @@ void TaskInspector::refresh()
     m_body->setVisible(t != nullptr);
     if (!t)
         return;
-    const Theme theme = ThemeScope::of(this);
     const QDateTime current = now();
 
     static_cast<TitleField *>(m_title)->setText(t->title());
@@ -530,8 +545,7 @@ void TaskInspector::refresh()
     m_status->setSelection(TaskCodes::code(t->status()));
     m_priority->setSelection(TaskCodes::code(t->priority()));
     if (project)
-        m_project->setValue(
-            project->title(), ToneLabel::Tone::text, ProjectColors::display(project->colorHex(), theme));
+        m_project->setValue(project->title(), ToneLabel::Tone::text, project->colorHex());
     else
         m_project->setValue(u"없음"_s, ToneLabel::Tone::muted);
     const ToneLabel::Tone dueTone = !t->dueDate().isValid() ? ToneLabel::Tone::muted

@@ -178,8 +178,15 @@ Q_SIGNALS:
     void renamed(const QUuid &id, const QString &title);
     void removed(const QUuid &id);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
+    // The title in `text`, or `muted` once done, of the theme around the row.
+    void applyTitleColor();
+
     QUuid m_id;
+    bool m_done = false;
     QAbstractButton *m_box;
     QLineEdit *m_title;
     QAbstractButton *m_remove;

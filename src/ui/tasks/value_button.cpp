@@ -3,6 +3,7 @@
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/focus_ring.h"
+#include "ui/design/project_color.h"
 #include "ui/design/theme_scope.h"
 
 #include <QMenu>
@@ -29,7 +30,7 @@ ValueButton::ValueButton(const QFont &font, QWidget *parent)
     });
 }
 
-void ValueButton::setValue(const QString &text, ToneLabel::Tone tone, std::optional<QColor> dot)
+void ValueButton::setValue(const QString &text, ToneLabel::Tone tone, std::optional<QString> dot)
 {
     if (text == this->text() && tone == m_tone && dot == m_dot)
         return;
@@ -40,6 +41,13 @@ void ValueButton::setValue(const QString &text, ToneLabel::Tone tone, std::optio
     if (resized)
         updateGeometry();
     update();
+}
+
+std::optional<QColor> ValueButton::dot() const
+{
+    if (!m_dot)
+        return std::nullopt;
+    return ProjectColors::display(*m_dot, ThemeScope::of(this));
 }
 
 void ValueButton::setMenu(QMenu *menu)
@@ -61,7 +69,8 @@ void ValueButton::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     int x = padding;
     if (m_dot) {
-        Dot::paint(p, QRectF(x, (height() - dotSize) / 2.0, dotSize, dotSize), *m_dot);
+        Dot::paint(p, QRectF(x, (height() - dotSize) / 2.0, dotSize, dotSize),
+            ProjectColors::display(*m_dot, theme));
         x += dotSize + dotGap;
     }
     p.setFont(font());

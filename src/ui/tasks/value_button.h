@@ -9,9 +9,9 @@
 
 class QMenu;
 
-// The bare label of a value in the task inspector: an optional 6-pixel colour dot, then the text in
-// its font (setFont() changes it) and one of the theme's text colours, sized to fit. With a menu a click pops
-// the menu up under it.
+// The bare label of a value in the task inspector: an optional 6-pixel dot in a project's colour, then
+// the text in its font (setFont() changes it) and one of the theme's text colours, sized to fit. With a
+// menu a click pops the menu up under it.
 class ValueButton : public QAbstractButton
 {
     Q_OBJECT
@@ -19,9 +19,12 @@ class ValueButton : public QAbstractButton
 public:
     explicit ValueButton(const QFont &font, QWidget *parent = nullptr);
 
-    void setValue(const QString &text, ToneLabel::Tone tone, std::optional<QColor> dot = std::nullopt);
+    // `dot` is a project's stored colour text; the dot takes its colour from the theme around it
+    // when it is drawn (ProjectColors::display), so it follows light and dark.
+    void setValue(const QString &text, ToneLabel::Tone tone, std::optional<QString> dot = std::nullopt);
     ToneLabel::Tone tone() const { return m_tone; }
-    std::optional<QColor> dot() const { return m_dot; }
+    // The colour the dot is drawn in now.
+    std::optional<QColor> dot() const;
     void setMenu(QMenu *menu);
     QMenu *menu() const { return m_menu; }
 
@@ -33,6 +36,6 @@ protected:
 
 private:
     ToneLabel::Tone m_tone = ToneLabel::Tone::text;
-    std::optional<QColor> m_dot;
+    std::optional<QString> m_dot;
     QMenu *m_menu = nullptr;
 };
