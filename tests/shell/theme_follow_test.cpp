@@ -5,9 +5,11 @@
 #include "core/store/task_item.h"
 #include "core/store/uuid_text.h"
 #include "fixtures/shell_fixture.h"
+#include "platform/api/calendar_event.h"
 #include "ui/design/project_bar.h"
 #include "ui/design/theme_scope.h"
 #include "ui/diet/diet_fields.h"
+#include "ui/settings/calendar_settings_pane.h"
 #include "ui/tasks/study_panel.h"
 #include "ui/tasks/study_task_notes.h"
 #include "ui/tasks/task_inspector.h"
@@ -15,6 +17,7 @@
 #include "ui/tasks/value_button.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -58,6 +61,16 @@ QColor barColor(QWidget *bar)
     return drawnAt(bar, QPoint(bar->width() / 2, bar->height() / 2));
 }
 
+// The dot at the head of the first account group of the calendar settings.
+QColor accountDot(const CalendarSettingsPane *pane)
+{
+    const QList<QAbstractButton *> headers = pane->accountHeaders();
+    if (headers.isEmpty())
+        return {};
+    QWidget *dot = headers.first()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).value(0);
+    return dot ? barColor(dot) : QColor();
+}
+
 } // namespace
 
 class ThemeFollowTest : public ShellFixture
@@ -80,6 +93,10 @@ protected:
             Subtask{QUuid::createUuid(), u"2회차"_s, true}});
         m_context->save();
         m_projects = std::make_unique<RecordList<TaskItem>>(m_context.get());
+        m_calendarStore.setStatus(CalendarStore::Status::fullAccess);
+        m_calendarStore.setCalendars({{u"a"_s, u"개인"_s, CalendarInfo::Type::synced, true,
+            CalendarSource{u"내 캘린더"_s, CalendarSource::Type::synced}, u"#3366cc"_s}});
+        m_calendar.refreshStatus();
     }
     void settle() { QCoreApplication::processEvents(); }
     // An inspector showing the task, filled while under `holder`.
@@ -153,6 +170,12 @@ TEST_F(ThemeFollowTest, WidgetsFilledOutsideAWindowTakeTheDarkWindowsColours)
                 return [picker] { return tintOf(picker->itemIcon(0)); };
             },
             [](const Theme &t) { return t.text; }},
+        {"a calendar account's dot",
+            [this](QWidget *holder) -> std::function<QColor()> {
+                auto *pane = new CalendarSettingsPane(m_environment, holder);
+                return [pane] { return accountDot(pane); };
+            },
+            [](const Theme &t) { return t.accent; }},
         {"the inspector's subtask title",
             [this](QWidget *holder) -> std::function<QColor()> {
                 TaskInspector *inspector = inspectorIn(holder);
@@ -190,19 +213,24 @@ TEST_F(ThemeFollowTest, WidgetsFilledOutsideAWindowTakeTheDarkWindowsColours)
     }
 }
 
-// A mounted tasks screen changes its colours when the appearance setting turns it from light to dark
-// and back.
-TEST_F(ThemeFollowTest, AMountedTasksScreenFollowsTheAppearance)
+// A mounted tasks screen and calendar settings change their colours when the appearance setting
+// turns them from light to dark and back.
+TEST_F(ThemeFollowTest, MountedScreensFollowTheAppearance)
 {
     m_defaults.set(Settings::appearance, qint64(1));
-    TasksScreen screen(m_environment);
-    m_themes.install(&screen);
-    screen.resize(1440, 900);
-    screen.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    auto *screen = new TasksScreen(m_environment);
+    auto *pane = new CalendarSettingsPane(m_environment);
+    row->addWidget(screen, 1);
+    row->addWidget(pane);
+    m_themes.install(&window);
+    window.resize(1900, 900);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     m_state->setSelectedTaskID(m_task->uid());
     settle();
-    TaskInspector &inspector = *screen.inspector();
+    TaskInspector &inspector = *screen->inspector();
     ASSERT_EQ(inspector.task(), m_task);
     ASSERT_EQ(inspector.subtaskRows().size(), 2);
 
@@ -223,11 +251,12 @@ TEST_F(ThemeFollowTest, AMountedTasksScreenFollowsTheAppearance)
             [](const Theme &t) { return t.text; }},
         {"study notes bar", [&] { return barColor(inspector.studyNotes()->bar()); },
             [](const Theme &t) { return t.text; }},
+        {"calendar account dot", [&] { return accountDot(pane); }, [](const Theme &t) { return t.accent; }},
     };
     for (const qint64 appearance : {qint64(1), qint64(2), qint64(1)}) {
         m_defaults.set(Settings::appearance, appearance);
         settle();
-        const Theme theme = ThemeScope::of(&screen);
+        const Theme theme = ThemeScope::of(screen);
         ASSERT_EQ(theme.isDark, appearance == 2);
         for (const Probe &probe : probes) {
             SCOPED_TRACE(std::string(probe.name) + (theme.isDark ? " (dark)" : " (light)"));

@@ -6,6 +6,7 @@
 #include "platform/api/manual_clock.h"
 #include "pointer_events.h"
 #include "ui/design/dot.h"
+#include "ui/design/theme_scope.h"
 #include "ui/ink/handwriting_editor.h"
 #include "ui/ink/ink_canvas_view.h"
 #include "ui/ink/ink_color_field.h"
@@ -412,5 +413,39 @@ TEST_F(HandwritingEditorTest, RemembersTheScrollPositionInNoteUnits)
         // Restoring is not scrolling: nothing is saved by it.
         clock.advance(1s);
         EXPECT_EQ(NotePosition::load(defaults, u"ink."_s + key), before);
+    }
+}
+
+TEST(InkSwatchTest, ADiscAboutAsLightAsTheBarGetsAHairline)
+{
+    const Theme light = Theme::standard();
+    const Theme dark = Theme::make(true, AccentChoice::green, SurfaceTheme::mono);
+    struct Case
+    {
+        const char *name;
+        QColor color;
+        Theme theme;
+        bool outlined;
+    };
+    const QList<Case> cases{
+        {"black ink on the dark bar", InkPrefs::basePalette()[0], dark, true},
+        {"black ink on the light bar", InkPrefs::basePalette()[0], light, false},
+        {"blue on the dark bar", InkPrefs::basePalette()[1], dark, false},
+        {"white on the light bar", QColor(Qt::white), light, true},
+        {"white on the dark bar", QColor(Qt::white), dark, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(InkSwatch::needsOutline(c.color, c.theme.bg), c.outlined);
+        QWidget window;
+        ThemeScope::set(&window, c.theme);
+        auto *swatch = new InkSwatch(c.color, &window);
+        const QImage drawn = swatch->grab().toImage();
+        // The top of the disc: the hairline in `line`, else the disc's own edge over the bar.
+        const QColor edge = drawn.pixelColor(QPoint(11, 2) * drawn.devicePixelRatio());
+        if (c.outlined) {
+            EXPECT_LT(std::abs(edge.lightnessF() - c.theme.line.lightnessF()),
+                std::abs(edge.lightnessF() - c.theme.bg.lightnessF()));
+        }
     }
 }

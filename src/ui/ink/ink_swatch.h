@@ -4,7 +4,8 @@
 #include <QColor>
 
 // A colour well of the handwriting toolbar: an 18-point disc with 2 points of space around it,
-// ringed 2 points wide in the highlight colour while its colour is the pen colour.
+// ringed 2 points wide in the highlight colour while its colour is the pen colour. A disc about as
+// light as the bar behind it (black ink on a dark bar) gets a hairline in `line` so it shows.
 class InkSwatch : public QAbstractButton
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     QColor color() const { return m_color; }
     bool isSelected() const { return m_selected; }
     void setSelected(bool selected);
+    // Whether a disc of `color` on `background` is drawn with the hairline.
+    static bool needsOutline(const QColor &color, const QColor &background);
 
     QSize sizeHint() const override { return {22, 22}; }
 

@@ -10,7 +10,6 @@
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/symbol_view.h"
-#include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
 #include "ui/settings/mono_stepper.h"
@@ -18,6 +17,7 @@
 #include "ui/settings/setting_blocks.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +51,30 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { }
+};
+
+// The 8-pixel mark of an account group: `accent` while one of its calendars is shown, else `line`,
+// in the theme around it when drawn.
+class AccountDot : public QWidget
+{
+public:
+    AccountDot(bool shown, QWidget *parent)
+        : QWidget(parent)
+        , m_shown(shown)
+    {
+        setFixedSize(8, 8);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const Theme theme = ThemeScope::of(this);
+        QPainter p(this);
+        Dot::paint(p, QRectF(rect()), m_shown ? theme.accent : theme.line);
+    }
+
+private:
+    bool m_shown;
 };
 
 } // namespace
@@ -87,8 +111,6 @@ CalendarSettingsPane::CalendarSettingsPane(const ShellEnvironment &environment, 
     connect(calendars, &CalendarService::statusChanged, this, &CalendarSettingsPane::rebuild);
     connect(calendars, &CalendarService::calendarsChanged, this, &CalendarSettingsPane::rebuild);
     connect(calendars, &CalendarService::hiddenIDsChanged, this, &CalendarSettingsPane::rebuild);
-    // The account dots take their colours from the theme when they are made.
-    connect(environment.themes, &ThemeProvider::themeChanged, this, &CalendarSettingsPane::rebuild);
     rebuild();
 }
 
@@ -153,7 +175,6 @@ QWidget *CalendarSettingsPane::accountBlock(const QString &source, const QList<C
             ++shown;
     }
     const bool open = m_expanded.contains(source);
-    const Theme theme = ThemeScope::of(this);
 
     auto *block = new QWidget(m_accountRows->parentWidget());
     auto *column = new QVBoxLayout(block);
@@ -166,7 +187,7 @@ QWidget *CalendarSettingsPane::accountBlock(const QString &source, const QList<C
     auto *row = new QHBoxLayout(header);
     row->setContentsMargins(0, 12, 0, 12);
     row->setSpacing(10);
-    row->addWidget(new Dot(shown > 0 ? theme.accent : theme.line, 8, header), 0, Qt::AlignVCenter);
+    row->addWidget(new AccountDot(shown > 0, header), 0, Qt::AlignVCenter);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto *title = new ToneLabel(DesignFont::body(13), ToneLabel::Tone::text, header);
