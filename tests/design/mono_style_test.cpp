@@ -4,6 +4,7 @@
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,5 +70,33 @@ TEST(MonoStyle, DrawsAThinHandleInTheThemeOfTheBar)
         const QColor handle = image.pixelColor(5, 50);
         EXPECT_NE(handle.rgb(), theme.bg.rgb());
         EXPECT_EQ(handle.lightness() < theme.bg.lightness(), !dark);
+    }
+}
+
+TEST(MonoStyle, ACheckedToolButtonStandsOutOnItsSurface)
+{
+    MonoStyle style;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
+        QWidget host;
+        ThemeScope::set(&host, theme);
+        const auto middleOf = [&](bool checked) {
+            QToolButton button(&host);
+            button.setStyle(&style);
+            button.setCheckable(true);
+            button.setChecked(checked);
+            button.resize(24, 24);
+            const QImage drawn = button.grab().toImage();
+            return drawn.pixelColor(QPoint(12, 12) * drawn.devicePixelRatio());
+        };
+        const QColor on = middleOf(true);
+        const QColor off = middleOf(false);
+        // The checked panel differs from the unchecked one by at least a step of the theme's grey.
+        EXPECT_GE(std::abs(on.lightness() - off.lightness()), 12)
+            << on.name().toStdString() << " on " << off.name().toStdString();
+        if (dark) {
+            EXPECT_EQ(on, theme.line);
+        }
     }
 }

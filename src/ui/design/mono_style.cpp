@@ -312,6 +312,15 @@ void MonoStyle::drawPrimitive(
     case PE_PanelMenu:
         painter->fillRect(option->rect, ThemeScope::of(widget).bg);
         return;
+    case PE_PanelButtonTool: {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        // Fusion darkens the panel of a checked tool button, which vanishes on a dark surface; there
+        // it is filled in `line`, lighter than the surface as the light panel is darker than its own.
+        const Theme theme = ThemeScope::of(widget);
+        if (option->state.testFlag(State_On) && theme.isDark)
+            painter->fillRect(option->rect.adjusted(2, 2, -2, -2), theme.line);
+        return;
+    }
     case PE_FrameMenu: {
         const QRect r = option->rect;
         const QColor line = ThemeScope::of(widget).line;

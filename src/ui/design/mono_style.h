@@ -5,7 +5,8 @@
 // The Mono look of the standard widgets the screens do not draw themselves: the menu bar and its
 // menus, and scroll bars. Colours are the tokens of the widget's theme (ThemeScope), so they follow
 // light and dark drawing like every Mono control; text is in the interface face. Scroll bars are
-// thin, without arrow buttons: a rounded handle on the background. Everything else is Fusion's.
+// thin, without arrow buttons: a rounded handle on the background. A checked tool button on a dark
+// surface is filled in `line`. Everything else is Fusion's.
 // The program sets it as the application's style.
 class MonoStyle : public QProxyStyle
 {
