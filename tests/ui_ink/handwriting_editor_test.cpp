@@ -439,13 +439,17 @@ TEST(InkSwatchTest, ADiscAboutAsLightAsTheBarGetsAHairline)
         EXPECT_EQ(InkSwatch::needsOutline(c.color, c.theme.bg), c.outlined);
         QWidget window;
         ThemeScope::set(&window, c.theme);
-        auto *swatch = new InkSwatch(c.color, &window);
-        const QImage drawn = swatch->grab().toImage();
-        // The top of the disc: the hairline in `line`, else the disc's own edge over the bar.
-        const QColor edge = drawn.pixelColor(QPoint(11, 2) * drawn.devicePixelRatio());
-        if (c.outlined) {
-            EXPECT_LT(std::abs(edge.lightnessF() - c.theme.line.lightnessF()),
-                std::abs(edge.lightnessF() - c.theme.bg.lightnessF()));
+        // The swatch and the collapsed bar's pen dot, each with the top of its disc: the hairline in
+        // `line`, else the disc's own edge over the bar.
+        const QList<std::pair<QWidget *, QPoint>> discs{{new InkSwatch(c.color, &window), QPoint(11, 2)},
+            {new InkDot(c.color, 10, &window), QPoint(5, 0)}};
+        for (const auto &[disc, top] : discs) {
+            const QImage drawn = disc->grab().toImage();
+            const QColor edge = drawn.pixelColor(top * drawn.devicePixelRatio());
+            if (c.outlined) {
+                EXPECT_LT(std::abs(edge.lightnessF() - c.theme.line.lightnessF()),
+                    std::abs(edge.lightnessF() - c.theme.bg.lightnessF()));
+            }
         }
     }
 }

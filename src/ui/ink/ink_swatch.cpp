@@ -26,20 +26,34 @@ bool InkSwatch::needsOutline(const QColor &color, const QColor &background)
     return std::abs(color.lightnessF() - background.lightnessF()) < 0.15;
 }
 
+void InkSwatch::paintDisc(QPainter &painter, const QRectF &disc, const QColor &color, const QPalette &palette)
+{
+    Dot::paint(painter, disc, color);
+    if (!needsOutline(color, palette.color(QPalette::Window)))
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(palette.color(QPalette::Mid), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
+    painter.restore();
+}
+
 void InkSwatch::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF disc = QRectF(rect()).adjusted(2, 2, -2, -2);
-    Dot::paint(painter, disc, m_color);
-    if (needsOutline(m_color, palette().color(QPalette::Window))) {
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
+    paintDisc(painter, QRectF(rect()).adjusted(2, 2, -2, -2), m_color, palette());
     if (m_selected) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void InkDot::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const QRectF box(0, 0, diameter(), diameter());
+    InkSwatch::paintDisc(painter, box.translated(QRectF(rect()).center() - box.center()), color(), palette());
 }

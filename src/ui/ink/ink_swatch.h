@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/design/dot.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -18,6 +20,10 @@ public:
     void setSelected(bool selected);
     // Whether a disc of `color` on `background` is drawn with the hairline.
     static bool needsOutline(const QColor &color, const QColor &background);
+    // Paints a disc of `color` filling `disc`, with the hairline where it needs one on the Window
+    // colour of `palette`.
+    static void paintDisc(
+        QPainter &painter, const QRectF &disc, const QColor &color, const QPalette &palette);
 
     QSize sizeHint() const override { return {22, 22}; }
 
@@ -27,4 +33,16 @@ protected:
 private:
     QColor m_color;
     bool m_selected = false;
+};
+
+// The pen colour's dot of the collapsed bar: a Dot with the swatches' hairline rule.
+class InkDot : public Dot
+{
+    Q_OBJECT
+
+public:
+    using Dot::Dot;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
 };

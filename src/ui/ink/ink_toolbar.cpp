@@ -65,7 +65,7 @@ QWidget *InkToolbar::buildCollapsedBar(QAction *undo, QAction *redo)
     row->setSpacing(10);
     m_collapsedSymbol = new QLabel(bar);
     m_collapsedSymbol->setFixedSize(symbolSize, symbolSize);
-    m_collapsedDot = new Dot(m_tools.color(), 10, bar);
+    m_collapsedDot = new InkDot(m_tools.color(), 10, bar);
     m_collapsedLabel = new QLabel(bar);
     m_collapsedLabel->setTextFormat(Qt::PlainText);
     QFont mono;
