@@ -125,6 +125,35 @@ TEST_F(HandwritingEditorTest, ShowsTheOpenOrTheCollapsedBarAndRemembersIt)
     EXPECT_EQ(defaults.stored(Settings::inkToolbarOpen), true);
 }
 
+TEST_F(HandwritingEditorTest, ScrollsTheOpenBarSidewaysRatherThanSqueezingIt)
+{
+    const struct
+    {
+        const char *name;
+        int width;
+        bool scrolls;
+    } cases[] = {
+        {"nominal: a wide pane holds the whole row", 900, false},
+        {"edge: the notes tab's narrowest editor pane", 480, true},
+        {"edge: narrower still", 300, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto editor = open(std::nullopt, {}, std::nullopt, QSize(c.width, 500));
+        InkToolbar *bar = editor->toolbar();
+        bar->toolButton(InkTool::marker)->click(); // "16.0pt", the longer size text
+        QCoreApplication::processEvents();
+        QPushButton *size = bar->sizeButton();
+        EXPECT_EQ(size->text(), u"16.0pt"_s);
+        EXPECT_GE(size->width(), size->sizeHint().width());
+        EXPECT_GE(bar->collapseButton()->width(), bar->collapseButton()->sizeHint().width());
+        auto *scroll = qobject_cast<QScrollArea *>(bar->fullBar());
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.scrolls);
+        EXPECT_LE(bar->width(), c.width);
+    }
+}
+
 TEST_F(HandwritingEditorTest, ShowsEachToolWithItsColourAndWidths)
 {
     const struct

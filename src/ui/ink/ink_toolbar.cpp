@@ -2,6 +2,7 @@
 
 #include "core/ink/ink_prefs.h"
 #include "core/ink/ink_tool_state.h"
+#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/icons.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -87,7 +89,9 @@ QWidget *InkToolbar::buildCollapsedBar(QAction *undo, QAction *redo)
 
 QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
 {
-    auto *bar = new QWidget(this);
+    // A pane too narrow for the whole row scrolls it sideways; no control is squeezed.
+    auto *scroll = new QScrollArea(this);
+    auto *bar = new QWidget(scroll);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(12, 6, 12, 6);
     row->setSpacing(10);
@@ -160,7 +164,10 @@ QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
     row->addWidget(m_collapse);
     connect(m_clear, &QToolButton::clicked, this, &InkToolbar::clearRequested);
     connect(m_collapse, &QToolButton::clicked, this, [this] { setOpen(false); });
-    return bar;
+    ClearScroll::hold(scroll, bar);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setFixedHeight(bar->sizeHint().height());
+    return scroll;
 }
 
 QHBoxLayout *InkToolbar::historyButtons(QAction *undo, QAction *redo)
