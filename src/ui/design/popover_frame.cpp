@@ -46,9 +46,15 @@ void PopoverFrame::place(QWidget *anchorWidget, const QRect &anchor)
     int x = target.right() + gap;
     if (x + width() > window->width())
         x = target.left() - gap - width();
-    x = std::clamp(x, 0, std::max(0, window->width() - width()));
-    const int y = std::clamp(target.top(), 0, std::max(0, window->height() - height()));
-    move(x, y);
+    move(x, target.top());
+    keepInside();
+}
+
+void PopoverFrame::keepInside()
+{
+    const QWidget *window = parentWidget();
+    move(std::clamp(x(), 0, std::max(0, window->width() - width())),
+        std::clamp(y(), 0, std::max(0, window->height() - height())));
 }
 
 void PopoverFrame::dismiss()
@@ -64,7 +70,10 @@ void PopoverFrame::dismiss()
 
 bool PopoverFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::Resize && watched == parentWidget()) {
+        // A window made smaller under an open panel keeps the panel on screen.
+        keepInside();
+    } else if (event->type() == QEvent::MouseButtonPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const auto *press = static_cast<QMouseEvent *>(event);
         // Only a press in our own window counts; a dialog the content opened is another window.

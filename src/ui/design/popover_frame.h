@@ -14,7 +14,7 @@ class PopoverFrame : public QFrame
 public:
     // Takes `content` and shows it beside `anchor`, a rectangle in `anchorWidget`'s coordinates:
     // to its right when there is room in the window, else to its left, top edges level and kept
-    // inside the window.
+    // inside the window, also when the window is made smaller later.
     static PopoverFrame *present(QWidget *content, QWidget *anchorWidget, const QRect &anchor);
 
     QWidget *content() const { return m_content; }
@@ -31,6 +31,7 @@ protected:
 private:
     PopoverFrame(QWidget *content, QWidget *window);
     void place(QWidget *anchorWidget, const QRect &anchor);
+    void keepInside();
 
     QWidget *m_content;
     bool m_closing = false;
