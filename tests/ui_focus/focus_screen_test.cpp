@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -162,6 +163,36 @@ TEST_F(FocusScreenTest, LayoutClassSizesTheRingAndTheSideColumn)
         settle();
         EXPECT_EQ(pane().ring()->width(), c.ring);
         EXPECT_EQ(m_screen->sideColumn()->width(), c.side);
+    }
+}
+
+TEST_F(FocusScreenTest, AShortWindowScrollsTheTimerPaneInsteadOfOverlappingIt)
+{
+    const struct
+    {
+        const char *name;
+        QSize size;
+        bool scrolls;
+    } cases[] = {
+        {"edge: the smallest window, narrow ring", {720, 470}, true},
+        {"edge: a medium window too short for the large ring", {800, 530}, true},
+        {"nominal: room for everything", {1200, 800}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_screen->resize(c.size);
+        settle();
+        const auto inPane = [this](const QWidget *widget) {
+            return QRect(widget->mapTo(&pane(), QPoint(0, 0)), widget->size());
+        };
+        const QRect picker = inPane(pane().picker());
+        const QRect ring = inPane(pane().ring());
+        const QRect start = inPane(pane().startButton());
+        EXPECT_EQ(ring.height(), FocusScreen::ringSize(LayoutClasses::forWidth(c.size.width())));
+        EXPECT_GE(ring.top() - picker.bottom(), 28);
+        EXPECT_GT(start.top() - ring.bottom(), 2 * 28);
+        EXPECT_GE(start.height(), pane().startButton()->sizeHint().height());
+        EXPECT_EQ(m_screen->timerColumn()->verticalScrollBar()->maximum() > 0, c.scrolls);
     }
 }
 

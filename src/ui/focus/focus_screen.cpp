@@ -34,13 +34,17 @@ FocusScreen::FocusScreen(const ShellEnvironment &environment, QWidget *parent)
     , m_timerPane(new FocusTimerPane(environment, ringSize(LayoutClass::wide), this))
     , m_sidePane(new FocusSidePane(environment))
     , m_sideColumn(new SideColumn(this))
+    , m_timerColumn(new QScrollArea(this))
 {
     ClearScroll::hold(m_sideColumn, m_sidePane);
+    // A window too short for the ring and the rows around it scrolls them rather than piling
+    // them on top of each other.
+    ClearScroll::hold(m_timerColumn, m_timerPane);
 
     auto *row = new QHBoxLayout(this);
     row->setSpacing(0);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_timerPane, 1);
+    row->addWidget(m_timerColumn, 1);
     row->addWidget(new Hairline(Qt::Vertical, this));
     row->addWidget(m_sideColumn);
     applyLayout(LayoutClass::wide);

@@ -9,9 +9,9 @@ class FocusSidePane;
 class FocusTimerPane;
 class QScrollArea;
 
-// The focus tab: the timer pane stretched over the free room, a vertical hairline, and the side
-// pane in a scrolling column of its own (300 pixels wide in the narrow layout, 360 otherwise;
-// the ring is 280 or 360).
+// The focus tab: the timer pane stretched over the free room (scrolling when the window is too
+// short for it), a vertical hairline, and the side pane in a scrolling column of its own (300
+// pixels wide in the narrow layout, 360 otherwise; the ring is 280 or 360).
 class FocusScreen : public QWidget
 {
     Q_OBJECT
@@ -22,6 +22,7 @@ public:
     FocusTimerPane *timerPane() const { return m_timerPane; }
     FocusSidePane *sidePane() const { return m_sidePane; }
     QScrollArea *sideColumn() const { return m_sideColumn; }
+    QScrollArea *timerColumn() const { return m_timerColumn; }
 
     static int ringSize(LayoutClass layout);
     static int sideWidth(LayoutClass layout);
@@ -36,4 +37,5 @@ private:
     FocusTimerPane *m_timerPane;
     FocusSidePane *m_sidePane;
     QScrollArea *m_sideColumn;
+    QScrollArea *m_timerColumn;
 };
