@@ -5,9 +5,11 @@
 #include "ui/design/link_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/tone_label.h"
+#include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/study_editors.h"
 #include "ui/tasks/study_panel.h"
 #include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/task_list_view.h"
 #include "ui/tasks/tasks_screen.h"
 #include "ui/tasks/value_button.h"
 
@@ -17,6 +19,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -121,6 +125,34 @@ TEST_F(StudyPanelTest, InvitationOpensThePanelAndSlotsAreAdded)
     EXPECT_TRUE(m_project->studySlots().isEmpty());
     EXPECT_EQ(m_regenerated, 2);
     EXPECT_TRUE(panel().isOpen()) << "stays open while shown";
+}
+
+TEST_F(StudyPanelTest, AShortWindowScrollsThePanelWithTheListRatherThanSqueezingIt)
+{
+    open();
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(panel().isOpen());
+    const struct
+    {
+        const char *name;
+        QSize size;
+        bool scrolls;
+    } cases[] = {
+        {"nominal: a tall window holds panel and list", {1440, 900}, false},
+        {"edge: a narrow window too short for panel, notes and a few rows", {720, 360}, true},
+        {"edge: a medium window just as short", {1000, 360}, true},
+    };
+    TaskListPane &pane = *m_screen->listPane();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_screen->resize(c.size);
+        settle();
+        EXPECT_GE(panel().height(), panel().minimumSizeHint().height());
+        EXPECT_GE(pane.quickAdd()->height(), pane.quickAdd()->minimumSizeHint().height());
+        EXPECT_GE(pane.view()->height(), 160);
+        EXPECT_EQ(pane.body()->verticalScrollBar()->maximum() > 0, c.scrolls);
+    }
 }
 
 TEST_F(StudyPanelTest, ProgressEditorAndSteps)

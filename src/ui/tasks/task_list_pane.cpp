@@ -50,6 +50,7 @@ constexpr int chipInsetX = 10;
 constexpr int chipInsetY = 6;
 constexpr qreal chipRadius = 5;
 constexpr int emptyTop = 60;
+constexpr int listMinimumHeight = 160;
 
 QFont chipFont(bool selected)
 {
@@ -168,6 +169,7 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     , m_studyRule(new Hairline(Qt::Horizontal, this))
     , m_projectNotes(new ProjectNotesSection(environment, this))
     , m_notesRule(new Hairline(Qt::Horizontal, this))
+    , m_body(new QScrollArea(this))
     , m_view(new TaskListView(m_model, this))
     , m_empty(new MonoEmptyState(QString(), emptyMessage, m_view->viewport()))
     , m_midnight(environment.clock->makeTimer())
@@ -221,14 +223,23 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     column->setSpacing(0);
     column->addWidget(m_chipRow);
     column->addWidget(header);
-    // A project's study panel and its notes stand above the quick-add line, in project lists.
-    column->addWidget(m_studyPanel);
-    column->addWidget(m_studyRule);
-    column->addWidget(m_projectNotes);
-    column->addWidget(m_notesRule);
-    column->addWidget(m_quickAdd);
-    column->addWidget(m_quickAddRule);
-    column->addWidget(m_view, 1);
+    // A project's study panel and its notes stand above the quick-add line, in project lists. The
+    // list keeps room for a few rows; when the window is too short for all of it, the whole body
+    // scrolls instead of squeezing the panel over its own lines.
+    auto *body = new QWidget;
+    auto *bodyColumn = new QVBoxLayout(body);
+    bodyColumn->setContentsMargins(0, 0, 0, 0);
+    bodyColumn->setSpacing(0);
+    bodyColumn->addWidget(m_studyPanel);
+    bodyColumn->addWidget(m_studyRule);
+    bodyColumn->addWidget(m_projectNotes);
+    bodyColumn->addWidget(m_notesRule);
+    bodyColumn->addWidget(m_quickAdd);
+    bodyColumn->addWidget(m_quickAddRule);
+    bodyColumn->addWidget(m_view, 1);
+    m_view->setMinimumHeight(listMinimumHeight);
+    ClearScroll::hold(m_body, body);
+    column->addWidget(m_body, 1);
 
     AppState *state = environment.appState;
     connect(state, &AppState::taskFilterChanged, this, &TaskListPane::showFilter);

@@ -89,6 +89,8 @@ public:
     // The study panel and notes of the project shown; hidden in other lists.
     StudyPanel *studyPanel() const { return m_studyPanel; }
     ProjectNotesSection *projectNotes() const { return m_projectNotes; }
+    // Study panel, notes, quick-add line and list, scrolling together in a window too short for them.
+    QScrollArea *body() const { return m_body; }
     QList<FilterChip *> chips() const;
     QLineEdit *chipProjectField() const { return m_chipField; }
     FilterChip *addProjectChip() const { return m_addChip; }
@@ -133,6 +135,7 @@ private:
     QWidget *m_studyRule;
     ProjectNotesSection *m_projectNotes;
     QWidget *m_notesRule;
+    QScrollArea *m_body;
     TaskListView *m_view;
     MonoEmptyState *m_empty;
     int m_doneToday = 0;
