@@ -279,6 +279,21 @@ TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
     EXPECT_TRUE(app->settingsWindow()->isVisible());
 }
 
+TEST_F(BrindlewickAppTest, CtrlCommaOpensTheSettingsWindow)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    app->showMainWindow();
+    QApplication::setActiveWindow(app->mainWindow());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+    ASSERT_FALSE(app->settingsWindow());
+    QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app->mainWindow();
+    QTest::keyClick(target, Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(app->settingsWindow());
+    EXPECT_TRUE(app->settingsWindow()->isVisible());
+    EXPECT_FALSE(app->mainWindow()->rootView()->sheetDialog()) << "the window, not the sheet";
+}
+
 TEST_F(BrindlewickAppTest, TheListModelsAreTheAppsAndOutliveTheScreens)
 {
     auto app = start();

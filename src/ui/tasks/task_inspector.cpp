@@ -32,6 +32,7 @@
 #include "ui/tasks/value_button.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -388,9 +390,20 @@ void TaskInspector::build()
     connect(m_delete, &QAbstractButton::clicked, this, &TaskInspector::confirmDelete);
     m_deleteAction = new QAction(this);
     m_deleteAction->setShortcut(Shortcuts::deleteShown());
-    m_deleteAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    // The whole window's key while a task is shown: the keyboard is usually in the list beside it.
+    m_deleteAction->setShortcutContext(Qt::WindowShortcut);
     addAction(m_deleteAction);
     connect(m_deleteAction, &QAction::triggered, this, &TaskInspector::confirmDelete);
+    // A text field keeps Ctrl+Delete for deleting the next word.
+    const auto yieldToText = [this](QWidget *, QWidget *now) {
+        const auto *line = qobject_cast<QLineEdit *>(now);
+        const auto *text = qobject_cast<QTextEdit *>(now);
+        const auto *plain = qobject_cast<QPlainTextEdit *>(now);
+        m_deleteAction->setEnabled(!(line && !line->isReadOnly()) && !(text && !text->isReadOnly())
+            && !(plain && !plain->isReadOnly()));
+    };
+    connect(qApp, &QApplication::focusChanged, this, yieldToText);
+    yieldToText(nullptr, QApplication::focusWidget());
 }
 
 QWidget *TaskInspector::addRow(QGridLayout *grid, int row, const QString &label, QWidget *content)
