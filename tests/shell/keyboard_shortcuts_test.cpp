@@ -401,8 +401,9 @@ TEST_F(KeyboardShortcutsTest, ATextFieldKeepsItsOwnKeys)
                 return screen<TasksScreen>()->listPane()->quickAdd()->field();
             },
             [this] { return screen<TasksScreen>()->listPane()->quickAdd()->field()->text(); }},
-        {"the palette's line",
+        {"the palette's line over the focus timer, whose key is Space",
             [this] {
+                m_state->setTab(MainTab::focus);
                 m_state->setShowPalette(true);
                 return m_root->paletteView()->input();
             },
