@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -131,12 +132,18 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
         = std::chrono::duration<double, std::milli>(secondTime).count() / double(rounds);
     state.counters["ratio_first_to_reading"] = firstToReading;
     state.counters["ratio_second_to_first"] = secondToFirst;
+    // A missed goal ends the run in an error that gives its figure.
+    char missed[160] = {};
     if (filesRead != qint64(calendarCount) * eventsPerCalendar * rounds)
-        state.SkipWithError("not every file was read");
+        std::snprintf(missed, sizeof missed, "read %lld files, not every one", qlonglong(filesRead));
     else if (firstToReading > 5)
-        state.SkipWithError("the first ask costs more than 5 times reading the files");
+        std::snprintf(missed, sizeof missed,
+            "the first ask costs %.2f times reading the files, more than the goal of 5", firstToReading);
     else if (secondToFirst > 0.1)
-        state.SkipWithError("the second ask costs more than a tenth of the first");
+        std::snprintf(missed, sizeof missed,
+            "the second ask costs %.3f of the first, more than the goal of 0.1", secondToFirst);
+    if (missed[0])
+        state.SkipWithError(missed);
 }
 BENCHMARK(BM_MonthOfFiveCalendars)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -20,7 +20,7 @@ void makeErrorsRecoverable()
     Q_UNUSED(once);
 }
 
-const IcsTime utcBasis{IcsTime::Kind::utc, {}, {}};
+const IcsTime utcBasis = IcsTime::utc();
 
 icaltimetype utcStamp(const QDateTime &now)
 {
@@ -91,13 +91,6 @@ icaltimetype writtenValueOf(icalproperty *p)
     }
 }
 
-// The moment an RDATE, EXDATE or RECURRENCE-ID names, in the basis of its own TZID.
-QDateTime momentOf(icalproperty *p, icalcomponent *root)
-{
-    const icaltimetype at = writtenValueOf(p);
-    return IcsTime::of(p, at, root).instant(at);
-}
-
 // UNTIL is UTC for zoned and UTC series, a date for all-day ones and the wall clock for floating
 // ones, as the standard asks.
 icaltimetype untilOf(const QDateTime &moment, const IcsTime &basis)
@@ -151,6 +144,7 @@ QDateTime wallOf(const QDateTime &moment, const IcsTime &basis)
 
 IcsDocument::IcsDocument(IcsDocument &&other) noexcept
     : m_root(std::exchange(other.m_root, nullptr))
+    , m_zones(std::exchange(other.m_zones, IcsZones()))
 { }
 
 IcsDocument &IcsDocument::operator=(IcsDocument &&other) noexcept
@@ -159,6 +153,7 @@ IcsDocument &IcsDocument::operator=(IcsDocument &&other) noexcept
         if (m_root)
             icalcomponent_free(m_root);
         m_root = std::exchange(other.m_root, nullptr);
+        m_zones = std::exchange(other.m_zones, IcsZones());
     }
     return *this;
 }
@@ -252,7 +247,22 @@ icalcomponent *IcsDocument::changedOccurrence(const QString &uid, const QDateTim
 QDateTime IcsDocument::replacedMoment(icalcomponent *changed) const
 {
     icalproperty *replaces = icalcomponent_get_first_property(changed, ICAL_RECURRENCEID_PROPERTY);
-    return replaces ? momentOf(replaces, m_root) : QDateTime();
+    if (!replaces)
+        return {};
+    const char *uid = icalcomponent_get_uid(changed);
+    icalcomponent *series = uid ? master(QString::fromUtf8(uid)) : nullptr;
+    return momentOf(replaces, basisOf(series ? series : changed));
+}
+
+QDateTime IcsDocument::momentOf(icalproperty *p, const IcsTime &series) const
+{
+    const icaltimetype at = writtenValueOf(p);
+    if (series.kind == IcsTime::Kind::date) {
+        if (!QDate::isValid(at.year, at.month, at.day))
+            return {};
+        return Dates::make(at.year, at.month, at.day);
+    }
+    return m_zones.of(p, at).instant(at);
 }
 
 icalcomponent *IcsDocument::addChangedOccurrence(
@@ -307,6 +317,7 @@ void IcsDocument::addZone(const IcsTime &basis)
     for (icalcomponent *part : componentsOf(description, ICAL_ANY_COMPONENT))
         icalcomponent_add_component(zone, icalcomponent_new_clone(part));
     add(zone);
+    m_zones.forget();
 }
 
 void IcsDocument::addZonesOf(const IcsDocument &other)
@@ -317,6 +328,7 @@ void IcsDocument::addZonesOf(const IcsDocument &other)
         if (name && !icalcomponent_get_timezone(m_root, name))
             add(icalcomponent_new_clone(zone));
     }
+    m_zones.forget();
 }
 
 IcsTime IcsDocument::basisOf(icalcomponent *event) const
@@ -324,7 +336,7 @@ IcsTime IcsDocument::basisOf(icalcomponent *event) const
     icalproperty *start = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
     if (!start)
         return IcsTime::userZone();
-    return IcsTime::of(start, icalproperty_get_dtstart(start), m_root);
+    return m_zones.of(start, icalproperty_get_dtstart(start));
 }
 
 void IcsDocument::setFields(icalcomponent *event, const CalendarEvent &fields, const IcsTime &timed)
@@ -358,8 +370,8 @@ void IcsDocument::exclude(icalcomponent *master, const QDateTime &occurrence, co
     icalcomponent_add_property(master, p);
 }
 
-void IcsDocument::endBefore(
-    icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis, const QList<int> &countsBefore)
+void IcsDocument::endBefore(icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis,
+    const QList<int> &countsBefore) const
 {
     const QList<icalproperty *> rules = propertiesOf(master, ICAL_RRULE_PROPERTY);
     for (qsizetype i = 0; i < rules.size(); ++i) {
@@ -378,20 +390,20 @@ void IcsDocument::endBefore(
     dropExceptions(master, occurrence, true);
 }
 
-void IcsDocument::dropExceptions(icalcomponent *master, const QDateTime &moment, bool later)
+void IcsDocument::dropExceptions(icalcomponent *master, const QDateTime &moment, bool later) const
 {
-    icalcomponent *root = icalcomponent_get_parent(master);
+    const IcsTime basis = basisOf(master);
     for (const icalproperty_kind kind : {ICAL_RDATE_PROPERTY, ICAL_EXDATE_PROPERTY}) {
         for (icalproperty *p : propertiesOf(master, kind)) {
-            const QDateTime at = momentOf(p, root);
+            const QDateTime at = momentOf(p, basis);
             if (!at.isValid() || (later ? at >= moment : at < moment))
                 discardProperty(master, p);
         }
     }
 }
 
-void IcsDocument::shiftExceptions(icalcomponent *event, icalcomponent *root, const IcsTime &basis,
-    const QDateTime &from, const QDateTime &to)
+void IcsDocument::shiftExceptions(
+    icalcomponent *event, const IcsTime &basis, const QDateTime &from, const QDateTime &to) const
 {
     const bool days = basis.kind == IcsTime::Kind::date;
     const qint64 shift = days ? wallOf(from, basis).daysTo(wallOf(to, basis))
@@ -404,7 +416,7 @@ void IcsDocument::shiftExceptions(icalcomponent *event, icalcomponent *root, con
             // A whole day excluded from a timed series stays that day.
             if (!days && writtenValueOf(p).is_date)
                 continue;
-            const QDateTime at = momentOf(p, root);
+            const QDateTime at = momentOf(p, basis);
             if (!at.isValid()) {
                 discardProperty(event, p);
                 continue;

@@ -67,14 +67,14 @@ public:
     // Ends every rule before `occurrence`: COUNT becomes the number of starts it gave before that
     // (`countsBefore`, one per rule in order), otherwise UNTIL the moment before. Extra and excluded
     // dates from `occurrence` on are dropped.
-    static void endBefore(icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis,
-        const QList<int> &countsBefore);
+    void endBefore(icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis,
+        const QList<int> &countsBefore) const;
     // Drops the extra and excluded dates before (`later` false) or from (`later` true) `moment`.
-    static void dropExceptions(icalcomponent *master, const QDateTime &moment, bool later);
+    void dropExceptions(icalcomponent *master, const QDateTime &moment, bool later) const;
     // Moves every extra and excluded date and the replaced moment of changed occurrences by the
     // change of wall clock from `from` to `to` (whole days for all-day series).
-    static void shiftExceptions(icalcomponent *event, icalcomponent *root, const IcsTime &basis,
-        const QDateTime &from, const QDateTime &to);
+    void shiftExceptions(
+        icalcomponent *event, const IcsTime &basis, const QDateTime &from, const QDateTime &to) const;
     // Raises SEQUENCE (or starts it at 0 for a new event) and stamps DTSTAMP and LAST-MODIFIED
     // (and CREATED for a new one) with `now`.
     static void stamp(icalcomponent *event, const QDateTime &now, bool isNew);
@@ -84,8 +84,13 @@ public:
 private:
     explicit IcsDocument(icalcomponent *root)
         : m_root(root)
+        , m_zones(root)
     { }
     QList<icalcomponent *> events() const;
+    // The moment an RDATE, EXDATE or RECURRENCE-ID names in a series of `series` basis: an all-day
+    // series reads the day written, whatever zone the value names.
+    QDateTime momentOf(icalproperty *p, const IcsTime &series) const;
 
     icalcomponent *m_root = nullptr;
+    IcsZones m_zones;
 };

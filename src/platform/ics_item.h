@@ -12,7 +12,9 @@
 // The events of one calendar file (one VCALENDAR, as a vdir item or a subscribed file holds it),
 // read once into plain values, and the occurrences of each in any span. Files come from outside:
 // reading is bounded in size, in events and in the steps spent on one rule, and skips what it
-// cannot make sense of. Attachments and addresses in the file are never looked at.
+// cannot make sense of. Attachments and addresses in the file are never looked at. Text that is
+// not valid UTF-8 is read with its stray bytes as Latin-1, and the file is marked so that nothing
+// writes it back.
 class IcsItem
 {
 public:
@@ -38,15 +40,21 @@ public:
         QSet<qint64> excludedDays; // Julian days, from dates
         // Each with origin.occurrenceDate the moment it replaces.
         QList<CalendarEvent> changed;
+        // Those of `changed` that also change every later occurrence (RANGE=THISANDFUTURE), in the
+        // order of the moments they replace.
+        QList<CalendarEvent> changedOnward;
 
         bool repeats() const { return !rules.isEmpty() || !extraDates.isEmpty(); }
     };
 
-    // Nothing for bytes that hold no whole calendar: too many, malformed or cut short.
-    static std::optional<IcsItem> read(const QByteArray &bytes);
+    // Nothing for bytes that hold no whole calendar: too many, malformed or cut short; `reason`
+    // then says why, in a sentence for the user.
+    static std::optional<IcsItem> read(const QByteArray &bytes, QString *reason = nullptr);
 
     // The calendar's own name (X-WR-CALNAME), empty when it has none.
     QString calendarName;
+    // True when the text was not valid UTF-8: shown as well as it reads, never rewritten.
+    bool textGuessed = false;
     QList<Series> series;
 
     // How many starts rule `rule` of `series` gives before `moment`, counting from its first start.

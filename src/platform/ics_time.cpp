@@ -2,41 +2,128 @@
 
 #include "core/store/dates.h"
 
-#include <QHash>
+#include <QFile>
 #include <QMutex>
 
-namespace { } // namespace
-
-// Names are resolved once per process; only names, never a file's own VTIMEZONE, are kept.
-// Files are read on several threads at once.
-QTimeZone IcsTime::zoneNamed(const QByteArray &name)
+// A VTIMEZONE as libical reads it. One description stands for every file that repeats its text;
+// the lock keeps libical's lazy working out of the zone's changes to one thread at a time.
+class IcsZoneDescription
 {
+public:
+    IcsZoneDescription(const IcsZoneDescription &) = delete;
+    IcsZoneDescription &operator=(const IcsZoneDescription &) = delete;
+    ~IcsZoneDescription() { icaltimezone_free(m_zone, 1); }
+
+    // The description a VTIMEZONE's text gives; null for text that gives no offset.
+    static std::shared_ptr<const IcsZoneDescription> of(const QByteArray &text);
+
+    int offsetAt(qint64 utc) const
+    {
+        icaltimetype at = icaltime_from_timet_with_zone(
+            time_t(qBound(minSeconds, utc, maxSeconds)), 0, icaltimezone_get_utc_timezone());
+        int daylight = 0;
+        const QMutexLocker lock(&m_guard);
+        return icaltimezone_get_utc_offset_of_utc_time(m_zone, &at, &daylight);
+    }
+
+private:
+    // Years 1 to 9999, the range of written times.
+    static constexpr qint64 minSeconds = -62'135'596'800;
+    static constexpr qint64 maxSeconds = 253'402'300'799;
+
+    explicit IcsZoneDescription(icaltimezone *zone)
+        : m_zone(zone)
+    { }
+
+    mutable QMutex m_guard;
+    icaltimezone *m_zone;
+};
+
+namespace {
+
+// True when some STANDARD or DAYLIGHT part says when it starts and what offset it brings.
+bool givesOffsets(icalcomponent *description)
+{
+    for (icalcomponent *part = icalcomponent_get_first_component(description, ICAL_ANY_COMPONENT); part;
+         part = icalcomponent_get_next_component(description, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(part);
+        if ((kind == ICAL_XSTANDARD_COMPONENT || kind == ICAL_XDAYLIGHT_COMPONENT)
+            && icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY)
+            && icalcomponent_get_first_property(part, ICAL_TZOFFSETTO_PROPERTY))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(const QByteArray &text)
+{
+    // Descriptions kept for the files still to come; those in use live on with their events.
+    static constexpr qsizetype kept = 64;
     static QMutex guard;
-    static QHash<QByteArray, QTimeZone> known;
+    static QHash<QByteArray, std::shared_ptr<const IcsZoneDescription>> known;
+    {
+        const QMutexLocker lock(&guard);
+        const auto found = known.constFind(text);
+        if (found != known.constEnd())
+            return *found;
+    }
+    std::shared_ptr<const IcsZoneDescription> description;
+    icalcomponent *component = text.contains('\0') ? nullptr : icalparser_parse_string(text.constData());
+    if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT && givesOffsets(component)) {
+        icaltimezone *zone = icaltimezone_new();
+        if (zone && icaltimezone_set_component(zone, component)) {
+            component = nullptr; // the zone owns it now
+            description.reset(new IcsZoneDescription(zone));
+        } else if (zone) {
+            icaltimezone_free(zone, 1);
+        }
+    }
+    if (component)
+        icalcomponent_free(component);
     const QMutexLocker lock(&guard);
-    const auto found = known.constFind(name);
-    if (found != known.constEnd())
-        return *found;
-    QTimeZone zone;
-    if (QTimeZone::isTimeZoneIdAvailable(name))
-        zone = QTimeZone(name);
-    // "/freeassociation.sourceforge.net/Europe/Berlin" and its kin name the zone after a prefix.
-    for (qsizetype slash = name.indexOf('/'); !zone.isValid() && slash >= 0;
-         slash = name.indexOf('/', slash + 1)) {
-        const QByteArray tail = name.mid(slash + 1);
-        if (!tail.isEmpty() && QTimeZone::isTimeZoneIdAvailable(tail))
-            zone = QTimeZone(tail);
-    }
-    if (!zone.isValid()) {
-        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name);
-        if (!iana.isEmpty())
-            zone = QTimeZone(iana);
-    }
-    known.insert(name, zone);
-    return zone;
+    if (known.size() >= kept)
+        known.clear();
+    known.insert(text, description);
+    return description;
 }
 
 namespace {
+
+// The names of the zone database ("Z" lines of its tzdata.zi), with its links ("L" lines, such as
+// "US/Eastern") mapped to the zone they name.
+QHash<QByteArray, QByteArray> databaseNames()
+{
+    const QString folder = qEnvironmentVariableIsEmpty("TZDIR") ? QStringLiteral("/usr/share/zoneinfo")
+                                                                : qEnvironmentVariable("TZDIR");
+    QFile file(folder + QStringLiteral("/tzdata.zi"));
+    QHash<QByteArray, QByteArray> names;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return names;
+    while (!file.atEnd()) {
+        const QByteArrayList fields = file.readLine().simplified().split(' ');
+        if (fields.size() >= 2 && fields.first() == "Z")
+            names.insert(fields.at(1), fields.at(1));
+        else if (fields.size() >= 3 && fields.first() == "L")
+            names.insert(fields.at(2), fields.at(1));
+    }
+    // A link may name another link.
+    for (auto it = names.begin(); it != names.end(); ++it) {
+        for (int hop = 0; hop < 8 && names.value(it.value(), it.value()) != it.value(); ++hop)
+            it.value() = names.value(it.value());
+    }
+    return names;
+}
+
+QTimeZone databaseZone(const QHash<QByteArray, QByteArray> &names, const QByteArray &name)
+{
+    // Only names the database lists: Qt would also take "FOO" for a rule of zero offset.
+    const QByteArray zone = names.value(name);
+    if (!zone.isEmpty())
+        return QTimeZone(zone);
+    return QTimeZone::isTimeZoneIdAvailable(name) ? QTimeZone(name) : QTimeZone();
+}
 
 QDateTime wallClock(const icaltimetype &t)
 {
@@ -57,36 +144,60 @@ icaltimetype fromFields(const QDate &date, const QTime &time, bool isDate)
     return t;
 }
 
+// Seconds to add to UTC for local time at `utc` in a zone of the database or a described one.
+int offsetIn(const QTimeZone &zone, const IcsZoneDescription *described, qint64 utc)
+{
+    if (described)
+        return described->offsetAt(utc);
+    return zone.offsetFromUtc(QDateTime::fromSecsSinceEpoch(utc, Qt::UTC));
+}
+
+// The moment (seconds since 1970) of the wall-clock time `wall` (seconds, read as UTC): of two
+// moments with that wall clock the first; inside a gap, the one the offset before the gap gives.
+qint64 momentOfWall(const QTimeZone &zone, const IcsZoneDescription *described, qint64 wall)
+{
+    constexpr qint64 day = 86'400;
+    const int before = offsetIn(zone, described, wall - day);
+    const int after = offsetIn(zone, described, wall + day);
+    const qint64 early = wall - before;
+    if (before == after)
+        return early;
+    const qint64 late = wall - after;
+    const bool earlyFits = offsetIn(zone, described, early) == before;
+    const bool lateFits = offsetIn(zone, described, late) == after;
+    if (earlyFits && lateFits)
+        return std::min(early, late);
+    return lateFits && !earlyFits ? late : early;
+}
+
 } // namespace
 
-IcsTime IcsTime::of(icalproperty *property, const icaltimetype &value, icalcomponent *root)
+// Names are resolved once per process; only names, never a file's own VTIMEZONE, are kept.
+// Files are read on several threads at once.
+QTimeZone IcsTime::zoneNamed(const QByteArray &name)
 {
-    if (value.is_date)
-        return date();
-    if (icaltime_is_utc(value))
-        return {Kind::utc, {}, {}};
-    icalparameter *tzidParameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
-    const char *tzidText = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
-    if (!tzidText || !*tzidText)
-        return {Kind::floating, {}, {}};
-    const QByteArray tzid(tzidText);
-    QTimeZone zone = zoneNamed(tzid);
-    // Only a name no zone database knows sends us to the file's own description.
-    icaltimezone *described = !zone.isValid() && root ? icalcomponent_get_timezone(root, tzidText) : nullptr;
-    if (described) {
-        if (const char *location = icaltimezone_get_location(described))
-            zone = zoneNamed(QByteArray(location));
+    static QMutex guard;
+    static QHash<QByteArray, QTimeZone> known;
+    static const QHash<QByteArray, QByteArray> names = databaseNames();
+    const QMutexLocker lock(&guard);
+    const auto found = known.constFind(name);
+    if (found != known.constEnd())
+        return *found;
+    QTimeZone zone = databaseZone(names, name);
+    // "/freeassociation.sourceforge.net/Europe/Berlin" and its kin name the zone after a prefix.
+    for (qsizetype slash = name.indexOf('/'); !zone.isValid() && slash >= 0;
+         slash = name.indexOf('/', slash + 1)) {
+        const QByteArray tail = name.mid(slash + 1);
+        if (!tail.isEmpty())
+            zone = databaseZone(names, tail);
     }
-    if (!zone.isValid() && described) {
-        // A zone of the file's own making: its offset at this time stands for it.
-        icaltimetype at = value;
-        int daylight = 0;
-        const int offset = icaltimezone_get_utc_offset(described, &at, &daylight);
-        zone = QTimeZone(offset);
+    if (!zone.isValid()) {
+        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name);
+        if (!iana.isEmpty())
+            zone = QTimeZone(iana);
     }
-    if (!zone.isValid())
-        return {Kind::floating, {}, {}};
-    return {Kind::zoned, zone, tzid};
+    known.insert(name, zone);
+    return zone;
 }
 
 IcsTime IcsTime::userZone()
@@ -94,8 +205,13 @@ IcsTime IcsTime::userZone()
     const QByteArray name = QTimeZone::systemTimeZoneId();
     if (name.isEmpty() || name == "UTC" || name == "Etc/UTC"
         || !icaltimezone_get_builtin_timezone(name.constData()))
-        return {Kind::utc, {}, {}};
-    return {Kind::zoned, QTimeZone(name), name};
+        return utc();
+    return {Kind::zoned, QTimeZone(name), name, {}};
+}
+
+int IcsTime::offsetAt(qint64 utc) const
+{
+    return offsetIn(zone, described.get(), utc);
 }
 
 QDateTime IcsTime::instant(const icaltimetype &written) const
@@ -111,12 +227,13 @@ QDateTime IcsTime::instant(const icaltimetype &written) const
     case Kind::floating:
         if (written.is_date)
             return Dates::make(written.year, written.month, written.day);
-        return Dates::make(
-            written.year, written.month, written.day, written.hour, written.minute, written.second);
+        return QDateTime::fromSecsSinceEpoch(
+            momentOfWall(QTimeZone::systemTimeZone(), nullptr, wall.toSecsSinceEpoch()), Qt::UTC);
     case Kind::utc:
         return wall;
     case Kind::zoned:
-        return QDateTime(wall.date(), wall.time(), zone);
+        return QDateTime::fromSecsSinceEpoch(
+            momentOfWall(zone, described.get(), wall.toSecsSinceEpoch()), Qt::UTC);
     }
     return {};
 }
@@ -137,7 +254,8 @@ icaltimetype IcsTime::written(const QDateTime &instant) const
         return t;
     }
     case Kind::zoned: {
-        const QDateTime local = instant.toTimeZone(zone);
+        const qint64 utc = instant.toSecsSinceEpoch();
+        const QDateTime local = QDateTime::fromSecsSinceEpoch(utc + offsetAt(utc), Qt::UTC);
         return fromFields(local.date(), local.time(), false);
     }
     }
@@ -150,4 +268,104 @@ void IcsTime::write(icalproperty *property, const QDateTime &instant) const
     icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
     if (kind == Kind::zoned)
         icalproperty_add_parameter(property, icalparameter_new_tzid(tzid.constData()));
+}
+
+IcsZones::IcsZones(icalcomponent *root, QHash<QByteArray, QByteArray> blocks)
+    : m_root(root)
+    , m_blocks(std::move(blocks))
+{ }
+
+QByteArray IcsZones::takeBlocks(const QByteArray &bytes, QHash<QByteArray, QByteArray> *blocks)
+{
+    static const QByteArray begin = "BEGIN:VTIMEZONE";
+    static const QByteArray end = "END:VTIMEZONE";
+    qsizetype at = bytes.indexOf(begin);
+    if (at < 0)
+        return bytes;
+    QByteArray text;
+    qsizetype copied = 0;
+    for (; at >= 0; at = bytes.indexOf(begin, at + 1)) {
+        const qsizetype close = bytes.indexOf(end, at);
+        if (close < 0)
+            break;
+        qsizetype after = close + end.size();
+        while (after < bytes.size() && (bytes.at(after) == '\r' || bytes.at(after) == '\n'))
+            ++after;
+        const QByteArrayView block = QByteArrayView(bytes).sliced(at, after - at);
+        // The TZID line, unfolded: "TZID:" or "TZID;parameters:" at the start of a line.
+        QByteArray tzid;
+        for (qsizetype name = block.indexOf("\nTZID"); name >= 0 && tzid.isEmpty();
+             name = block.indexOf("\nTZID", name + 1)) {
+            const qsizetype value = name + 5;
+            if (value >= block.size() || (block.at(value) != ':' && block.at(value) != ';'))
+                continue;
+            QByteArray line;
+            qsizetype from = value;
+            while (true) {
+                qsizetype lineEnd = block.indexOf('\n', from);
+                if (lineEnd < 0)
+                    lineEnd = block.size();
+                line += block.sliced(from, lineEnd - from);
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                if (lineEnd + 1 >= block.size()
+                    || (block.at(lineEnd + 1) != ' ' && block.at(lineEnd + 1) != '\t'))
+                    break;
+                from = lineEnd + 2;
+            }
+            const qsizetype colon = line.indexOf(':');
+            if (colon >= 0)
+                tzid = line.mid(colon + 1).trimmed();
+        }
+        if (tzid.isEmpty())
+            continue;
+        if (!blocks->contains(tzid))
+            blocks->insert(tzid, block.toByteArray());
+        text += QByteArrayView(bytes).sliced(copied, at - copied);
+        copied = after;
+    }
+    if (copied == 0)
+        return bytes;
+    text += QByteArrayView(bytes).sliced(copied);
+    return text;
+}
+
+IcsTime IcsZones::of(icalproperty *property, const icaltimetype &value) const
+{
+    if (value.is_date)
+        return IcsTime::date();
+    if (icaltime_is_utc(value))
+        return IcsTime::utc();
+    icalparameter *tzidParameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char *tzidText = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
+    if (!tzidText || !*tzidText)
+        return IcsTime::floating();
+    const QByteArray tzid(tzidText);
+    const auto found = m_resolved.constFind(tzid);
+    if (found != m_resolved.constEnd())
+        return *found;
+    const IcsTime basis = resolve(tzid);
+    m_resolved.insert(tzid, basis);
+    return basis;
+}
+
+IcsTime IcsZones::resolve(const QByteArray &tzid) const
+{
+    QByteArray description = m_blocks.value(tzid);
+    if (description.isEmpty() && m_root) {
+        icaltimezone *own = icalcomponent_get_timezone(m_root, tzid.constData());
+        if (icalcomponent *component = own ? icaltimezone_get_component(own) : nullptr) {
+            char *text = icalcomponent_as_ical_string_r(component);
+            description = text;
+            icalmemory_free_buffer(text);
+        }
+    }
+    if (!description.isEmpty()) {
+        if (std::shared_ptr<const IcsZoneDescription> described = IcsZoneDescription::of(description))
+            return {IcsTime::Kind::zoned, {}, tzid, std::move(described)};
+    }
+    const QTimeZone zone = IcsTime::zoneNamed(tzid);
+    if (!zone.isValid())
+        return IcsTime::floating();
+    return {IcsTime::Kind::zoned, zone, tzid, {}};
 }

@@ -2,32 +2,39 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QTimeZone>
 #include <libical/ical.h>
+#include <memory>
+
+class IcsZoneDescription;
 
 // How the written times of a calendar file stand for moments: whole days of the user's zone,
-// floating local times (the user's zone too), UTC, or the wall clock of a named zone. Repeating
-// events step on the written wall clock, so a weekly 10:00 stays at 10:00 across a change of
-// daylight saving time.
+// floating local times (the user's zone too), UTC, or the wall clock of a zone, which the file
+// itself describes or the zone database knows. Repeating events step on the written wall clock, so
+// a weekly 10:00 stays at 10:00 across a change of daylight saving time. A wall-clock time that a
+// change skips takes the offset before the change (02:30 on a night that jumps from 02:00 to 03:00
+// is 03:30), and one that a change repeats is the first of the two.
 struct IcsTime
 {
     enum class Kind { date, floating, utc, zoned };
 
     Kind kind = Kind::floating;
-    QTimeZone zone; // zoned only
+    QTimeZone zone; // zoned by the zone database
     QByteArray tzid; // zoned only: the TZID as the file writes it
+    // Zoned by the file's own VTIMEZONE, which then holds over `zone`.
+    std::shared_ptr<const IcsZoneDescription> described;
 
-    // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...), whose
-    // TZID is looked up in the VTIMEZONE components of `root`, as an IANA name (also behind a
-    // "/vendor/" prefix) or as a Windows zone name. A TZID nothing can resolve reads as floating.
-    static IcsTime of(icalproperty *property, const icaltimetype &value, icalcomponent *root);
-    // The zone a TZID names in the zone database: as an IANA name (also behind a "/vendor/"
-    // prefix) or as a Windows zone name; invalid for any other.
+    // The zone a TZID names in the zone database, links (aliases such as "US/Eastern") included: as
+    // an IANA name (also behind a "/vendor/" prefix) or as a Windows zone name; invalid for any
+    // other.
     static QTimeZone zoneNamed(const QByteArray &tzid);
     // What new timed events are written in: the user's zone by its IANA name, or UTC when libical
     // has no description of it.
     static IcsTime userZone();
-    static IcsTime date() { return {Kind::date, {}, {}}; }
+    static IcsTime date() { return {Kind::date, {}, {}, {}}; }
+    static IcsTime utc() { return {Kind::utc, {}, {}, {}}; }
+    static IcsTime floating() { return {Kind::floating, {}, {}, {}}; }
 
     // The moment of a written time; invalid for a null or impossible one. A date is the start of
     // that day in the user's zone.
@@ -37,4 +44,38 @@ struct IcsTime
     icaltimetype written(const QDateTime &instant) const;
     // Gives `property` the value for `instant` and this basis' TZID parameter, or none.
     void write(icalproperty *property, const QDateTime &instant) const;
+
+private:
+    // Seconds to add to UTC for local time at the moment `utc` (seconds since 1970).
+    int offsetAt(qint64 utc) const;
+};
+
+// The zones one calendar file names, each resolved once. A TZID the file describes in a VTIMEZONE
+// converts through that description, every rule and year of it, as libical reads it; any other
+// TZID through the zone database. Not for several threads at once.
+class IcsZones
+{
+public:
+    IcsZones() = default;
+    // `root`: the parsed calendar, whose VTIMEZONEs count; `blocks`: VTIMEZONE texts by TZID that
+    // were taken out of the text before it was parsed (see `takeBlocks`).
+    explicit IcsZones(icalcomponent *root, QHash<QByteArray, QByteArray> blocks = {});
+
+    // The text without its VTIMEZONE blocks, which go to `blocks` by their TZID: libical reads a
+    // description that many files repeat once, not once per file. A block whose TZID cannot be
+    // read stays in the text.
+    static QByteArray takeBlocks(const QByteArray &bytes, QHash<QByteArray, QByteArray> *blocks);
+
+    // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...). A TZID
+    // nothing can resolve reads as floating.
+    IcsTime of(icalproperty *property, const icaltimetype &value) const;
+    // Forgets what was resolved, after the calendar gained VTIMEZONEs.
+    void forget() { m_resolved.clear(); }
+
+private:
+    IcsTime resolve(const QByteArray &tzid) const;
+
+    icalcomponent *m_root = nullptr;
+    QHash<QByteArray, QByteArray> m_blocks;
+    mutable QHash<QByteArray, IcsTime> m_resolved;
 };

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrentMap>
+#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -171,8 +172,13 @@ QList<CalendarInfo> VdirCalendarStore::calendars() const
     if (m_listStale)
         scanCalendars();
     QList<CalendarInfo> all;
-    for (const QString &identifier : std::as_const(m_order))
-        all.append(m_folders.value(identifier).info);
+    for (const QString &identifier : std::as_const(m_order)) {
+        Folder &folder = m_folders[identifier];
+        // What a calendar could not read is counted once its files are read.
+        if (folder.stale)
+            refresh(folder);
+        all.append(folder.info);
+    }
     return all;
 }
 
@@ -199,12 +205,15 @@ QList<CalendarEvent> VdirCalendarStore::events(
         }
         ++m_spansExpanded;
         Span span{from, to, {}};
+        CalendarInfo readOnly = folder.info;
+        readOnly.allowsContentModifications = false;
         for (const Item &item : std::as_const(folder.items)) {
+            const qsizetype first = span.events.size();
             for (const IcsItem::Series &series : item.series)
                 IcsItem::appendOccurrences(series, from, to, span.events);
+            for (qsizetype i = first; i < span.events.size(); ++i)
+                span.events[i].calendar = item.readOnly ? readOnly : folder.info;
         }
-        for (CalendarEvent &event : span.events)
-            event.calendar = folder.info;
         found.append(span.events);
         folder.spans.prepend(std::move(span));
         if (folder.spans.size() > keptSpans)
@@ -220,7 +229,9 @@ void VdirCalendarStore::scanCalendars() const
     previous.swap(m_folders);
     m_order.clear();
     m_calendarOfPath.clear();
-    const auto keep = [this](Folder folder, const CalendarInfo &info) {
+    const auto keep = [this](Folder folder, CalendarInfo info) {
+        // Known once the folder's files are read.
+        info.unreadableFiles = folder.info.unreadableFiles;
         if (folder.info != info) {
             // Kept occurrences carry the calendar as it was.
             folder.info = info;
@@ -231,26 +242,64 @@ void VdirCalendarStore::scanCalendars() const
         m_folders.insert(info.calendarIdentifier, std::move(folder));
     };
 
+    // Links may reach one folder twice, or lead back up to an account or the root: each real
+    // folder is one calendar, reached through the fewest links.
+    struct Found
+    {
+        QFileInfo account;
+        QFileInfo calendar;
+        QString real;
+        int links = 0;
+    };
     const QDir root(m_root);
-    for (const QFileInfo &account : root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString realRoot = QFileInfo(m_root).canonicalFilePath();
+    const QFileInfoList accounts = root.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    QSet<QString> realAccounts;
+    for (const QFileInfo &account : accounts)
+        realAccounts.insert(account.canonicalFilePath());
+    QList<Found> found;
+    QHash<QString, qsizetype> chosen; // real path -> index in `found`
+    for (const QFileInfo &account : accounts) {
         m_calendarOfPath.insert(account.absoluteFilePath(), QString());
         const QDir accountFolder(account.absoluteFilePath());
         for (const QFileInfo &calendar :
             accountFolder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-            CalendarInfo info;
-            info.calendarIdentifier = account.fileName() + u'/' + calendar.fileName();
-            Folder folder = previous.take(info.calendarIdentifier);
-            folder.path = calendar.absoluteFilePath();
-            folder.lone = false;
-            info.title = displayName(folder.path, calendar.fileName());
-            info.type = CalendarInfo::Type::synced;
-            info.allowsContentModifications = calendar.isWritable();
-            info.source = CalendarSource{account.fileName(), CalendarSource::Type::synced};
-            info.colorHex = colorOf(folder.path);
-            keep(std::move(folder), info);
+            const QString real = calendar.canonicalFilePath();
+            if (real.isEmpty() || realAccounts.contains(real) || realRoot == real
+                || realRoot.startsWith(real + u'/'))
+                continue;
+            const int links = int(account.isSymLink()) + int(calendar.isSymLink());
+            const auto taken = chosen.constFind(real);
+            if (taken == chosen.constEnd())
+                chosen.insert(real, found.size());
+            else if (found.at(*taken).links > links)
+                chosen[real] = found.size();
+            found.append({account, calendar, real, links});
         }
     }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (chosen.value(found.at(i).real) != i)
+            continue;
+        const QFileInfo &account = found.at(i).account;
+        const QFileInfo &calendar = found.at(i).calendar;
+        CalendarInfo info;
+        info.calendarIdentifier = account.fileName() + u'/' + calendar.fileName();
+        Folder folder = previous.take(info.calendarIdentifier);
+        folder.path = calendar.absoluteFilePath();
+        folder.lone = false;
+        info.title = displayName(folder.path, calendar.fileName());
+        info.type = CalendarInfo::Type::synced;
+        info.allowsContentModifications = calendar.isWritable();
+        info.source = CalendarSource{account.fileName(), CalendarSource::Type::synced};
+        info.colorHex = colorOf(folder.path);
+        keep(std::move(folder), info);
+    }
+    QSet<QString> realFiles;
     for (const QFileInfo &file : root.entryInfoList(itemFilter, QDir::Files, QDir::Name)) {
+        const QString real = file.canonicalFilePath();
+        if (realFiles.contains(real))
+            continue;
+        realFiles.insert(real);
         CalendarInfo info;
         info.calendarIdentifier = file.fileName();
         Folder folder = previous.take(info.calendarIdentifier);
@@ -307,14 +356,22 @@ void VdirCalendarStore::refresh(Folder &folder) const
         std::for_each(pending.begin(), pending.end(), &VdirCalendarStore::readPending);
     for (Pending &file : pending) {
         m_filesRead += file.read;
+        if (!file.item.unreadable.isEmpty()) {
+            const QString line = u"캘린더 파일을 읽지 못했습니다: "_s + file.path + u" ("_s
+                + file.item.unreadable + u")\n"_s;
+            std::fputs(line.toUtf8().constData(), stderr);
+        }
         for (IcsItem::Series &series : file.item.series)
             giveIdentity(series, folder.info.calendarIdentifier, file.name);
         next.insert(file.name, std::move(file.item));
     }
     const bool changed = !pending.isEmpty() || next.size() != folder.items.size();
     folder.items = std::move(next);
-    if (changed)
-        folder.spans.clear();
+    if (!changed)
+        return;
+    folder.spans.clear();
+    folder.info.unreadableFiles = int(std::count_if(folder.items.cbegin(), folder.items.cend(),
+        [](const Item &item) { return !item.unreadable.isEmpty(); }));
 }
 
 void VdirCalendarStore::readPending(Pending &file)
@@ -322,18 +379,22 @@ void VdirCalendarStore::readPending(Pending &file)
     // A file too large, unreadable or malformed holds no events; the calendar's other files still
     // count.
     QFile device(file.path);
-    if (file.item.size > IcsItem::maxBytes || !device.open(QIODevice::ReadOnly))
+    if (!device.open(QIODevice::ReadOnly)) {
+        file.item.unreadable = u"파일을 열 수 없습니다"_s;
         return;
-    // One byte more than the listing said shows a file still being written: it is read again.
-    const QByteArray bytes = device.read(file.item.size + 1);
+    }
+    // One byte more than the listing said shows a file still being written: it is read again. Of
+    // a file past the size bound, no more than shows it.
+    const QByteArray bytes = device.read(qMin(file.item.size, IcsItem::maxBytes) + 1);
     file.read = true;
-    if (bytes.size() != file.item.size) {
+    if (file.item.size <= IcsItem::maxBytes && bytes.size() != file.item.size) {
         file.item.size = -1;
         return;
     }
-    if (std::optional<IcsItem> read = IcsItem::read(bytes)) {
+    if (std::optional<IcsItem> read = IcsItem::read(bytes, &file.item.unreadable)) {
         file.item.calendarName = read->calendarName;
         file.item.series = std::move(read->series);
+        file.item.readOnly = read->textGuessed;
     }
 }
 
@@ -456,6 +517,9 @@ std::optional<CalendarError> VdirCalendarStore::load(const Folder &folder, const
         return gone();
     *bytes = file.readAll();
     const std::optional<IcsItem> item = IcsItem::read(*bytes);
+    // Written back, a guessed text would lose the bytes it guessed at.
+    if (item && item->textGuessed)
+        return CalendarError::of(CalendarError::calendarReadOnly);
     const IcsItem::Series *found = item ? seriesOf(item->series, *uid) : nullptr;
     if (!found)
         return gone();
@@ -534,15 +598,13 @@ std::optional<CalendarError> VdirCalendarStore::change(
         const QList<icalcomponent *> changed = document.changedOccurrences(uid);
         if (dayKindChanged || !event.hasRecurrenceRules()) {
             // Exceptions written for the old kind of day, or for a rule now gone, mean nothing.
-            IcsDocument::dropExceptions(master, QDateTime(), true);
+            document.dropExceptions(master, QDateTime(), true);
             for (icalcomponent *component : changed)
                 document.discard(component);
         } else {
-            IcsDocument::shiftExceptions(
-                master, document.root(), basisAfter, series.master.startDate, event.startDate);
+            document.shiftExceptions(master, basisAfter, series.master.startDate, event.startDate);
             for (icalcomponent *component : changed) {
-                IcsDocument::shiftExceptions(
-                    component, document.root(), basisAfter, series.master.startDate, event.startDate);
+                document.shiftExceptions(component, basisAfter, series.master.startDate, event.startDate);
                 IcsDocument::stamp(component, now, false);
             }
         }
@@ -578,11 +640,11 @@ std::optional<CalendarError> VdirCalendarStore::change(
         IcsDocument::setRules(next, event.recurrenceRules, basisAfter);
     }
     IcsDocument::setFields(next, event, timed);
-    IcsDocument::dropExceptions(next, occurrence, false);
+    document.dropExceptions(next, occurrence, false);
     if (dayKindChanged)
-        IcsDocument::dropExceptions(next, QDateTime(), true);
+        document.dropExceptions(next, QDateTime(), true);
     else
-        IcsDocument::shiftExceptions(next, document.root(), basisAfter, occurrence, event.startDate);
+        document.shiftExceptions(next, basisAfter, occurrence, event.startDate);
     IcsDocument::stamp(next, now, true);
     for (icalcomponent *changed : document.changedOccurrences(uid)) {
         if (document.replacedMoment(changed) < occurrence)
@@ -590,14 +652,14 @@ std::optional<CalendarError> VdirCalendarStore::change(
         if (!dayKindChanged) {
             icalcomponent *moved = icalcomponent_new_clone(changed);
             icalcomponent_set_uid(moved, laterUid.toUtf8().constData());
-            IcsDocument::shiftExceptions(moved, document.root(), basisAfter, occurrence, event.startDate);
+            document.shiftExceptions(moved, basisAfter, occurrence, event.startDate);
             IcsDocument::stamp(moved, now, false);
             later.add(moved);
         }
         document.discard(changed);
     }
     later.add(next);
-    IcsDocument::endBefore(master, occurrence, basis, startsBefore);
+    document.endBefore(master, occurrence, basis, startsBefore);
     IcsDocument::stamp(master, now, false);
     if (!event.isAllDay)
         later.addZone(timed);
@@ -682,7 +744,7 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
             if (document.replacedMoment(changed) >= occurrence)
                 document.discard(changed);
         }
-        IcsDocument::endBefore(master, occurrence, basis, startsBefore);
+        document.endBefore(master, occurrence, basis, startsBefore);
     }
     IcsDocument::stamp(master, now, false);
     return write(*stored, item, document.text(), false);

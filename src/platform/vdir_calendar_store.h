@@ -18,6 +18,10 @@ class IcsDocument;
 // subscribed or imported calendar, such as public holidays) is a read-only calendar of its own,
 // as is a folder the user may not write to.
 //
+// A folder reached twice (through a symbolic link) is one calendar, and a link back up the tree is
+// none. A file that cannot be read is left out with one line on standard error, and its calendar
+// counts it; a file whose text is not UTF-8 shows, but its events are read-only.
+//
 // Access is not determined until the user allows it (kept in the settings), then full while the
 // root may be read and written. Files are read once per change, found by their size and times,
 // and the occurrences of each asked span are kept until a file of that calendar changes. A watcher
@@ -72,6 +76,10 @@ private:
         qint64 size = -1;
         qint64 modified = 0;
         qint64 statusChanged = 0;
+        // Why the file could not be read; empty for one that was.
+        QString unreadable;
+        // The text was not UTF-8: what shows of it is a guess, and it is never written.
+        bool readOnly = false;
         QString calendarName;
         QList<IcsItem::Series> series;
     };
@@ -104,6 +112,8 @@ private:
     void scanCalendars() const;
     // Reads and parses one file; touches nothing else, so files are read on any thread.
     static void readPending(Pending &file);
+    // Reads the folder's new and changed files again; says so on standard error for each that
+    // cannot be read.
     void refresh(Folder &folder) const;
     void watchFolders() const;
     void onPathChanged(const QString &path);

@@ -613,3 +613,188 @@ TEST_F(VdirCalendarStoreTest, TheServiceOrdersGroupsClassifiesAndMergesTheFolder
             u"3 주간 회의 personal/home 0"_s,
         }));
 }
+
+namespace {
+
+const QString calendarFiles = QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/calendar-files/");
+
+// One calendar, "files/written", holding the calendar files it is given.
+class VdirCalendarFilesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(m_folder));
+    }
+
+    void add(const QString &fixture, const QString &folder = {})
+    {
+        ASSERT_TRUE(
+            QFile::copy(calendarFiles + fixture, (folder.isEmpty() ? m_folder : folder) + u'/' + fixture));
+    }
+
+    VdirCalendarStore &store()
+    {
+        if (!m_store)
+            m_store = std::make_unique<VdirCalendarStore>(
+                m_root, m_defaults, m_clock, VdirCalendarStore::Consent::given);
+        return *m_store;
+    }
+
+    CalendarInfo calendar()
+    {
+        const QList<CalendarInfo> all = store().calendars();
+        EXPECT_EQ(all.size(), 1);
+        return all.value(0);
+    }
+
+    QList<CalendarEvent> eventsBetween(const QDateTime &from, const QDateTime &to)
+    {
+        return store().events(from, to, {calendar()});
+    }
+
+    QTemporaryDir m_dir;
+    QString m_root = m_dir.filePath(u"calendars"_s);
+    QString m_folder = m_root + u"/files/written"_s;
+    Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    ManualClock m_clock{Dates::make(2026, 3, 10, 10, 0)};
+    std::unique_ptr<VdirCalendarStore> m_store;
+};
+
+QDateTime utcTime(int year, int month, int day, int hour, int minute = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+}
+
+} // namespace
+
+TEST_F(VdirCalendarFilesTest, MovesAnOccurrenceInTheFilesOwnZoneWhereItsSeriesFindsIt)
+{
+    add(u"exchange-zone.ics"_s);
+    const QDateTime from = utcTime(2026, 4, 6, 0);
+    const QDateTime to = utcTime(2026, 4, 7, 0);
+    QList<CalendarEvent> day = eventsBetween(from, to);
+    ASSERT_EQ(day.size(), 1);
+    CalendarEvent moved = day.first();
+    EXPECT_EQ(moved.startDate, utcTime(2026, 4, 6, 7)) << "09:00 of summer time";
+    moved.startDate = utcTime(2026, 4, 6, 8);
+    moved.endDate = utcTime(2026, 4, 6, 8, 30);
+    ASSERT_FALSE(store().save(moved, CalendarSpan::thisEvent));
+    const QByteArray text = bytesOf(m_folder + u"/exchange-zone.ics"_s);
+    EXPECT_TRUE(text.contains("RECURRENCE-ID;TZID=Customized Time Zone:20260406T090000")) << text.constData();
+    EXPECT_TRUE(text.contains("DTSTART;TZID=Customized Time Zone:20260406T100000")) << text.constData();
+    day = eventsBetween(from, to);
+    ASSERT_EQ(day.size(), 1) << "the moved copy replaces the occurrence";
+    EXPECT_EQ(day.first().startDate, utcTime(2026, 4, 6, 8));
+}
+
+TEST_F(VdirCalendarFilesTest, RemovesAMovedDayOfAnAllDaySeries)
+{
+    add(u"outlook-all-day.ics"_s);
+    const QDateTime from = Dates::make(2024, 7, 1);
+    const QDateTime to = Dates::make(2024, 8, 1);
+    const auto days = [&] {
+        QStringList listed;
+        for (const CalendarEvent &e : eventsBetween(from, to))
+            listed << QString::number(Dates::components(e.startDate).day);
+        listed.sort();
+        return listed;
+    };
+    EXPECT_EQ(days(), (QStringList{u"13"_s, u"14"_s, u"16"_s, u"18"_s, u"19"_s, u"20"_s, u"22"_s}));
+    CalendarEvent moved;
+    for (const CalendarEvent &e : eventsBetween(from, to)) {
+        if (e.title == u"여름 휴가 (옮김)"_s)
+            moved = e;
+    }
+    ASSERT_EQ(moved.origin.occurrenceDate, Dates::make(2024, 7, 17));
+    ASSERT_FALSE(store().remove(moved, CalendarSpan::thisEvent));
+    EXPECT_EQ(days(), (QStringList{u"13"_s, u"14"_s, u"16"_s, u"18"_s, u"19"_s, u"20"_s}));
+    EXPECT_FALSE(bytesOf(m_folder + u"/outlook-all-day.ics"_s).contains("RECURRENCE-ID"));
+}
+
+TEST_F(VdirCalendarFilesTest, ShowsTextThatIsNotUtf8ButNeverWritesIt)
+{
+    add(u"latin1.ics"_s);
+    add(u"this-and-future.ics"_s);
+    const QByteArray before = bytesOf(m_folder + u"/latin1.ics"_s);
+    CalendarEvent cafe;
+    for (const CalendarEvent &e : eventsBetween(utcTime(2025, 3, 1, 0), utcTime(2025, 4, 1, 0))) {
+        if (e.title.startsWith(u"Caf"_s))
+            cafe = e;
+        else
+            EXPECT_TRUE(e.calendar->allowsContentModifications) << "the other files stay writable";
+    }
+    ASSERT_EQ(cafe.title, u"Café réunion"_s);
+    ASSERT_TRUE(cafe.calendar);
+    EXPECT_FALSE(cafe.calendar->allowsContentModifications);
+    EXPECT_TRUE(calendar().allowsContentModifications);
+
+    CalendarEvent moved = cafe;
+    moved.startDate = moved.startDate.addSecs(3600);
+    moved.endDate = moved.endDate.addSecs(3600);
+    const std::optional<CalendarError> saved = store().save(moved, CalendarSpan::thisEvent);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->code, CalendarError::calendarReadOnly);
+    const std::optional<CalendarError> removed = store().remove(cafe, CalendarSpan::thisEvent);
+    ASSERT_TRUE(removed);
+    EXPECT_EQ(removed->code, CalendarError::calendarReadOnly);
+    EXPECT_EQ(bytesOf(m_folder + u"/latin1.ics"_s), before);
+}
+
+TEST_F(VdirCalendarFilesTest, SaysWhichFilesItCouldNotReadAndCountsThem)
+{
+    add(u"this-and-future.ics"_s);
+    add(u"bare-event.ics"_s);
+    const QString text = QString::fromUtf8(bytesOf(calendarFiles + u"this-and-future.ics"_s));
+    QFile utf16(m_folder + u"/utf16.ics"_s);
+    ASSERT_TRUE(utf16.open(QIODevice::WriteOnly));
+    utf16.write("\xFF\xFE", 2);
+    utf16.write(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    utf16.close();
+    testing::internal::CaptureStderr();
+    const CalendarInfo read = calendar();
+    const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    EXPECT_EQ(read.unreadableFiles, 2);
+    QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+    lines.sort();
+    EXPECT_EQ(lines,
+        (QStringList{u"캘린더 파일을 읽지 못했습니다: "_s + m_folder
+                + u"/bare-event.ics (일정이 VCALENDAR로 감싸여 있지 않습니다)"_s,
+            u"캘린더 파일을 읽지 못했습니다: "_s + m_folder + u"/utf16.ics (UTF-16으로 쓰여 있습니다)"_s}));
+    EXPECT_EQ(eventsBetween(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 6);
+
+    // Said once per change of the file; mended, it counts no more.
+    testing::internal::CaptureStderr();
+    store().refreshSourcesIfNecessary();
+    EXPECT_EQ(calendar().unreadableFiles, 2);
+    EXPECT_TRUE(testing::internal::GetCapturedStderr().empty());
+    ASSERT_TRUE(QFile::remove(m_folder + u"/utf16.ics"_s));
+    store().refreshSourcesIfNecessary();
+    EXPECT_EQ(calendar().unreadableFiles, 1);
+}
+
+TEST_F(VdirCalendarFilesTest, AFolderReachedThroughLinksIsOneCalendar)
+{
+    add(u"this-and-future.ics"_s);
+    // A second account linking to the first, a calendar linking to another, and links back up.
+    ASSERT_TRUE(QFile::link(m_root + u"/files"_s, m_root + u"/again"_s));
+    ASSERT_TRUE(QFile::link(m_folder, m_root + u"/files/twin"_s));
+    ASSERT_TRUE(QFile::link(m_root + u"/files"_s, m_root + u"/files/loop"_s));
+    ASSERT_TRUE(QFile::link(m_root, m_root + u"/files/up"_s));
+    const QList<CalendarInfo> all = store().calendars();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all.first().calendarIdentifier, u"files/written"_s);
+    EXPECT_EQ(eventsBetween(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 6);
+
+    // A calendar kept elsewhere and reached only through a link is a calendar all the same.
+    const QString elsewhere = m_dir.filePath(u"elsewhere"_s);
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    add(u"latin1.ics"_s, elsewhere);
+    ASSERT_TRUE(QFile::link(elsewhere, m_root + u"/files/linked"_s));
+    store().reset();
+    QStringList identifiers;
+    for (const CalendarInfo &c : store().calendars())
+        identifiers << c.calendarIdentifier;
+    EXPECT_EQ(identifiers, (QStringList{u"files/linked"_s, u"files/written"_s}));
+}

@@ -31,6 +31,8 @@ struct CalendarInfo
     std::optional<CalendarSource> source{};
     // "#RRGGBB", or empty when the calendar names no colour.
     QString colorHex{};
+    // Files of the calendar its store could not read (too large, not calendar text, cut short).
+    int unreadableFiles = 0;
 
     bool operator==(const CalendarInfo &) const = default;
 };
@@ -75,6 +77,8 @@ struct CalendarEvent
     QDateTime endDate{};
     bool isAllDay = false;
     QString notes{};
+    // An event its store can show but not write back (a file whose text it had to guess) carries
+    // its calendar as read-only.
     std::optional<CalendarInfo> calendar{};
     QList<RecurrenceRule> recurrenceRules{};
 
