@@ -302,6 +302,27 @@ TEST_F(SettingsPanesTest, ASwitchHidesACalendarEverywhereAndTheGroupCountsIt)
     EXPECT_EQ(pane.findChildren<MonoToggle *>().size(), 2) << "the group stays open";
 }
 
+TEST_F(SettingsPanesTest, ACalendarSaysHowManyOfItsFilesCouldNotBeRead)
+{
+    CalendarInfo broken = calendar(u"b"_s, u"개인"_s, u"집"_s);
+    broken.unreadableFiles = 2;
+    CalendarInfo family = calendar(u"c"_s, u"가족"_s, u"집"_s);
+    family.unreadableFiles = 1;
+    m_calendarStore.setStatus(CalendarStore::Status::fullAccess);
+    m_calendarStore.setCalendars({broken, family, calendar(u"d"_s, u"업무"_s, u"회사"_s)});
+    m_calendar.refreshStatus();
+    CalendarSettingsPane pane(m_environment);
+    pane.show();
+    QStringList texts = shownTexts(pane);
+    EXPECT_TRUE(texts.contains(u"개인 · 가족 · 읽지 못한 파일 3개"_s)) << texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(texts.contains(u"업무"_s)) << "a calendar that read whole says nothing";
+    QTest::mouseClick(pane.accountHeaders().at(0), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    texts = shownTexts(pane);
+    EXPECT_TRUE(texts.contains(u"읽지 못한 파일 2개"_s));
+    EXPECT_TRUE(texts.contains(u"읽지 못한 파일 1개"_s));
+}
+
 TEST_F(SettingsPanesTest, TheTimeGridSteppersStayInTheirRanges)
 {
     CalendarSettingsPane pane(m_environment);

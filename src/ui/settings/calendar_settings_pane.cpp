@@ -34,6 +34,12 @@ bool isLocal(const CalendarInfo &calendar)
         || (calendar.source && calendar.source->sourceType == CalendarSource::Type::local);
 }
 
+// How many files of a calendar (or group) its store could not read.
+QString unreadableText(int files)
+{
+    return u"읽지 못한 파일 "_s + QString::number(files) + u"개"_s;
+}
+
 ToneLabel *monoCaption(const QString &text)
 {
     auto *label = new ToneLabel(DesignFont::mono(10), ToneLabel::Tone::muted);
@@ -169,11 +175,15 @@ QWidget *CalendarSettingsPane::accountBlock(const QString &source, const QList<C
     const QSet<QString> &hidden = m_environment.calendar->hiddenIDs();
     QStringList titles;
     qsizetype shown = 0;
+    int unreadable = 0;
     for (const CalendarInfo &calendar : calendars) {
         titles << calendar.title;
         if (!hidden.contains(calendar.calendarIdentifier))
             ++shown;
+        unreadable += calendar.unreadableFiles;
     }
+    if (unreadable > 0)
+        titles << unreadableText(unreadable);
     const bool open = m_expanded.contains(source);
 
     auto *block = new QWidget(m_accountRows->parentWidget());
@@ -219,6 +229,11 @@ QWidget *CalendarSettingsPane::accountBlock(const QString &source, const QList<C
             auto *name = new ToneLabel(DesignFont::body(12), ToneLabel::Tone::text, line);
             name->setText(calendar.title);
             lineRow->addWidget(name, 1);
+            if (calendar.unreadableFiles > 0) {
+                auto *unreadable = new ToneLabel(DesignFont::body(12), ToneLabel::Tone::muted, line);
+                unreadable->setText(unreadableText(calendar.unreadableFiles));
+                lineRow->addWidget(unreadable);
+            }
             auto *toggle = new MonoToggle(line);
             toggle->setAccessibleName(calendar.title);
             toggle->setChecked(!hidden.contains(calendar.calendarIdentifier));
