@@ -540,19 +540,17 @@ void IcsItem::appendOccurrences(
     for (const CalendarEvent &event : series.changed)
         replaced.insert(event.origin.occurrenceDate.toMSecsSinceEpoch());
 
+    const qint64 length = master.startDate.msecsTo(master.endDate);
+    const int lengthDays = master.isAllDay ? Dates::daysBetween(master.startDate, master.endDate) : 0;
     // A change of this and every later occurrence moves their starts and gives them its fields;
     // starts this far outside the span may be moved into it.
     qint64 reach = 0;
     QList<qint64> shifts;
     for (const CalendarEvent &onward : series.changedOnward) {
         shifts.append(shiftOf(series, onward));
-        const qint64 moved = qAbs(onward.origin.occurrenceDate.msecsTo(onward.startDate));
-        reach = qMax(reach,
-            moved
-                + qAbs(master.startDate.msecsTo(master.endDate) - onward.startDate.msecsTo(onward.endDate)));
+        const qint64 lengthChange = qAbs(onward.startDate.msecsTo(onward.endDate) - length);
+        reach = qMax(reach, qAbs(onward.origin.occurrenceDate.msecsTo(onward.startDate)) + lengthChange);
     }
-    const qint64 length = master.startDate.msecsTo(master.endDate);
-    const int lengthDays = master.isAllDay ? Dates::daysBetween(master.startDate, master.endDate) : 0;
     QSet<qint64> produced;
     const auto add = [&](const QDateTime &start, const icaltimetype &written) {
         const qint64 key = start.toMSecsSinceEpoch();
@@ -569,11 +567,9 @@ void IcsItem::appendOccurrences(
                 break;
             }
         }
-        QDateTime end;
-        if (fields->isAllDay)
-            end = Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate));
-        else
-            end = begins.addMSecs(fields == &master ? length : fields->startDate.msecsTo(fields->endDate));
+        const QDateTime end = fields->isAllDay
+            ? Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate))
+            : begins.addMSecs(fields->startDate.msecsTo(fields->endDate));
         if (!CalendarEvent::overlaps(begins, end, from, to))
             return;
         produced.insert(key);
