@@ -314,7 +314,7 @@ TEST_F(SettingsPanesTest, ACalendarSaysHowManyOfItsFilesCouldNotBeRead)
     CalendarSettingsPane pane(m_environment);
     pane.show();
     QStringList texts = shownTexts(pane);
-    EXPECT_TRUE(texts.contains(u"개인 · 가족 · 읽지 못한 파일 3개"_s)) << texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(texts.contains(u"가족 · 개인 · 읽지 못한 파일 3개"_s)) << texts.join(u" | "_s).toStdString();
     EXPECT_TRUE(texts.contains(u"업무"_s)) << "a calendar that read whole says nothing";
     QTest::mouseClick(pane.accountHeaders().at(0), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
