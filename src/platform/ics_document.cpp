@@ -265,6 +265,14 @@ QDateTime IcsDocument::momentOf(icalproperty *p, const IcsTime &series) const
     return m_zones.of(p, at).instant(at);
 }
 
+bool IcsDocument::changesLater(icalcomponent *changed)
+{
+    icalproperty *replaces = icalcomponent_get_first_property(changed, ICAL_RECURRENCEID_PROPERTY);
+    icalparameter *range
+        = replaces ? icalproperty_get_first_parameter(replaces, ICAL_RANGE_PARAMETER) : nullptr;
+    return range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE;
+}
+
 icalcomponent *IcsDocument::addChangedOccurrence(
     icalcomponent *master, const QDateTime &occurrence, const IcsTime &basis)
 {

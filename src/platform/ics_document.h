@@ -40,6 +40,8 @@ public:
     icalcomponent *changedOccurrence(const QString &uid, const QDateTime &occurrence) const;
     // The moment a changed occurrence replaces; invalid for a component that replaces none.
     QDateTime replacedMoment(icalcomponent *changed) const;
+    // True for a changed occurrence that changes every later one too (RANGE=THISANDFUTURE).
+    static bool changesLater(icalcomponent *changed);
     // Adds a changed occurrence for `occurrence` of `master`: a copy of it without rules,
     // replacing that moment (written in `basis`).
     icalcomponent *addChangedOccurrence(

@@ -48,7 +48,12 @@ QByteArray asUtf8(const QByteArray &bytes, bool *guessed)
     *guessed = false;
     QByteArray text;
     qsizetype copied = 0;
+    const char *data = bytes.constData();
     for (qsizetype at = 0; at < bytes.size();) {
+        if (uchar(data[at]) < 0x80) {
+            ++at;
+            continue;
+        }
         const qsizetype length = utf8Sequence(bytes, at);
         if (length > 0) {
             at += length;
@@ -448,9 +453,8 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
         const QString uid = uidText && *uidText ? QString::fromUtf8(uidText) : u"#%1"_s.arg(index);
         if (icalproperty *replaces
             = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
-            icalparameter *range = icalproperty_get_first_parameter(replaces, ICAL_RANGE_PARAMETER);
             changed.append({uid, std::move(*event), replaces, icalproperty_get_recurrenceid(replaces),
-                range && icalparameter_get_range(range) == ICAL_RANGE_THISANDFUTURE});
+                IcsDocument::changesLater(component)});
             continue;
         }
         if (seriesOfUid.contains(uid))

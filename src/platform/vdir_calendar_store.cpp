@@ -733,7 +733,10 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
     const IcsTime basis = document.basisOf(master);
     const QDateTime now = m_clock.now();
     if (span == CalendarSpan::thisEvent) {
-        if (icalcomponent *changed = document.changedOccurrence(uid, occurrence))
+        // A change that also holds for the later occurrences stays for them; the exclusion hides
+        // this one.
+        icalcomponent *changed = document.changedOccurrence(uid, occurrence);
+        if (changed && !IcsDocument::changesLater(changed))
             document.discard(changed);
         IcsDocument::exclude(master, occurrence, basis);
     } else {

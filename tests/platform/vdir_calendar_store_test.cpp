@@ -798,3 +798,25 @@ TEST_F(VdirCalendarFilesTest, AFolderReachedThroughLinksIsOneCalendar)
         identifiers << c.calendarIdentifier;
     EXPECT_EQ(identifiers, (QStringList{u"files/linked"_s, u"files/written"_s}));
 }
+
+TEST_F(VdirCalendarFilesTest, RemovingTheOccurrenceThatChangedTheLaterOnesKeepsThemChanged)
+{
+    add(u"this-and-future.ics"_s);
+    const QDateTime from = utcTime(2025, 3, 1, 0);
+    const QDateTime to = utcTime(2025, 5, 1, 0);
+    CalendarEvent changed;
+    for (const CalendarEvent &e : eventsBetween(from, to)) {
+        if (e.startDate == utcTime(2025, 3, 17, 5))
+            changed = e;
+    }
+    ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
+    ASSERT_FALSE(store().remove(changed, CalendarSpan::thisEvent));
+    QStringList starts;
+    for (const CalendarEvent &e : eventsBetween(from, to))
+        starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
+    starts.sort();
+    EXPECT_EQ(starts,
+        (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s,
+            u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
+            u"04-07 05:00 주간 점검 (오후)"_s}));
+}
