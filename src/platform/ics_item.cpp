@@ -405,6 +405,42 @@ QDateTime shifted(const IcsItem::Series &series, const QDateTime &start, qint64 
     return series.basis.instant(wallTime(wallSeconds(series.basis.written(start)) + shift));
 }
 
+bool isExcluded(const IcsItem::Series &series, const QDateTime &moment, const icaltimetype &written)
+{
+    if (series.excludedMoments.contains(moment.toMSecsSinceEpoch()))
+        return true;
+    if (series.excludedDays.isEmpty())
+        return false;
+    if (icaltime_is_null_time(written)) {
+        const Dates::Components c = Dates::components(moment);
+        return series.excludedDays.contains(QDate(c.year, c.month, c.day).toJulianDay());
+    }
+    return series.excludedDays.contains(QDate(written.year, written.month, written.day).toJulianDay());
+}
+
+// The occurrence a start of the series gives: the series' own fields, or those of the latest
+// change of later occurrences made before it, moved as that change moved its own occurrence.
+CalendarEvent occurrenceFrom(const IcsItem::Series &series, const QDateTime &start)
+{
+    const CalendarEvent *fields = &series.master;
+    QDateTime begins = start;
+    for (qsizetype i = series.changedOnward.size() - 1; i >= 0; --i) {
+        const CalendarEvent &onward = series.changedOnward.at(i);
+        if (onward.origin.occurrenceDate < start) {
+            fields = &onward;
+            begins = shifted(series, start, shiftOf(series, onward));
+            break;
+        }
+    }
+    CalendarEvent occurrence = *fields;
+    occurrence.startDate = begins;
+    occurrence.endDate = fields->isAllDay
+        ? Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate))
+        : begins.addMSecs(fields->startDate.msecsTo(fields->endDate));
+    occurrence.origin.occurrenceDate = start;
+    return occurrence;
+}
+
 } // namespace
 
 std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
@@ -524,17 +560,6 @@ void IcsItem::appendOccurrences(
     const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out)
 {
     const CalendarEvent &master = series.master;
-    const auto excluded = [&series](const QDateTime &moment, const icaltimetype &written) {
-        if (series.excludedMoments.contains(moment.toMSecsSinceEpoch()))
-            return true;
-        if (series.excludedDays.isEmpty())
-            return false;
-        if (icaltime_is_null_time(written)) {
-            const Dates::Components c = Dates::components(moment);
-            return series.excludedDays.contains(QDate(c.year, c.month, c.day).toJulianDay());
-        }
-        return series.excludedDays.contains(QDate(written.year, written.month, written.day).toJulianDay());
-    };
     if (!series.repeats()) {
         if (master.overlaps(from, to))
             out.append(master);
@@ -549,9 +574,7 @@ void IcsItem::appendOccurrences(
     // A change of this and every later occurrence moves their starts and gives them its fields;
     // starts this far outside the span may be moved into it.
     qint64 reach = 0;
-    QList<qint64> shifts;
     for (const CalendarEvent &onward : series.changedOnward) {
-        shifts.append(shiftOf(series, onward));
         const qint64 lengthChange = qAbs(onward.startDate.msecsTo(onward.endDate) - length);
         reach = qMax(reach, qAbs(onward.origin.occurrenceDate.msecsTo(onward.startDate)) + lengthChange);
     }
@@ -559,29 +582,13 @@ void IcsItem::appendOccurrences(
     const auto add = [&](const QDateTime &start, const icaltimetype &written) {
         const qint64 key = start.toMSecsSinceEpoch();
         if (produced.size() >= maxOccurrences || produced.contains(key) || replaced.contains(key)
-            || excluded(start, written))
+            || isExcluded(series, start, written))
             return;
-        const CalendarEvent *fields = &master;
-        QDateTime begins = start;
-        for (qsizetype i = series.changedOnward.size() - 1; i >= 0; --i) {
-            const CalendarEvent &onward = series.changedOnward.at(i);
-            if (onward.origin.occurrenceDate < start) {
-                fields = &onward;
-                begins = shifted(series, start, shifts.at(i));
-                break;
-            }
-        }
-        const QDateTime end = fields->isAllDay
-            ? Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate))
-            : begins.addMSecs(fields->startDate.msecsTo(fields->endDate));
-        if (!CalendarEvent::overlaps(begins, end, from, to))
+        CalendarEvent occurrence = occurrenceFrom(series, start);
+        if (!occurrence.overlaps(from, to))
             return;
         produced.insert(key);
-        CalendarEvent occurrence = *fields;
-        occurrence.startDate = begins;
-        occurrence.endDate = end;
-        occurrence.origin.occurrenceDate = start;
-        out.append(occurrence);
+        out.append(std::move(occurrence));
     };
 
     // The first start is an occurrence whether or not the rule would give it.
@@ -606,7 +613,36 @@ void IcsItem::appendOccurrences(
     for (const QDateTime &start : series.extraDates)
         add(start, icaltime_null_time());
     for (const CalendarEvent &event : series.changed) {
-        if (!excluded(event.origin.occurrenceDate, icaltime_null_time()) && event.overlaps(from, to))
+        if (!isExcluded(series, event.origin.occurrenceDate, icaltime_null_time())
+            && event.overlaps(from, to))
             out.append(event);
     }
+}
+
+std::optional<CalendarEvent> IcsItem::occurrenceAfter(const Series &series, const QDateTime &moment)
+{
+    QSet<qint64> replaced;
+    for (const CalendarEvent &event : series.changed)
+        replaced.insert(event.origin.occurrenceDate.toMSecsSinceEpoch());
+    QDateTime next;
+    const auto consider = [&](const QDateTime &start, const icaltimetype &written) {
+        if (!start.isValid() || start <= moment || (next.isValid() && start >= next)
+            || replaced.contains(start.toMSecsSinceEpoch()) || isExcluded(series, start, written))
+            return false;
+        next = start;
+        return true;
+    };
+    for (const QByteArray &text : series.rules) {
+        RuleSteps steps(series, text, moment.addYears(occurrenceAfterYears), moment);
+        for (icaltimetype written = steps.next(); !icaltime_is_null_time(written); written = steps.next()) {
+            const QDateTime start = series.basis.instant(written);
+            if (consider(start, written) || (start.isValid() && next.isValid() && start >= next))
+                break;
+        }
+    }
+    for (const QDateTime &start : series.extraDates)
+        consider(start, icaltime_null_time());
+    if (!next.isValid())
+        return std::nullopt;
+    return occurrenceFrom(series, next);
 }

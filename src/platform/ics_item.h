@@ -59,6 +59,11 @@ public:
 
     // How many starts rule `rule` of `series` gives before `moment`, counting from its first start.
     static int startsBefore(const Series &series, qsizetype rule, const QDateTime &moment);
+    // How far ahead `occurrenceAfter` looks.
+    static constexpr int occurrenceAfterYears = 10;
+    // The first occurrence of `series` whose start in its rules comes after `moment`, neither
+    // excluded nor changed on its own; nothing when none does within the years looked at.
+    static std::optional<CalendarEvent> occurrenceAfter(const Series &series, const QDateTime &moment);
     // Appends the occurrences of `series` that overlap [from, to), changed ones in their new place.
     static void appendOccurrences(
         const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out);

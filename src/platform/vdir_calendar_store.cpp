@@ -83,6 +83,26 @@ void makeWholeDays(CalendarEvent &event)
     event.endDate = end;
 }
 
+// Only this occurrence takes an edit, though its change also held for the later ones: that change
+// goes on from the next occurrence, which it gives the times it gave it.
+void passOnward(IcsDocument &document, const IcsItem::Series &series, icalcomponent *changed,
+    const IcsTime &timed, const QDateTime &now)
+{
+    icalproperty *replaces = icalcomponent_get_first_property(changed, ICAL_RECURRENCEID_PROPERTY);
+    const std::optional<CalendarEvent> next
+        = IcsItem::occurrenceAfter(series, document.replacedMoment(changed));
+    if (next) {
+        icalcomponent *later = icalcomponent_new_clone(changed);
+        icalproperty *laterReplaces = icalcomponent_get_first_property(later, ICAL_RECURRENCEID_PROPERTY);
+        // The copy keeps its RANGE.
+        series.basis.write(laterReplaces, next->origin.occurrenceDate);
+        IcsDocument::setFields(later, *next, timed);
+        IcsDocument::stamp(later, now, false);
+        document.add(later);
+    }
+    icalproperty_remove_parameter_by_kind(replaces, ICAL_RANGE_PARAMETER);
+}
+
 const IcsItem::Series *seriesOf(const QList<IcsItem::Series> &all, const QString &uid)
 {
     for (const IcsItem::Series &series : all) {
@@ -564,7 +584,10 @@ std::optional<CalendarError> VdirCalendarStore::change(
     }
 
     if (span == CalendarSpan::thisEvent) {
-        if (icalcomponent *changed = document.changedOccurrence(uid, occurrence); changed && otherCalendar)
+        // A change that also holds for the later occurrences stays for them; the exclusion below
+        // hides this one.
+        if (icalcomponent *changed = document.changedOccurrence(uid, occurrence);
+            changed && otherCalendar && !IcsDocument::changesLater(changed))
             document.discard(changed);
         if (otherCalendar) {
             // The occurrence leaves its series for an event of its own in the other calendar.
@@ -582,6 +605,8 @@ std::optional<CalendarError> VdirCalendarStore::change(
             return std::nullopt;
         }
         icalcomponent *changed = document.changedOccurrence(uid, occurrence);
+        if (changed && IcsDocument::changesLater(changed))
+            passOnward(document, series, changed, timed, now);
         if (!changed)
             changed = document.addChangedOccurrence(master, occurrence, basis);
         IcsDocument::setFields(changed, event, timed);

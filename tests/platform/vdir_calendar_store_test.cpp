@@ -820,3 +820,33 @@ TEST_F(VdirCalendarFilesTest, RemovingTheOccurrenceThatChangedTheLaterOnesKeepsT
             u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
             u"04-07 05:00 주간 점검 (오후)"_s}));
 }
+
+TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesThemAsTheyWere)
+{
+    add(u"this-and-future.ics"_s);
+    const QDateTime from = utcTime(2025, 3, 1, 0);
+    const QDateTime to = utcTime(2025, 5, 1, 0);
+    const auto listed = [&] {
+        QStringList starts;
+        for (const CalendarEvent &e : eventsBetween(from, to))
+            starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
+        starts.sort();
+        return starts;
+    };
+    CalendarEvent changed;
+    for (const CalendarEvent &e : eventsBetween(from, to)) {
+        if (e.startDate == utcTime(2025, 3, 17, 5))
+            changed = e;
+    }
+    ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
+    changed.title = u"이번만 저녁"_s;
+    changed.startDate = utcTime(2025, 3, 17, 9);
+    changed.endDate = utcTime(2025, 3, 17, 10);
+    ASSERT_FALSE(store().save(changed, CalendarSpan::thisEvent));
+    EXPECT_EQ(listed(),
+        (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s, u"03-17 09:00 이번만 저녁"_s,
+            u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
+            u"04-07 05:00 주간 점검 (오후)"_s}));
+    const QByteArray text = bytesOf(m_folder + u"/this-and-future.ics"_s);
+    EXPECT_TRUE(text.contains("RECURRENCE-ID;RANGE=THISANDFUTURE:20250324T010000Z")) << text.constData();
+}
