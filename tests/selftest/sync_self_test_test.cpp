@@ -88,6 +88,8 @@ TEST_F(SyncSelfTestTest, TwoDevicesAndAnInvitedAccountPassEveryCheck)
 {
     const SyncSelfTest::Invite invite{u"invited-user"_s, u"initial-0000"_s, u"changed-password-1"_s};
     m_server.invite(invite.id, invite.initialPassword);
+    // As CI runs it: the version pushed last wins a conflict.
+    m_server.setConflictPolicy(SyncTestServer::ConflictPolicy::lastArrival);
     int status = -1;
     const QStringList lines = run(m_server.base().toString(), invite, &status);
 

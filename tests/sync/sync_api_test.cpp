@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -57,6 +59,20 @@ std::string describe(const SyncFailure &failure)
 SyncRecord record(const QString &type, const QString &id, double updatedAt, const QString &data)
 {
     return {type, id, updatedAt, false, data, std::nullopt};
+}
+
+// What `device` gave until `marker` came, with the event loop running (five seconds at most).
+QByteArray readUntil(QIODevice &device, const QByteArray &marker)
+{
+    QByteArray read;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            read += device.readAll();
+            return read.contains(marker);
+        },
+        5000))
+        << "only " << read.constData();
+    return read;
 }
 
 MATCHER_P(FailsWith, error, "")
@@ -149,23 +165,51 @@ TEST_F(SyncAPITest, RegistersLogsInAndChecksIDs)
     const struct
     {
         QString id;
+        QString kept; // the ID as the server keeps it
         bool available;
         QString message;
     } checks[] = {
-        {u"selftest-1a2b3c4d@example.org"_s, false, SyncTestServer::idTaken},
-        {u"free-id"_s, true, SyncTestServer::idFree},
-        {u" Free-ID "_s, false, SyncTestServer::idRule},
+        {u"selftest-1a2b3c4d@example.org"_s, u"selftest-1a2b3c4d@example.org"_s, false,
+            SyncTestServer::idTaken},
+        {u" SELFTEST-1A2B3C4D@Example.org\t"_s, u"selftest-1a2b3c4d@example.org"_s, false,
+            SyncTestServer::idTaken},
+        {u"free-id"_s, u"free-id"_s, true, SyncTestServer::idFree},
+        {u" Free-ID "_s, u"free-id"_s, true, SyncTestServer::idFree},
+        {u" no "_s, u"no"_s, false, SyncTestServer::idRule},
     };
     for (const auto &c : checks) {
         SCOPED_TRACE(c.id.toStdString());
         const SyncResult<IDCheck> check
             = await<IDCheck>([&](QObject *context, auto done) { return api().checkID(c.id, context, done); });
         ASSERT_TRUE(check.ok()) << describe(check.failure());
-        EXPECT_EQ(check.value().id, c.id) << "sent and read back exactly as passed";
+        EXPECT_EQ(bodyOf(last()), (QJsonObject{{u"id"_s, c.id}})) << "sent exactly as passed";
+        EXPECT_EQ(check.value().id, c.kept);
         EXPECT_EQ(check.value().available, c.available);
         EXPECT_EQ(check.value().message, c.message);
-        EXPECT_EQ(bodyOf(last()), (QJsonObject{{u"id"_s, c.id}}));
     }
+}
+
+TEST_F(SyncAPITest, TakesLoginIDsTrimmedAndInLowerCase)
+{
+    const SyncResult<AuthResponse> made
+        = authenticate(true, u" SELFTEST-9F8E@EXAMPLE.COM "_s, u"password-1"_s, u"점검"_s);
+    ASSERT_TRUE(made.ok()) << describe(made.failure());
+    EXPECT_EQ(made.value().user.email, u"selftest-9f8e@example.com"_s);
+    for (const QString &typed : {u"selftest-9f8e@example.com"_s, u" SELFTEST-9F8E@EXAMPLE.COM "_s,
+             u"\tSelftest-9f8e@Example.Com"_s}) {
+        SCOPED_TRACE(typed.toStdString());
+        const SyncResult<AuthResponse> login = authenticate(false, typed, u"password-1"_s);
+        ASSERT_TRUE(login.ok()) << describe(login.failure());
+        EXPECT_EQ(login.value().user.id, made.value().user.id);
+    }
+    EXPECT_THAT(authenticate(true, u"Selftest-9F8E@example.com"_s, u"password-2"_s),
+        FailsWith(SyncError::server(SyncTestServer::idTaken)))
+        << "one account whatever the spelling";
+
+    m_server.invite(u" Invited@Example.com"_s, u"4321"_s);
+    const SyncResult<AuthResponse> invited = authenticate(false, u"INVITED@EXAMPLE.COM  "_s, u"4321"_s);
+    ASSERT_TRUE(invited.ok()) << describe(invited.failure());
+    EXPECT_EQ(invited.value().user.email, u"invited@example.com"_s);
 }
 
 TEST_F(SyncAPITest, SendsItsHeadersAndMethods)
@@ -348,11 +392,91 @@ TEST_F(SyncAPITest, StoresRecordsAsSentAndPullsThemInSequence)
     EXPECT_GT(older.value().changes.at(0).seq.value_or(0), pull.value().cursor);
     EXPECT_EQ(m_server.records(u"device-user"_s).size(), 3) << "one stored record per key";
 
-    EXPECT_THAT(sync(a, 0, {{u"widget"_s, u"X"_s, 1, false, u"{}"_s, std::nullopt}}),
-        FailsWith(SyncError::server(u"레코드 종류가 올바르지 않습니다."_s)));
-    EXPECT_THAT(sync(a, 0, {{u"task"_s, u"X"_s, 1, false, std::nullopt, std::nullopt}}),
-        FailsWith(SyncError::server(u"내용이 없습니다."_s)))
-        << "a live record carries its payload";
+    // Kinds this server does not know, and records without data, are kept for the devices that do.
+    const QList<SyncRecord> strangers = {
+        {u"widget"_s, u"W1"_s, 1760000000300.0, false, u"{\"size\":2}"_s, std::nullopt},
+        {u"task"_s, u"X"_s, 1760000000301.0, false, std::nullopt, std::nullopt},
+    };
+    const SyncResult<SyncResponse> kept = sync(a, older.value().cursor, strangers);
+    ASSERT_TRUE(kept.ok()) << describe(kept.failure());
+    const SyncResult<SyncResponse> back = sync(b, newer.value().cursor, {});
+    ASSERT_TRUE(back.ok()) << describe(back.failure());
+    QList<SyncRecord> arrived = back.value().changes;
+    for (SyncRecord &record : arrived)
+        record.seq.reset();
+    EXPECT_EQ(arrived, strangers);
+    EXPECT_THAT(sync(a, 0, {{QString(), u"Y"_s, 1, false, u"{}"_s, std::nullopt}}),
+        FailsWith(SyncError::server(u"레코드 종류가 없습니다."_s)))
+        << "a record names its kind";
+}
+
+// The two ways a server may settle two pushes of one record.
+TEST_F(SyncAPITest, SettlesAConflictByItsPolicy)
+{
+    using Policy = SyncTestServer::ConflictPolicy;
+    const QString id = u"B0000000-0000-4000-8000-000000000001"_s;
+    const struct
+    {
+        const char *name;
+        Policy policy;
+        QString stored; // the title the server keeps
+        bool olderGetsNewerBack;
+    } cases[] = {
+        {"newest kept", Policy::newestKept, u"newer"_s, true},
+        {"last arrival wins", Policy::lastArrival, u"older"_s, false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setConflictPolicy(c.policy);
+        const QString login = u"policy-"_s + QString::number(n++);
+        const QString newerDevice = signUp(login);
+        const QString olderDevice = authenticate(false, login, u"password-1"_s).value().token;
+        ASSERT_TRUE(sync(newerDevice, 0, {record(u"task"_s, id, 2000, u"{\"title\":\"newer\"}"_s)}).ok());
+        const SyncResult<SyncResponse> late
+            = sync(olderDevice, 0, {record(u"task"_s, id, 1000, u"{\"title\":\"older\"}"_s)});
+        ASSERT_TRUE(late.ok()) << describe(late.failure());
+        EXPECT_EQ(late.value().changes.size(), c.olderGetsNewerBack ? 1 : 0);
+        const QList<QJsonObject> stored = m_server.records(login);
+        ASSERT_EQ(stored.size(), 1);
+        EXPECT_EQ(stored[0].value(u"data"_s).toString(), u"{\"title\":\""_s + c.stored + u"\"}"_s);
+    }
+}
+
+TEST_F(SyncAPITest, RefusesBatchesOverTheContractsLimits)
+{
+    const QString token = signUp(u"limits"_s);
+    const auto sized = [](int i, qint64 bytes) {
+        return record(u"note"_s, u"N-%1"_s.arg(i), 1000 + i, QString(qsizetype(bytes), u'x'));
+    };
+    const qint64 room = SyncTestServer::maxBatchBytes - 2 * SyncTestServer::recordOverhead;
+    QList<SyncRecord> fifty, fiftyOne;
+    for (int i = 0; i < 51; ++i)
+        (i < 50 ? fifty : fiftyOne).append(record(u"task"_s, u"T-%1"_s.arg(i), 1, u"{}"_s));
+    fiftyOne = fifty + fiftyOne;
+    const struct
+    {
+        const char *name;
+        QList<SyncRecord> batch;
+        bool taken;
+    } cases[] = {
+        {"fifty records", fifty, true},
+        {"fifty-one records", fiftyOne, false},
+        {"two records of exactly the bytes", {sized(1, room / 2), sized(2, room - room / 2)}, true},
+        {"two records a byte over", {sized(3, room / 2), sized(4, room - room / 2 + 1)}, false},
+        {"one record over the bytes travels alone", {sized(5, SyncTestServer::maxBatchBytes + 1)}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype before = m_server.records(u"limits"_s).size();
+        const SyncResult<SyncResponse> reply = sync(token, 0, c.batch);
+        if (c.taken) {
+            EXPECT_TRUE(reply.ok()) << describe(reply.failure());
+        } else {
+            EXPECT_THAT(reply, FailsWith(SyncError::server(SyncTestServer::batchTooLarge)));
+            EXPECT_EQ(m_server.records(u"limits"_s).size(), before) << "nothing of a refused batch is kept";
+        }
+    }
 }
 
 TEST_F(SyncAPITest, PagesALongPullWithHasMore)
@@ -380,6 +504,32 @@ TEST_F(SyncAPITest, PagesALongPullWithHasMore)
     }
     EXPECT_EQ(pulled, (QList<QString>{u"ID-0"_s, u"ID-1"_s, u"ID-2"_s, u"ID-3"_s, u"ID-4"_s}));
     EXPECT_EQ(more, (QList<bool>{true, true, false}));
+}
+
+TEST_F(SyncAPITest, PagesByBytesAsWellAsByCount)
+{
+    const QString a = signUp(u"heavy"_s);
+    // Three notes of 2 MiB: two fill a page of about 6 MiB, and a 7 MiB note has one to itself.
+    QList<qint64> sizes = {2 << 20, 2 << 20, 2 << 20, 7 << 20, 10};
+    for (int i = 0; i < sizes.size(); ++i)
+        ASSERT_TRUE(
+            sync(a, 0, {record(u"note"_s, u"N-%1"_s.arg(i), 1000 + i, QString(qsizetype(sizes[i]), u'x'))})
+                .ok());
+    const QString b = authenticate(false, u"heavy"_s, u"password-1"_s).value().token;
+    qint64 since = 0;
+    QList<QStringList> pages;
+    for (int round = 0; round < 6; ++round) {
+        const SyncResult<SyncResponse> page = sync(b, since, {});
+        ASSERT_TRUE(page.ok()) << describe(page.failure());
+        QStringList ids;
+        for (const SyncRecord &r : page.value().changes)
+            ids.append(r.id);
+        pages.append(ids);
+        since = page.value().cursor;
+        if (!page.value().hasMore)
+            break;
+    }
+    EXPECT_EQ(pages, (QList<QStringList>{{u"N-0"_s, u"N-1"_s}, {u"N-2"_s}, {u"N-3"_s}, {u"N-4"_s}}));
 }
 
 TEST_F(SyncAPITest, MovesBlobsCheckedByTheirHash)
@@ -487,6 +637,73 @@ TEST_F(SyncAPITest, ReportsServerFaults)
     EXPECT_EQ(m_server.records(u"faults"_s).size(), 1) << "what was pushed is stored all the same";
 }
 
+// A server that carries a request out and then loses the connection: a call that changes the
+// account or spends a quota must not go out again (Qt would send it a second time by itself), and
+// the caller hears of the network failure.
+TEST_F(SyncAPITest, SendsAccountAndQuotaRequestsOnceWhenTheConnectionDrops)
+{
+    const QString token = signUp(u"once"_s);
+    const QByteArray jpeg("\xFF\xD8\xFF photo", 10);
+    const SyncAPI account = api(token);
+    const auto failure = [](const auto &result) {
+        return result.ok() ? std::optional<SyncFailure>() : std::optional(result.failure());
+    };
+    const auto signsIn
+        = [&](const QString &id, const QString &password) { return authenticate(false, id, password).ok(); };
+    const struct
+    {
+        const char *name;
+        QByteArray path;
+        std::function<std::optional<SyncFailure>()> call;
+        std::function<bool()> acted; // what the server did although the answer was lost
+    } cases[] = {
+        {"sign-up", "/api/auth/register",
+            [&] { return failure(authenticate(true, u"made-once"_s, u"password-1"_s)); },
+            [&] { return signsIn(u"made-once"_s, u"password-1"_s); }},
+        {"login", "/api/auth/login", [&] { return failure(authenticate(false, u"once"_s, u"password-1"_s)); },
+            [] { return true; }},
+        {"name change", "/api/me/name",
+            [&] {
+                return failure(await<SyncUser>(
+                    [&](QObject *context, auto done) { return account.setName(u"한 번"_s, context, done); }));
+            },
+            [&] { return me(token).value().user.name == u"한 번"_s; }},
+        {"meal estimate", "/api/ai/meal",
+            [&] {
+                return failure(await<MealResponse>([&](QObject *context, auto done) {
+                    return account.estimateMeal(jpeg, QString(), context, done);
+                }));
+            },
+            [&] { return me(token).value().ai->used == 1; }},
+        {"password change", "/api/auth/password",
+            [&] {
+                return failure(await<Nothing>([&](QObject *context, auto done) {
+                    return account.changePassword(u"password-1"_s, u"password-2"_s, context, done);
+                }));
+            },
+            [&] { return signsIn(u"once"_s, u"password-2"_s); }},
+        {"account deletion", "/api/auth/delete-account",
+            [&] {
+                return failure(await<Nothing>([&](QObject *context, auto done) {
+                    return account.deleteAccount(u"password-2"_s, context, done);
+                }));
+            },
+            [&] { return !signsIn(u"once"_s, u"password-2"_s); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_server.setFault(SyncTestServer::Fault::dropAfterActing, QString::fromLatin1(c.path), 1);
+        m_server.clearRequests();
+        const std::optional<SyncFailure> failed = c.call();
+        ASSERT_TRUE(failed.has_value()) << "the answer was lost";
+        EXPECT_EQ(*failed, SyncFailure(SyncError::network(u"서버가 답하기 전에 연결이 끊겼습니다."_s)))
+            << failed->description().toStdString();
+        ASSERT_EQ(m_server.requests().size(), 1) << "sent once";
+        EXPECT_EQ(m_server.requests()[0].path, c.path);
+        EXPECT_TRUE(c.acted());
+    }
+}
+
 TEST_F(SyncAPITest, TellsATimeOutFromACancel)
 {
     const QString token = signUp(u"slow"_s);
@@ -590,6 +807,8 @@ TEST(SyncAPIStatus, MapsEveryAnswerOfTheCommonRequest)
         {"redirection to another origin, refused",
             status(302, {}, {{"Location", elsewhere.address() + "/api/me"}}),
             SyncError::server(u"서버 오류 (302)"_s)},
+        {"redirection to itself, given up", status(302, {}, {{"Location", "/api/me"}}),
+            SyncError::server(u"서버 오류 (302)"_s)},
     };
     server.answer("/api/me/final",
         HttpReply::json(200, {{u"user"_s, QJsonObject{{u"id"_s, 1}, {u"email"_s, u"a"_s}}}}));
@@ -606,6 +825,23 @@ TEST(SyncAPIStatus, MapsEveryAnswerOfTheCommonRequest)
         }
     }
     EXPECT_TRUE(elsewhere.requests().isEmpty()) << "the token never went to the other origin";
+
+    // Each redirection followed asks with the headers of the first request.
+    server.answer("/api/me", status(307, {}, {{"Location", "/api/me/step"}}));
+    server.answer("/api/me/step", status(301, {}, {{"Location", server.address() + "/api/me/final"}}));
+    const qsizetype first = server.requests().size();
+    const SyncResult<MeResponse> moved
+        = await<MeResponse>([&](QObject *context, auto done) { return api.me(context, done); });
+    ASSERT_TRUE(moved.ok()) << describe(moved.failure());
+    QList<QByteArray> paths;
+    for (qsizetype i = first; i < server.requests().size(); ++i) {
+        const HttpRequest &asked = server.requests().at(i);
+        paths.append(asked.path);
+        EXPECT_EQ(asked.method, "GET");
+        EXPECT_EQ(asked.header("Content-Type"), QByteArray("application/json")) << asked.path.constData();
+        EXPECT_EQ(asked.header("Authorization"), QByteArray("Bearer token")) << asked.path.constData();
+    }
+    EXPECT_EQ(paths, (QList<QByteArray>{"/api/me", "/api/me/step", "/api/me/final"}));
 
     // The name change returns only the reply's user, which it needs.
     server.answer("/api/me/name", status(200, R"({"ok":true})"));
@@ -774,11 +1010,49 @@ TEST(SyncTestServerProgram, StartsOnAFreePortAndTellsIt)
     });
     ASSERT_TRUE(invited.ok()) << describe(invited.failure());
     EXPECT_TRUE(invited.value().user.mustChange());
+    // Its log has a line per request, without the password.
+    EXPECT_EQ(readUntil(server, "\n"), "POST /api/auth/login\n");
     server.terminate();
     EXPECT_TRUE(server.waitForFinished(5000));
 
-    QProcess refused;
-    refused.start(QStringLiteral(BW_SYNC_TEST_SERVER), {u"--port"_s, u"0"_s, u"--invite"_s, u"admin-made"_s});
-    ASSERT_TRUE(refused.waitForFinished(5000));
-    EXPECT_EQ(refused.exitCode(), 2) << "an invited account needs its password from the environment";
+    QProcessEnvironment withoutPassword = QProcessEnvironment::systemEnvironment();
+    withoutPassword.remove(u"BW_SYNC_INVITE_PASSWORD"_s);
+    const struct
+    {
+        const char *name;
+        QStringList arguments;
+        QProcessEnvironment environment;
+    } refusals[] = {
+        {"an invited account needs its password from the environment", {u"--invite"_s, u"admin-made"_s},
+            withoutPassword},
+        {"an unknown conflict policy", {u"--conflict"_s, u"oldest"_s}, environment},
+        {"an unknown fault", {u"--fault"_s, u"dribble"_s}, environment},
+    };
+    for (const auto &c : refusals) {
+        SCOPED_TRACE(c.name);
+        QProcess refused;
+        refused.setProcessEnvironment(c.environment);
+        refused.start(QStringLiteral(BW_SYNC_TEST_SERVER), QStringList{u"--port"_s, u"0"_s} + c.arguments);
+        ASSERT_TRUE(refused.waitForFinished(5000));
+        EXPECT_EQ(refused.exitCode(), 2);
+    }
+}
+
+TEST(SyncTestServerHttp, RefusesABodyOverSixtyFourMebibytes)
+{
+    int handled = 0;
+    HttpServer server([&](const HttpRequest &) {
+        ++handled;
+        return HttpReply{};
+    });
+    ASSERT_TRUE(server.listen());
+    EXPECT_EQ(HttpServer::maxBodyBytes, 64 << 20);
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, server.port());
+    ASSERT_TRUE(socket.waitForConnected(5000));
+    socket.write("POST /api/sync HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(HttpServer::maxBodyBytes + 1) + "\r\n\r\n");
+    const QByteArray answer = readUntil(socket, "\r\n\r\n");
+    EXPECT_TRUE(answer.startsWith("HTTP/1.1 413 ")) << answer.constData();
+    EXPECT_EQ(handled, 0) << "refused before the body is read";
 }

@@ -8,10 +8,13 @@
 #include "platform/api/manual_clock.h"
 #include "sync_test_server.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -28,10 +31,23 @@ public:
 };
 
 // Waits for `condition` while the event loop runs; false after a minute (a busy machine can be
-// slow with a thousand requests).
+// slow with a thousand requests). The loop sleeps only until the next event, never a fixed
+// while, so the test server in this thread reads a large upload as fast as it arrives.
 inline bool waitFor(const std::function<bool()> &condition)
 {
-    return QTest::qWaitFor(condition, 60'000);
+    if (!condition()) {
+        QEventLoop loop;
+        QTimer check;
+        QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+            if (condition())
+                loop.quit();
+        });
+        check.start(5);
+        QTimer::singleShot(60'000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return condition();
 }
 
 // Runs an operation that reports once to `done` and gives its outcome.

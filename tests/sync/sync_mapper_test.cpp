@@ -100,9 +100,9 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    QSet<QString> apply(const QList<SyncRecord> &records)
+    QSet<QString> apply(const QList<SyncRecord> &records, QSet<QString> *keptLocal = nullptr)
     {
-        return SyncMapper::apply(records, *m_context, m_reminders);
+        return SyncMapper::apply(records, *m_context, m_reminders, keptLocal);
     }
 
     QStringList pending() const
@@ -232,8 +232,11 @@ TEST_F(SyncMapperTest, DecidesConflictsByWholeMilliseconds)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TaskItem *local = task(taskA, u"local"_s, c.local);
-        const QSet<QString> applied = apply({taskRecord(taskA, u"pulled"_s, 1, {}, c.pulled)});
+        QSet<QString> kept;
+        const QSet<QString> applied = apply({taskRecord(taskA, u"pulled"_s, 1, {}, c.pulled)}, &kept);
         EXPECT_EQ(applied.contains(u"task:"_s + taskA), c.applied);
+        EXPECT_EQ(kept, c.applied ? QSet<QString>() : QSet<QString>{u"task:"_s + taskA})
+            << "a record that lost to the local object is told apart";
         EXPECT_EQ(local->title(), c.applied ? u"pulled"_s : u"local"_s);
         EXPECT_EQ(local->updatedAt(), ms(c.updatedAfter));
         m_context->remove(local);
@@ -247,6 +250,7 @@ TEST_F(SyncMapperTest, SkipsRecordsItCannotUse)
     {
         const char *name;
         SyncRecord record;
+        bool lostToLocal = false;
     } cases[] = {
         {"type with a capital", record(u"Task"_s, taskA, now, taskText(u"x"_s))},
         {"unknown type", record(u"event"_s, taskA, now, taskText(u"x"_s))},
@@ -257,11 +261,13 @@ TEST_F(SyncMapperTest, SkipsRecordsItCannotUse)
         {"empty data", SyncRecord{u"task"_s, taskA, double(now), false, QString(), std::nullopt}},
         {"undecodable data", record(u"task"_s, taskA, now, "{\"title\":\"x\"}")},
         {"time out of range", record(u"task"_s, taskA, 1e300, taskText(u"x"_s))},
-        {"tombstone older than the object", record(u"task"_s, taskA, 9, std::nullopt)},
+        {"tombstone older than the object", record(u"task"_s, taskA, 9, std::nullopt), true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_TRUE(apply({c.record}).isEmpty());
+        QSet<QString> kept;
+        EXPECT_TRUE(apply({c.record}, &kept).isEmpty());
+        EXPECT_EQ(kept, c.lostToLocal ? QSet<QString>{u"task:"_s + taskA} : QSet<QString>());
         EXPECT_EQ(m_context->fetch<TaskItem>(), QList<TaskItem *>{local});
         EXPECT_EQ(local->title(), u"local"_s);
         EXPECT_EQ(local->updatedAt(), ms(10));

@@ -240,6 +240,91 @@ TEST_F(SyncRunTest, TwoStoresStayEqualAfterEditsOnBothSides)
         << "the state file knows every record as it stands";
 }
 
+// Two devices edit one task, one of them later. Whichever syncs first, and whether the server keeps
+// the newer of two pushes or the one that arrived last, both end on the later edit, and so do the
+// server and a device that comes new; then the runs have nothing left to send.
+TEST_F(SyncRunTest, ConvergesOnTheNewestEditWhateverTheServerKeeps)
+{
+    using Policy = SyncTestServer::ConflictPolicy;
+    const auto titleOn = [](SyncDevice &d) {
+        const QList<TaskItem *> tasks = d.context().fetch<TaskItem>();
+        return tasks.size() == 1 ? tasks[0]->title() : u"(%1 tasks)"_s.arg(tasks.size());
+    };
+    const QString newest = u"B의 늦은 수정"_s;
+    int n = 0;
+    for (const Policy policy : {Policy::newestKept, Policy::lastArrival}) {
+        for (const bool newerSyncsFirst : {true, false}) {
+            SCOPED_TRACE(std::string(policy == Policy::newestKept ? "newest kept" : "last arrival wins")
+                + (newerSyncsFirst ? ", the later edit synced first" : ", the earlier edit synced first"));
+            m_server.setConflictPolicy(policy);
+            const QString tag = QString::number(n++);
+            const QString account = u"conflict-"_s + tag;
+            const auto a = signedIn(u"a"_s + tag, account);
+            addTask(*a, u"처음"_s);
+            a->save();
+            a->sync();
+            const auto b = signedIn(u"b"_s + tag, account);
+            ASSERT_EQ(titleOn(*b), u"처음"_s);
+
+            a->use();
+            TaskItem *onA = a->context().fetch<TaskItem>()[0];
+            onA->setTitle(u"A의 이른 수정"_s);
+            onA->setUpdatedAt(later(m_clock, 1));
+            a->save();
+            b->use();
+            TaskItem *onB = b->context().fetch<TaskItem>()[0];
+            onB->setTitle(newest);
+            onB->setUpdatedAt(later(m_clock, 2));
+            b->save();
+
+            SyncDevice &first = newerSyncsFirst ? *b : *a;
+            SyncDevice &second = newerSyncsFirst ? *a : *b;
+            for (int round = 0; round < 3; ++round) {
+                first.sync();
+                second.sync();
+            }
+            EXPECT_EQ(titleOn(*a), newest);
+            EXPECT_EQ(titleOn(*b), newest);
+            const QList<QJsonObject> stored = m_server.records(account);
+            ASSERT_EQ(stored.size(), 1);
+            EXPECT_TRUE(stored[0].value(u"data"_s).toString().contains(newest));
+            const auto c = signedIn(u"c"_s + tag, account);
+            EXPECT_EQ(titleOn(*c), newest);
+
+            a->sync();
+            b->sync();
+            EXPECT_EQ(a->engine().lastPushCount(), 0);
+            EXPECT_EQ(b->engine().lastPushCount(), 0);
+        }
+    }
+}
+
+// Seventeen notes of 4 MiB are more than one reply may carry: the server pages them by their bytes
+// and a second device takes them all, one page after another.
+TEST_F(SyncRunTest, ASecondDeviceTakesAnAccountOfLargeNotes)
+{
+    const auto a = signedIn(u"a"_s, u"heavy"_s);
+    a->use();
+    const QString line = u"손글씨를 옮겨 적은 긴 노트 long notes\n"_s;
+    const qsizetype lineBytes = line.toUtf8().size();
+    const QString body = line.repeated(((4 << 20) + lineBytes - 1) / lineBytes);
+    for (int i = 0; i < 17; ++i)
+        a->context().insert(
+            std::make_unique<Note>(u"큰 노트 "_s + QString::number(i), QString::number(i) + body));
+    a->save();
+    a->sync();
+    ASSERT_EQ(a->engine().phase(), SyncEngine::Phase::idle());
+    EXPECT_EQ(a->engine().lastPushCount(), 17);
+
+    m_server.clearRequests();
+    const auto b = signedIn(u"b"_s, u"heavy"_s);
+    EXPECT_EQ(b->engine().phase(), SyncEngine::Phase::idle());
+    EXPECT_EQ(b->context().fetch<Note>().size(), 17);
+    EXPECT_EQ(hashesOf(b->context()), hashesOf(a->context()));
+    EXPECT_EQ(syncs(), 17) << "one note a page";
+    m_server.clearRequests();
+}
+
 TEST_F(SyncRunTest, SendsBatchesOfFiftyAndAsksForBlobsFiveHundredAtATime)
 {
     const auto a = signedIn(u"a"_s, u"mina"_s);

@@ -54,7 +54,37 @@ SyncError transportFailure(const SyncCall::Answer &answer)
         return SyncError::cancelled();
     if (answer.timedOut)
         return SyncError::network(u"요청 시간이 초과되었습니다."_s);
+    if (answer.cutOff)
+        return SyncError::network(u"서버가 답하기 전에 연결이 끊겼습니다."_s);
     return SyncError::network(answer.failure);
+}
+
+// The statuses Qt follows as redirections.
+bool isRedirection(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308;
+}
+
+int portOf(const QUrl &url)
+{
+    return url.port(url.scheme() == u"https" ? 443 : 80);
+}
+
+// Where an answer that redirects leads when it stays with the origin that was asked (scheme,
+// host and port); none for an answer that does not redirect or leads elsewhere.
+std::optional<QUrl> sameOriginTarget(const SyncCall::Answer &answer)
+{
+    if (!answer.answered || !isRedirection(answer.status) || answer.location.isEmpty())
+        return std::nullopt;
+    const QUrl reference = QUrl::fromEncoded(answer.location, QUrl::TolerantMode);
+    if (!reference.isValid())
+        return std::nullopt;
+    const QUrl target = answer.url.resolved(reference);
+    if (target.scheme() != answer.url.scheme()
+        || target.host().compare(answer.url.host(), Qt::CaseInsensitive) != 0
+        || portOf(target) != portOf(answer.url))
+        return std::nullopt;
+    return target;
 }
 
 // Steps of the common request: a 2xx gives the body; any other status the server's "error" text
@@ -127,27 +157,50 @@ QNetworkRequest SyncAPI::request(
 }
 
 SyncCall *SyncAPI::send(const QByteArray &method, const QString &path, const QByteArray &body,
-    const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done) const
+    const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done,
+    Resend resend) const
 {
-    QNetworkRequest request = this->request(path, timeoutMs, QNetworkRequest::SameOriginRedirectPolicy);
+    const bool get = method == "GET";
+    // Qt follows a redirection of a GET without its "Content-Type"; get() follows them itself.
+    QNetworkRequest request = this->request(path, timeoutMs,
+        get ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
     // Also on a GET without a body.
     request.setRawHeader("Content-Type", contentType);
     // An empty token still goes out as "Bearer " with nothing after it.
     if (m_token)
         request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
     auto *call = new SyncCall(context);
-    call->send(session(), request, method == "GET" ? QByteArray() : method, body, m_limits.maxReplyBytes,
-        [call, done = std::move(done)](const SyncCall::Answer &answer) {
-            call->finish([result = judge(answer), done] { done(result); });
-        });
+    auto report = [call, done = std::move(done)](const SyncCall::Answer &answer) {
+        call->finish([result = judge(answer), done] { done(result); });
+    };
+    if (get)
+        SyncAPI::get(
+            call, request, m_limits.maxReplyBytes, request.maximumRedirectsAllowed(), std::move(report));
+    else
+        call->send(session(), request, method, body, m_limits.maxReplyBytes, std::move(report), resend);
     return call;
+}
+
+void SyncAPI::get(SyncCall *call, const QNetworkRequest &request, qint64 maxBodyBytes, int redirectsLeft,
+    std::function<void(const SyncCall::Answer &)> then)
+{
+    call->send(session(), request, QByteArray(), QByteArray(), maxBodyBytes,
+        [call, request, maxBodyBytes, redirectsLeft, then](const SyncCall::Answer &answer) {
+            const std::optional<QUrl> target = sameOriginTarget(answer);
+            if (!target || redirectsLeft <= 0)
+                return then(answer);
+            QNetworkRequest next = request;
+            next.setUrl(*target);
+            get(call, next, maxBodyBytes, redirectsLeft - 1, then);
+        });
 }
 
 template <class T, class Decode>
 SyncCall *SyncAPI::sendJson(const QByteArray &method, const QString &path, const QByteArray &body,
-    QObject *context, Done<T> done, Decode decode, int timeoutMs) const
+    QObject *context, Done<T> done, Decode decode, Resend resend, int timeoutMs) const
 {
-    return send(method, path, body, jsonType, timeoutMs > 0 ? timeoutMs : m_limits.timeoutMs, context,
+    return send(
+        method, path, body, jsonType, timeoutMs > 0 ? timeoutMs : m_limits.timeoutMs, context,
         [done = std::move(done), decode](const SyncResult<QByteArray> &reply) {
             if (!reply.ok()) {
                 done(reply.failure());
@@ -159,7 +212,8 @@ SyncCall *SyncAPI::sendJson(const QByteArray &method, const QString &path, const
                 return;
             }
             done(T(read.value()));
-        });
+        },
+        resend);
 }
 
 namespace {
@@ -184,7 +238,7 @@ SyncCall *SyncAPI::authenticate(bool registering, const QString &email, const QS
     if (registering)
         body.insert(u"name"_s, name);
     return sendJson<AuthResponse>("POST", registering ? u"/api/auth/register"_s : u"/api/auth/login"_s,
-        JsonList::compact(body), context, std::move(done), &AuthResponse::read);
+        JsonList::compact(body), context, std::move(done), &AuthResponse::read, Resend::never);
 }
 
 SyncCall *SyncAPI::checkID(const QString &id, QObject *context, Done<IDCheck> done) const
@@ -198,14 +252,14 @@ SyncCall *SyncAPI::changePassword(
 {
     const QJsonObject body{{u"currentPassword"_s, current}, {u"newPassword"_s, replacement}};
     return send("POST", u"/api/auth/password"_s, JsonList::compact(body), jsonType, m_limits.timeoutMs,
-        context, ignoringBody(std::move(done)));
+        context, ignoringBody(std::move(done)), Resend::never);
 }
 
 SyncCall *SyncAPI::deleteAccount(const QString &password, QObject *context, Done<Nothing> done) const
 {
     return send("POST", u"/api/auth/delete-account"_s,
         JsonList::compact(QJsonObject{{u"password"_s, password}}), jsonType, m_limits.timeoutMs, context,
-        ignoringBody(std::move(done)));
+        ignoringBody(std::move(done)), Resend::never);
 }
 
 SyncCall *SyncAPI::logout(QObject *context, Done<Nothing> done) const
@@ -222,9 +276,10 @@ SyncCall *SyncAPI::me(QObject *context, Done<MeResponse> done) const
 
 SyncCall *SyncAPI::setName(const QString &name, QObject *context, Done<SyncUser> done) const
 {
-    return sendJson<SyncUser>("POST", u"/api/me/name"_s, JsonList::compact(QJsonObject{{u"name"_s, name}}),
-        context, std::move(done),
-        [](const WireObject &reply) { return SyncUser::read(reply.object(u"user"_s)); });
+    return sendJson<SyncUser>(
+        "POST", u"/api/me/name"_s, JsonList::compact(QJsonObject{{u"name"_s, name}}), context,
+        std::move(done), [](const WireObject &reply) { return SyncUser::read(reply.object(u"user"_s)); },
+        Resend::never);
 }
 
 SyncCall *SyncAPI::sync(
@@ -258,7 +313,7 @@ SyncCall *SyncAPI::estimateMeal(
     const QJsonObject body{{u"image"_s, QString::fromLatin1(jpeg.toBase64())},
         {u"mediaType"_s, u"image/jpeg"_s}, {u"note"_s, note}};
     return sendJson<MealResponse>("POST", u"/api/ai/meal"_s, JsonList::compact(body), context,
-        std::move(done), &MealResponse::read, m_limits.mealTimeoutMs);
+        std::move(done), &MealResponse::read, Resend::never, m_limits.mealTimeoutMs);
 }
 
 std::optional<QUrl> SyncAPI::blobRedirectTarget(const QUrl &asked, const QByteArray &location)

@@ -31,7 +31,10 @@ struct SyncLimits
 // the running SyncCall at once and later hands its SyncResult to `done` (see SyncCall for the
 // rules). Calls go out on two process-wide HTTP sessions: one that follows a redirection only
 // within the same origin (so the token never leaves the server that issued it), and one for blob
-// downloads that follows none by itself. Main thread only.
+// downloads that follows none by itself. A call that changes the account or spends a quota
+// (sign-up, login, password change, deletion, name change, meal estimate) goes out exactly once:
+// a connection that closes before the answer gives a `network` error and is never sent again.
+// Main thread only.
 class SyncAPI
 {
 public:
@@ -85,13 +88,21 @@ public:
     static std::optional<QUrl> blobRedirectTarget(const QUrl &asked, const QByteArray &location);
 
 private:
+    using Resend = SyncCall::Resend;
+
     QNetworkRequest request(const QString &path, int timeoutMs, QNetworkRequest::RedirectPolicy policy) const;
     // Every call but the blob download: sends the request and judges the answer by its status.
     SyncCall *send(const QByteArray &method, const QString &path, const QByteArray &body,
-        const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done) const;
+        const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done,
+        Resend resend = Resend::allowed) const;
     template <class T, class Decode>
     SyncCall *sendJson(const QByteArray &method, const QString &path, const QByteArray &body,
-        QObject *context, Done<T> done, Decode decode, int timeoutMs = 0) const;
+        QObject *context, Done<T> done, Decode decode, Resend resend = Resend::allowed,
+        int timeoutMs = 0) const;
+    // Sends a GET on `call` and follows its redirections within the same origin, at most
+    // `redirectsLeft` of them, each with every header of `request`; hands the last answer on.
+    static void get(SyncCall *call, const QNetworkRequest &request, qint64 maxBodyBytes, int redirectsLeft,
+        std::function<void(const SyncCall::Answer &)> then);
 
     QUrl m_baseURL;
     std::optional<QString> m_token;

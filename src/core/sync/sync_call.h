@@ -31,8 +31,15 @@ public:
         bool cancelled = false; // by cancel()
         bool timedOut = false; // no progress within the idle time-out
         bool tooLarge = false; // the body passed its limit and the transfer was stopped
+        bool cutOff = false; // the connection closed before the whole answer came
         QString failure{}; // the HTTP client's description when no answer came
     };
+
+    // Whether the HTTP layer may send a request again by itself when its connection closed before
+    // the answer came (Qt does, once or twice). A request that changes the account or spends a
+    // quota says `never`: the server may have acted on it already, so the caller learns of the cut
+    // instead.
+    enum class Resend { allowed, never };
 
     ~SyncCall() override;
 
@@ -47,7 +54,8 @@ private:
     // Sends one request and hands what came back to `then`, which may start the next request on
     // this call or report with finish(). An empty `method` sends a GET.
     void send(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &method,
-        const QByteArray &body, qint64 maxBodyBytes, std::function<void(const Answer &)> then);
+        const QByteArray &body, qint64 maxBodyBytes, std::function<void(const Answer &)> then,
+        Resend resend = Resend::allowed);
     // Reports through `report` from the event loop, then deletes the call.
     void finish(std::function<void()> report);
 

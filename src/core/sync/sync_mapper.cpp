@@ -64,8 +64,9 @@ public:
               indexOf<DietProfile>(context), indexOf<DietLog>(context)}
     { }
 
-    // True when the record was applied.
-    bool apply(SyncKind kind, const QUuid &uid, const SyncRecord &record, const QDateTime &time)
+    enum class Outcome { applied, skipped, keptLocal };
+
+    Outcome apply(SyncKind kind, const QUuid &uid, const SyncRecord &record, const QDateTime &time)
     {
         switch (kind) {
         case SyncKind::task:
@@ -79,7 +80,7 @@ public:
         case SyncKind::dietlog:
             return apply<DietLogPayload>(m_indexes.logs, uid, record, time);
         }
-        return false;
+        return Outcome::skipped;
     }
 
     // Links every task written to its project, now that every record of the batch is in, and
@@ -103,24 +104,24 @@ public:
 
 private:
     template <class Payload, class Model>
-    bool apply(
+    Outcome apply(
         QHash<QString, Model *> &index, const QUuid &uid, const SyncRecord &record, const QDateTime &time)
     {
         const QString id = UuidText::format(uid);
         Model *local = index.value(id);
         // Conflicts go by time alone: a local change made later wins.
         if (local && double(local->updatedAt().toMSecsSinceEpoch()) > record.updatedAt)
-            return false;
+            return Outcome::keptLocal;
         if (record.deleted) {
             if (local)
                 remove(local);
             index.remove(id);
-            return true;
+            return Outcome::applied;
         }
         const QByteArray text = record.data.value_or(QString()).toUtf8();
         const std::optional<Payload> payload = Payload::decode(text);
         if (!payload)
-            return false;
+            return Outcome::skipped;
         if (!local) {
             std::unique_ptr<Model> created = payload->create();
             created->setUid(uid);
@@ -131,7 +132,7 @@ private:
         local->setUpdatedAt(time);
         if constexpr (std::is_same_v<Model, TaskItem>)
             m_links.append({local, payload->projectID});
-        return true;
+        return Outcome::applied;
     }
 
     template <class Model> void remove(Model *local)
@@ -180,7 +181,8 @@ std::optional<QByteArray> pagesData(const std::optional<QString> &payload)
     return pages.toString().toUtf8();
 }
 
-QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, TaskReminders &reminders)
+QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, TaskReminders &reminders,
+    QSet<QString> *keptLocal)
 {
     // One record per key, the highest seq winning and the later of equal ones. Ids count in
     // upper case, so both spellings of one id are one key.
@@ -208,8 +210,19 @@ QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, Tas
         const std::optional<SyncKind> kind = SyncKinds::fromText(pulled.record.type);
         const std::optional<QUuid> uid = UuidText::parse(pulled.record.id);
         const std::optional<QDateTime> time = PayloadText::dateFromMilliseconds(pulled.record.updatedAt);
-        if (kind && uid && time && applier.apply(*kind, *uid, pulled.record, *time))
+        if (!kind || !uid || !time)
+            continue;
+        switch (applier.apply(*kind, *uid, pulled.record, *time)) {
+        case Applier::Outcome::applied:
             applied.insert(pulled.key);
+            break;
+        case Applier::Outcome::keptLocal:
+            if (keptLocal)
+                keptLocal->insert(pulled.key);
+            break;
+        case Applier::Outcome::skipped:
+            break;
+        }
     }
     applier.linkProjects();
     return applied;

@@ -53,7 +53,9 @@ std::optional<QByteArray> pagesData(const std::optional<QString> &payload);
 // written is linked to the project its payload names (a project in the same batch included;
 // itself, a task that is not a project, or one unknown here give no project) and its reminders
 // are brought in line through `reminders`. Gives the keys of the records applied, with the
-// upper-case id.
-QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, TaskReminders &reminders);
+// upper-case id; `keptLocal`, when given, gets the keys of the records that lost to a local object
+// changed later, whose local state the server may not hold.
+QSet<QString> apply(const QList<SyncRecord> &records, ModelContext &context, TaskReminders &reminders,
+    QSet<QString> *keptLocal = nullptr);
 
 } // namespace SyncMapper

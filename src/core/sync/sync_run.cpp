@@ -217,7 +217,8 @@ void SyncRun::applyPulled()
     if (!context)
         return fail(SyncError::server(saveFailure(u"저장소가 닫혔습니다."_s)));
     m_engine.m_applyingRemote = true;
-    const QSet<QString> applied = SyncMapper::apply(m_pulled, *context, m_engine.m_reminders);
+    QSet<QString> keptLocal;
+    const QSet<QString> applied = SyncMapper::apply(m_pulled, *context, m_engine.m_reminders, &keptLocal);
     QString reason;
     if (!context->save(&reason)) {
         m_engine.m_applyingRemote = false;
@@ -247,6 +248,11 @@ void SyncRun::applyPulled()
         else
             m_state.hashes.remove(key);
     }
+    // The server handed out an older version than ours, so it may not hold ours at all (a server
+    // where the last arrival wins keeps what an older edit pushed after ours): forgetting what
+    // was pushed makes the next run push ours again, and every device ends on the newest edit.
+    for (const QString &key : std::as_const(keptLocal))
+        m_state.hashes.remove(key);
     m_state.cursor = m_since;
     m_state.lastSyncDate = m_engine.m_clock.now().toUTC();
     m_engine.setLastPushCount(int(m_changes.size()));

@@ -18,7 +18,8 @@ class SyncEngine;
 
 // One sync run of the engine: snapshot the store, push what changed since the state file's hashes
 // (and deletions of what vanished) after the blobs it names, pull until the server has no more,
-// apply all of it at once, then write the state file and fetch missing blobs. Nothing of the
+// apply all of it at once (a local record newer than what the server handed out is pushed again
+// by the next run), then write the state file and fetch missing blobs. Nothing of the
 // local bookkeeping changes unless the whole exchange succeeded: a failed run leaves the state
 // file as it was, and the next run repeats the job. Reports to the engine once, from the event
 // loop. Main thread only.

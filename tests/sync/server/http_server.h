@@ -53,7 +53,7 @@ public:
     using Handler = std::function<HttpReply(const HttpRequest &)>;
 
     // A request body above this is answered 413 and the connection closed.
-    static constexpr qint64 maxBodyBytes = 96 << 20;
+    static constexpr qint64 maxBodyBytes = 64 << 20;
 
     explicit HttpServer(Handler handler, QObject *parent = nullptr);
 

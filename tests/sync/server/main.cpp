@@ -1,9 +1,11 @@
 // The sync test server as a program, for the sync self-check and for trying the client by hand:
 //
-//   bw_sync_test_server [--port N] [--port-file PATH] [--invite ID] [--fault KIND[:PATH]] ...
+//   bw_sync_test_server [--port N] [--port-file PATH] [--invite ID] [--conflict POLICY]
+//                       [--fault KIND[:PATH]] ...
 //
 // It listens on 127.0.0.1, port 8787 unless told otherwise (0 takes a free one), prints its base
-// address on one line and, with --port-file, writes the port there once it listens. It runs until
+// address on one line and, with --port-file, writes the port there once it listens; then one line
+// for every request that arrived, its method and path (never a body or a header). It runs until
 // it is stopped. The initial password of an invited account comes from the environment variable
 // BW_SYNC_INVITE_PASSWORD, never from the command line.
 
@@ -29,12 +31,23 @@ std::optional<SyncTestServer::Fault> faultNamed(const QString &name)
 {
     if (name == u"drop")
         return SyncTestServer::Fault::dropConnection;
+    if (name == u"drop-after")
+        return SyncTestServer::Fault::dropAfterActing;
     if (name == u"error")
         return SyncTestServer::Fault::serverError;
     if (name == u"slow")
         return SyncTestServer::Fault::slowReply;
     if (name == u"endless")
         return SyncTestServer::Fault::endlessHasMore;
+    return std::nullopt;
+}
+
+std::optional<SyncTestServer::ConflictPolicy> policyNamed(const QString &name)
+{
+    if (name == u"newest")
+        return SyncTestServer::ConflictPolicy::newestKept;
+    if (name == u"arrival")
+        return SyncTestServer::ConflictPolicy::lastArrival;
     return std::nullopt;
 }
 
@@ -57,10 +70,15 @@ int main(int argc, char **argv)
         {u"port"_s, u"Port to listen on; 0 takes a free one."_s, u"port"_s, u"8787"_s},
         {u"port-file"_s, u"Write the port to this file once listening."_s, u"path"_s},
         {u"invite"_s, u"Add an invited account (password from BW_SYNC_INVITE_PASSWORD)."_s, u"id"_s},
-        {u"fault"_s, u"Misbehave on requests under PATH (default /api/): drop, error, slow, endless."_s,
+        {u"conflict"_s,
+            u"Which of two versions of a record is kept: newest (the later edit) or arrival (the last pushed)."_s,
+            u"policy"_s, u"newest"_s},
+        {u"fault"_s,
+            u"Misbehave on requests under PATH (default /api/): drop (unanswered), drop-after (carried out, "
+            u"then unanswered), error, slow, endless."_s,
             u"kind[:path]"_s},
         {u"slow-ms"_s, u"Delay of the slow fault."_s, u"ms"_s, u"3000"_s},
-        {u"page-size"_s, u"Records per sync reply."_s, u"n"_s, u"200"_s},
+        {u"page-size"_s, u"Records per sync reply at most (fewer past about 6 MiB)."_s, u"n"_s, u"200"_s},
         {u"ai-limit"_s, u"Meal estimates per account and day."_s, u"n"_s, u"3"_s},
         {u"blob-redirect"_s, u"Answer blob downloads with a redirection to a one-time address."_s},
     });
@@ -77,6 +95,10 @@ int main(int argc, char **argv)
     server.setSlowReplyMs(*slow);
     server.setPageSize(*page);
     server.setDailyLimit(*limit);
+    const std::optional<SyncTestServer::ConflictPolicy> policy = policyNamed(parser.value(u"conflict"_s));
+    if (!policy)
+        return fail(u"unknown conflict policy: "_s + parser.value(u"conflict"_s));
+    server.setConflictPolicy(*policy);
     if (parser.isSet(u"blob-redirect"_s))
         server.setBlobRedirect(SyncTestServer::BlobRedirect::sameServer);
     if (parser.isSet(u"fault"_s)) {
@@ -103,5 +125,10 @@ int main(int argc, char **argv)
     }
     std::printf("%s\n", qPrintable(server.base().toString()));
     std::fflush(stdout);
+    QObject::connect(
+        &server.http(), &HttpServer::received, &server, [](const QByteArray &method, const QByteArray &path) {
+            std::printf("%s %s\n", method.constData(), path.constData());
+            std::fflush(stdout);
+        });
     return app.exec();
 }

@@ -38,7 +38,6 @@ struct SyncTestServer::Account
 
 namespace {
 
-const QSet<QString> kinds = {u"task"_s, u"note"_s, u"pomodoro"_s, u"diet"_s, u"dietlog"_s};
 const QString unreadable = u"요청을 읽을 수 없습니다."_s;
 
 bool validLoginID(const QString &id)
@@ -75,14 +74,15 @@ bool hasType(const HttpRequest &request, const QByteArray &type)
     return request.header("Content-Type").value_or(QByteArray()).trimmed().startsWith(type);
 }
 
-// A whole record of the wire or a reason why not.
+// A whole record of the wire or a reason why not. Any kind is kept, also one this server does not
+// know, so that a newer client's records reach its other devices; so is a record without data.
 std::optional<QString> recordProblem(const QJsonValue &value)
 {
     if (!value.isObject())
         return u"레코드가 객체가 아닙니다."_s;
     const QJsonObject record = value.toObject();
-    if (!record.value(u"type"_s).isString() || !kinds.contains(record.value(u"type"_s).toString()))
-        return u"레코드 종류가 올바르지 않습니다."_s;
+    if (!record.value(u"type"_s).isString() || record.value(u"type"_s).toString().isEmpty())
+        return u"레코드 종류가 없습니다."_s;
     if (!record.value(u"id"_s).isString() || record.value(u"id"_s).toString().isEmpty())
         return u"레코드 ID가 없습니다."_s;
     if (!record.value(u"updatedAt"_s).isDouble())
@@ -92,9 +92,14 @@ std::optional<QString> recordProblem(const QJsonValue &value)
     const QJsonValue data = record.value(u"data"_s);
     if (!data.isUndefined() && !data.isNull() && !data.isString())
         return u"내용이 글이 아닙니다."_s;
-    if (!record.value(u"deleted"_s).toBool() && !data.isString())
-        return u"내용이 없습니다."_s;
     return std::nullopt;
+}
+
+// What a record weighs in a batch or a page, as the client counts it.
+qint64 estimate(const QJsonObject &record)
+{
+    const QJsonValue data = record.value(u"data"_s);
+    return SyncTestServer::recordOverhead + (data.isString() ? data.toString().toUtf8().size() : 0);
 }
 
 QJsonObject cannedEstimate()
@@ -132,14 +137,19 @@ void SyncTestServer::setFault(Fault fault, const QString &pathPrefix, int times,
     m_faultAfter = after;
 }
 
+QString SyncTestServer::loginID(const QString &typed)
+{
+    return typed.trimmed().toLower();
+}
+
 void SyncTestServer::invite(const QString &id, const QString &initialPassword)
 {
     auto account = std::make_unique<Account>();
     account->userID = m_nextUserID++;
-    account->id = id;
+    account->id = loginID(id);
     account->setPassword(initialPassword);
     account->mustChange = true;
-    m_accounts[id] = std::move(account);
+    m_accounts[account->id] = std::move(account);
 }
 
 void SyncTestServer::setAIAllowed(const QString &id, bool allowed)
@@ -169,7 +179,7 @@ void SyncTestServer::storeBlob(const QString &id, const QByteArray &bytes)
 
 SyncTestServer::Account *SyncTestServer::find(const QString &id) const
 {
-    const auto it = m_accounts.find(id);
+    const auto it = m_accounts.find(loginID(id));
     return it == m_accounts.end() ? nullptr : it->second.get();
 }
 
@@ -188,6 +198,11 @@ HttpReply SyncTestServer::handle(const HttpRequest &request)
     switch (m_fault) {
     case Fault::dropConnection:
         return {.drop = true};
+    case Fault::dropAfterActing: {
+        HttpReply reply = route(request);
+        reply.drop = true;
+        return reply;
+    }
     case Fault::serverError:
         return HttpReply::error(500, faultText);
     case Fault::slowReply: {
@@ -350,7 +365,7 @@ HttpReply SyncTestServer::registerAccount(const QJsonObject &body)
     const QJsonValue name = body.value(u"name"_s);
     if (!id.isString() || !password.isString() || !name.isString())
         return HttpReply::error(400, unreadable);
-    if (!validLoginID(id.toString()))
+    if (!validLoginID(loginID(id.toString())))
         return HttpReply::error(400, idRule);
     if (password.toString().size() < 8)
         return HttpReply::error(400, passwordRule);
@@ -358,7 +373,7 @@ HttpReply SyncTestServer::registerAccount(const QJsonObject &body)
         return HttpReply::error(409, idTaken);
     auto account = std::make_unique<Account>();
     account->userID = m_nextUserID++;
-    account->id = id.toString();
+    account->id = loginID(id.toString());
     const QString trimmed = name.toString().trimmed();
     if (!trimmed.isEmpty())
         account->name = trimmed;
@@ -382,11 +397,12 @@ HttpReply SyncTestServer::login(const QJsonObject &body)
 
 HttpReply SyncTestServer::checkID(const QJsonObject &body) const
 {
-    const QJsonValue id = body.value(u"id"_s);
-    if (!id.isString())
+    const QJsonValue typed = body.value(u"id"_s);
+    if (!typed.isString())
         return HttpReply::error(400, unreadable);
-    const bool valid = validLoginID(id.toString());
-    const bool free = valid && !find(id.toString());
+    const QString id = loginID(typed.toString());
+    const bool valid = validLoginID(id);
+    const bool free = valid && !find(id);
     return HttpReply::json(200,
         {{u"id"_s, id}, {u"available"_s, free}, {u"message"_s, !valid ? idRule : (free ? idFree : idTaken)}});
 }
@@ -438,18 +454,26 @@ HttpReply SyncTestServer::sync(Account &account, const QJsonObject &body)
     if (!isWholeNumber(since) || since.toInteger() < 0 || !changes.isArray())
         return HttpReply::error(400, unreadable);
     // The whole batch is checked before anything of it is stored.
-    for (const QJsonValue &change : changes.toArray()) {
+    const QJsonArray batch = changes.toArray();
+    if (batch.size() > maxBatchRecords)
+        return HttpReply::error(413, batchTooLarge);
+    qint64 batchBytes = 0;
+    for (const QJsonValue &change : batch) {
         if (const std::optional<QString> problem = recordProblem(change))
             return HttpReply::error(400, *problem);
+        batchBytes += estimate(change.toObject());
     }
+    if (batch.size() > 1 && batchBytes > maxBatchBytes)
+        return HttpReply::error(413, batchTooLarge);
     QSet<qint64> own;
     QList<qint64> winners; // stored records newer than what was pushed: the pusher gets them back
-    for (const QJsonValue &change : changes.toArray()) {
+    for (const QJsonValue &change : batch) {
         QJsonObject record = change.toObject();
         const QString key = record.value(u"type"_s).toString() + u':' + record.value(u"id"_s).toString();
         if (const auto previous = account.latest.find(key); previous != account.latest.end()) {
             const double stored = account.log.value(*previous).value(u"updatedAt"_s).toDouble();
-            if (stored > record.value(u"updatedAt"_s).toDouble()) {
+            if (m_conflictPolicy == ConflictPolicy::newestKept
+                && stored > record.value(u"updatedAt"_s).toDouble()) {
                 winners.append(*previous);
                 continue;
             }
@@ -465,11 +489,18 @@ HttpReply SyncTestServer::sync(Account &account, const QJsonObject &body)
         own.insert(seq);
     }
 
+    // A page ends at its record count or its bytes, whichever comes first; the first record
+    // always goes, however large.
     QJsonArray out;
+    qint64 pageBytes = 0;
+    const auto fits = [&](const QJsonObject &record) {
+        return out.isEmpty() || (out.size() < m_pageSize && pageBytes + estimate(record) <= maxBatchBytes);
+    };
     QSet<qint64> sent;
     for (const qint64 seq : winners) {
         if (account.log.contains(seq) && !sent.contains(seq)) {
             out.append(account.log.value(seq));
+            pageBytes += estimate(account.log.value(seq));
             sent.insert(seq);
         }
     }
@@ -478,11 +509,12 @@ HttpReply SyncTestServer::sync(Account &account, const QJsonObject &body)
     for (auto it = account.log.upperBound(since.toInteger()); it != account.log.end(); ++it) {
         if (own.contains(it.key()) || sent.contains(it.key()))
             continue;
-        if (out.size() >= m_pageSize) {
+        if (!fits(it.value())) {
             hasMore = true;
             break;
         }
         out.append(it.value());
+        pageBytes += estimate(it.value());
         sent.insert(it.key());
         cursor = it.key();
     }

@@ -16,10 +16,13 @@
 #include <optional>
 
 // A sync server for tests, speaking the whole web API the planner's client uses: accounts with
-// bearer tokens, an account an administrator invited that must replace its initial password,
-// records stored as they came with strictly increasing sequence numbers, blobs checked against
-// their SHA-256, and meal estimates with a daily quota. Switches make it misbehave on purpose.
-// Everything lives in memory. It listens on loopback only.
+// bearer tokens and login IDs trimmed and in lower case, an account an administrator invited
+// that must replace its initial password, records stored as they came (kinds it does not know
+// included) with strictly increasing sequence numbers, blobs checked against their SHA-256, and
+// meal estimates with a daily quota. It holds clients to the limits of the contract: at most 50
+// records and about 6 MiB a pushed batch, 64 MiB a request body, and it answers pages of at most
+// the page size (200 records unless set) and about 6 MiB. Switches choose how a conflict is settled
+// and make it misbehave on purpose. Everything lives in memory. It listens on loopback only.
 class SyncTestServer : public QObject
 {
     Q_OBJECT
@@ -28,10 +31,16 @@ public:
     enum class Fault {
         none,
         dropConnection, // reads the request and closes the connection without answering
+        dropAfterActing, // carries the request out, then closes the connection without answering
         serverError, // answers 500 with an "error" text
         slowReply, // answers correctly, but only after slowReplyMs
         endlessHasMore, // a sync stores what it is given, then answers "hasMore" with nothing
                         // new and the cursor where it was, for ever
+    };
+    // Which of two versions of a record the server keeps when both were pushed.
+    enum class ConflictPolicy {
+        newestKept, // the later `updatedAt`; a pusher of an older version gets the newer one back
+        lastArrival, // whatever was pushed last, whatever its time
     };
     enum class BlobRedirect {
         none, // a blob is answered in place
@@ -52,6 +61,13 @@ public:
     static inline const QString faultText = QStringLiteral("테스트 서버 오류");
     // At most this many ids per blob presence query.
     static constexpr int maxMissingQuery = 500;
+    // A pushed batch holds at most this many records and, past its first record, at most this many
+    // estimated bytes (each record its payload's UTF-8 bytes and the overhead); the client's
+    // batches keep to the same. A reply page keeps to the same bytes.
+    static constexpr int maxBatchRecords = 50;
+    static constexpr qint64 maxBatchBytes = 6 * 1024 * 1024;
+    static constexpr qint64 recordOverhead = 200;
+    static inline const QString batchTooLarge = QStringLiteral("한 번에 보내는 레코드가 너무 많거나 큽니다.");
 
     // `clock` tells the day of the meal quota; it must outlive the server.
     explicit SyncTestServer(const Clock &clock, QObject *parent = nullptr);
@@ -72,13 +88,18 @@ public:
     void setFault(
         Fault fault, const QString &pathPrefix = QStringLiteral("/api/"), int times = -1, int after = 0);
     void setSlowReplyMs(int ms) { m_slowReplyMs = ms; }
+    void setConflictPolicy(ConflictPolicy policy) { m_conflictPolicy = policy; }
     void setBlobRedirect(BlobRedirect redirect) { m_blobRedirect = redirect; }
-    // Records per sync reply before "hasMore" says the rest waits.
+    // Records per sync reply before "hasMore" says the rest waits (fewer when they are large).
     void setPageSize(int records) { m_pageSize = records; }
     // Meal estimates each account may ask for per day (UTC, by the server's clock).
     void setDailyLimit(int estimates) { m_dailyLimit = estimates; }
     // The estimate every meal photo gets (a fixed meal of food unless set).
     void setMealEstimate(const QJsonObject &estimate) { m_estimate = estimate; }
+
+    // Login IDs as the server keeps them: without surrounding white space, in lower case. Every
+    // call below that takes an ID takes it in any such spelling.
+    static QString loginID(const QString &typed);
 
     // An account an administrator made: it signs in with `initialPassword` and must replace it
     // before it may do anything else.
@@ -87,7 +108,7 @@ public:
     void setAIAllowed(const QString &id, bool allowed);
 
     // What the server holds for an account, for tests: the stored records in sequence order,
-    // each as it was sent with its "seq" added; the blobs by id.
+    // each as it was sent with its "seq" added (a tombstone without "data"); the blobs by id.
     QList<QJsonObject> records(const QString &id) const;
     QHash<QString, QByteArray> blobs(const QString &id) const;
     // Puts a blob on the server for an account, as if a device had uploaded it.
@@ -131,6 +152,7 @@ private:
     int m_faultTimes = -1;
     int m_faultAfter = 0;
     int m_slowReplyMs = 3000;
+    ConflictPolicy m_conflictPolicy = ConflictPolicy::newestKept;
     BlobRedirect m_blobRedirect = BlobRedirect::none;
     int m_pageSize = 200;
     int m_dailyLimit = 3;
