@@ -46,14 +46,11 @@ qsizetype utf8Sequence(const QByteArray &bytes, qsizetype at)
 QByteArray asUtf8(const QByteArray &bytes, bool *guessed)
 {
     *guessed = false;
+    if (bytes.isValidUtf8())
+        return bytes;
     QByteArray text;
     qsizetype copied = 0;
-    const char *data = bytes.constData();
     for (qsizetype at = 0; at < bytes.size();) {
-        if (uchar(data[at]) < 0x80) {
-            ++at;
-            continue;
-        }
         const qsizetype length = utf8Sequence(bytes, at);
         if (length > 0) {
             at += length;
