@@ -161,6 +161,41 @@ TEST(ZipReader, ExpandsNestedArchivesTwoLevelsDown)
     EXPECT_TRUE(failed.entries.isEmpty());
 }
 
+TEST(ZipReader, RefusesParentStepsMadeByNesting)
+{
+    // A nested archive's entries stand behind its name less ".zip", so "...zip" leads them out.
+    const QByteArray evil = written({{u"evil.txt"_s, "x"}});
+    const auto inside = [&](const QString &name) { return written({{u"ok.md"_s, "ok"}, {name, evil}}); };
+    const struct
+    {
+        const char *name;
+        QByteArray archive;
+        bool refused;
+    } cases[] = {
+        {"at the top", inside(u"...zip"_s), true},
+        {"in a folder", inside(u"docs/...zip"_s), true},
+        {"upper case", inside(u"docs/...ZIP"_s), true},
+        {"with backslashes", inside(u"docs\\...zip"_s), true},
+        {"one level down", written({{u"Export.zip"_s, inside(u"...zip"_s)}}), true},
+        {"a name that only begins with dots", inside(u"..a.zip"_s), false},
+        {"a name that only ends with dots", inside(u"a...zip"_s), false},
+        {"two dots alone", inside(u"..zip"_s), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ZipReader::Result result = ZipReader::entries(c.archive);
+        if (c.refused) {
+            EXPECT_EQ(result.error, (ZipError{Kind::corrupt, {}}));
+            EXPECT_TRUE(result.entries.isEmpty());
+        } else {
+            EXPECT_FALSE(result.error);
+            EXPECT_EQ(result.entries.size(), 2);
+        }
+        for (const ZipReader::Entry &entry : result.entries)
+            EXPECT_FALSE(entry.path.split(u'/').contains(u".."_s)) << entry.path.toStdString();
+    }
+}
+
 TEST(ZipReader, ReadsZip64SizesAndOffsets)
 {
     ZipBuilder::File big = file("big.md", QByteArray("zip64 ").repeated(1000));

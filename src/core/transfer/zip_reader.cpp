@@ -186,8 +186,6 @@ std::vector<Record> centralDirectory(const Bytes &bytes)
         if (name.endsWith(u'/'))
             continue;
         r.name = QString(name).replace(u'\\', u'/');
-        if (hasParentStep(r.name))
-            throw Failure{corrupt()};
         r.compressedSize = *compressedSize;
         r.uncompressedSize = *uncompressedSize;
         r.localHeader = *localOffset;
@@ -258,8 +256,12 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
         throw Failure{{ZipError::Kind::notZip, {}}};
     const std::vector<Record> records = centralDirectory(bytes);
 
-    // Every size is weighed before the first byte is decompressed.
+    // Every name and size is weighed before the first byte is decompressed. A name is checked
+    // behind its prefix: a nested archive named "...zip" makes the prefix "../" of names that have
+    // no parent step of their own.
     for (const Record &r : records) {
+        if (hasParentStep(prefix + r.name))
+            throw Failure{corrupt()};
         if (r.decodedSize() > limits.entry || r.decodedSize() > budget)
             throw Failure{corrupt()};
         budget -= r.decodedSize();

@@ -52,7 +52,8 @@ struct Result
 
 // Every file entry in central-directory order; the entries of a nested archive (a name ending in
 // ".zip", at most two levels below the top) stand in place of that archive. Directory entries give
-// nothing. A name with a ".." component makes the archive corrupt.
+// nothing. A path (the name behind its nested archives' prefix) with a ".." component makes the
+// archive corrupt.
 Result entries(QByteArrayView archive, const Limits &limits = {});
 
 // A quick test before a read: at least 5 bytes beginning with "PK". Reads nothing else.
