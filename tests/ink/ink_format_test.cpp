@@ -70,7 +70,7 @@ TEST(InkFormat, WritesInkColourAndNumbersInTheirFixedForm)
         float x;
         const char *text;
     } numbers[] = {
-        {1e8f, "100000000"},
+        {1e6f, "1000000"},
         {0.25f, "0.3"},
         {-2.25f, "-2.3"},
         {12.34f, "12.3"},
@@ -137,6 +137,50 @@ TEST(InkFormat, WritesNoTextLongerThanAReaderTakes)
     ASSERT_TRUE(text);
     EXPECT_LE(text->size(), InkFormat::maxTextBytes);
     EXPECT_TRUE(text->endsWith(u"1000000,1000000,0.2]}]}"_s));
+}
+
+TEST(InkFormat, WritesOnlyPointsItsReaderKeeps)
+{
+    // Stored drawing bytes from another device may hold points the reader skips as nonsense; the
+    // text leaves them out, so what it says is what reads back.
+    InkStroke wide = mouseStroke({{5, 5}}, 20'000);
+    InkStroke scaledAway = mouseStroke({{2, 2}});
+    scaledAway.transform = QTransform::fromScale(1e6, 1e6);
+    const InkStroke inPage = mouseStroke({{10, 20}}, 3);
+    const struct
+    {
+        const char *name;
+        InkDrawing drawing;
+        const char *points; // the points of the one stroke written; none: no text
+    } cases[] = {
+        {"far below the page", {{mouseStroke({{0, -1'048'576}}), inPage}}, "[10,20,3]"},
+        {"far right of the page", {{inPage, mouseStroke({{1'000'000.1f, 0}})}}, "[10,20,3]"},
+        {"at the edge", {{mouseStroke({{1'000'000, -1'000'000}}, 3)}}, "[1000000,-1000000,3]"},
+        {"a nib wider than any", {{wide, inPage}}, "[10,20,3]"},
+        {"moved off the page by its transform", {{scaledAway, inPage}}, "[10,20,3]"},
+        {"leaving the page and coming back", {{mouseStroke({{999'999, 0}, {1'000'003, 0}, {999'999, 0}}, 3)}},
+            "[999999,0,3,999999,0,3]"},
+        {"nothing on the page", {{mouseStroke({{0, -1'048'576}})}}, nullptr},
+        // Each step along it is left out, and there are more steps than any text holds.
+        {"wandering far outside", {{mouseStroke({{2e7f, 0}, {3e38f, 0}})}}, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QString> text = InkFormat::json(c.drawing);
+        if (!c.points) {
+            EXPECT_EQ(text, std::nullopt);
+            continue;
+        }
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->count(u"\"points\""_s), 1) << text->toStdString();
+        EXPECT_TRUE(text->contains(u"\"points\":"_s + QString::fromLatin1(c.points) + u'}'))
+            << text->toStdString();
+        const std::optional<QByteArray> data = InkFormat::drawingData(*text);
+        ASSERT_TRUE(data);
+        const std::optional<InkDrawing> back = InkDrawing::decode(*data);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->strokes.size(), 1);
+    }
 }
 
 TEST(InkFormat, ReadsTheThinLineBackInPlace)
@@ -250,6 +294,25 @@ TEST(InkFormat, ReadsAnyJsonOfTheRightShape)
         {"a number JSON does not allow",
             R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[01,2,3]}]})", -1},
         {"an unfinished text", R"({"v":1,"strokes":[{"ink":"pen","color":"#00)", -1},
+        {"UTF-8 in a value",
+            R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[1,2,3],"name":"필기 ✍️"}]})", 1},
+        {"a stray byte in the colour",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#\xB0\",\"points\":[1,2,3]}]}", -1},
+        {"a cut sequence in the ink",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\xEA\xB8\",\"color\":\"#000\",\"points\":[1,2,3]}]}", -1},
+        {"an overlong form in a key",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#000\",\"points\":[1,2,3],\"\xC0\xAF\":0}]}",
+            -1},
+        {"a surrogate in an unknown value",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#000\",\"points\":[1,2,3]}],\"x\":["
+            "\"\xED\xA0\x80\"]}",
+            -1},
+        {"past U+10FFFF",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#000\",\"points\":[1,2,3]}],\"x\":"
+            "\"\xF4\x90\x80\x80\"}",
+            -1},
+        {"a lead byte before an escape",
+            "{\"v\":1,\"strokes\":[{\"ink\":\"pen\",\"color\":\"#000\xC3\\u00A9\",\"points\":[1,2,3]}]}", -1},
         {"empty", "", -1},
     };
     for (const auto &c : cases) {

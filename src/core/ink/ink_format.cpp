@@ -42,9 +42,21 @@ const char *inkName(InkType ink)
     return "pen";
 }
 
-// Appends one stroke object, or nothing when the stroke yields no point. False when a number is
-// not finite or the text grows past what a reader takes.
-bool appendStroke(std::string &out, const InkStroke &stroke)
+// Whether a reader keeps a triple (false for NaN as well). The writer leaves out what the reader
+// skips, so every point written reads back.
+bool usable(double x, double y, double w)
+{
+    return std::abs(x) <= InkFormat::maxCoordinate && std::abs(y) <= InkFormat::maxCoordinate
+        && std::abs(w) <= InkFormat::maxWidth;
+}
+
+// The most points one text can hold: a written triple takes at least six bytes ("0,0,1" and a
+// comma). A walk along a stroke that visits more, written or left out, is too long to write.
+constexpr qsizetype maxTriples = InkFormat::maxTextBytes / 6;
+
+// Appends one stroke object, or nothing when the stroke yields no point a reader keeps. False when
+// a number is not finite or the stroke is longer than a text a reader takes.
+bool appendStroke(std::string &out, const InkStroke &stroke, qsizetype &visits)
 {
     const double s = std::max(stroke.scale(), 0.01);
     const double floor = s < 1 ? 0.2 : 0.5;
@@ -57,22 +69,22 @@ bool appendStroke(std::string &out, const InkStroke &stroke)
     out += InkFormat::hex(stroke.color).toStdString();
     out += R"(","points":[)";
     const std::string::size_type start = out.size();
-    bool finite = true;
     const bool whole = stroke.interpolate(2 / s, [&](const InkPoint &p) {
         const QPointF at = stroke.transform.map(QPointF(p.x, p.y));
         double w = p.width * s;
         if (w <= floor)
             w = floor;
-        for (double v : {oneDecimal(at.x()), oneDecimal(at.y()), oneDecimal(w)}) {
-            if (!std::isfinite(v)) {
-                finite = false;
-                return false;
+        const double triple[] = {oneDecimal(at.x()), oneDecimal(at.y()), oneDecimal(w)};
+        if (!std::all_of(std::begin(triple), std::end(triple), [](double v) { return std::isfinite(v); }))
+            return false;
+        if (usable(triple[0], triple[1], triple[2])) {
+            for (double v : triple) {
+                if (out.size() != start)
+                    out += ',';
+                appendNumber(out, v);
             }
-            if (out.size() != start)
-                out += ',';
-            appendNumber(out, v);
         }
-        return qsizetype(out.size()) <= InkFormat::maxTextBytes;
+        return ++visits <= maxTriples && qsizetype(out.size()) <= InkFormat::maxTextBytes;
     });
     if (!whole)
         return false;
@@ -81,7 +93,7 @@ bool appendStroke(std::string &out, const InkStroke &stroke)
         return true;
     }
     out += "]}";
-    return finite;
+    return true;
 }
 
 // A pull reader for the ink text: JSON as RFC 8259 has it, holding on only to what the format
@@ -262,7 +274,9 @@ private:
         }
     }
 
-    // A string at the reading position, its escapes resolved, as UTF-8.
+    // A string at the reading position, its escapes resolved, as UTF-8. Its raw bytes must be
+    // UTF-8 as well: an escape gives a whole character, never a byte that could mend a broken
+    // sequence around it, so checking the result checks the text.
     bool string(QByteArray &out)
     {
         out.clear();
@@ -272,7 +286,7 @@ private:
         while (m_p != m_end) {
             const char c = *m_p++;
             if (c == '"')
-                return true;
+                return QByteArrayView(out).isValidUtf8();
             if (static_cast<unsigned char>(c) < 0x20)
                 return false;
             if (c != '\\') {
@@ -433,10 +447,7 @@ InkStroke rebuild(const TextReader::Stroke &record, qint64 now)
     triples.reserve(record.numbers.size() / 3);
     for (qsizetype i = 0; i + 2 < record.numbers.size(); i += 3) {
         const Triple t{record.numbers[i], record.numbers[i + 1], record.numbers[i + 2]};
-        const bool sensible = std::abs(t.x) <= InkFormat::maxCoordinate
-            && std::abs(t.y) <= InkFormat::maxCoordinate
-            && std::abs(t.w) <= InkFormat::maxWidth; // false for NaN as well
-        if (sensible)
+        if (usable(t.x, t.y, t.w))
             triples.append(t);
     }
     if (triples.isEmpty())
@@ -479,8 +490,9 @@ std::optional<QString> json(const InkDrawing &drawing)
 {
     std::string out = R"({"v":1,"strokes":[)";
     const std::string::size_type empty = out.size();
+    qsizetype visits = 0;
     for (const InkStroke &stroke : drawing.strokes) {
-        if (!appendStroke(out, stroke))
+        if (!appendStroke(out, stroke, visits))
             return std::nullopt;
     }
     if (out.size() == empty)

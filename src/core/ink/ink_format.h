@@ -18,19 +18,21 @@ namespace InkFormat {
 
 // Texts longer than this are not read.
 inline constexpr qsizetype maxTextBytes = 32 * 1024 * 1024;
-// Read triples beyond these magnitudes are skipped as nonsense.
+// Triples beyond these magnitudes are nonsense: the reader skips them and the writer leaves them
+// out.
 inline constexpr double maxCoordinate = 1'000'000;
 inline constexpr double maxWidth = 10'000;
 
-// The ink text of a drawing; absent when no stroke yields a point, a number is not finite, or the
-// text would be longer than a reader takes (a stroke from elsewhere can be absurdly long).
+// The ink text of a drawing; absent when no stroke yields a point within those magnitudes, a
+// number is not finite, or the text would be longer than a reader takes (a stroke from elsewhere
+// can be absurdly long, or wander far outside them).
 std::optional<QString> json(const InkDrawing &drawing);
 // The ink text of stored drawing data, through the process-wide cache; absent when the data is
 // not a readable drawing, has no strokes, or gives no text. Any thread.
 std::optional<QString> jsonFromDrawingData(const QByteArray &data);
-// Drawing data rebuilt from ink text; absent when the text is not ink text (malformed, a required
-// key missing, a value of the wrong type, too long) or no stroke in it has a usable triple. Each
-// stroke's points start now.
+// Drawing data rebuilt from ink text; absent when the text is not ink text (malformed, not UTF-8,
+// a required key missing, a value of the wrong type, too long) or no stroke in it has a usable
+// triple. Each stroke's points start now.
 std::optional<QByteArray> drawingData(QByteArrayView utf8);
 std::optional<QByteArray> drawingData(const QString &json);
 
