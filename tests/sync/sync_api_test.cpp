@@ -723,17 +723,18 @@ TEST_F(SyncAPITest, TellsATimeOutFromACancel)
     });
     EXPECT_TRUE(patient.ok()) << "the meal estimate waits by its own, longer limit";
 
-    // Cancelled while the server holds the request: `cancelled`, reported from the event loop.
+    // Cancelled while the server holds the request: `cancelled`, reported from the event loop
+    // (after the starting function has returned, so the flag lives out here).
+    bool cancelReported = false;
     const SyncResult<MeResponse> stopped = await<MeResponse>([&](QObject *context, auto done) {
-        bool reported = false;
-        SyncCall *call = api(token).me(context, [&reported, done](SyncResult<MeResponse> r) {
-            reported = true;
+        SyncCall *call = api(token).me(context, [&cancelReported, done](SyncResult<MeResponse> r) {
+            cancelReported = true;
             done(std::move(r));
         });
         QSignalSpy arrived(&m_server.http(), &HttpServer::received);
         EXPECT_TRUE(arrived.wait(5000));
         call->cancel();
-        EXPECT_FALSE(reported) << "never from inside cancel()";
+        EXPECT_FALSE(cancelReported) << "never from inside cancel()";
         return call;
     });
     EXPECT_THAT(stopped, FailsWith(SyncError::cancelled()));
