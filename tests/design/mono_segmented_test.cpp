@@ -1,6 +1,8 @@
 #include "ui/design/mono_segmented.h"
+#include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
+#include <QPainterPath>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -98,4 +100,40 @@ TEST(MonoSegmented, ClicksAndArrowKeysPickSegments)
 
     segmented.setSelection(u"week"_s);
     EXPECT_EQ(picked.count(), 3);
+}
+
+TEST(MonoSegmented, ASelectedEndSegmentStaysInsideTheRoundedOutline)
+{
+    // The rounded corners of the outline are the control's edge: past them a selected plate must
+    // not show, whichever end segment is selected, light or dark.
+    for (const bool dark : {false, true}) {
+        const Theme scheme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
+        const auto rendered = [&scheme](const QString &selection) {
+            MonoSegmented segmented(days);
+            segmented.setSelection(selection);
+            ThemeScope::set(&segmented, scheme);
+            segmented.setAutoFillBackground(true);
+            segmented.resize(segmented.sizeHint());
+            return segmented.grab().toImage();
+        };
+        const QImage none = rendered(u"none"_s);
+        const QPainterPath edge = Squircle::path(QRectF(QPointF(0, 0), QSizeF(none.size())), 5);
+        for (const QString &end : {u"day"_s, u"month"_s}) {
+            SCOPED_TRACE(QString(u"%1 %2"_s).arg(dark ? u"dark"_s : u"light"_s, end).toStdString());
+            const QImage selected = rendered(end);
+            int checked = 0;
+            for (int y = 0; y < selected.height(); ++y) {
+                for (int x = 0; x < selected.width(); ++x) {
+                    if (edge.contains(QPointF(x + 0.5, y + 0.5)))
+                        continue;
+                    ++checked;
+                    // Past the edge only the outline's own antialiasing may show.
+                    const int drift = std::abs(
+                        QColor(selected.pixel(x, y)).lightness() - QColor(none.pixel(x, y)).lightness());
+                    EXPECT_LE(drift, 16) << x << "," << y;
+                }
+            }
+            EXPECT_GT(checked, 0);
+        }
+    }
 }

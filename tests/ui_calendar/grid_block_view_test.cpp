@@ -125,6 +125,32 @@ TEST_F(GridBlockViewTest, ShowsLinesByHeight)
     }
 }
 
+TEST_F(GridBlockViewTest, LeavesOutTheLinesACardWouldCutAtItsBottom)
+{
+    const double title = QFontMetricsF(GridBlockView::titleFont()).lineSpacing();
+    const double subtitle = QFontMetricsF(GridBlockView::subtitleFont()).lineSpacing();
+    GridBlockView::Lines before;
+    for (double height = 18; height <= 90; height += 0.5) {
+        SCOPED_TRACE(height);
+        const GridBlockView::Lines lines = GridBlockView::fittingLines(height);
+        // Within what the height allows, whole between the 4-pixel insets (but the first line).
+        EXPECT_GE(lines.titles, 1);
+        EXPECT_LE(lines.titles, GridBlockView::titleLines(height));
+        EXPECT_TRUE(!lines.subtitle || GridBlockView::showsSubtitle(height));
+        if (lines != GridBlockView::Lines{}) {
+            EXPECT_LE(lines.titles * title + (lines.subtitle ? 1 + subtitle : 0), height - 8);
+        }
+        // A taller card never shows fewer lines.
+        EXPECT_GE(lines.titles, before.titles);
+        EXPECT_GE(int(lines.subtitle), int(before.subtitle));
+        before = lines;
+    }
+    // An hour's card at the grid's smallest hour: the title and the time range, no half line.
+    EXPECT_EQ(GridBlockView::fittingLines(44), (GridBlockView::Lines{1, true}));
+    // A tall card shows everything the rules allow.
+    EXPECT_EQ(GridBlockView::fittingLines(88), (GridBlockView::Lines{2, true}));
+}
+
 TEST_F(GridBlockViewTest, CutsTitlesToTheCardWithAnEllipsis)
 {
     const struct

@@ -1,4 +1,5 @@
 #include "diet/diet_store.h"
+#include "ui/design/theme_scope.h"
 #include "ui/diet/weight_chart.h"
 #include "ui/diet/weight_chart_data.h"
 
@@ -123,4 +124,27 @@ TEST_F(WeightChartTest, DrawsTheGoalLineAndThePoints)
     EXPECT_EQ(chart.dateAxis()->min(), p->startDate());
     EXPECT_EQ(chart.dateAxis()->max(), p->endDate());
     EXPECT_EQ(chart.dateAxis()->tickCount(), 4);
+}
+
+TEST_F(WeightChartTest, TakesItsColoursFromTheThemeAroundIt)
+{
+    const auto p = profile();
+    QWidget card;
+    auto *chart = new WeightChart(&card);
+    chart->setData(*p, {weight(p->startDate(), 79.2)}, p->startDate());
+    for (const bool dark : {false, true, false}) {
+        SCOPED_TRACE(dark);
+        const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
+        ThemeScope::set(&card, theme);
+        EXPECT_EQ(chart->weightSeries()->pen().color(), theme.accent);
+        EXPECT_EQ(chart->pointSeries()->color(), theme.accent);
+        EXPECT_EQ(chart->goalSeries()->pen().color(), theme.muted);
+        for (QAbstractAxis *axis :
+            std::initializer_list<QAbstractAxis *>{chart->dateAxis(), chart->weightAxis()}) {
+            EXPECT_EQ(axis->gridLineColor(), theme.line);
+            EXPECT_EQ(axis->labelsColor(), theme.muted);
+        }
+    }
+    // Dark green is the lighter accent.
+    EXPECT_EQ(Theme::make(true, AccentChoice::green, SurfaceTheme::mono).accent, QColor(0x3D, 0xCB, 0x92));
 }

@@ -4,6 +4,7 @@
 #include "core/tasks/task_drag.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
+#include "ui/design/ghost_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/focus/focus_log_row.h"
@@ -284,6 +285,25 @@ TEST_F(FocusScreenTest, QueueRowsDropsAndTaps)
     settle();
     EXPECT_EQ(queueRows(), QStringList{u"● C NOW"_s});
     EXPECT_EQ(logRows().first().section(u' ', 1), u"집중 RUNNING"_s);
+}
+
+TEST_F(FocusScreenTest, TheImportButtonIsAMutedTextThatOpensItsMenu)
+{
+    addTask(u"보고서"_s);
+    GhostButton *import = nullptr;
+    for (GhostButton *button : side().findChildren<GhostButton *>()) {
+        if (button->text() == u"+ 할 일에서 가져오기"_s)
+            import = button;
+    }
+    ASSERT_NE(import, nullptr);
+    EXPECT_FALSE(import->isMono()); // set at body(12), drawn in the theme's `muted`
+    QMenu *menu = side().importMenu();
+    QTest::mouseClick(import, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().first()->text(), u"보고서"_s);
+    EXPECT_GE(menu->y(), import->mapToGlobal(QPoint(0, import->height())).y()) << "below the button";
+    menu->close();
 }
 
 TEST_F(FocusScreenTest, ImportMenuOffersTwentyFiveOpenTasks)

@@ -147,10 +147,13 @@ TEST_F(HandwritingEditorTest, ScrollsTheOpenBarSidewaysRatherThanSqueezingIt)
         EXPECT_EQ(size->text(), u"16.0pt"_s);
         EXPECT_GE(size->width(), size->sizeHint().width());
         EXPECT_GE(bar->collapseButton()->width(), bar->collapseButton()->sizeHint().width());
-        auto *scroll = qobject_cast<QScrollArea *>(bar->fullBar());
+        auto *scroll = bar->fullBar()->findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);
         EXPECT_EQ(scroll->horizontalScrollBar()->maximum() > 0, c.scrolls);
         EXPECT_LE(bar->width(), c.width);
+        // Clear and collapse stay in view however far the row scrolls.
+        for (const QToolButton *end : {bar->clearButton(), bar->collapseButton()})
+            EXPECT_TRUE(bar->fullBar()->rect().contains(end->geometry())) << end->toolTip().toStdString();
     }
 }
 

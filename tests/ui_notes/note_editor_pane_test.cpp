@@ -37,6 +37,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -367,6 +368,32 @@ TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
     EXPECT_TRUE(screen.sidePanel());
 }
 
+TEST_F(NoteEditorPaneTest, TheSidePanelEndsALongLinkedTitleWithAnEllipsis)
+{
+    const QString title = u"제주 여행 렌터카 가격 비교와 보험 조건 확인하기"_s;
+    m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+    Note *note = add(u"주간"_s, u"[["_s + title + u"]]"_s);
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.resize(1440, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    ASSERT_TRUE(screen.sidePanel());
+    QApplication::processEvents();
+    TextButton *entry = nullptr;
+    for (TextButton *button : screen.sidePanel()->findChildren<TextButton *>()) {
+        if (button->text() == title)
+            entry = button;
+    }
+    ASSERT_NE(entry, nullptr);
+    // Inside the panel's column, cut with "…", the whole title as its tooltip.
+    const QWidget *content = screen.sidePanel()->widget();
+    EXPECT_LE(content->width(), screen.sidePanel()->viewport()->width());
+    EXPECT_LE(entry->mapTo(content, QPoint(entry->width(), 0)).x(), content->width());
+    EXPECT_TRUE(entry->shownText().endsWith(u'…')) << entry->shownText().toStdString();
+    EXPECT_EQ(entry->toolTip(), title);
+}
+
 TEST_F(NoteEditorPaneTest, TheMetaRowTurnsShortRatherThanCutOff)
 {
     Note *note = add(u"좁은 창"_s, u"본문 #가족 #여행"_s);
@@ -375,23 +402,35 @@ TEST_F(NoteEditorPaneTest, TheMetaRowTurnsShortRatherThanCutOff)
     screen.resize(1200, 800);
     screen.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    // Every control whole, in order, inside the row.
     const auto fits = [](NoteMetaRow *meta) {
-        const QRect row = meta->rect();
-        return row.contains(meta->modeSwitch()->geometry()) && row.contains(meta->menuButton()->geometry())
-            && meta->menuButton()->geometry().left() >= meta->modeSwitch()->geometry().right();
+        QList<QWidget *> shown;
+        for (QWidget *child : meta->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!child->isHidden())
+                shown.append(child);
+        }
+        std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+        for (qsizetype i = 0; i < shown.size(); ++i) {
+            if (!meta->rect().contains(shown[i]->geometry())
+                || shown[i]->width() < shown[i]->sizeHint().width())
+                return false;
+            if (i > 0 && shown[i]->x() <= shown[i - 1]->geometry().right())
+                return false;
+        }
+        return true;
     };
     const struct
     {
         int width;
-        bool compact;
-        QString date;
+        NoteMetaRow::Form form;
         QString pin;
         QString menu;
         int tags;
     } cases[] = {
-        {1200, false, u"2026-03-01 ▾"_s, u"○ PIN"_s, u"↑ 공유"_s, 2},
-        {760, true, u"03-01 ▾"_s, u"○"_s, u"↑"_s, 0},
-        {1200, false, u"2026-03-01 ▾"_s, u"○ PIN"_s, u"↑ 공유"_s, 2},
+        {1200, NoteMetaRow::Form::full, u"○ PIN"_s, u"↑ 공유"_s, 2},
+        {760, NoteMetaRow::Form::shortened, u"○"_s, u"↑"_s, 0},
+        {720, NoteMetaRow::Form::tight, u"○"_s, u"↑"_s, 0},
+        {1200, NoteMetaRow::Form::full, u"○ PIN"_s, u"↑ 공유"_s, 2},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -402,12 +441,59 @@ TEST_F(NoteEditorPaneTest, TheMetaRowTurnsShortRatherThanCutOff)
         }
         EXPECT_EQ(screen.width(), c.width) << "the row never holds the window wider";
         NoteMetaRow *meta = screen.editorPane()->metaRow();
-        EXPECT_EQ(meta->isCompact(), c.compact);
-        EXPECT_EQ(meta->dateText(), c.date);
+        EXPECT_EQ(meta->form(), c.form);
+        EXPECT_EQ(meta->dateText(), u"2026-03-01 ▾"_s) << "the day always shows whole";
         EXPECT_EQ(meta->pinText(), c.pin);
         EXPECT_EQ(meta->menuButton()->text(), c.menu);
         EXPECT_EQ(meta->tagButtons().size(), c.tags);
         EXPECT_TRUE(fits(meta));
+    }
+}
+
+TEST_F(NoteEditorPaneTest, TheMetaRowIsLaidOutAlikeWhetherResizedOrStartedNarrow)
+{
+    Note *note = add(u"좁은 창"_s, u"본문 #가족 #여행"_s);
+    m_state->setSelectedNoteID(note->uid());
+    // The screen in a window with a smallest size of its own, as the main window has.
+    struct Window
+    {
+        QWidget frame;
+        NotesScreen *screen;
+        explicit Window(const ShellEnvironment &environment)
+            : screen(new NotesScreen(environment, &frame))
+        {
+            frame.setMinimumSize(720, 540);
+            (new QVBoxLayout(&frame))->addWidget(screen);
+            frame.layout()->setContentsMargins(0, 0, 0, 0);
+        }
+    };
+    const auto layoutOf = [](const Window &window) {
+        NoteMetaRow *meta = window.screen->editorPane()->metaRow();
+        QList<QRect> places;
+        for (QWidget *part : std::initializer_list<QWidget *>{meta->dateButton(), meta->pinButton(),
+                 meta->modeSwitch(), meta->sideToggle(), meta->menuButton()})
+            places.append(part->geometry());
+        return std::pair{meta->form(), places};
+    };
+    for (const int width : {760, 720}) {
+        SCOPED_TRACE(width);
+        Window resized(m_environment);
+        resized.frame.resize(1440, 800);
+        resized.frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&resized.frame));
+        // Dragged narrower through the medium columns, and at once.
+        for (const int step : {1000, 900, width}) {
+            resized.frame.resize(step, 800);
+            QApplication::processEvents();
+        }
+        Window started(m_environment);
+        started.frame.resize(width, 800);
+        started.frame.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&started.frame));
+        QApplication::processEvents();
+        ASSERT_EQ(started.screen->width(), width);
+        ASSERT_EQ(resized.screen->width(), width);
+        EXPECT_EQ(layoutOf(started), layoutOf(resized));
     }
 }
 

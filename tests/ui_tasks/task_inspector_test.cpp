@@ -10,6 +10,7 @@
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_empty_state.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/design/mono_style.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/overlay_panel.h"
 #include "ui/design/placeholder_text_editor.h"
@@ -112,7 +113,8 @@ TEST_F(TaskInspectorTest, PlacementFollowsTheWidthAndTheSelection)
     TaskItem *task = add(u"보고서"_s, day(5));
     open(1440);
     EXPECT_TRUE(m_screen->inspectorColumn()->isVisible());
-    EXPECT_EQ(m_screen->inspectorColumn()->width(), 360);
+    // The inspector's 360 and the scroll bar beside it.
+    EXPECT_EQ(m_screen->inspectorColumn()->width(), 360 + MonoStyle::scrollBarExtent);
     EXPECT_TRUE(m_screen->noSelection()->isVisible());
     EXPECT_EQ(m_screen->noSelection()->label(), u"NO SELECTION"_s);
     EXPECT_EQ(m_screen->noSelection()->message(), u"할 일을 선택하면 여기에서 편집합니다."_s);
@@ -130,9 +132,13 @@ TEST_F(TaskInspectorTest, PlacementFollowsTheWidthAndTheSelection)
     EXPECT_FALSE(m_screen->inspectorColumn()->isVisible());
     ASSERT_TRUE(m_screen->inspectorPanel());
     EXPECT_TRUE(m_screen->inspectorPanel()->isVisible());
-    EXPECT_EQ(m_screen->inspectorPanel()->panelWidth(), 360);
+    EXPECT_EQ(m_screen->inspectorPanel()->panelWidth(), 360 + MonoStyle::scrollBarExtent);
     EXPECT_EQ(inspector().task(), task);
     EXPECT_TRUE(inspector().isVisible());
+    // A window too short for the whole inspector scrolls it; the bar never narrows it.
+    m_screen->resize(900, 400);
+    settle();
+    EXPECT_GE(inspector().width(), inspector().minimumSizeHint().width());
 
     // Closing the panel clears the selection.
     Q_EMIT m_screen->inspectorPanel()->closeRequested();

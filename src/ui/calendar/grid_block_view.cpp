@@ -48,9 +48,27 @@ QFont titleFont()
     return DesignFont::body(11, QFont::Medium);
 }
 
+QFont subtitleFont()
+{
+    return DesignFont::mono(10);
+}
+
 QStringList titleText(const QString &title, const QRectF &card)
 {
-    return WrappedText::lines(titleFont(), title, textWidth(card), titleLines(card.height()));
+    return WrappedText::lines(titleFont(), title, textWidth(card), fittingLines(card.height()).titles);
+}
+
+Lines fittingLines(double height)
+{
+    const double title = QFontMetricsF(titleFont()).lineSpacing();
+    const double subtitle = QFontMetricsF(subtitleFont()).lineSpacing();
+    const double room = height - 2 * insetY;
+    // The time range before a second title line: a card with room for two lines shows both.
+    Lines lines;
+    lines.subtitle = showsSubtitle(height) && title + lineGap + subtitle <= room;
+    if (titleLines(height) > 1 && 2 * title + (lines.subtitle ? lineGap + subtitle : 0) <= room)
+        lines.titles = 2;
+    return lines;
 }
 
 int titleLines(double height)
@@ -113,16 +131,18 @@ void paint(QPainter &painter, const QRectF &card, const GridEntry &entry, const 
     painter.fillRect(QRectF(card.left(), card.top(), barWidth, card.height()), look.tint);
 
     const QFont font = titleFont();
-    const QFont subtitleFont = DesignFont::mono(10);
+    const QFont smallFont = subtitleFont();
     const double width = textWidth(card);
     const QStringList titles = titleText(look.title, card);
-    const bool subtitle = showsSubtitle(card.height());
+    const bool subtitle = fittingLines(card.height()).subtitle;
     const double titleHeight = QFontMetricsF(font).lineSpacing();
-    const double subtitleHeight = QFontMetricsF(subtitleFont).lineSpacing();
-    const double columnHeight = std::max<qsizetype>(1, titles.size()) * titleHeight
-        + (subtitle ? lineGap + subtitleHeight : 0) + 2 * insetY;
-    // Centred in a card taller than its text; from the top (and cut at the bottom) in a shorter one.
-    double y = card.top() + std::max(0.0, (card.height() - columnHeight) / 2) + insetY;
+    const double subtitleHeight = QFontMetricsF(smallFont).lineSpacing();
+    const double textHeight
+        = std::max<qsizetype>(1, titles.size()) * titleHeight + (subtitle ? lineGap + subtitleHeight : 0);
+    // Centred in a card taller than its text, inside the insets while they leave room for it; a card
+    // too short for its one line even without them centres the line on the whole card.
+    const double inset = std::clamp((card.height() - textHeight) / 2, 0.0, insetY);
+    double y = card.top() + std::max(0.0, (card.height() - textHeight - 2 * insetY) / 2) + inset;
     const double x = card.left() + barWidth + insetX;
     painter.setPen(theme.text);
     painter.setFont(font);
@@ -133,9 +153,9 @@ void paint(QPainter &painter, const QRectF &card, const GridEntry &entry, const 
     if (subtitle) {
         y += lineGap;
         painter.setPen(theme.muted);
-        painter.setFont(subtitleFont);
+        painter.setFont(smallFont);
         painter.drawText(QRectF(x, y, width, subtitleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-            QFontMetricsF(subtitleFont).elidedText(look.subtitle, Qt::ElideRight, width));
+            QFontMetricsF(smallFont).elidedText(look.subtitle, Qt::ElideRight, width));
     }
     painter.restore();
 }

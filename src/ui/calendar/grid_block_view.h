@@ -30,9 +30,22 @@ Style style(const GridEntry &entry, double height, const Theme &theme);
 int titleLines(double height);
 // The second line shows above 30 pixels.
 bool showsSubtitle(double height);
+
+// The lines a card `height` pixels tall shows: of what the rules above allow, the lines that fit
+// whole between its insets, never one its bottom edge would cut. The first title line always
+// shows, then the subtitle, then the title's second line.
+struct Lines
+{
+    int titles = 1;
+    bool subtitle = false;
+    bool operator==(const Lines &) const = default;
+};
+Lines fittingLines(double height);
+
 // The title font, and the title lines as drawn in `card`: each fits the card's width, the last
 // ending in an ellipsis when the title is cut.
 QFont titleFont();
+QFont subtitleFont();
 QStringList titleText(const QString &title, const QRectF &card);
 
 // Draws the card filling `card`.

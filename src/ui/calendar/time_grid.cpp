@@ -384,13 +384,16 @@ void TimeGridCanvas::openDetail(const GridEntry &entry, int day)
         m_detail->dismiss();
         m_detail = nullptr;
     }
-    QRectF card;
-    for (const PlacedEntry &placed : m_placed.value(day)) {
-        if (placed.entry.id == entry.id)
-            card = blockRect(placed, day);
-    }
     auto *view = new EventDetailView(m_environment, entry.event);
-    PopoverFrame *frame = PopoverFrame::present(view, this, card.toAlignedRect());
+    // The block moves when the grid is laid out anew (a resized window): the panel follows it. The
+    // anchor is only asked for while this canvas exists.
+    PopoverFrame *frame = PopoverFrame::present(view, this, [this, id = entry.id, day] {
+        for (const PlacedEntry &placed : m_placed.value(day)) {
+            if (placed.entry.id == id)
+                return blockRect(placed, day).toAlignedRect();
+        }
+        return QRect();
+    });
     connect(view, &EventDetailView::closeRequested, frame, &PopoverFrame::dismiss);
     connect(frame, &PopoverFrame::closed, this, [this, frame] {
         if (m_detail == frame)

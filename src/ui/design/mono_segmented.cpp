@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
@@ -137,8 +138,9 @@ void MonoSegmented::paintEvent(QPaintEvent *)
     const QRectF frame = QRectF(QPointF(0, 0), QSizeF(sizeHint()));
     const QList<QRect> rects = segmentRects();
 
-    p.save();
-    p.setClipPath(Squircle::path(frame, radius));
+    // Each plate is its segment cut to the middle of the outline's stroke (the frame's shape drawn
+    // half a pixel in), so the selected end segment never shows past the outline's rounded corners.
+    const QPainterPath outline = Squircle::path(frame.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5);
     for (qsizetype i = 0; i < rects.size(); ++i) {
         const Item &item = m_items[i];
         const bool selected = item.value == m_selection;
@@ -154,14 +156,17 @@ void MonoSegmented::paintEvent(QPaintEvent *)
         } else if (m_hovered == i && isEnabled()) {
             plate = theme.hover;
         }
-        p.fillRect(rects[i], plate);
+        if (plate.alpha() > 0) {
+            QPainterPath segment;
+            segment.addRect(QRectF(rects[i]));
+            p.fillPath(outline.intersected(segment), plate);
+        }
         p.setFont(titleFont(selected));
         p.setPen(title);
         p.drawText(rects[i], Qt::AlignCenter, item.title);
         if (i + 1 < rects.size())
             p.fillRect(QRect(rects[i].right() + 1, 0, 1, rects[i].height()), theme.line);
     }
-    p.restore();
     Squircle::strokeInside(p, frame, radius, theme.line);
     if (FocusRing::shown(this))
         FocusRing::paint(p, frame, radius, theme);

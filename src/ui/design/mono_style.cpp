@@ -4,6 +4,7 @@
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
+#include <QAbstractSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -25,6 +26,16 @@ constexpr int menuMargin = 4;
 constexpr int separatorHeight = 9;
 constexpr int minimumItemHeight = 26;
 constexpr qreal selectionRadius = 4;
+
+// Spin boxes and combo boxes (the date and time pickers among them) take the look of the Mono text
+// fields: an outline of radius 6 on the background, the text 10 in from the left, and the arrows
+// in a column of their own on the right, clear of the text.
+constexpr int fieldInsetX = 10;
+constexpr int fieldInsetY = 5;
+constexpr qreal fieldRadius = 6;
+constexpr int arrowColumn = 22;
+constexpr int arrowGap = 4;
+constexpr qreal disabledOpacity = 0.35;
 
 QFont itemFont()
 {
@@ -59,14 +70,72 @@ void drawCheck(QPainter *painter, const QRectF &box, const QColor &color)
     painter->restore();
 }
 
-void drawChevron(QPainter *painter, const QRectF &box, const QColor &color)
+// A chevron centred in `box`, pointing right, down or up; `size` is half its span.
+void drawChevron(QPainter *painter, const QRectF &box, const QColor &color,
+    Qt::ArrowType direction = Qt::RightArrow, qreal size = 4)
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(QPen(color, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     const QPointF c = box.center();
-    painter->drawPolyline(QPolygonF{c + QPointF(-2, -4), c + QPointF(2, 0), c + QPointF(-2, 4)});
+    const qreal h = size / 2;
+    QPolygonF line;
+    switch (direction) {
+    case Qt::DownArrow:
+        line = {c + QPointF(-size, -h), c + QPointF(0, h), c + QPointF(size, -h)};
+        break;
+    case Qt::UpArrow:
+        line = {c + QPointF(-size, h), c + QPointF(0, -h), c + QPointF(size, h)};
+        break;
+    default:
+        line = {c + QPointF(-h, -size), c + QPointF(h, 0), c + QPointF(-h, size)};
+        break;
+    }
+    painter->drawPolyline(line);
     painter->restore();
+}
+
+// Where a field's text goes and where its arrows go.
+QRect fieldTextRect(const QRect &r, bool arrows)
+{
+    return r.adjusted(fieldInsetX, 1, arrows ? -(arrowColumn + arrowGap) : -fieldInsetX, -1);
+}
+
+QRect arrowRect(const QRect &r)
+{
+    return QRect(r.right() - arrowColumn + 1, r.top(), arrowColumn, r.height());
+}
+
+// A combo box's current item in its text rectangle: the icon, then the text, ending in "…" where
+// the box is narrower than the item.
+void drawComboLabel(const QStyleOptionComboBox &combo, const QRect &field, QPainter *painter)
+{
+    QRect room = field;
+    painter->save();
+    painter->setClipRect(field);
+    if (!combo.currentIcon.isNull()) {
+        const QSize size = combo.iconSize;
+        const QIcon::Mode mode
+            = combo.state.testFlag(QStyle::State_Enabled) ? QIcon::Normal : QIcon::Disabled;
+        combo.currentIcon.paint(painter,
+            QRect(QPoint(room.left(), room.center().y() - size.height() / 2), size), Qt::AlignCenter, mode);
+        room.setLeft(room.left() + size.width() + 6);
+    }
+    if (!combo.editable && !combo.currentText.isEmpty()) {
+        painter->setPen(combo.palette.color(QPalette::ButtonText));
+        const QString text = combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight, room.width());
+        painter->drawText(room, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+    painter->restore();
+}
+
+// The outlined plate of a spin box or combo box: `muted` around the one with keyboard focus.
+void drawFieldFrame(const QStyleOptionComplex &option, QPainter *painter, const Theme &theme)
+{
+    const QRectF frame(option.rect);
+    Squircle::fill(*painter, frame, fieldRadius, theme.bg);
+    Squircle::strokeInside(*painter, frame, fieldRadius,
+        option.state.testFlag(QStyle::State_HasFocus) ? theme.muted : theme.line);
 }
 
 void drawMenuItem(const QStyleOptionMenuItem &item, QPainter *painter, const Theme &theme)
@@ -174,6 +243,41 @@ int MonoStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
 QRect MonoStyle::subControlRect(
     ComplexControl control, const QStyleOptionComplex *option, SubControl part, const QWidget *widget) const
 {
+    if (control == CC_SpinBox) {
+        if (const auto *box = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
+            const QRect r = box->rect;
+            const bool arrows = box->buttonSymbols != QAbstractSpinBox::NoButtons;
+            const QRect column = arrowRect(r);
+            switch (part) {
+            case SC_SpinBoxFrame:
+                return r;
+            case SC_SpinBoxEditField:
+                return fieldTextRect(r, arrows);
+            case SC_SpinBoxUp:
+                return arrows ? column.adjusted(0, 0, 0, -column.height() / 2) : QRect();
+            case SC_SpinBoxDown:
+                return arrows ? column.adjusted(0, column.height() - column.height() / 2, 0, 0) : QRect();
+            default:
+                return {};
+            }
+        }
+    }
+    if (control == CC_ComboBox) {
+        if (const auto *box = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            const QRect r = box->rect;
+            switch (part) {
+            case SC_ComboBoxFrame:
+            case SC_ComboBoxListBoxPopup:
+                return r;
+            case SC_ComboBoxEditField:
+                return fieldTextRect(r, true);
+            case SC_ComboBoxArrow:
+                return arrowRect(r);
+            default:
+                return {};
+            }
+        }
+    }
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar)
         return QProxyStyle::subControlRect(control, option, part, widget);
@@ -219,6 +323,15 @@ QRect MonoStyle::subControlRect(
 QSize MonoStyle::sizeFromContents(
     ContentsType type, const QStyleOption *option, const QSize &size, const QWidget *widget) const
 {
+    if (type == CT_SpinBox || type == CT_ComboBox) {
+        // `size` is the text's; the field adds its insets, the arrow column and the outline.
+        const auto *box = qstyleoption_cast<const QStyleOptionSpinBox *>(option);
+        const bool arrows = !box || box->buttonSymbols != QAbstractSpinBox::NoButtons;
+        const int sides = fieldInsetX + (arrows ? arrowColumn + arrowGap : fieldInsetX);
+        return {size.width() + sides,
+            std::max(size.height(), DesignFont::lineHeight(widget ? widget->font() : QFont()))
+                + 2 * fieldInsetY};
+    }
     const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
     if (type == CT_MenuBarItem && item)
         return {DesignFont::textWidth(item->font, item->text) + 2 * itemPadding,
@@ -241,6 +354,33 @@ QSize MonoStyle::sizeFromContents(
 void MonoStyle::drawComplexControl(
     ComplexControl control, const QStyleOptionComplex *option, QPainter *painter, const QWidget *widget) const
 {
+    if (control == CC_SpinBox || control == CC_ComboBox) {
+        const Theme theme = ThemeScope::of(widget);
+        painter->save();
+        if (!option->state.testFlag(State_Enabled))
+            painter->setOpacity(disabledOpacity);
+        drawFieldFrame(*option, painter, theme);
+        if (const auto *box = qstyleoption_cast<const QStyleOptionSpinBox *>(option)) {
+            if (box->buttonSymbols != QAbstractSpinBox::NoButtons) {
+                const QRect up = subControlRect(CC_SpinBox, box, SC_SpinBoxUp, widget);
+                const QRect down = subControlRect(CC_SpinBox, box, SC_SpinBoxDown, widget);
+                const auto ink = [&](QAbstractSpinBox::StepEnabledFlag step) {
+                    return box->stepEnabled.testFlag(step) ? theme.text : theme.line;
+                };
+                drawChevron(painter, QRectF(up).translated(-arrowGap / 2, 2),
+                    ink(QAbstractSpinBox::StepUpEnabled), Qt::UpArrow, 3);
+                drawChevron(painter, QRectF(down).translated(-arrowGap / 2, -2),
+                    ink(QAbstractSpinBox::StepDownEnabled), Qt::DownArrow, 3);
+            }
+        } else if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            drawChevron(painter,
+                QRectF(subControlRect(CC_ComboBox, combo, SC_ComboBoxArrow, widget))
+                    .translated(-arrowGap / 2, 0),
+                theme.muted, Qt::DownArrow);
+        }
+        painter->restore();
+        return;
+    }
     const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
     if (control != CC_ScrollBar || !bar) {
         QProxyStyle::drawComplexControl(control, option, painter, widget);
@@ -296,6 +436,12 @@ void MonoStyle::drawControl(
     case CE_ScrollBarAddLine:
     case CE_ScrollBarSubLine:
         return;
+    case CE_ComboBoxLabel:
+        if (const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option)) {
+            drawComboLabel(*combo, subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget), painter);
+            return;
+        }
+        break;
     default:
         break;
     }

@@ -3,10 +3,13 @@
 #include <QProxyStyle>
 
 // The Mono look of the standard widgets the screens do not draw themselves: the menu bar and its
-// menus, and scroll bars. Colours are the tokens of the widget's theme (ThemeScope), so they follow
-// light and dark drawing like every Mono control; text is in the interface face. Scroll bars are
-// thin, without arrow buttons: a rounded handle on the background. A checked tool button on a dark
-// surface is filled in `line`. Everything else is Fusion's.
+// menus, scroll bars, and the spin boxes and combo boxes (date and time pickers among them).
+// Colours are the tokens of the widget's theme (ThemeScope), so they follow light and dark drawing
+// like every Mono control; text is in the interface face. Scroll bars are thin, without arrow
+// buttons: a rounded handle on the background. Spin and combo boxes look like the Mono text fields:
+// a rounded `line` outline, the text 10 in from the left and clear of the arrows, which stand in a
+// column of their own; a combo box's text ends in "…" where the box is too narrow for it. A checked
+// tool button on a dark surface is filled in `line`. Everything else is Fusion's.
 // The program sets it as the application's style.
 class MonoStyle : public QProxyStyle
 {

@@ -12,14 +12,15 @@
 
 namespace {
 
-constexpr int gap = 6;
 constexpr qreal radius = 8;
 
 } // namespace
 
-PopoverFrame::PopoverFrame(QWidget *content, QWidget *window)
+PopoverFrame::PopoverFrame(QWidget *content, QWidget *window, QWidget *anchorWidget, Anchor anchor)
     : QFrame(window)
     , m_content(content)
+    , m_anchorWidget(anchorWidget)
+    , m_anchor(std::move(anchor))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
@@ -30,31 +31,67 @@ PopoverFrame::PopoverFrame(QWidget *content, QWidget *window)
 
 PopoverFrame *PopoverFrame::present(QWidget *content, QWidget *anchorWidget, const QRect &anchor)
 {
-    auto *frame = new PopoverFrame(content, anchorWidget->window());
-    frame->place(anchorWidget, anchor);
+    return present(content, anchorWidget, [anchor] { return anchor; });
+}
+
+PopoverFrame *PopoverFrame::present(QWidget *content, QWidget *anchorWidget, Anchor anchor)
+{
+    auto *frame = new PopoverFrame(content, anchorWidget->window(), anchorWidget, std::move(anchor));
+    frame->adjustSize();
+    frame->place();
     frame->show();
     frame->raise();
     content->setFocus(Qt::PopupFocusReason);
     return frame;
 }
 
-void PopoverFrame::place(QWidget *anchorWidget, const QRect &anchor)
+QPoint PopoverFrame::placement(const QSize &size, const QRect &anchor, const QRect &window)
 {
-    adjustSize();
-    QWidget *window = parentWidget();
-    const QRect target(anchorWidget->mapTo(window, anchor.topLeft()), anchor.size());
-    int x = target.right() + gap;
-    if (x + width() > window->width())
-        x = target.left() - gap - width();
-    move(x, target.top());
-    keepInside();
+    const QRect inside = window.adjusted(margin, margin, -margin, -margin);
+    const auto clampX = [&](int x) {
+        return std::clamp(x, inside.left(), std::max(inside.left(), inside.right() + 1 - size.width()));
+    };
+    const auto clampY = [&](int y) {
+        return std::clamp(y, inside.top(), std::max(inside.top(), inside.bottom() + 1 - size.height()));
+    };
+    // Of an anchor partly scrolled out of sight, the part in the window counts.
+    const QRect target = anchor.intersected(window).isEmpty() ? anchor : anchor.intersected(window);
+    const int right = target.right() + 1 + gap;
+    const int left = target.left() - gap - size.width();
+    const int below = target.bottom() + 1 + gap;
+    const int above = target.top() - gap - size.height();
+    if (right + size.width() <= inside.right() + 1)
+        return {right, clampY(target.top())};
+    if (left >= inside.left())
+        return {left, clampY(target.top())};
+    if (below + size.height() <= inside.bottom() + 1)
+        return {clampX(target.left()), below};
+    if (above >= inside.top())
+        return {clampX(target.left()), above};
+    const bool rightIsWider = inside.right() - target.right() >= target.left() - inside.left();
+    return {clampX(rightIsWider ? right : left), clampY(target.top())};
 }
 
-void PopoverFrame::keepInside()
+void PopoverFrame::place()
 {
-    const QWidget *window = parentWidget();
-    move(std::clamp(x(), 0, std::max(0, window->width() - width())),
-        std::clamp(y(), 0, std::max(0, window->height() - height())));
+    m_placePending = false;
+    QWidget *window = parentWidget();
+    if (!m_anchorWidget || !window)
+        return;
+    const QRect anchor = m_anchor();
+    // An anchor that is gone (its block was removed) leaves the panel where it stands.
+    if (anchor.isNull())
+        return;
+    const QRect target(m_anchorWidget->mapTo(window, anchor.topLeft()), anchor.size());
+    move(placement(size(), target, window->rect()));
+}
+
+void PopoverFrame::placeLater()
+{
+    if (m_placePending)
+        return;
+    m_placePending = true;
+    QMetaObject::invokeMethod(this, &PopoverFrame::place, Qt::QueuedConnection);
 }
 
 void PopoverFrame::dismiss()
@@ -70,9 +107,11 @@ void PopoverFrame::dismiss()
 
 bool PopoverFrame::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize && watched == parentWidget()) {
-        // A window made smaller under an open panel keeps the panel on screen.
-        keepInside();
+    if ((event->type() == QEvent::Resize || event->type() == QEvent::Move)
+        && (watched == parentWidget() || watched == m_anchorWidget)) {
+        // A window made smaller, or an anchor laid out anew, keeps the panel beside its anchor and
+        // inside the window.
+        placeLater();
     } else if (event->type() == QEvent::MouseButtonPress) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const auto *press = static_cast<QMouseEvent *>(event);

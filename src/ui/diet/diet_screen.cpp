@@ -11,6 +11,7 @@
 #include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/mono_style.h"
 #include "ui/design/screen_header_row.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
@@ -278,9 +279,11 @@ QDialog *DietScreen::present(QWidget *content, const QString &title)
     content->setParent(dialog);
     layout->addWidget(content);
     m_env.themes->install(dialog);
-    // As large as the content asks, within the window.
+    // As large as the content asks, and the scroll bar beside it when the form scrolls, within the
+    // window.
     const QSize room = window()->size() - QSize(2 * sheetMargin, 2 * sheetMargin);
-    dialog->resize(content->sizeHint().boundedTo(room).expandedTo(content->minimumSize()));
+    const QSize asked = content->sizeHint() + QSize(MonoStyle::scrollBarExtent, 0);
+    dialog->resize(asked.boundedTo(room).expandedTo(content->minimumSize()));
     m_sheet = dialog;
     dialog->open();
     return dialog;

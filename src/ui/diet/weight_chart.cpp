@@ -39,7 +39,10 @@ WeightChart::WeightChart(QWidget *parent)
     setRenderHint(QPainter::Antialiasing);
     setInteractive(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setStyleSheet(u"background: transparent"_s);
+    // Drawn on the card behind it: no background of its own, and no style sheet, which would keep
+    // the view from following the theme's palette.
+    setBackgroundBrush(Qt::NoBrush);
+    viewport()->setAutoFillBackground(false);
 
     QChart *c = chart();
     c->legend()->hide();
@@ -56,7 +59,8 @@ WeightChart::WeightChart(QWidget *parent)
 
     m_dateAxis->setTickCount(dateTicks);
     m_dateAxis->setFormat(u"M. d."_s);
-    m_kgAxis->setLabelFormat(u"%.1f"_s);
+    // The trailing blank gives the label's last digit the room the charts' own label box cuts off.
+    m_kgAxis->setLabelFormat(u"%.1f "_s);
     c->addAxis(m_dateAxis, Qt::AlignBottom);
     c->addAxis(m_kgAxis, Qt::AlignLeft);
     for (QXYSeries *series : std::initializer_list<QXYSeries *>{m_goal, m_weights, m_points}) {

@@ -9,6 +9,7 @@
 #include "core/tasks/task_drag.h"
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
+#include "ui/design/ghost_button.h"
 #include "ui/design/hairline.h"
 #include "ui/design/plain_label.h"
 #include "ui/design/section_label.h"
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
-#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using Phase = PomodoroTimer::Phase;
@@ -50,7 +50,7 @@ FocusSidePane::FocusSidePane(const ShellEnvironment &environment, QWidget *paren
     , m_queueSection(new QWidget(this))
     , m_queueRows(new QVBoxLayout)
     , m_queueHint(PlainLabel::make(QString(), DesignFont::body(12), m_queueSection, PlainLabel::Tone::muted))
-    , m_import(new QToolButton(m_queueSection))
+    , m_import(new GhostButton(u"+ 할 일에서 가져오기"_s, false, m_queueSection))
     , m_importMenu(new QMenu(m_import))
     , m_logRows(new QVBoxLayout)
     , m_logHint(PlainLabel::make(QString(), DesignFont::body(12), this, PlainLabel::Tone::muted))
@@ -69,15 +69,9 @@ FocusSidePane::FocusSidePane(const ShellEnvironment &environment, QWidget *paren
 
     m_queueHint->setText(u"할 일에서 가져오거나 할 일을 여기로 끌어다 놓으세요."_s);
     m_queueHint->setWordWrap(true);
-    m_import->setText(u"+ 할 일에서 가져오기"_s);
-    m_import->setFont(DesignFont::body(12));
-    m_import->setForegroundRole(QPalette::PlaceholderText);
-    m_import->setAutoRaise(true);
     m_import->setCursor(Qt::PointingHandCursor);
-    m_import->setPopupMode(QToolButton::InstantPopup);
-    m_import->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    m_import->setMenu(m_importMenu);
-    m_import->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0; }"_s);
+    connect(m_import, &QAbstractButton::clicked, this,
+        [this] { m_importMenu->popup(m_import->mapToGlobal(QPoint(0, m_import->height()))); });
     connect(m_importMenu, &QMenu::aboutToShow, this, &FocusSidePane::fillImportMenu);
     m_queueRows->setSpacing(6);
     m_queueRows->setContentsMargins(0, 0, 0, 0);

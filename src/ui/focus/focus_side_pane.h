@@ -9,11 +9,11 @@
 
 class FocusLogRow;
 class FocusQueueRow;
+class GhostButton;
 class GoalBars;
 class QLabel;
 class QMenu;
 class QMimeData;
-class QToolButton;
 class QVBoxLayout;
 
 // The second column of the focus tab: today's figures against the daily goal, the queue (tasks
@@ -59,7 +59,7 @@ private:
     QWidget *m_queueSection;
     QVBoxLayout *m_queueRows;
     QLabel *m_queueHint;
-    QToolButton *m_import;
+    GhostButton *m_import;
     QMenu *m_importMenu;
     QVBoxLayout *m_logRows;
     QLabel *m_logHint;

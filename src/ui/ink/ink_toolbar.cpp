@@ -2,10 +2,10 @@
 
 #include "core/ink/ink_prefs.h"
 #include "core/ink/ink_tool_state.h"
-#include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/icons.h"
+#include "ui/design/sideways_scroll.h"
 #include "ui/ink/ink_color_popover.h"
 #include "ui/ink/ink_swatch.h"
 #include "ui/ink/ink_width_dot.h"
@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -89,11 +88,16 @@ QWidget *InkToolbar::buildCollapsedBar(QAction *undo, QAction *redo)
 
 QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
 {
-    // A pane too narrow for the whole row scrolls it sideways; no control is squeezed.
-    auto *scroll = new QScrollArea(this);
+    auto *full = new QWidget(this);
+    auto *ends = new QHBoxLayout(full);
+    ends->setContentsMargins(0, 0, 12, 0);
+    ends->setSpacing(10);
+    // A pane too narrow for the whole row scrolls the tools, colours and widths sideways; no control
+    // is squeezed, and undo, redo, clear and collapse stay in view at the right end.
+    auto *scroll = new SidewaysScroll(full);
     auto *bar = new QWidget(scroll);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 12, 6);
+    row->setContentsMargins(12, 6, 0, 6);
     row->setSpacing(10);
 
     // The tool picker: one segment per tool, its name as the tooltip.
@@ -157,17 +161,18 @@ QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
     row->addLayout(widths);
 
     row->addStretch();
-    row->addLayout(historyButtons(undo, redo));
-    m_clear = iconButton(u"모두 지우기"_s, bar);
-    m_collapse = iconButton(u"도구 막대 접기"_s, bar);
-    row->addWidget(m_clear);
-    row->addWidget(m_collapse);
+    scroll->setStrip(bar);
+    scroll->setFixedHeight(bar->sizeHint().height());
+    ends->addWidget(scroll, 1);
+
+    ends->addLayout(historyButtons(undo, redo));
+    m_clear = iconButton(u"모두 지우기"_s, full);
+    m_collapse = iconButton(u"도구 막대 접기"_s, full);
+    ends->addWidget(m_clear);
+    ends->addWidget(m_collapse);
     connect(m_clear, &QToolButton::clicked, this, &InkToolbar::clearRequested);
     connect(m_collapse, &QToolButton::clicked, this, [this] { setOpen(false); });
-    ClearScroll::hold(scroll, bar);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setFixedHeight(bar->sizeHint().height());
-    return scroll;
+    return full;
 }
 
 QHBoxLayout *InkToolbar::historyButtons(QAction *undo, QAction *redo)

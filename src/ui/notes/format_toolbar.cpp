@@ -15,16 +15,10 @@ constexpr int rowHeight = 26;
 } // namespace
 
 FormatToolbar::FormatToolbar(MarkdownEditorController *controller, QWidget *parent)
-    : QScrollArea(parent)
+    : SidewaysScroll(parent)
 {
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setWidgetResizable(true);
     setFixedHeight(rowHeight);
-    viewport()->setAutoFillBackground(false);
     auto *strip = new QWidget(this);
-    strip->setAutoFillBackground(false);
     auto *row = new QHBoxLayout(strip);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
@@ -48,7 +42,7 @@ FormatToolbar::FormatToolbar(MarkdownEditorController *controller, QWidget *pare
         m_buttons.append(button);
     }
     row->addStretch(1);
-    setWidget(strip);
+    setStrip(strip);
 }
 
 std::optional<QKeySequence> FormatToolbar::shortcut(FormatAction action)

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/notes/markdown_editor_controller.h"
+#include "ui/design/sideways_scroll.h"
 
 #include <QKeySequence>
 #include <QList>
-#include <QScrollArea>
 #include <optional>
 
 class IconButton;
@@ -12,7 +12,7 @@ class IconButton;
 // The row of format buttons over the note editor, one per format action in the controller's order;
 // six also answer their key combination while the row is on screen. The row scrolls sideways
 // without a bar when the window is too narrow for it; no button shrinks or wraps.
-class FormatToolbar : public QScrollArea
+class FormatToolbar : public SidewaysScroll
 {
     Q_OBJECT
 

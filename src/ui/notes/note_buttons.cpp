@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr qreal disabledOpacity = 0.35;
@@ -38,9 +40,44 @@ void TextButton::setFrame(QMargins padding, qreal radius)
     update();
 }
 
+void TextButton::setElides(bool elides)
+{
+    m_elides = elides;
+    setSizePolicy(elides ? QSizePolicy::Preferred : QSizePolicy::Fixed, QSizePolicy::Fixed);
+    updateGeometry();
+    updateToolTip();
+    update();
+}
+
+QString TextButton::shownText() const
+{
+    if (!m_elides)
+        return text();
+    return QFontMetrics(m_font).elidedText(text(), Qt::ElideRight, rect().marginsRemoved(m_padding).width());
+}
+
 QSize TextButton::sizeHint() const
 {
     return QSize(DesignFont::textWidth(m_font, text()), DesignFont::lineHeight(m_font)).grownBy(m_padding);
+}
+
+QSize TextButton::minimumSizeHint() const
+{
+    if (!m_elides)
+        return sizeHint();
+    return QSize(DesignFont::textWidth(m_font, u"…"_s), DesignFont::lineHeight(m_font)).grownBy(m_padding);
+}
+
+void TextButton::resizeEvent(QResizeEvent *event)
+{
+    QAbstractButton::resizeEvent(event);
+    updateToolTip();
+}
+
+void TextButton::updateToolTip()
+{
+    if (m_elides)
+        setToolTip(shownText() == text() ? QString() : text());
 }
 
 void TextButton::paintEvent(QPaintEvent *)
@@ -56,7 +93,7 @@ void TextButton::paintEvent(QPaintEvent *)
     }
     p.setFont(m_font);
     p.setPen(isDown() && m_radius <= 0 ? theme.muted : theme.*m_tone);
-    p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, text());
+    p.drawText(rect().marginsRemoved(m_padding), Qt::AlignCenter, shownText());
     if (FocusRing::shown(this))
         FocusRing::paint(p, QRectF(rect()), std::max<qreal>(m_radius, 3), theme);
 }

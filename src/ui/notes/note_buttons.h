@@ -21,18 +21,27 @@ public:
     void setTone(Tone tone);
     // Room around the title, and a `line` outline of `radius` (0: none).
     void setFrame(QMargins padding, qreal radius);
+    // A title longer than the room the button is given ends in "…", and the whole title is then
+    // its tooltip; without this the button is always as wide as its title.
+    void setElides(bool elides);
+    // The title as drawn at the current width.
+    QString shownText() const;
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void updateToolTip();
+
     QFont m_font;
     Tone m_tone;
     QMargins m_padding;
     qreal m_radius = 0;
+    bool m_elides = false;
 };
 
 // A filter chip: the title in mono(10), padded 7 by 3, radius 4; the active chip is a `text`

@@ -9,6 +9,7 @@
 #include "ui/design/icon_button.h"
 #include "ui/design/mono_empty_state.h"
 #include "ui/design/plain_label.h"
+#include "ui/design/sideways_scroll.h"
 #include "ui/design/theme_scope.h"
 #include "ui/notes/note_buttons.h"
 #include "ui/notes/note_deletion.h"
@@ -25,7 +26,6 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -174,19 +174,14 @@ NoteListPane::NoteListPane(const ShellEnvironment &environment, NoteDeletion *de
     column->addWidget(new Hairline(Qt::Horizontal, this));
 
     // The chips scroll sideways without a bar.
-    auto *chipArea = new QScrollArea(this);
-    chipArea->setFrameShape(QFrame::NoFrame);
-    chipArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    chipArea->setWidgetResizable(true);
-    chipArea->viewport()->setAutoFillBackground(false);
+    auto *chipArea = new SidewaysScroll(this);
+    chipArea->setSurface(&Theme::side);
     auto *chips = new QWidget(chipArea);
-    chips->setAutoFillBackground(false);
     m_chipRow = new QHBoxLayout(chips);
     m_chipRow->setContentsMargins(sideMargin, 10, sideMargin, 10);
     m_chipRow->setSpacing(6);
     m_chipRow->addStretch(1);
-    chipArea->setWidget(chips);
+    chipArea->setStrip(chips);
     chipArea->setFixedHeight(DesignFont::lineHeight(DesignFont::mono(10)) + 6 + 20);
     column->addWidget(chipArea);
     column->addWidget(new Hairline(Qt::Horizontal, this));

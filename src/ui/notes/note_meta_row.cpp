@@ -25,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QShowEvent>
 #include <QToolTip>
 
 using namespace Qt::StringLiterals;
@@ -116,7 +117,9 @@ void NoteMetaRow::setLayoutClass(LayoutClass layout)
     m_layout = layout;
     m_modes->setItems(modeItems(layout));
     m_modes->setSelection(int(m_mode));
+    refresh();
     rebuildTags();
+    fitWidth();
 }
 
 void NoteMetaRow::setMode(EditorMode mode)
@@ -128,7 +131,6 @@ void NoteMetaRow::setMode(EditorMode mode)
 void NoteMetaRow::setSideToggleShown(bool shown)
 {
     m_sideToggle->setVisible(shown);
-    refresh();
     fitWidth();
 }
 
@@ -149,13 +151,14 @@ void NoteMetaRow::setTags(const QStringList &tags)
         return;
     m_shownTags = shown;
     rebuildTags();
+    fitWidth();
 }
 
 void NoteMetaRow::rebuildTags()
 {
     LayoutItems::clear(m_tags, LayoutItems::Disposal::later);
     m_tagButtons.clear();
-    if (m_layout == LayoutClass::wide && !m_compact) {
+    if (m_layout == LayoutClass::wide && m_form == Form::full) {
         for (const QString &tag : std::as_const(m_shownTags)) {
             auto *button = new TextButton(u'#' + tag, DesignFont::mono(11), &Theme::muted, this);
             connect(button, &QAbstractButton::clicked, this,
@@ -164,19 +167,25 @@ void NoteMetaRow::rebuildTags()
             m_tagButtons.append(button);
         }
     }
-    fitWidth();
 }
 
 QString NoteMetaRow::dateText() const
 {
-    return (m_compact ? Fmt::mmdd(m_note->date()) : Fmt::isoDate(m_note->date())) + u" ▾"_s;
+    // The day is shown whole but in the phone layout.
+    return (m_layout == LayoutClass::phone ? Fmt::mmdd(m_note->date()) : Fmt::isoDate(m_note->date()))
+        + u" ▾"_s;
 }
 
-QString NoteMetaRow::pinText() const
+QString NoteMetaRow::pinText(Form form) const
 {
-    if (m_compact)
+    if (form != Form::full)
         return m_note->isPinned() ? u"●"_s : u"○"_s;
     return m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s;
+}
+
+QString NoteMetaRow::menuText(Form form)
+{
+    return form == Form::full ? u"↑ 공유"_s : u"↑"_s;
 }
 
 QSize NoteMetaRow::minimumSizeHint() const
@@ -190,15 +199,59 @@ void NoteMetaRow::resizeEvent(QResizeEvent *event)
     fitWidth();
 }
 
+void NoteMetaRow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    fitWidth();
+}
+
+int NoteMetaRow::neededWidth(Form form) const
+{
+    // Measured from the texts of that form, not from what is shown now, so that the form a width
+    // gets never depends on the forms the row went through before.
+    const QFont font = DesignFont::mono(rowSize);
+    const auto framed = [&font](const QString &text) { return DesignFont::textWidth(font, text) + 2 * 7; };
+    // What the layout gives a control: its size hint, or its fixed width.
+    const auto room = [](const QWidget *control) {
+        return std::max(control->sizeHint().width(), control->minimumWidth());
+    };
+    QList<int> items{room(m_listToggle), framed(dateText()),
+        DesignFont::textWidth(DesignFont::mono(11), pinText(form)), room(m_mic), room(m_modes),
+        framed(menuText(form))};
+    if (!m_sideToggle->isHidden())
+        items.append(room(m_sideToggle));
+    if (form == Form::full && m_layout == LayoutClass::wide) {
+        for (const QString &tag : m_shownTags)
+            items.append(DesignFont::textWidth(DesignFont::mono(11), u'#' + tag));
+    }
+    int width = spacing(form) * int(items.size() - 1);
+    for (const int item : std::as_const(items))
+        width += item;
+    return width;
+}
+
+int NoteMetaRow::spacing(Form form)
+{
+    return form == Form::tight ? 6 : 10;
+}
+
 void NoteMetaRow::fitWidth()
 {
-    // Only a row on screen has a width of its own.
+    // Only a row on screen has a width of its own; it is fitted again as it comes on screen.
     if (!isVisible())
         return;
-    const bool compact = fullWidth() > width();
-    if (compact == m_compact)
+    // The first form, fullest first, that the row's width holds; the tightest where none does.
+    Form form = Form::tight;
+    for (const Form candidate : {Form::full, Form::shortened}) {
+        if (neededWidth(candidate) <= width()) {
+            form = candidate;
+            break;
+        }
+    }
+    if (form == m_form)
         return;
-    m_compact = compact;
+    m_form = form;
+    m_row->setSpacing(spacing(form));
     refresh();
     rebuildTags();
 }
@@ -211,32 +264,13 @@ void NoteMetaRow::refresh()
     m_listToggle->setAccessibleName(m_listToggle->toolTip());
     m_date->setText(dateText());
     m_date->updateGeometry();
-    m_pin->setText(pinText());
-    m_pin->setToolTip(m_compact ? (m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s) : QString());
+    m_pin->setText(pinText(m_form));
+    m_pin->setToolTip(m_form == Form::full ? QString() : pinText(Form::full));
     m_pin->setTone(m_note->isPinned() ? &Theme::accent : &Theme::muted);
     m_pin->updateGeometry();
-    m_menu->setText(m_compact ? u"↑"_s : u"↑ 공유"_s);
+    m_menu->setText(menuText(m_form));
+    m_menu->setToolTip(m_form == Form::full ? QString() : NoteExportMenu::shareTitle);
     m_menu->updateGeometry();
-}
-
-int NoteMetaRow::fullWidth() const
-{
-    int width = m_row->sizeHint().width();
-    if (!m_compact)
-        return width;
-    // What the full forms add to the short ones shown.
-    const QFont font = DesignFont::mono(rowSize);
-    const auto more = [&font](const TextButton *button, const QString &full) {
-        return DesignFont::textWidth(font, full) - DesignFont::textWidth(font, button->text());
-    };
-    width += more(m_date, Fmt::isoDate(m_note->date()) + u" ▾"_s);
-    width += more(m_pin, m_note->isPinned() ? u"● PINNED"_s : u"○ PIN"_s);
-    width += more(m_menu, u"↑ 공유"_s);
-    if (m_layout == LayoutClass::wide) {
-        for (const QString &tag : m_shownTags)
-            width += m_row->spacing() + DesignFont::textWidth(DesignFont::mono(11), u'#' + tag);
-    }
-    return width;
 }
 
 void NoteMetaRow::toggleList()

@@ -24,8 +24,9 @@ class TextButton;
 // The strip of controls over the note editor: the list toggle, the note's day (with its picker),
 // the pin, the first two tags (wide windows), the microphone of voice memos, the mode switch, the
 // side-panel toggle and the menu of sharing, exports, the calendar and deleting. Where the pane is
-// too narrow for all of it, the tags go and the day, the pin and the menu take their short forms
-// ("MM-dd ▾", "●" or "○", "↑"), so nothing is cut off.
+// too narrow for all of it, the tags go and the pin and the menu take their short forms ("●" or
+// "○", "↑", the full ones as tooltips), then the controls move closer together; the day always
+// shows whole, and nothing is cut off. The form follows from the row's width alone.
 class NoteMetaRow : public QWidget
 {
     Q_OBJECT
@@ -52,13 +53,18 @@ public:
     void setConfirmation(Confirmation confirm) { m_confirm = std::move(confirm); }
     void setSavePanel(SavePanel panel) { m_savePanel = std::move(panel); }
 
-    // "yyyy-MM-dd ▾" ("MM-dd ▾" short).
+    // How much the row shows, fullest first.
+    enum class Form { full, shortened, tight };
+
+    // "yyyy-MM-dd ▾" ("MM-dd ▾" in the phone layout).
     QString dateText() const;
-    // "● PINNED" or "○ PIN" ("●" or "○" short).
-    QString pinText() const;
-    bool isCompact() const { return m_compact; }
-    // The width the full forms need.
-    int fullWidth() const;
+    // "● PINNED" or "○ PIN" in full, "●" or "○" else.
+    QString pinText() const { return pinText(m_form); }
+    Form form() const { return m_form; }
+    bool isCompact() const { return m_form != Form::full; }
+    // The width the row needs in a form.
+    int neededWidth(Form form) const;
+    int fullWidth() const { return neededWidth(Form::full); }
     // The tags of the note's text, as first written; the row shows the first two in lower case.
     void setTags(const QStringList &tags);
     QStringList shownTags() const { return m_shownTags; }
@@ -99,10 +105,14 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    QString pinText(Form form) const;
+    static QString menuText(Form form);
+    static int spacing(Form form);
     void refresh();
-    // Takes the short forms when the full ones do not fit the row's width.
+    // Takes the fullest form the row's width holds.
     void fitWidth();
     void rebuildTags();
     void showDatePicker();
@@ -127,5 +137,5 @@ private:
     Confirmation m_confirm;
     SavePanel m_savePanel;
     bool m_exporting = false;
-    bool m_compact = false;
+    Form m_form = Form::full;
 };

@@ -44,10 +44,12 @@ protected:
     }
 };
 
-// A title that opens what it names.
+// A title that opens what it names, ending in "…" where the panel is too narrow for it.
 TextButton *entry(const QString &title, TextButton::Tone tone, QWidget *parent)
 {
-    return new TextButton(title, DesignFont::body(13), tone, parent);
+    auto *button = new TextButton(title, DesignFont::body(13), tone, parent);
+    button->setElides(true);
+    return button;
 }
 
 ToneLabel *label(const QString &text, const QFont &font, ToneLabel::Tone tone, QWidget *parent)
@@ -112,6 +114,7 @@ void NoteSidePanel::rebuild()
     for (const NoteText::Heading &heading : headings) {
         ToneLabel *line = label(heading.title, DesignFont::body(13), ToneLabel::Tone::text, content);
         line->setContentsMargins(NoteSidePanelModel::headingIndent(heading.level), 0, 0, 0);
+        line->setWordWrap(true);
         outline->addWidget(line);
     }
     m_column->addWidget(section(u"Outline"_s, outline));

@@ -382,6 +382,8 @@ void TaskInspector::build()
     auto *footer = new QHBoxLayout;
     m_footer = new ToneLabel(DesignFont::mono(10), ToneLabel::Tone::muted, m_body);
     m_delete = new GhostButton(u"⌫ 삭제"_s, true, m_body);
+    // Never squeezed below its line in a short panel.
+    m_delete->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_delete->setToolTip(Shortcuts::hint(Shortcuts::deleteShown()));
     footer->addWidget(m_footer);
     footer->addStretch(1);

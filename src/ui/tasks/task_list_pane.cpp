@@ -17,6 +17,7 @@
 #include "ui/design/mono_empty_state.h"
 #include "ui/design/mono_field_style.h"
 #include "ui/design/screen_header_row.h"
+#include "ui/design/sideways_scroll.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 #include "ui/state/app_state.h"
@@ -146,7 +147,7 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     , m_model(new TaskListModel(&environment.lists->taskList, environment.context, *environment.reminders,
           *environment.clock, this))
     , m_chipRow(new QWidget(this))
-    , m_chipScroll(new QScrollArea(m_chipRow))
+    , m_chipScroll(new SidewaysScroll(m_chipRow))
     , m_chips(nullptr)
     , m_addChip(new FilterChip)
     , m_chipField(new QLineEdit)
@@ -191,8 +192,7 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     m_chips->addWidget(m_addChip);
     m_chips->addWidget(m_chipField);
     m_chips->addStretch(1);
-    ClearScroll::hold(m_chipScroll, chips);
-    m_chipScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_chipScroll->setStrip(chips);
     auto *chipColumn = new QVBoxLayout(m_chipRow);
     chipColumn->setContentsMargins(0, 0, 0, 0);
     chipColumn->setSpacing(0);

@@ -17,6 +17,7 @@ class QLineEdit;
 class QHBoxLayout;
 class QMenu;
 class QScrollArea;
+class SidewaysScroll;
 class QToolButton;
 class ProjectNotesSection;
 class QuickAddRow;
@@ -119,7 +120,7 @@ private:
     RecordList<TaskItem> *m_projects;
     TaskListModel *m_model;
     QWidget *m_chipRow;
-    QScrollArea *m_chipScroll;
+    SidewaysScroll *m_chipScroll;
     QHBoxLayout *m_chips;
     QList<FilterChip *> m_chipPool;
     FilterChip *m_addChip;

@@ -4,6 +4,7 @@
 #include "core/store/task_item.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/mono_style.h"
 #include "ui/design/overlay_panel.h"
 #include "ui/design/theme_scope.h"
 #include "ui/state/app_state.h"
@@ -22,7 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The inspector's own width; its column and panel add the scroll bar's, so the bar never narrows it.
 constexpr int inspectorWidth = 360;
+constexpr int inspectorColumnWidth = inspectorWidth + MonoStyle::scrollBarExtent;
 
 } // namespace
 
@@ -51,7 +54,7 @@ TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
-    m_column->setFixedWidth(inspectorWidth);
+    m_column->setFixedWidth(inspectorColumnWidth);
     auto *column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -110,7 +113,7 @@ void TasksScreen::showSelection()
         m_panelContent = new QWidget;
         auto *holder = new QVBoxLayout(m_panelContent);
         holder->setContentsMargins(0, 0, 0, 0);
-        m_panel = new OverlayPanel(m_panelContent, inspectorWidth, this);
+        m_panel = new OverlayPanel(m_panelContent, inspectorColumnWidth, this);
         m_panel->hide();
         connect(
             m_panel, &OverlayPanel::closeRequested, this, [this] { m_env.appState->setSelectedTaskID({}); });

@@ -1,0 +1,162 @@
+#include "app/brindlewick_app.h"
+#include "app/main_window.h"
+#include "core/store/defaults.h"
+#include "layout_audit.h"
+#include "ui/state/app_state.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMap>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A screen or sheet as the launch keys of a demo run open it.
+struct Screen
+{
+    const char *name;
+    QStringList keys;
+};
+
+// Names the screen in a failure, instead of its bytes.
+void PrintTo(const Screen &screen, std::ostream *out)
+{
+    *out << screen.name;
+}
+
+const Screen screens[] = {
+    {"calendar_month", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"month"_s}},
+    {"calendar_week", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"week"_s}},
+    {"calendar_day", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"day"_s}},
+    {"event_popover", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"week"_s, u"-BWEventPopover"_s, u"YES"_s}},
+    {"event_popover_day",
+        {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"day"_s, u"-BWEventPopover"_s, u"YES"_s}},
+    {"new_event", {u"-BWTab"_s, u"calendar"_s, u"-BWNewEvent"_s, u"YES"_s}},
+    {"tasks", {u"-BWTab"_s, u"tasks"_s}},
+    {"task", {u"-BWTab"_s, u"tasks"_s, u"-BWTask"_s, u"기출"_s}},
+    {"project", {u"-BWTab"_s, u"tasks"_s, u"-BWProject"_s, u"정보처리기사"_s}},
+    {"note_edit", {u"-BWTab"_s, u"notes"_s, u"-BWNote"_s, u"제주"_s, u"-BWNoteMode"_s, u"edit"_s}},
+    {"note_view", {u"-BWTab"_s, u"notes"_s, u"-BWNote"_s, u"제주"_s, u"-BWNoteMode"_s, u"view"_s}},
+    {"note_split", {u"-BWTab"_s, u"notes"_s, u"-BWNote"_s, u"제주"_s, u"-BWNoteMode"_s, u"split"_s}},
+    {"note_draw", {u"-BWTab"_s, u"notes"_s, u"-BWNote"_s, u"제주"_s, u"-BWNoteMode"_s, u"draw"_s}},
+    {"pdf_note", {u"-BWTab"_s, u"notes"_s, u"-BWPdfNote"_s, u"YES"_s}},
+    {"ink_sizes", {u"-BWTab"_s, u"notes"_s, u"-BWPdfNote"_s, u"YES"_s, u"-BWInkSizes"_s, u"YES"_s}},
+    {"focus", {u"-BWTab"_s, u"focus"_s}},
+    {"diet", {u"-BWTab"_s, u"diet"_s}},
+    {"diet_setup", {u"-BWTab"_s, u"diet"_s, u"-BWDietSetup"_s, u"YES"_s, u"-BWDietGoal"_s, u"55"_s}},
+    {"diet_weight", {u"-BWTab"_s, u"diet"_s, u"-BWDietWeight"_s, u"YES"_s}},
+    {"diet_meal", {u"-BWTab"_s, u"diet"_s, u"-BWDietMeal"_s, u"YES"_s}},
+    {"diet_plan", {u"-BWTab"_s, u"diet"_s, u"-BWDietPlan"_s, u"YES"_s}},
+    {"palette", {u"-BWPalette"_s, u"YES"_s}},
+    {"settings_general", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"general"_s}},
+    {"settings_calendars", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"calendars"_s}},
+    {"settings_tasks", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"tasks"_s}},
+    {"settings_notes", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"notes"_s}},
+    {"settings_focus", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"focus"_s}},
+    {"settings_notifications", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"notifications"_s}},
+    {"settings_shortcuts", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"shortcuts"_s}},
+    {"settings_sync", {u"-BWSettings"_s, u"YES"_s, u"-BWSettingsSection"_s, u"sync"_s}},
+};
+
+struct Appearance
+{
+    const char *name;
+    qint64 setting; // "appearance": 1 light, 2 dark
+    QList<QSize> sizes; // in the order the window is given them
+};
+
+// Light grows the window from its smallest, dark shrinks it back, so both ways of reaching a size
+// are looked at.
+const QList<Appearance> appearances = {
+    {"light", 1, {MainWindow::minimumWindowSize, {1000, 700}, {1440, 900}}},
+    {"dark", 2, {{1440, 900}, {1000, 700}, MainWindow::minimumWindowSize}},
+};
+
+// Time for the layouts, the deferred refreshes and the demo's own delayed steps to run.
+constexpr int startMs = 800;
+constexpr int settleMs = 200;
+
+// Where everything visible in the window stands.
+QList<QRect> places(const QWidget *window)
+{
+    QList<QRect> found;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (widget->isVisible())
+            found.append(QRect(widget->mapTo(window, QPoint()), widget->size()));
+    }
+    return found;
+}
+
+// Lets the window settle, then waits out any panel sliding in: until nothing moves for a while.
+void settle(const QWidget *window, int ms)
+{
+    constexpr int stillMs = 60;
+    QTest::qWait(ms);
+    QList<QRect> before = places(window);
+    for (int waited = 0; waited < 3000; waited += stillMs) {
+        QTest::qWait(stillMs);
+        QList<QRect> now = places(window);
+        if (now == before)
+            return;
+        before = std::move(now);
+    }
+}
+
+// The main window and the sheets over it.
+QList<QWidget *> shownWindows(QWidget *main)
+{
+    QList<QWidget *> windows{main};
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget != main && widget->isVisible() && qobject_cast<QDialog *>(widget))
+            windows.append(widget);
+    }
+    return windows;
+}
+
+class EveryScreenFits : public ::testing::TestWithParam<Screen>
+{
+};
+
+} // namespace
+
+TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
+{
+    QString error;
+    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create(
+        QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s} + GetParam().keys, &error);
+    ASSERT_TRUE(app) << error.toStdString();
+    app->showMainWindow();
+    // A sheet chosen at launch is presented once the window is up, as the program's start does.
+    if (app->appState().sheet())
+        app->appState().setSheet(app->appState().sheet());
+    MainWindow *window = app->mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    settle(window, startMs);
+
+    // Each fault once, with every size and appearance it showed in.
+    QMap<QString, QStringList> found;
+    for (const Appearance &appearance : appearances) {
+        app->defaults().set(Settings::appearance, appearance.setting);
+        for (const QSize &size : appearance.sizes) {
+            window->resize(size);
+            settle(window, settleMs);
+            ASSERT_EQ(window->size(), size);
+            const QString where
+                = u"%1 %2x%3"_s.arg(QLatin1StringView(appearance.name)).arg(size.width()).arg(size.height());
+            for (QWidget *shown : shownWindows(window)) {
+                for (const QString &fault : LayoutAudit::faults(shown))
+                    found[fault].append(where);
+            }
+        }
+    }
+    QStringList report;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        report.append(it.key() + u" ["_s + it.value().join(u", "_s) + u']');
+    EXPECT_TRUE(report.isEmpty()) << report.join(u'\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(LaunchKeys, EveryScreenFits, ::testing::ValuesIn(screens),
+    [](const ::testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
