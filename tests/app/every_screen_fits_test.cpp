@@ -2,8 +2,13 @@
 #include "app/main_window.h"
 #include "core/store/defaults.h"
 #include "layout_audit.h"
+#include "ui/design/sideways_scroll.h"
+#include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
+#include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/tasks_screen.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMap>
@@ -160,3 +165,55 @@ TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
 
 INSTANTIATE_TEST_SUITE_P(LaunchKeys, EveryScreenFits, ::testing::ValuesIn(screens),
     [](const ::testing::TestParamInfo<Screen> &info) { return std::string(info.param.name); });
+
+// A tab brought back after the window was resized while another tab was shown is laid out for the
+// new width: nothing cut or outside its parent, and a narrow tasks tab has its filter chips, the
+// first of them in view.
+TEST(EveryScreenFits, ATabBroughtBackAfterAResizeFitsTheNewWidth)
+{
+    QString error;
+    std::unique_ptr<BrindlewickApp> app
+        = BrindlewickApp::create(QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s}, &error);
+    ASSERT_TRUE(app) << error.toStdString();
+    app->showMainWindow();
+    MainWindow *window = app->mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    window->resize(1440, 900);
+    settle(window, startMs);
+    AppState &state = app->appState();
+    QStringList found;
+    for (const QSize &size :
+        {QSize(760, 600), QSize(1440, 900), MainWindow::minimumWindowSize, QSize(1000, 700)}) {
+        for (const MainTab tab : MainTabs::all) {
+            state.setTab(tab == MainTab::notes ? MainTab::tasks : MainTab::notes);
+            QTest::qWait(20);
+            window->resize(size);
+            QTest::qWait(20);
+            state.setTab(tab);
+            settle(window, settleMs);
+            const QString where
+                = u" [%1 at %2x%3]"_s.arg(MainTabs::rawValue(tab)).arg(size.width()).arg(size.height());
+            for (const QString &fault : LayoutAudit::faults(window))
+                found.append(fault + where);
+            const auto *tasks = qobject_cast<TasksScreen *>(window->rootView()->screen());
+            if (!tasks || tasks->layoutClass() != LayoutClass::narrow)
+                continue;
+            const QWidget *row = tasks->listPane()->chipRow();
+            const auto *strip = row->findChild<SidewaysScroll *>();
+            QList<QAbstractButton *> chips;
+            for (QAbstractButton *chip : strip->widget()->findChildren<QAbstractButton *>()) {
+                if (chip->isVisible())
+                    chips.append(chip);
+            }
+            std::sort(chips.begin(), chips.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
+            if (!row->isVisible() || chips.size() < 2) {
+                found.append(u"shows no filter chips"_s + where);
+                continue;
+            }
+            const QRect first(chips.first()->mapTo(strip->viewport(), QPoint()), chips.first()->size());
+            if (!strip->viewport()->rect().contains(first))
+                found.append(u"has its first filter chip out of sight"_s + where);
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}

@@ -409,7 +409,9 @@ void TaskListPane::refreshHeader()
 
 void TaskListPane::refreshChips()
 {
-    if (!m_chipRow->isVisible() && m_chipPool.isEmpty())
+    // A row meant to show is filled also while its screen is not on screen yet (a tab being built
+    // or kept while another is shown), so it comes back with its chips.
+    if (m_chipRow->isHidden() && m_chipPool.isEmpty())
         return;
     const QList<TaskSidebarModel::Item> items = m_sidebar->items();
     while (m_chipPool.size() < items.size()) {
