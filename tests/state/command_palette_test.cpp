@@ -478,7 +478,9 @@ TEST_F(CommandPaletteTest, SyncNowRunsASyncAtOnceWhileSignedIn)
     CommandRegistry commands(m_environment);
     m_environment.commands = &commands;
     m_palette = std::make_unique<CommandPalette>(m_environment, m_index.get());
-    const CommandPalette::Item *row = find(m_palette->commands(), u"cmd-sync"_s);
+    // commands() gives a copy: keep it while the row points into it.
+    const QList<CommandPalette::Item> rows = m_palette->commands();
+    const CommandPalette::Item *row = find(rows, u"cmd-sync"_s);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->title, u"지금 동기화"_s);
     QList<SyncEngine::Phase> phases;
