@@ -7,6 +7,9 @@ CMAKE_FLAGS ?=
 # benchmarks (on for `bench`; CI builds them too).
 TESTS ?= ON
 BENCH ?= OFF
+# ON builds everything with AddressSanitizer and UndefinedBehaviorSanitizer (CI does so in a second
+# build folder).
+SANITIZE ?= OFF
 
 ifeq ($(CI),true)
 CMAKE_FLAGS += -DBW_WERROR=ON
@@ -19,7 +22,7 @@ deps:
 
 configure: deps
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DBUILD_TESTING=$(TESTS) \
-		-DBW_BENCH=$(BENCH) $(CMAKE_FLAGS)
+		-DBW_BENCH=$(BENCH) -DBW_SANITIZE=$(SANITIZE) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
