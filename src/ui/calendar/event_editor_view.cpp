@@ -8,6 +8,7 @@
 #include "ui/design/hairline.h"
 #include "ui/design/mono_border.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/mono_calendar.h"
 #include "ui/design/mono_field_style.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/mono_toggle.h"
@@ -99,6 +100,7 @@ QDateTimeEdit *picker(QWidget *parent)
 {
     auto *edit = new QDateTimeEdit(parent);
     edit->setCalendarPopup(true);
+    edit->setCalendarWidget(new MonoCalendar(edit));
     edit->setLocale(Fmt::locale());
     edit->setFont(DesignFont::body(12));
     return edit;

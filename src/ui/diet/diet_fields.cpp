@@ -3,6 +3,7 @@
 #include "core/store/fmt.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icons.h"
+#include "ui/design/mono_calendar.h"
 #include "ui/design/theme_scope.h"
 #include "ui/diet/diet_setup_form.h"
 
@@ -60,6 +61,7 @@ QDateEdit *date(QWidget *parent)
 {
     auto *edit = styled(new QDateEdit(parent), u"yyyy년 M월 d일 (ddd)"_s);
     edit->setCalendarPopup(true);
+    edit->setCalendarWidget(new MonoCalendar(edit));
     return edit;
 }
 
@@ -67,6 +69,7 @@ QDateTimeEdit *dateTime(QWidget *parent)
 {
     auto *edit = styled(new QDateTimeEdit(parent), u"yyyy년 M월 d일 (ddd) HH:mm"_s);
     edit->setCalendarPopup(true);
+    edit->setCalendarWidget(new MonoCalendar(edit));
     return edit;
 }
 

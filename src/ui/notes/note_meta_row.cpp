@@ -10,6 +10,7 @@
 #include "ui/design/icon_button.h"
 #include "ui/design/icons.h"
 #include "ui/design/layout_items.h"
+#include "ui/design/mono_calendar.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/popover_frame.h"
 #include "ui/design/theme_scope.h"
@@ -296,10 +297,8 @@ void NoteMetaRow::showDatePicker()
 {
     if (m_picker)
         return;
-    auto *calendar = new QCalendarWidget;
+    auto *calendar = new MonoCalendar;
     calendar->setMinimumWidth(280);
-    calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    calendar->setLocale(QLocale(QLocale::Korean, QLocale::SouthKorea));
     calendar->setSelectedDate(m_note->date().toLocalTime().date());
     // The picker stays open after a pick, until the user dismisses it.
     connect(calendar, &QCalendarWidget::clicked, this, &NoteMetaRow::pickDay);

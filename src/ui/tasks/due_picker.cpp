@@ -1,10 +1,10 @@
 #include "ui/tasks/due_picker.h"
 
 #include "core/store/dates.h"
-#include "core/store/fmt.h"
 #include "core/store/task_item.h"
 #include "platform/api/clock.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/mono_calendar.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
@@ -27,7 +27,7 @@ DuePicker::DuePicker(TaskItem *task, const ShellEnvironment &environment, QWidge
     : QWidget(parent)
     , m_task(task)
     , m_env(environment)
-    , m_calendar(new QCalendarWidget(this))
+    , m_calendar(new MonoCalendar(this))
     , m_timeSwitch(new MonoToggle(this))
     , m_time(new QTimeEdit(this))
     , m_clear(new MonoButton(u"마감 없음"_s, quiet, this))
@@ -50,8 +50,6 @@ DuePicker::DuePicker(TaskItem *task, const ShellEnvironment &environment, QWidge
     days->addStretch(1);
     column->addLayout(days);
 
-    m_calendar->setLocale(Fmt::locale());
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     m_calendar->setMinimumWidth(260);
     column->addWidget(m_calendar);
     connect(m_calendar, &QCalendarWidget::clicked, this, [this](QDate date) {

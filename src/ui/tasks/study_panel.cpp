@@ -14,6 +14,7 @@
 #include "ui/design/layout_items.h"
 #include "ui/design/link_button.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/mono_calendar.h"
 #include "ui/design/mono_field_style.h"
 #include "ui/design/popover_frame.h"
 #include "ui/design/project_color.h"
@@ -441,9 +442,7 @@ QCalendarWidget *StudyPanel::openExamPicker()
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(12);
-    m_examCalendar = new QCalendarWidget(content);
-    m_examCalendar->setLocale(Fmt::locale());
-    m_examCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    m_examCalendar = new MonoCalendar(content);
     const Dates::Components day = Dates::components(StudyEdits::examPickerDay(*p, now()));
     m_examCalendar->setSelectedDate(QDate(day.year, day.month, day.day));
     column->addWidget(m_examCalendar);
