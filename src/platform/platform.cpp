@@ -1,5 +1,6 @@
 #include "platform/platform.h"
 
+#include "core/store/private_files.h"
 #include "platform/vdir_calendar_store.h"
 
 #include <QDesktopServices>
@@ -31,8 +32,9 @@ void openCalendarPrivacySettings()
 
 void openAccountsSettings()
 {
+    // A new root is made first, private to the user, so there is a folder to connect.
     const QString root = VdirCalendarStore::standardRoot();
-    if (QFileInfo(root).isDir())
+    if (QFileInfo(root).isDir() || (!QFileInfo::exists(root) && PrivateFiles::makePrivateDirectory(root)))
         QDesktopServices::openUrl(QUrl::fromLocalFile(root));
 }
 

@@ -6,7 +6,7 @@ namespace Platform {
 // Calendar access is allowed in our own settings (the app shows its settings window for
 // "brindlewick://settings/<pane>"). The accounts of the desktop's calendars are the folders of the
 // calendar root ("$XDG_DATA_HOME/calendars", where a calendar synchroniser keeps one folder per
-// account), so that link opens the root in the file manager; without the folder it does nothing.
+// account), so that link opens the root in the file manager, making it first when it is missing.
 inline constexpr const char *calendarPrivacySettingsAddress = "brindlewick://settings/calendar";
 
 // Both return at once and report nothing.

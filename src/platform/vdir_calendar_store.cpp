@@ -778,6 +778,27 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
     return write(*stored, item, document.text(), false);
 }
 
+std::optional<CalendarError> VdirCalendarStore::makeCalendar(
+    const QString &account, const QString &name, const QString &title)
+{
+    if (authorizationStatus() != Status::fullAccess)
+        return CalendarError::of(CalendarError::notAuthorized);
+    const QString path = QDir(m_root).filePath(account + u'/' + name);
+    // Something of the user's own, or of a synchroniser, already stands there: it stays as it is.
+    if (QFileInfo::exists(path))
+        return CalendarError::of(CalendarError::storeFailure, path);
+    // Folders made here are the user's alone; those that stand already keep their modes.
+    for (const QString &folder : {m_root, QDir(m_root).filePath(account), path}) {
+        if (!QFileInfo::exists(folder) && !PrivateFiles::makePrivateDirectory(folder))
+            return CalendarError::of(CalendarError::storeFailure, folder);
+    }
+    QString reason;
+    if (!PrivateFiles::writeAtomically(path + u"/displayname"_s, title.toUtf8(), &reason))
+        return CalendarError::of(CalendarError::storeFailure, reason);
+    m_listStale = true;
+    return std::nullopt;
+}
+
 std::optional<CalendarError> VdirCalendarStore::write(
     Folder &folder, const QString &item, const QByteArray &bytes, bool isNew)
 {

@@ -63,6 +63,11 @@ public:
         const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
     std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
     std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
+    // The folder "<root>/<account>/<name>" (names the program chooses, one folder each) with the
+    // title in its "displayname" file; each folder made on the way (the root and the account's
+    // too, when they are new) is private to the user.
+    std::optional<CalendarError> makeCalendar(
+        const QString &account, const QString &name, const QString &title) override;
 
     QString root() const { return m_root; }
     // Calendar files read (parsed) since creation.

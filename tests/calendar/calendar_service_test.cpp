@@ -216,7 +216,8 @@ TEST_F(CalendarServiceTest, ChoosesTheCalendarForNewEvents)
             {u"default"_s, u"synced"_s}, u"default"_s},
         {"no default, everything hidden", {local, synced}, std::nullopt, {u"local"_s, u"synced"_s},
             u"local"_s},
-        {"nothing writable", {readOnly}, std::nullopt, {}, QString()},
+        {"nothing writable: the program's own, made for it", {readOnly}, std::nullopt, {},
+            u"Brindlewick/personal"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -225,6 +226,55 @@ TEST_F(CalendarServiceTest, ChoosesTheCalendarForNewEvents)
         auto service = makeFull(c.calendars);
         const std::optional<CalendarInfo> chosen = service->defaultCalendar();
         EXPECT_EQ(chosen ? chosen->calendarIdentifier : QString(), c.expected);
+    }
+}
+
+TEST_F(CalendarServiceTest, MakesItsOwnCalendarOnceAccessIsAllowedAndNoneTakesEvents)
+{
+    const struct
+    {
+        const char *name;
+        Status status;
+        QList<CalendarInfo> calendars;
+        bool refused;
+        QStringList listed; // after the access question is answered, when it was open
+    } cases[] = {
+        {"nominal: none at all", Status::fullAccess, {}, false, {u"Brindlewick/personal"_s}},
+        {"nominal: only a subscription", Status::fullAccess, {m_holidays}, false,
+            {u"kr"_s, u"Brindlewick/personal"_s}},
+        {"nominal: made once the question is answered", Status::notDetermined, {m_holidays}, false,
+            {u"kr"_s, u"Brindlewick/personal"_s}},
+        {"nominal: one that takes events already", Status::fullAccess, {m_holidays, m_home}, false,
+            {u"kr"_s, u"home"_s}},
+        {"robustness: a calendar folder that refuses it", Status::fullAccess, {m_holidays}, true, {u"kr"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InMemoryCalendarStore store;
+        store.setStatus(c.status);
+        store.setCalendars(c.calendars);
+        if (c.refused)
+            store.refuseNewCalendars(CalendarError::of(CalendarError::storeFailure));
+        CalendarService service(store, m_defaults);
+        if (c.status == Status::notDetermined) {
+            EXPECT_EQ(store.calendarsMade(), 0) << "nothing before access is allowed";
+            QSignalSpy statusChanges(&service, &CalendarService::statusChanged);
+            service.requestAccess();
+            ASSERT_TRUE(statusChanges.wait(1000));
+        }
+        EXPECT_EQ(identifiers(service.calendars()), c.listed);
+        const bool made = c.listed.contains(u"Brindlewick/personal"_s);
+        EXPECT_EQ(store.calendarsMade(), made ? 1 : 0);
+        if (made) {
+            const std::optional<CalendarInfo> own = service.calendar(u"Brindlewick/personal"_s);
+            ASSERT_TRUE(own);
+            EXPECT_EQ(CalendarService::label(*own), u"내 캘린더 · Brindlewick"_s);
+            EXPECT_EQ(service.defaultCalendar(), own) << "the first event goes there";
+        }
+        // Reading again makes nothing more, made or refused.
+        service.reload();
+        EXPECT_EQ(store.calendarsMade(), made ? 1 : 0);
+        EXPECT_EQ(identifiers(service.calendars()), c.listed);
     }
 }
 

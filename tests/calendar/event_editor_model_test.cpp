@@ -179,11 +179,14 @@ TEST_F(EventEditorModelTest, NeedsACalendarForANewEvent)
     CalendarInfo readOnly = m_calendar.onlyCalendar();
     readOnly.allowsContentModifications = false;
     m_calendar.memoryStore().setCalendars({readOnly});
+    // A calendar folder that refuses the program's own calendar.
+    m_calendar.memoryStore().refuseNewCalendars(CalendarError::of(CalendarError::storeFailure));
     m_calendar.reload();
     const auto model = newEvent(at(3, 12, 10));
     model->setTitle(u"점심"_s);
     EXPECT_FALSE(model->save());
-    EXPECT_EQ(model->errorText(), u"일정을 넣을 캘린더가 없어요. Calendar에서 캘린더를 골라 주세요."_s);
+    EXPECT_EQ(model->errorText(),
+        u"일정을 넣을 캘린더가 없어요. 설정 › 캘린더 계정에서 캘린더 폴더를 확인해 주세요."_s);
 }
 
 TEST_F(EventEditorModelTest, ReportsEachRefusedSaveAndChangesNothing)
@@ -197,10 +200,10 @@ TEST_F(EventEditorModelTest, ReportsEachRefusedSaveAndChangesNothing)
         bool permission;
     } cases[] = {
         {"read only", CalendarError::of(CalendarError::calendarReadOnly), false,
-            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
+            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). CALENDAR 칸에서 다른 캘린더를 골라 주세요."_s,
             false},
         {"no events", CalendarError::of(CalendarError::calendarDoesNotAllowEvents), false,
-            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
+            u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). CALENDAR 칸에서 다른 캘린더를 골라 주세요."_s,
             false},
         {"anything else", CalendarError{CalendarError::storeFailure, u"디스크가 가득 찼어요"_s}, false,
             u"일정을 저장하지 못했어요: 디스크가 가득 찼어요"_s, false},

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QObject>
 #include <QStandardPaths>
 #include <QUrl>
@@ -38,16 +39,29 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
         c.open();
         EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl(c.address)});
     }
-    // The calendar accounts are the folders of the calendar root, opened only when it exists.
+    // The calendar accounts are the folders of the calendar root, made first when it is missing.
     const QString root
         = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + u"/calendars"_s;
     QDir(root).removeRecursively();
+    for (const char *when : {"missing", "there"}) {
+        SCOPED_TRACE(when);
+        m_opened.urls.clear();
+        Platform::openAccountsSettings();
+        EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
+        EXPECT_TRUE(QFileInfo(root).isDir());
+        EXPECT_EQ(QFileInfo(root).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+            QFileDevice::Permissions());
+    }
+    // A file in the folder's place is left alone, and nothing opens.
+    QDir(root).removeRecursively();
+    QFile blocker(root);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     m_opened.urls.clear();
     Platform::openAccountsSettings();
     EXPECT_TRUE(m_opened.urls.isEmpty());
-    ASSERT_TRUE(QDir().mkpath(root));
-    Platform::openAccountsSettings();
-    EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
+    EXPECT_TRUE(QFileInfo(root).isFile());
+    QFile::remove(root);
 }
 
 TEST(PhaseEndSound, IsAWaveResourceOfTheProgram)

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -289,6 +290,59 @@ TEST_F(VdirCalendarStoreTest, AccessWaitsForTheUsersAllowance)
         m_dir.filePath(u"nowhere"_s), m_defaults, m_clock, VdirCalendarStore::Consent::given);
     EXPECT_EQ(empty.authorizationStatus(), Status::fullAccess);
     EXPECT_TRUE(empty.calendars().isEmpty());
+}
+
+TEST_F(VdirCalendarStoreTest, MakesACalendarOfItsOwnAsAFolderOfAnAccount)
+{
+    const QFile::Permissions privateFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const auto permissions = [](const QString &folder) {
+        return QFileInfo(folder).permissions()
+            & (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::WriteGroup
+                | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther);
+    };
+
+    // Beside the accounts there are: the root keeps its own mode, the new folders are private.
+    const QFile::Permissions rootBefore = permissions(m_root);
+    ASSERT_FALSE(m_store->makeCalendar(u"Brindlewick"_s, u"personal"_s, u"내 캘린더"_s));
+    EXPECT_EQ(permissions(m_root), rootBefore);
+    EXPECT_EQ(permissions(path(u"Brindlewick"_s)), privateFolder);
+    EXPECT_EQ(permissions(path(u"Brindlewick/personal"_s)), privateFolder);
+    EXPECT_EQ(bytesOf(path(u"Brindlewick/personal/displayname"_s)), u"내 캘린더"_s.toUtf8());
+    const CalendarInfo own = calendarOf(u"Brindlewick/personal"_s);
+    EXPECT_EQ(own.title, u"내 캘린더"_s);
+    EXPECT_TRUE(own.allowsContentModifications);
+    EXPECT_EQ(own.source, (CalendarSource{u"Brindlewick"_s, CalendarSource::Type::synced}));
+    CalendarEvent first = m_store->newEvent();
+    first.title = u"첫 일정"_s;
+    first.startDate = Dates::make(2025, 3, 12, 9, 0);
+    first.endDate = Dates::make(2025, 3, 12, 10, 0);
+    first.calendar = own;
+    ASSERT_FALSE(m_store->save(first, CalendarSpan::thisEvent));
+    EXPECT_EQ(described(march(u"Brindlewick/personal"_s)),
+        QStringList{u"2025-03-12 09:00 – 2025-03-12 10:00 첫 일정"_s});
+
+    // A second time the folder stands there: refused, and nothing of it changes.
+    const QMap<QString, QByteArray> before = snapshot(m_root);
+    EXPECT_TRUE(m_store->makeCalendar(u"Brindlewick"_s, u"personal"_s, u"다른 이름"_s));
+    EXPECT_EQ(changedFiles(before, snapshot(m_root)), QStringList());
+
+    // No calendar folder at all: it is made too, private.
+    const QString fresh = m_dir.filePath(u"fresh/calendars"_s);
+    VdirCalendarStore empty(fresh, m_defaults, m_clock, VdirCalendarStore::Consent::given);
+    ASSERT_FALSE(empty.makeCalendar(u"Brindlewick"_s, u"personal"_s, u"내 캘린더"_s));
+    EXPECT_EQ(permissions(fresh), privateFolder);
+    ASSERT_EQ(empty.calendars().size(), 1);
+    EXPECT_EQ(empty.calendars().first().calendarIdentifier, u"Brindlewick/personal"_s);
+
+    // Before the user allows access, nothing is made.
+    const QString unasked = m_dir.filePath(u"unasked/calendars"_s);
+    VdirCalendarStore asking(unasked, m_defaults, m_clock);
+    m_defaults.remove(Settings::calendarAccessAllowed.key);
+    const std::optional<CalendarError> refused
+        = asking.makeCalendar(u"Brindlewick"_s, u"personal"_s, u"내 캘린더"_s);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->code, CalendarError::notAuthorized);
+    EXPECT_FALSE(QFileInfo::exists(unasked));
 }
 
 TEST_F(VdirCalendarStoreTest, FolderPermissionsLimitAccess)

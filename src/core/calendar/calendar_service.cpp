@@ -89,6 +89,11 @@ void CalendarService::reload()
     QList<CalendarInfo> calendars;
     if (m_status == Status::fullAccess) {
         calendars = m_store.calendars();
+        // A first event always has somewhere to go.
+        const bool writable = std::any_of(calendars.cbegin(), calendars.cend(),
+            [](const CalendarInfo &calendar) { return calendar.allowsContentModifications; });
+        if (!writable && !m_store.makeCalendar(ownAccount, ownCalendarName, ownCalendarTitle))
+            calendars = m_store.calendars();
         std::stable_sort(
             calendars.begin(), calendars.end(), [](const CalendarInfo &a, const CalendarInfo &b) {
                 const QByteArray sourceA = codePointKey(sourceTitleOf(a));

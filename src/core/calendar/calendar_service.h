@@ -26,6 +26,11 @@ public:
     // The hidden calendars' identifiers, a list of texts in the settings.
     // The group of calendars that belong to no account.
     static inline const QString otherSourceTitle = QStringLiteral("기타");
+    // The calendar the program makes once access is allowed and no calendar takes events: "내
+    // 캘린더", the folder "personal" of the account "Brindlewick".
+    static inline const QString ownAccount = QStringLiteral("Brindlewick");
+    static inline const QString ownCalendarName = QStringLiteral("personal");
+    static inline const QString ownCalendarTitle = QStringLiteral("내 캘린더");
     // How far around a date `search` looks.
     static constexpr int searchMonthsBefore = 6;
     static constexpr int searchMonthsAfter = 12;
@@ -55,7 +60,8 @@ public:
     void requestAccess();
     // Reads the access again and reloads.
     void refreshStatus();
-    // Reads the calendars again and raises the revision.
+    // Reads the calendars again and raises the revision. With full access and no calendar that
+    // takes events, it first makes the program's own (a failure leaves the list as it is).
     void reload();
 
     QList<CalendarInfo> visibleCalendars() const;

@@ -282,7 +282,7 @@ bool EventEditorModel::save()
         event = m_calendar.store().newEvent();
         event.calendar = m_calendar.defaultCalendar();
     } else {
-        setError(u"일정을 넣을 캘린더가 없어요. Calendar에서 캘린더를 골라 주세요."_s, false);
+        setError(PlatformTexts::noCalendarForEvent(), false);
         return false;
     }
     event.title = title;
@@ -305,8 +305,7 @@ bool EventEditorModel::save()
         return true;
     if (error->code == CalendarError::calendarReadOnly
         || error->code == CalendarError::calendarDoesNotAllowEvents) {
-        setError(u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). Calendar에서 다른 캘린더를 골라 주세요."_s,
-            false);
+        setError(PlatformTexts::readOnlyCalendar(), false);
         return false;
     }
     // The access may have gone while the form was open: read it again before telling why.

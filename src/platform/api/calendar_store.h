@@ -49,6 +49,12 @@ public:
     // Deletes the event, or for an occurrence with futureEvents, it and every later occurrence.
     [[nodiscard]] virtual std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span)
         = 0;
+    // Makes an empty calendar that takes events, titled `title`, as `name` in the account
+    // `account`; the next calendars() lists it. Refused without full access, and when the account
+    // already holds something under that name (nothing of it is touched then).
+    [[nodiscard]] virtual std::optional<CalendarError> makeCalendar(
+        const QString &account, const QString &name, const QString &title)
+        = 0;
 
 protected:
     // What every store refuses before it writes: any write without access, a change of a stored

@@ -155,3 +155,18 @@ QList<qsizetype> InMemoryCalendarStore::reached(const CalendarEvent &event, Cale
     });
     return found;
 }
+
+std::optional<CalendarError> InMemoryCalendarStore::makeCalendar(
+    const QString &account, const QString &name, const QString &title)
+{
+    if (m_status != Status::fullAccess)
+        return CalendarError::of(CalendarError::notAuthorized);
+    if (m_calendarRefusal)
+        return m_calendarRefusal;
+    const QString identifier = account + u'/' + name;
+    if (knownCalendar(identifier))
+        return CalendarError::of(CalendarError::storeFailure);
+    m_calendars.append({identifier, title, CalendarInfo::Type::synced, true, CalendarSource{account}});
+    ++m_calendarsMade;
+    return std::nullopt;
+}

@@ -24,6 +24,9 @@ public:
         const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
     std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
     std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
+    // The new calendar is "account/name", in the account `account`.
+    std::optional<CalendarError> makeCalendar(
+        const QString &account, const QString &name, const QString &title) override;
 
     void setStatus(Status status) { m_status = status; }
     // The status the access question leaves when it is asked (fullAccess unless set).
@@ -43,6 +46,9 @@ public:
     QList<CalendarEvent> storedEvents() const { return m_events; }
     // The next save or removal fails with `error` and changes nothing.
     void failNextChange(const CalendarError &error) { m_failure = error; }
+    // Every new calendar asked for fails with `error` (none: made again) and changes nothing.
+    void refuseNewCalendars(const std::optional<CalendarError> &error) { m_calendarRefusal = error; }
+    int calendarsMade() const { return m_calendarsMade; }
     void simulateOutsideChange() { Q_EMIT changed(); }
 
 private:
@@ -62,4 +68,6 @@ private:
     std::optional<CalendarInfo> m_default;
     QList<CalendarEvent> m_events;
     std::optional<CalendarError> m_failure;
+    std::optional<CalendarError> m_calendarRefusal;
+    int m_calendarsMade = 0;
 };

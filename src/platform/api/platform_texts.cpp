@@ -33,14 +33,24 @@ QString calendarAccountsHelp()
 
 QString noWritableCalendar()
 {
-    return u"쓸 수 있는 캘린더가 없습니다. 캘린더 폴더에서 iCloud 캘린더를 켜 주세요"_s;
+    return u"쓸 수 있는 캘린더가 없습니다. 캘린더 폴더에 쓸 수 있는지 확인해 주세요"_s;
 }
 
 QString localCalendarSuffix()
 {
-    return u" — 이 기기에만 저장되어 다른 기기·캘린더 계정에 안 보입니다. 캘린더 폴더에서 기본 캘린더를 "
-           u"iCloud 등으로 "
-           u"바꿔 주세요"_s;
+    return u" — 이 기기에만 저장되어 다른 기기·캘린더 계정에 안 보입니다. 다른 기기에서도 보려면 캘린더 "
+           u"동기화 프로그램으로 캘린더 폴더를 연결해 주세요"_s;
+}
+
+QString noCalendarForEvent()
+{
+    return u"일정을 넣을 캘린더가 없어요. "_s + calendarAccessPlace()
+        + u"에서 캘린더 폴더를 확인해 주세요."_s;
+}
+
+QString readOnlyCalendar()
+{
+    return u"이 캘린더에는 일정을 넣을 수 없어요(읽기 전용). CALENDAR 칸에서 다른 캘린더를 골라 주세요."_s;
 }
 
 QString thinPenCheck()

@@ -16,10 +16,14 @@ QString trayWindowHelp();
 QString signUpHelp();
 // Help of the calendar pane's account row: where accounts are connected.
 QString calendarAccountsHelp();
-// The default-calendar line when no calendar takes new events.
+// The default-calendar line when no calendar takes new events (the program makes its own, so the
+// calendar folder must be refusing it).
 QString noWritableCalendar();
 // After the default calendar's name when it lives on this machine only.
 QString localCalendarSuffix();
+// The event editor's errors: no calendar takes the new event; the chosen one is read-only.
+QString noCalendarForEvent();
+QString readOnlyCalendar();
 // Label of the logic check that thins a pen stroke by scaling it.
 QString thinPenCheck();
 // Where calendar access is allowed: the calendar accounts section of the program's settings.
