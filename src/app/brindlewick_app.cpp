@@ -147,6 +147,9 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &argume
         *app->m_sounds);
     if (app->m_demo)
         DemoMode::startFocus(*app->m_pomodoro, *app->m_context);
+    // Quitting stops the phase under way: worked focus time is kept as a session, and no reminder
+    // is left for the end of a phase that no longer runs.
+    connect(qApp, &QCoreApplication::aboutToQuit, app->m_pomodoro.get(), &PomodoroTimer::reset);
     const QString syncState = app->m_demo
         ? QDir(DemoMode::directory()).filePath(DemoMode::syncStateFileName)
         : QDir(PersistenceController::appSupportDirectory()).filePath(u"sync-state.json"_s);

@@ -208,6 +208,18 @@ TEST_F(PomodoroTimerTest, SchedulesOnePhaseEndNotificationWithItsTimeAndTexts)
     EXPECT_EQ(m_sounds.played().size(), 1);
 }
 
+TEST_F(PomodoroTimerTest, StartsIdleWithoutThePhaseEndAnEarlierRunLeftPending)
+{
+    // A run that ended without stopping its phase (killed, crashed) left its reminder behind.
+    m_center.add({QString::fromLatin1(PomodoroTimer::phaseEndID), u"집중 완료"_s,
+        u"집중 — 잠시 쉬어 가세요."_s, {}, start().addSecs(600)});
+    m_center.add({u"other"_s, u"t"_s, u"b"_s, {}, start().addSecs(60)});
+    const PomodoroTimer &timer = makeTimer();
+    EXPECT_FALSE(timer.isActive());
+    ASSERT_EQ(m_center.pendingRequests().size(), 1);
+    EXPECT_EQ(m_center.pendingRequests().first().identifier, u"other"_s);
+}
+
 TEST_F(PomodoroTimerTest, TheBareExecutableSchedulesNoNotification)
 {
     Platform::setInstalledAppOverride(false);

@@ -44,6 +44,9 @@ PomodoroTimer::PomodoroTimer(ModelContext *context, Clock &clock, Defaults &defa
         tick();
     });
     m_total = m_remaining = seconds(minutes(Phase::focus));
+    // The timer starts idle, and an idle timer has nothing pending: a phase-end reminder left by a
+    // run that ended without stopping its phase would pop up for a phase that no longer runs.
+    cancelNotification();
     loadQueue();
     // The cycle resumes where today's completed focus phases left it.
     if (m_context) {

@@ -83,7 +83,8 @@ public:
     void pause();
     // Ends the started phase early (no chime, no count), or moves an idle timer to the next phase.
     void skip();
-    // Abandons the started phase; the phase stays, idle at its full length.
+    // Abandons the started phase; the phase stays, idle at its full length. A focus phase of a
+    // minute or more is kept as a session. The program calls it when it quits.
     void reset();
     // Re-reads the length of the phase while nothing is started; does nothing otherwise.
     void resetDuration();
