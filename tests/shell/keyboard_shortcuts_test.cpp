@@ -14,6 +14,7 @@
 #include "ui/notes/notes_screen.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/shell/command_palette_view.h"
+#include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/shell/planner_commands.h"
 #include "ui/tasks/quick_add_row.h"
@@ -33,6 +34,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QSet>
 #include <QShortcut>
 #include <QTest>
@@ -350,6 +352,70 @@ TEST_F(KeyboardShortcutsTest, EveryKeyOfTheMainWindowDoesItsJob)
         EXPECT_EQ(m_ambiguous, QStringList());
         m_ambiguous.clear();
     }
+}
+
+TEST_F(KeyboardShortcutsTest, TheKeyboardFollowsNavigationAndNeverRestsOnATab)
+{
+    const struct
+    {
+        const char *name;
+        MainTab from;
+        std::function<void()> go;
+        std::function<QWidget *()> typingGoesTo;
+        bool makesNote = false;
+    } cases[] = {
+        {"Ctrl+1: the calendar's view", MainTab::tasks, [] { press(Qt::CTRL | Qt::Key_1); },
+            [this] { return screen<CalendarScreen>()->period()->focusProxy(); }},
+        {"Ctrl+2: the task list", MainTab::notes, [] { press(Qt::CTRL | Qt::Key_2); },
+            [this] { return screen<TasksScreen>()->listPane()->view(); }},
+        {"Ctrl+3: the note list", MainTab::tasks, [] { press(Qt::CTRL | Qt::Key_3); },
+            [this] { return screen<NotesScreen>()->listPane()->listView(); }},
+        {"Ctrl+4: the timer's button", MainTab::tasks, [] { press(Qt::CTRL | Qt::Key_4); },
+            [this] { return screen<FocusScreen>()->timerPane()->startButton(); }},
+        {"Ctrl+5: the diet page", MainTab::tasks, [] { press(Qt::CTRL | Qt::Key_5); },
+            [this] { return screen<DietScreen>()->scrollArea(); }},
+        {"a click on a tab: its screen, not the tab", MainTab::tasks,
+            [this] { QTest::mouseClick(m_root->header()->tabButton(2), Qt::LeftButton); },
+            [this] { return screen<NotesScreen>()->listPane()->listView(); }},
+        {"Ctrl+Shift+N: the new note's title", MainTab::focus,
+            [] { press(Qt::CTRL | Qt::SHIFT | Qt::Key_N); },
+            [this] { return screen<NotesScreen>()->editorPane()->titleField(); }, true},
+        {"the note list's +: the new note's title", MainTab::notes,
+            [this] { screen<NotesScreen>()->listPane()->newNote(); },
+            [this] { return screen<NotesScreen>()->editorPane()->titleField(); }, true},
+    };
+    addTask(u"첫 일"_s);
+    addNote(u"가"_s, u"첫째"_s);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->setTab(c.from);
+        m_state->setSelectedTaskID({});
+        m_state->setSelectedNoteID({});
+        open();
+        // The keyboard starts inside the screen shown, as after a click into it.
+        QCoreApplication::processEvents();
+        m_root->screen()->setFocus(Qt::MouseFocusReason);
+        c.go();
+        QCoreApplication::processEvents();
+        QWidget *expected = c.typingGoesTo();
+        ASSERT_TRUE(expected);
+        EXPECT_EQ(QApplication::focusWidget(), expected);
+        for (int i = 0; i < int(MainTabs::all.size()); ++i)
+            EXPECT_FALSE(m_root->header()->tabButton(i)->hasFocus());
+        EXPECT_TRUE(m_state->selectedTaskID().isNull()) << "coming to a list picks nothing in it";
+        EXPECT_EQ(m_state->selectedNoteID().isNull(), !c.makesNote);
+        const MainTab shown = m_state->tab();
+        press(QKeyCombination(Qt::Key_Space));
+        EXPECT_EQ(m_state->tab(), shown) << "Space never switches a tab";
+        EXPECT_TRUE(m_state->selectedTaskID().isNull());
+        EXPECT_EQ(m_state->selectedNoteID().isNull(), !c.makesNote);
+        m_pomodoro->reset();
+    }
+    // From the list the keyboard came to, Down picks the first task.
+    m_state->setTab(MainTab::calendar);
+    press(Qt::CTRL | Qt::Key_2);
+    press(QKeyCombination(Qt::Key_Down));
+    ASSERT_TRUE(m_state->selectedTaskID() == m_context->fetch<TaskItem>().first()->uid());
 }
 
 TEST_F(KeyboardShortcutsTest, TheNoteEditorsFormatKeysWrapTheSelection)

@@ -19,6 +19,7 @@
 #include "ui/state/app_state.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
@@ -276,6 +277,8 @@ CalendarScreen::CalendarScreen(const ShellEnvironment &environment, QWidget *par
 
 void CalendarScreen::showMode(CalendarMode mode)
 {
+    // A view that held the keyboard hands it on to the next one.
+    const bool focused = m_period && m_period->isAncestorOf(QApplication::focusWidget());
     if (m_period) {
         m_column->removeWidget(m_period);
         m_period->hide();
@@ -293,7 +296,13 @@ void CalendarScreen::showMode(CalendarMode mode)
         break;
     }
     m_column->addWidget(m_period, 1);
+    // Coming to the tab puts the keyboard on the view of the calendar.
+    setFocusProxy(m_period);
     applyLayout();
+    if (focused) {
+        m_period->show();
+        m_period->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CalendarScreen::resizeEvent(QResizeEvent *event)

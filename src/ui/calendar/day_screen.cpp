@@ -32,6 +32,7 @@ DayScreen::DayScreen(const ShellEnvironment &environment, QWidget *parent)
     timeline->addWidget(m_grid, 1);
     m_row->addLayout(timeline, 1);
     m_row->addWidget(m_divider);
+    setFocusProxy(m_grid);
 
     connect(m_feed, &CalendarRangeFeed::rebuilt, this, [this] { show(m_feed->data()); });
     connect(environment.appState, &AppState::selectedDateChanged, this, &DayScreen::followSelection);

@@ -228,6 +228,7 @@ MonthScreen::MonthScreen(const ShellEnvironment &environment, QWidget *parent)
     m_side->setFixedWidth(300);
     m_side->setWidget(m_panel);
     row->addWidget(m_side);
+    setFocusProxy(m_grid);
 
     connect(m_feed, &CalendarRangeFeed::rebuilt, this, [this] { show(m_feed->data()); });
     connect(environment.appState, &AppState::selectedDateChanged, this, &MonthScreen::followSelection);

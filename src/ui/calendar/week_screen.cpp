@@ -123,6 +123,7 @@ WeekScreen::WeekScreen(const ShellEnvironment &environment, QWidget *parent)
     column->addWidget(m_strip);
     column->addWidget(new Hairline(Qt::Horizontal, this));
     column->addWidget(m_grid, 1);
+    setFocusProxy(m_grid);
     // The captions and the strip keep to the grid's columns, whatever its scroll bar takes.
     m_grid->canvas()->installEventFilter(this);
 

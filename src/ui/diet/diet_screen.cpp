@@ -117,6 +117,8 @@ DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(header);
     layout->addWidget(m_scroll, 1);
+    // Coming to the tab puts the keyboard on the dashboard, whose keys scroll it.
+    setFocusProxy(m_scroll);
 
     // The tab's records: every weight and meal, newest first, from the app's list of diet logs.
     RecordList<DietLog> &logs = m_env.lists->dietLogs;

@@ -2,6 +2,7 @@
 
 #include "ui/design/clear_scroll.h"
 #include "ui/design/hairline.h"
+#include "ui/design/mono_button.h"
 #include "ui/design/theme_scope.h"
 #include "ui/focus/focus_side_pane.h"
 #include "ui/focus/focus_timer_pane.h"
@@ -47,6 +48,8 @@ FocusScreen::FocusScreen(const ShellEnvironment &environment, QWidget *parent)
     row->addWidget(m_timerColumn, 1);
     row->addWidget(new Hairline(Qt::Vertical, this));
     row->addWidget(m_sideColumn);
+    // Coming to the tab puts the keyboard on the timer's own button (Space toggles it anywhere).
+    setFocusProxy(m_timerPane->startButton());
     applyLayout(LayoutClass::wide);
 }
 

@@ -368,6 +368,8 @@ void NoteEditorPane::ensureEditArea()
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->viewport()->setAutoFillBackground(false);
     m_editor->bindNote(m_note);
+    // Return in the title, like Tab, goes on to the text, not to the toolbar above it.
+    setTabOrder(m_title, m_editor);
     grid->addWidget(m_editor, 0, 0);
 
     m_hint = new QLabel(hintText, stack);

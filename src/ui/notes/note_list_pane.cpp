@@ -19,6 +19,7 @@
 #include "ui/state/app_state.h"
 #include "ui/voice/mic_button.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -69,6 +70,14 @@ protected:
         const QModelIndex index = indexAt(event->position().toPoint());
         if (index.isValid())
             m_pane->activate(*noteAt(index.row()), event->modifiers());
+    }
+
+    // Coming to the list makes no row current, so Space and Return open nothing until a row is
+    // picked: the base class would take the first row on any focus but a click's.
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QFocusEvent entered(event->type(), Qt::MouseFocusReason);
+        QListView::focusInEvent(&entered);
     }
 
     void keyPressEvent(QKeyEvent *event) override
@@ -190,6 +199,7 @@ NoteListPane::NoteListPane(const ShellEnvironment &environment, NoteDeletion *de
     m_list->setModel(m_model->rows());
     m_list->setItemDelegate(m_delegate);
     column->addWidget(m_list, 1);
+    setFocusProxy(m_list);
     m_empty = new MonoEmptyState(u"NO NOTES"_s, u"+ 로 새 노트를 만드세요"_s, m_list->viewport());
     m_empty->setAttribute(Qt::WA_TransparentForMouseEvents);
 

@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTextEdit>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +44,11 @@ NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
     AppState *state = environment.appState;
     connect(state, &AppState::selectedNoteIDChanged, this, &NotesScreen::showNote);
     connect(state, &AppState::noteListHiddenChanged, this, &NotesScreen::arrange);
+    // A note just made is named first: its title takes the typing.
+    connect(state, &AppState::newNoteOpened, this, [this](const QUuid &uid) {
+        if (m_pane && m_pane->note()->uid() == uid)
+            m_pane->titleField()->setFocus(Qt::OtherFocusReason);
+    });
     // A note deleted elsewhere leaves the empty state, as a stale selection does.
     connect(environment.context, &ModelContext::removed, this, [this](PersistentModel *record) {
         if (record == m_note)
@@ -176,6 +182,11 @@ void NotesScreen::arrange()
         m_listColumn->setFixedWidth(columns.listWidth + 1);
         m_row->addWidget(m_listColumn);
     }
+    // Coming to the tab puts the keyboard on the list, or on the note's title without one.
+    if (m_listPane)
+        setFocusProxy(m_listPane);
+    else
+        setFocusProxy(m_pane ? static_cast<QWidget *>(m_pane->titleField()) : m_detail);
     m_row->addWidget(m_detail, 1);
     m_detail->show();
     placeSide(columns.inlineSide, columns.overlaySide);

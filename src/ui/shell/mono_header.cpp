@@ -13,7 +13,6 @@
 #include "ui/state/shortcuts.h"
 
 #include <QAbstractButton>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -27,7 +26,9 @@ const QString signInText = u"로그인"_s;
 constexpr int iconButtonSide = 36;
 constexpr int iconSize = 16;
 
-// One tab of the switch: its label on a `sel` plate while selected.
+// One tab of the switch: its label on a `sel` plate while selected. It never takes the keyboard
+// focus, so typing after a switch goes to the screen shown and Space never switches tabs; Ctrl+1 to
+// Ctrl+5 are its keys.
 class TabButton : public QAbstractButton
 {
 public:
@@ -39,7 +40,7 @@ public:
     {
         setText(MainTabs::label(tab));
         setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::TabFocus);
+        setFocusPolicy(Qt::NoFocus);
         setAccessibleName(text());
         connect(this, &QAbstractButton::clicked, this, [this] { m_state->setTab(m_tab); });
         connect(state, &AppState::tabChanged, this, [this] {
@@ -87,17 +88,9 @@ protected:
         painter.setFont(f);
         painter.setPen(selected() ? theme.text : theme.muted);
         painter.drawText(rect(), Qt::AlignCenter, label);
-        if (m_keyboardFocus && hasFocus())
-            Squircle::strokeInside(painter, rect(), 6, theme.muted);
     }
     void enterEvent(QEnterEvent *) override { update(); }
     void leaveEvent(QEvent *) override { update(); }
-    // The ring shows only for focus that came from the keyboard, not for the window's first focus.
-    void focusInEvent(QFocusEvent *event) override
-    {
-        m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
 
 private:
     bool selected() const { return m_state->tab() == m_tab; }
@@ -109,7 +102,6 @@ private:
     AppState *m_state;
     MainTab m_tab;
     bool m_compact;
-    bool m_keyboardFocus = false;
 };
 
 // The outlined button that opens the command palette.

@@ -136,6 +136,11 @@ void MonoRootView::showTab(MainTab tab)
         break;
     }
     m_stack->addWidget(m_screen, 1);
+    // The keyboard follows the switch to where the screen takes typing (its list or field, which
+    // each screen names as its focus proxy), never to the tab button or to whatever took it from
+    // the screen that went.
+    m_screen->show();
+    m_screen->setFocus(Qt::OtherFocusReason);
 }
 
 void MonoRootView::presentSheet()

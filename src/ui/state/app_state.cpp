@@ -131,6 +131,7 @@ Note *AppState::newNote(ModelContext &context, const QDateTime &date)
     context.save();
     setNoteFilter(NoteFilter::all());
     open(*note);
+    Q_EMIT newNoteOpened(note->uid());
     return note;
 }
 

@@ -63,7 +63,8 @@ public:
     void setPhoneNoteDetail(const QUuid &uid);
 
     // Creates an empty note dated the start of `date`'s day (today when invalid), saves (a failed
-    // save is left to the next one), clears a tag filter and opens the note.
+    // save is left to the next one), clears a tag filter and opens the note, then announces it
+    // through newNoteOpened so that its title takes the typing.
     Note *newNote(ModelContext &context, const QDateTime &date = {});
     // Shows the new-event sheet starting at `start`, or at selectedDate when invalid.
     void newEvent(const QDateTime &start = {});
@@ -92,6 +93,8 @@ Q_SIGNALS:
     void voiceTaskPendingChanged(bool pending);
     void phoneTaskDetailChanged(const QUuid &uid);
     void phoneNoteDetailChanged(const QUuid &uid);
+    // newNote has made and opened this note: the notes screen puts the keyboard on its title.
+    void newNoteOpened(const QUuid &uid);
 
 private:
     MainTab m_tab = MainTab::tasks;

@@ -9,6 +9,7 @@
 
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -92,6 +93,14 @@ void TaskListView::currentChanged(const QModelIndex &current, const QModelIndex 
         if (TaskItem *task = m_model->taskAt(current.row()); task && hasFocus())
             Q_EMIT selectRequested(task);
     }
+}
+
+void TaskListView::focusInEvent(QFocusEvent *event)
+{
+    // Coming to the list selects no task: the base class makes the first row current on any focus
+    // but a click's. The arrow keys pick the first task from there.
+    QFocusEvent entered(event->type(), Qt::MouseFocusReason);
+    QListView::focusInEvent(&entered);
 }
 
 QModelIndex TaskListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)

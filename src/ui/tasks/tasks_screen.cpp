@@ -11,6 +11,7 @@
 #include "ui/tasks/task_inspector.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/task_list_view.h"
 #include "ui/tasks/task_sidebar.h"
 #include "ui/tasks/task_sidebar_model.h"
 
@@ -48,6 +49,8 @@ TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     m_sidebarModel = new TaskSidebarModel(environment.context, m_projects, *environment.clock, this);
     m_sidebar = new TaskSidebar(environment, m_sidebarModel, this);
     m_list = new TaskListPane(environment, m_sidebarModel, m_projects, this);
+    // Coming to the tab puts the keyboard on the list.
+    setFocusProxy(m_list->view());
     m_inspector = new TaskInspector(environment, m_projects);
     m_scroll->setWidget(m_inspector);
     m_scroll->setWidgetResizable(true);
