@@ -44,6 +44,7 @@
 #include "ui/design/icons.h"
 #include "ui/design/mono_style.h"
 #include "ui/design/theme_provider.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/shell/menu_bar_extra.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_registry.h"
@@ -249,8 +250,10 @@ void BrindlewickApp::showMainWindow()
         m_mainWindow = std::make_unique<MainWindow>(m_environment);
         m_themes->install(m_mainWindow.get());
         connect(m_mainWindow.get(), &MainWindow::shown, this, &BrindlewickApp::runStartTask);
-        connect(m_mainWindow.get(), &MainWindow::settingsWindowRequested, this,
-            &BrindlewickApp::showSettingsWindow);
+        connect(
+            m_mainWindow.get(), &MainWindow::settingsWindowRequested, this, [this] { showSettingsWindow(); });
+        connect(m_mainWindow.get(), &MainWindow::settingsSectionRequested, this,
+            [this](SettingsSection section) { showSettingsWindow(section); });
     }
     if (m_mainWindow->isMinimized())
         m_mainWindow->showNormal();
@@ -260,7 +263,7 @@ void BrindlewickApp::showMainWindow()
     m_mainWindow->activateWindow();
 }
 
-void BrindlewickApp::showSettingsWindow()
+void BrindlewickApp::showSettingsWindow(std::optional<SettingsSection> section)
 {
     if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<SettingsWindow>(m_environment);
@@ -268,6 +271,10 @@ void BrindlewickApp::showSettingsWindow()
         // Quitting works from the settings window too, also while the main window is closed.
         m_settingsWindow->addAction(quitAction());
     }
+    if (section)
+        m_settingsWindow->screen()->showSection(*section);
+    if (!m_settingsWindow->isVisible())
+        m_settingsWindow->placeOver(m_mainWindow.get());
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
@@ -275,7 +282,11 @@ void BrindlewickApp::showSettingsWindow()
 
 void BrindlewickApp::openProgramUrl(const QUrl &url)
 {
-    if (url.host() == u"settings")
+    if (url.host() != u"settings")
+        return;
+    if (url.path() == u"/calendar")
+        showSettingsWindow(SettingsSection::calendars);
+    else
         showSettingsWindow();
 }
 

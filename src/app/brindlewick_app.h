@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/settings/settings_section.h"
 #include "ui/state/shell_environment.h"
 
 #include <QObject>
@@ -7,6 +8,7 @@
 #include <QStringList>
 #include <QUrl>
 #include <memory>
+#include <optional>
 
 class AppDelegate;
 class AppState;
@@ -71,14 +73,18 @@ public:
 
     // Shows the main window, making it anew when it was closed, and brings it to the front.
     void showMainWindow();
-    void showSettingsWindow();
+    // Shows the settings window on `section`, or on the section it was left on; the sync section
+    // opens on the sign-in page while signed out. A window not on screen comes up centred over
+    // the main window, wholly on its screen.
+    void showSettingsWindow(std::optional<SettingsSection> section = std::nullopt);
 
     // The program's own scheme, as the desktop's URL opener hands it over while we run.
     static inline const QString urlScheme = QStringLiteral("brindlewick");
 
 public Q_SLOTS:
     // "brindlewick://settings/<pane>" (where the program points for calendar access) shows the
-    // settings window; other addresses of the scheme belong to the screens that show them.
+    // settings window, on the calendar accounts for "calendar"; other addresses of the scheme
+    // belong to the screens that show them.
     void openProgramUrl(const QUrl &url);
 
 private:

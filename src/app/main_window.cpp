@@ -21,7 +21,7 @@ MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
     setMinimumSize(minimumWindowSize);
     resize(defaultWindowSize);
     setCentralWidget(m_root);
-    connect(m_root, &MonoRootView::settingsWindowRequested, this, &MainWindow::settingsWindowRequested);
+    connect(m_root, &MonoRootView::settingsWindowRequested, this, &MainWindow::settingsSectionRequested);
 
     QMenu *file = menuBar()->addMenu(u"파일"_s);
     file->addActions(m_commands->creationActions());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/settings/settings_section.h"
 #include "ui/state/shell_environment.h"
 
 #include <QMainWindow>
@@ -27,7 +28,9 @@ public:
 Q_SIGNALS:
     // The window came on screen (again).
     void shown();
+    // "설정…" asks for the settings window as it was left; the root view asks for one section.
     void settingsWindowRequested();
+    void settingsSectionRequested(SettingsSection section);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 
+class SettingsScreen;
+
 // The settings window: the settings screen without a close button, at its fixed size.
 class SettingsWindow : public QWidget
 {
@@ -11,4 +13,12 @@ class SettingsWindow : public QWidget
 
 public:
     explicit SettingsWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
+
+    SettingsScreen *screen() const { return m_screen; }
+    // Moves the window, before it is shown, to stand centred over `window` (the screen's middle
+    // without one on screen), wholly on that screen.
+    void placeOver(const QWidget *window);
+
+private:
+    SettingsScreen *m_screen;
 };

@@ -5,8 +5,12 @@
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
+#include "fixtures/private_home.h"
 #include "platform/platform.h"
 #include "ui/design/theme_scope.h"
+#include "ui/design/window_placement.h"
+#include "ui/settings/account_view.h"
+#include "ui/settings/settings_screen.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
@@ -19,14 +23,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -38,18 +43,7 @@ namespace {
 class BrindlewickAppTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        m_saved = {qgetenv("XDG_DATA_HOME"), qgetenv("XDG_CONFIG_HOME")};
-        qputenv("XDG_DATA_HOME", m_home.filePath(u"data"_s).toUtf8());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath(u"config"_s).toUtf8());
-    }
-    void TearDown() override
-    {
-        qputenv("XDG_DATA_HOME", m_saved.first);
-        qputenv("XDG_CONFIG_HOME", m_saved.second);
-    }
+    void SetUp() override { ASSERT_TRUE(m_home.isValid()); }
 
     std::unique_ptr<BrindlewickApp> start(const QStringList &arguments = {})
     {
@@ -59,8 +53,19 @@ protected:
         return app;
     }
 
-    QTemporaryDir m_home;
-    std::pair<QByteArray, QByteArray> m_saved;
+    // The program with its main window shown in front, as a launch leaves it.
+    std::unique_ptr<BrindlewickApp> startInFront()
+    {
+        auto app = start();
+        if (!app)
+            return app;
+        app->showMainWindow();
+        QApplication::setActiveWindow(app->mainWindow());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
+        return app;
+    }
+
+    PrivateHome m_home;
 };
 
 struct Counts
@@ -277,15 +282,43 @@ TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
     Platform::openCalendarPrivacySettings();
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
+    EXPECT_EQ(app->settingsWindow()->screen()->section(), SettingsSection::calendars);
+}
+
+TEST_F(BrindlewickAppTest, SignInOpensTheSettingsOnTheSignInPageCentredOverTheMainWindow)
+{
+    auto app = startInFront();
+    ASSERT_TRUE(app);
+    // The section used last was another one, and the form was left on sign-up.
+    app->showSettingsWindow(SettingsSection::sync);
+    auto *account = qobject_cast<AccountView *>(app->settingsWindow()->screen()->pane());
+    ASSERT_TRUE(account);
+    account->setSignUp(true);
+    app->settingsWindow()->screen()->setSection(SettingsSection::notes);
+    app->settingsWindow()->close();
+
+    QAbstractButton *signIn = app->mainWindow()->rootView()->header()->signInLink();
+    ASSERT_TRUE(signIn);
+    QTest::mouseClick(signIn, Qt::LeftButton);
+    SettingsWindow *settings = app->settingsWindow();
+    ASSERT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->screen()->section(), SettingsSection::sync);
+    account = qobject_cast<AccountView *>(settings->screen()->pane());
+    ASSERT_TRUE(account);
+    EXPECT_EQ(account->page(), AccountView::Page::signedOut);
+    EXPECT_FALSE(account->isSignUp()) << "the sign-in page";
+    QApplication::setActiveWindow(settings);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget *>(account->idField()));
+    const QRect room = app->mainWindow()->screen()->availableGeometry();
+    EXPECT_EQ(settings->pos(),
+        WindowPlacement::centred(app->mainWindow()->frameGeometry(), settings->frameGeometry().size(), room));
 }
 
 TEST_F(BrindlewickAppTest, CtrlCommaOpensTheSettingsWindow)
 {
-    auto app = start();
+    auto app = startInFront();
     ASSERT_TRUE(app);
-    app->showMainWindow();
-    QApplication::setActiveWindow(app->mainWindow());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(app->mainWindow()));
     ASSERT_FALSE(app->settingsWindow());
     QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : app->mainWindow();
     QTest::keyClick(target, Qt::Key_Comma, Qt::ControlModifier);

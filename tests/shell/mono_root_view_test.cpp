@@ -131,7 +131,8 @@ TEST_F(MonoRootViewTest, HeaderButtonsWriteTheState)
     EXPECT_TRUE(m_state->showPalette());
     QSignalSpy settings(&root, &MonoRootView::settingsWindowRequested);
     QTest::mouseClick(root.header()->signInLink(), Qt::LeftButton);
-    EXPECT_EQ(settings.count(), 1);
+    ASSERT_EQ(settings.count(), 1);
+    EXPECT_EQ(settings.first().first().value<SettingsSection>(), SettingsSection::sync) << "the sign-in page";
 }
 
 TEST_F(MonoRootViewTest, PresentsTheSettingsSheetAndForgetsItWhenClosed)

@@ -21,6 +21,7 @@
 #include "ui/state/shortcuts.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -119,6 +120,16 @@ void SettingsScreen::setSection(SettingsSection section)
     // The old pane goes with the widget the scroll area held.
     m_scroll->setWidget(makePane(section));
     m_scroll->verticalScrollBar()->setValue(0);
+}
+
+void SettingsScreen::showSection(SettingsSection section)
+{
+    setSection(section);
+    auto *account = qobject_cast<AccountView *>(m_pane);
+    if (!account || account->page() != AccountView::Page::signedOut)
+        return;
+    account->setSignUp(false);
+    account->idField()->setFocus(Qt::OtherFocusReason);
 }
 
 QWidget *SettingsScreen::makeSidebar()

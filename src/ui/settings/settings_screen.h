@@ -30,6 +30,9 @@ public:
 
     SettingsSection section() const { return m_section; }
     void setSection(SettingsSection section);
+    // Goes to a section from outside the screen. The sync section opens on its sign-in page while
+    // signed out, the keyboard on the ID field.
+    void showSection(SettingsSection section);
     // The pane of the current section.
     QWidget *pane() const { return m_pane; }
     // The sidebar items, in section order.

@@ -256,7 +256,7 @@ void MonoHeader::rebuild()
     if (!m_sync->isSignedIn()) {
         m_row->addSpacing(8 - m_row->spacing());
         m_signIn = new LinkButton(signInText, this);
-        connect(m_signIn, &QAbstractButton::clicked, this, &MonoHeader::settingsWindowRequested);
+        connect(m_signIn, &QAbstractButton::clicked, this, &MonoHeader::signInRequested);
         m_row->addWidget(m_signIn);
     }
 }

@@ -33,8 +33,8 @@ public:
     QAbstractButton *signInLink() const { return m_signIn; }
 
 Q_SIGNALS:
-    // The sign-in link asks for the settings window.
-    void settingsWindowRequested();
+    // The sign-in link asks for the settings' sign-in page.
+    void signInRequested();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

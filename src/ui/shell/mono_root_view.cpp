@@ -46,7 +46,8 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     m_stack->addWidget(new Hairline(Qt::Horizontal, this));
     m_stack->addWidget(new UpdateBanner(environment.update, this));
 
-    connect(m_header, &MonoHeader::settingsWindowRequested, this, &MonoRootView::settingsWindowRequested);
+    connect(m_header, &MonoHeader::signInRequested, this,
+        [this] { Q_EMIT settingsWindowRequested(SettingsSection::sync); });
     connect(environment.appState, &AppState::tabChanged, this, &MonoRootView::showTab);
     connect(environment.appState, &AppState::sheetChanged, this, &MonoRootView::presentSheet);
     connect(environment.appState, &AppState::showPaletteChanged, this, &MonoRootView::presentPalette);
@@ -118,7 +119,8 @@ void MonoRootView::showTab(MainTab tab)
     switch (tab) {
     case MainTab::calendar: {
         auto *calendar = new CalendarScreen(m_environment, this);
-        connect(calendar, &CalendarScreen::settingsRequested, this, &MonoRootView::settingsWindowRequested);
+        connect(calendar, &CalendarScreen::settingsRequested, this,
+            [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
         m_screen = calendar;
         break;
     }
@@ -177,7 +179,8 @@ void MonoRootView::presentSheet()
     }
     if (editor) {
         connect(editor, &EventEditorView::closeRequested, dialog, &QDialog::reject);
-        connect(editor, &EventEditorView::settingsRequested, this, &MonoRootView::settingsWindowRequested);
+        connect(editor, &EventEditorView::settingsRequested, this,
+            [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
         dialog->setWindowTitle(editor->model().heading());
         dialog->setFixedSize(EventEditorView::sheetSize);
         content = editor;

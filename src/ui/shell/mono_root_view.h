@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/study/study.h"
+#include "ui/settings/settings_section.h"
 #include "ui/state/layout_class.h"
 #include "ui/state/main_tab.h"
 #include "ui/state/shell_environment.h"
@@ -40,8 +41,9 @@ public:
 
 Q_SIGNALS:
     void layoutClassChanged(LayoutClass layout);
-    // The header's sign-in link asks for the settings window.
-    void settingsWindowRequested();
+    // The settings window is asked for on a section: the header's sign-in link asks for the sync
+    // section's sign-in page, the calendar's access notices for the calendar accounts.
+    void settingsWindowRequested(SettingsSection section);
     // One pass of the daily-task upkeep has run.
     void dailyTasksEnsured();
 

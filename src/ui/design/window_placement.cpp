@@ -1,0 +1,17 @@
+#include "ui/design/window_placement.h"
+
+#include <algorithm>
+
+namespace WindowPlacement {
+
+QPoint centred(const QRect &over, const QSize &frame, const QRect &room)
+{
+    const QPoint centre = over.center();
+    const auto fit = [](int start, int length, int roomStart, int roomLength) {
+        return std::max(roomStart, std::min(start, roomStart + roomLength - length));
+    };
+    return {fit(centre.x() - (frame.width() - 1) / 2, frame.width(), room.x(), room.width()),
+        fit(centre.y() - (frame.height() - 1) / 2, frame.height(), room.y(), room.height())};
+}
+
+} // namespace WindowPlacement

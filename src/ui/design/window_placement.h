@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+// Where a window of the program opens on the desktop.
+namespace WindowPlacement {
+
+// The top left of a window frame of `frame` size centred over `over` (the frame of the window it
+// belongs to), moved as little as it takes to lie wholly inside `room` (the screen's free area);
+// a frame larger than the room keeps the room's top left on screen, where the title bar is.
+QPoint centred(const QRect &over, const QSize &frame, const QRect &room);
+
+} // namespace WindowPlacement
