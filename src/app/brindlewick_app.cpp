@@ -73,8 +73,14 @@ bool windowsCanBeSeen()
 
 std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
 {
+    return create(arguments, error, std::make_unique<SystemClock>());
+}
+
+std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
+    const QStringList &arguments, QString *error, std::unique_ptr<Clock> clock)
+{
     std::unique_ptr<BrindlewickApp> app(new BrindlewickApp);
-    app->m_clock = std::make_unique<SystemClock>();
+    app->m_clock = std::move(clock);
     const QStringList launch = arguments.mid(1);
     app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), launch);
     app->m_demo = DemoMode::isOn(*app->m_defaults);
@@ -338,6 +344,8 @@ int BrindlewickApp::main(int argc, char **argv)
     // The root view follows changes of the sheet; one chosen at launch is presented now.
     if (app->appState().sheet())
         app->appState().setSheet(app->appState().sheet());
+    if (app->isDemo() && app->defaults().value(Settings::bwNewNote))
+        app->appState().newNote(app->context());
     app->m_appDelegate->applicationDidFinishLaunching(app->m_mainWindow.get(), *app->m_notificationCenter);
     WindowSnapshot::applySize(app->defaults(), *app->m_clock);
     WindowSnapshot::scheduleIfRequested(app->defaults(), *app->m_clock);

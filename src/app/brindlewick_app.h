@@ -52,9 +52,12 @@ class BrindlewickApp : public QObject
     Q_OBJECT
 
 public:
-    // Builds everything in start-up order from the launch arguments (program path first). Gives
-    // nullptr and the message to show when the store cannot be opened.
+    // Builds everything in start-up order from the launch arguments (program path first), on the
+    // system's clock or on `clock` (a test's manual one). Gives nullptr and the message to show
+    // when the store cannot be opened.
     static std::unique_ptr<BrindlewickApp> create(const QStringList &arguments, QString *error);
+    static std::unique_ptr<BrindlewickApp> create(
+        const QStringList &arguments, QString *error, std::unique_ptr<Clock> clock);
     ~BrindlewickApp() override;
 
     // The application's own start: one instance per session, then the windows and the event loop.

@@ -97,6 +97,8 @@ inline const Setting<bool> bwSettings{"BWSettings"_L1, false, true};
 // The section the settings open on instead (a SettingsSection raw value such as "focus").
 inline const Setting<QString> bwSettingsSection{"BWSettingsSection"_L1, {}, true};
 inline const Setting<bool> bwNewEvent{"BWNewEvent"_L1, false, true};
+// A new empty note is made and opened once the window stands, as Ctrl+Shift+N does.
+inline const Setting<bool> bwNewNote{"BWNewNote"_L1, false, true};
 inline const Setting<QString> bwTask{"BWTask"_L1, {}, true}; // the start of a task's title
 inline const Setting<QString> bwProject{"BWProject"_L1, {}, true}; // a project's title
 inline const Setting<bool> bwPdfNote{"BWPdfNote"_L1, false, true};
@@ -174,6 +176,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwSettings);
     visit(bwSettingsSection);
     visit(bwNewEvent);
+    visit(bwNewNote);
     visit(bwTask);
     visit(bwProject);
     visit(bwPdfNote);
