@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -447,6 +448,39 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
     EXPECT_TRUE(child->isDeleted());
     QCoreApplication::processEvents();
     EXPECT_EQ(sidebar.rows().size(), 6);
+}
+
+TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
+{
+    m_context->insert(std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true));
+    const struct
+    {
+        const char *name;
+        bool shownWide; // on screen in a wide window before it was hidden
+    } cases[] = {{"built while another tab was shown", false}, {"hidden while the window narrowed", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_screen = std::make_unique<TasksScreen>(m_environment);
+        m_themes.install(m_screen.get());
+        // As in the main window, whose smallest size holds below what the wide columns need.
+        m_screen->setMinimumSize(720, 540);
+        if (c.shownWide) {
+            m_screen->resize(1440, 800);
+            m_screen->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
+            m_screen->hide();
+        }
+        m_screen->resize(760, 800);
+        m_screen->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(pane().chipRow()->isVisible());
+        ASSERT_EQ(pane().chips().size(), 7);
+        const FilterChip *first = pane().chips().first();
+        const auto *strip = pane().chipRow()->findChild<QScrollArea *>();
+        const QRect shown(first->mapTo(strip->viewport(), QPoint()), first->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown));
+    }
 }
 
 TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
