@@ -1,9 +1,12 @@
 #include "ui/design/mono_style.h"
 #include "ui/design/theme_scope.h"
 
+#include <QDateEdit>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimeEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -97,6 +100,43 @@ TEST(MonoStyle, ACheckedToolButtonStandsOutOnItsSurface)
             << on.name().toStdString() << " on " << off.name().toStdString();
         if (dark) {
             EXPECT_EQ(on, theme.line);
+        }
+    }
+}
+
+TEST(MonoStyle, DateAndTimePickersAreOutlinedFieldsWithTheirTextClearOfTheArrows)
+{
+    MonoStyle style;
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark);
+        const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
+        QWidget host;
+        ThemeScope::set(&host, theme);
+        auto *time = new QTimeEdit(QTime(21, 30), &host);
+        auto *day = new QDateEdit(QDate(2026, 12, 19), &host);
+        day->setCalendarPopup(true);
+        day->move(0, 40);
+        host.resize(300, 80);
+        host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+        for (QAbstractSpinBox *picker : std::initializer_list<QAbstractSpinBox *>{time, day}) {
+            SCOPED_TRACE(picker->metaObject()->className());
+            picker->setStyle(&style);
+            picker->resize(picker->sizeHint());
+            QCoreApplication::processEvents();
+            const QLineEdit *text = picker->findChild<QLineEdit *>();
+            ASSERT_NE(text, nullptr);
+            // The text stands 10 in from the left and clear of the arrow column on the right.
+            EXPECT_GE(text->geometry().left(), 10);
+            EXPECT_LE(text->geometry().right(), picker->width() - 22 - 4);
+            EXPECT_GE(text->width(), text->fontMetrics().horizontalAdvance(text->text()));
+            // The outline is the theme's `line` (`muted` while the keyboard is in the field), on the
+            // theme's background.
+            const QImage drawn = picker->grab().toImage();
+            const int middle = picker->height() / 2;
+            const QColor outline = picker->hasFocus() ? theme.muted : theme.line;
+            EXPECT_EQ(drawn.pixelColor(0, middle).name(), outline.name());
+            EXPECT_EQ(drawn.pixelColor(3, middle).name(), theme.bg.name());
         }
     }
 }
