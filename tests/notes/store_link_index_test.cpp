@@ -1,29 +1,20 @@
+#include "core/notes/note_text.h"
 #include "core/notes/store_link_index.h"
-#include "core/store/model_context.h"
+#include "fixtures/store_fixture.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
-#include <QTemporaryDir>
-#include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
-class StoreLinkIndexTest : public ::testing::Test
+class StoreLinkIndexTest : public StoreFixture
 {
 protected:
-    void SetUp() override
-    {
-        QString error;
-        m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
-        ASSERT_TRUE(m_context) << error.toStdString();
-    }
-
     Note *addNote(const QString &title, const QString &content, int day)
     {
         return m_context->insert(std::make_unique<Note>(title, content, m_day.addDays(day)));
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<ModelContext> m_context;
     const QDateTime m_day = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
 };
 
@@ -81,4 +72,57 @@ TEST_F(StoreLinkIndexTest, TypingWithoutLinksReadsNoLinks)
     journal->setContent(text);
     EXPECT_EQ(links.linkReads(), reads + 2);
     EXPECT_TRUE(links.backlinks(*plan).isEmpty());
+}
+
+TEST_F(StoreLinkIndexTest, MadeInTheBackgroundItAnswersAsOneMadeAtOnce)
+{
+    // More notes than one turn reads, titles shared by several of them, links to notes and tasks.
+    constexpr int noteCount = 700;
+    for (int n = 0; n < noteCount; ++n)
+        addNote(u"노트 %1"_s.arg(n % 600),
+            u"첫 줄 [[노트 %1]]\n- [ ] [[ 노트 %2 ]] 과 [[할 일 %3]]\n"_s.arg(n * 7 % noteCount)
+                .arg((n + 1) % noteCount)
+                .arg(n % 40),
+            n % 90);
+    for (int n = 0; n < 30; ++n)
+        m_context->insert(
+            std::make_unique<TaskItem>(u"할 일 %1"_s.arg(n), QDateTime(), TaskPriority::none, false));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+
+    StoreLinkIndex background(m_context.get());
+    EXPECT_EQ(m_context->largeReads(), 0) << "made, it has read nothing";
+    background.buildInBackground();
+    QCoreApplication::processEvents();
+    const QList<Note *> notes = m_context->fetch<Note>();
+    // Edits while it reads, of notes it has read and of notes it has still to read, saved or not.
+    notes[0]->setContent(u"[[노트 599]]"_s);
+    notes[650]->setContent(u"[[노트 3]] [[할 일 1]]"_s);
+    notes[1]->setTitle(u"새 제목"_s);
+    m_context->remove(notes[2]);
+    m_context->remove(notes[680]);
+    addNote(u"노트 3"_s, u"[[노트 0]]"_s, 200);
+    ASSERT_TRUE(m_context->save());
+    notes[5]->setContent(notes[5]->content() + u" [[새 제목]]"_s);
+    notes[10]->setContent(u"링크 없음"_s);
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    // It kept none of the bodies it read.
+    const qint64 reads = m_context->largeReads();
+    EXPECT_EQ(notes[300]->content(), u"첫 줄 [[노트 0]]\n- [ ] [[ 노트 301 ]] 과 [[할 일 20]]\n"_s);
+    EXPECT_EQ(m_context->largeReads(), reads + 1);
+
+    StoreLinkIndex atOnce(m_context.get());
+    for (Note *note : m_context->fetch<Note>()) {
+        SCOPED_TRACE(note->title().toStdString());
+        EXPECT_EQ(background.backlinks(*note), atOnce.backlinks(*note));
+        EXPECT_EQ(background.noteNamed(note->title()), atOnce.noteNamed(note->title()));
+        const QStringList links = NoteText::links(note->content());
+        EXPECT_EQ(background.notes(background.index().linkedNotes(links, note->uid())),
+            atOnce.notes(atOnce.index().linkedNotes(links, note->uid())));
+        EXPECT_EQ(background.tasks(background.index().linkedTasks(links)),
+            atOnce.tasks(atOnce.index().linkedTasks(links)));
+    }
+    EXPECT_EQ(background.backlinks(*notes[1]), QList<Note *>{notes[5]});
+    for (int n = 0; n < 30; ++n)
+        EXPECT_EQ(background.taskNamed(u"할 일 %1"_s.arg(n)), atOnce.taskNamed(u"할 일 %1"_s.arg(n)));
 }

@@ -325,11 +325,13 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
         auto context = open();
         context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
         context->insert(std::make_unique<DietProfile>());
+        context->insert(std::make_unique<Note>(u"n"_s, u"본문"_s));
         ASSERT_TRUE(context->save());
     }
     rawExecute("UPDATE TaskItem SET title = x'00ff', priorityRaw = 'high', subtasks = '[{\"id\":1}]', "
                "dueDate = 'tomorrow', repeatInterval = 2.5, project = 'P';"
-               "UPDATE DietProfile SET workoutDays = 'Mon', heightCm = 'tall'");
+               "UPDATE DietProfile SET workoutDays = 'Mon', heightCm = 'tall';"
+               "UPDATE Note SET content = x'3132', drawingData = 'ink', pagesData = 3");
     {
         auto context = open();
         TaskItem *task = context->fetch<TaskItem>()[0];
@@ -343,12 +345,22 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
         const DietProfile *profile = context->fetch<DietProfile>()[0];
         EXPECT_EQ(profile->workoutDays(), (QList<int>{2, 4, 6, 7}));
         EXPECT_DOUBLE_EQ(profile->heightCm(), 170);
+        Note *note = context->fetch<Note>()[0];
+        EXPECT_FALSE(note->hasDrawing());
+        EXPECT_FALSE(note->hasPages());
+        EXPECT_EQ(note->content(), QString());
+        EXPECT_EQ(note->drawingData(), std::nullopt);
+        EXPECT_EQ(note->pagesData(), std::nullopt);
+        EXPECT_FALSE(note->hasChanges());
         task->setNote(u"편집"_s);
+        note->setTitle(u"m"_s);
         ASSERT_TRUE(context->save());
     }
     EXPECT_EQ(rawText("SELECT priorityRaw || '|' || subtasks || '|' || dueDate || '|' || note FROM TaskItem"),
         uR"(high|[{"id":1}]|tomorrow|편집)"_s);
     EXPECT_EQ(rawText("SELECT workoutDays FROM DietProfile"), u"Mon"_s);
+    EXPECT_EQ(rawText("SELECT typeof(content) || '|' || drawingData || '|' || pagesData FROM Note"),
+        u"blob|ink|3"_s);
 }
 
 TEST_F(ModelContextTest, SignalsChangesAndSaves)
@@ -590,4 +602,193 @@ TEST_F(ModelContextTest, AStoreThatTakesNoWritesIsNotOpened)
     auto context = open();
     ASSERT_TRUE(context);
     EXPECT_EQ(context->fetch<Note>().size(), 1);
+}
+
+namespace {
+
+// A body of about `bytes` UTF-8 bytes, Korean and ASCII mixed, different for every `n`.
+QString body(int n, qsizetype bytes)
+{
+    QString text = u"# 회의 %1\n"_s.arg(n);
+    const QString line = u"- [ ] 항목 [[계획 %1]] #태그 end\n"_s.arg(n);
+    const qsizetype lineBytes = line.toUtf8().size();
+    for (qsizetype size = text.toUtf8().size(); size < bytes; size += lineBytes)
+        text += line;
+    return text;
+}
+
+} // namespace
+
+TEST_F(ModelContextTest, LargePropertiesReadFromTheStoreEqualTheStoredOnes)
+{
+    QByteArray ink(300'000, '\0');
+    for (qsizetype i = 0; i < ink.size(); ++i)
+        ink[i] = char(i * 7 % 251);
+    const struct
+    {
+        const char *name;
+        QString content;
+        std::optional<QByteArray> drawing;
+        std::optional<QByteArray> pages;
+    } cases[] = {
+        {"nothing", QString(), std::nullopt, std::nullopt},
+        {"short body, empty bytes", u"본문 #태그"_s, QByteArray(), QByteArray()},
+        {"bytes with zeros", u"a"_s, QByteArray("\x00\x01\xffink", 6), QByteArray(R"([{"id":"a"}])")},
+        // Larger than a page of the file: the values run over several pages.
+        {"several pages", body(1, 200'000), ink, QByteArray(70'000, '[')},
+    };
+    {
+        auto context = open();
+        for (const auto &c : cases) {
+            Note *note = context->insert(std::make_unique<Note>(QString::fromUtf8(c.name), c.content));
+            note->setDrawingData(c.drawing);
+            note->setPagesData(c.pages);
+        }
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const QList<Note *> notes = context->fetch<Note>();
+    ASSERT_EQ(notes.size(), std::ssize(cases));
+    // What the lists show comes without reading a value.
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(notes[i]->hasDrawing(), cases[i].drawing && !cases[i].drawing->isEmpty());
+        EXPECT_EQ(notes[i]->hasPages(), cases[i].pages && !cases[i].pages->isEmpty());
+    }
+    EXPECT_EQ(context->largeReads(), 0);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(notes[i]->content(), cases[i].content);
+        EXPECT_EQ(notes[i]->drawingData(), cases[i].drawing);
+        EXPECT_EQ(notes[i]->pagesData(), cases[i].pages);
+        EXPECT_EQ(notes[i]->exportText(),
+            u"# "_s + QString::fromUtf8(cases[i].name) + u"\n\n"_s + cases[i].content);
+        EXPECT_FALSE(notes[i]->hasChanges());
+    }
+    EXPECT_EQ(context->largeReads(), 3 * notes.size());
+    EXPECT_FALSE(context->hasChanges());
+}
+
+TEST_F(ModelContextTest, BodiesReadOneByOneAreDroppedAgainButEditsStay)
+{
+    constexpr int count = 40; // 40 bodies of 300 KB, far more than the context keeps
+    {
+        auto context = open();
+        for (int n = 0; n < count; ++n)
+            context->insert(std::make_unique<Note>(QString::number(n), body(n, 300'000)));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const QList<Note *> notes = context->fetch<Note>();
+    const QString edited = body(99, 1000);
+    EXPECT_TRUE(notes[0]->setContent(edited));
+    for (int round = 0; round < 2; ++round) {
+        for (int n = 1; n < count; ++n)
+            ASSERT_EQ(notes[n]->content(), body(n, 300'000)) << n;
+    }
+    // The first round's bodies were read again in the second; the edit was never dropped.
+    EXPECT_EQ(context->largeReads(), 1 + 2 * (count - 1));
+    EXPECT_EQ(notes[0]->content(), edited);
+    EXPECT_EQ(context->largeReads(), 1 + 2 * (count - 1));
+    ASSERT_TRUE(context->save());
+    context.reset();
+    EXPECT_EQ(open()->fetch<Note>()[0]->content(), edited);
+}
+
+TEST_F(ModelContextTest, ADeletedNoteKeepsItsValuesOnceItsRowIsGone)
+{
+    {
+        auto context = open();
+        Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"지울 본문"_s));
+        note->setDrawingData(QByteArray("ink"));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    Note *note = context->fetch<Note>()[0];
+    context->remove(note);
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rawText("SELECT count(*) FROM Note"), u"0"_s);
+    EXPECT_EQ(note->content(), u"지울 본문"_s);
+    EXPECT_EQ(note->drawingData(), QByteArray("ink"));
+    EXPECT_FALSE(note->hasPages());
+}
+
+TEST_F(ModelContextTest, VisitingBodiesKeepsNoneButThoseTheVisitChanged)
+{
+    constexpr int stored = 300; // more than one pass over the store
+    {
+        auto context = open();
+        for (int n = 0; n < stored; ++n)
+            context->insert(std::make_unique<Note>(QString::number(n), body(n, 2000)));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    Note *unsaved = context->insert(std::make_unique<Note>(u"new"_s, u"아직 저장 안 됨"_s));
+    Note *read = context->fetch<Note>()[3];
+    EXPECT_EQ(read->content(), body(3, 2000));
+    const qint64 readsBefore = context->largeReads();
+
+    QStringList seen;
+    context->visitLoaded<Note>(
+        context->fetch<Note>(), PersistentModel::mask(Note::Property::content), [&seen](Note &note) {
+            seen.append(note.content());
+            if (note.title() == u"7"_s)
+                note.setContent(u"고침"_s);
+        });
+    ASSERT_EQ(seen.size(), stored + 1);
+    for (int n = 0; n < stored; ++n)
+        ASSERT_EQ(seen[n], body(n, 2000)) << n;
+    EXPECT_EQ(seen[stored], unsaved->content());
+    // One read for each body not in memory: none for the one read before, none for the new note.
+    EXPECT_EQ(context->largeReads(), readsBefore + stored - 1);
+
+    const QList<Note *> notes = context->fetch<Note>();
+    EXPECT_EQ(notes[3]->content(), body(3, 2000));
+    EXPECT_EQ(notes[7]->content(), u"고침"_s);
+    EXPECT_EQ(context->largeReads(), readsBefore + stored - 1) << "kept: the one read before, the edit";
+    EXPECT_EQ(notes[8]->content(), body(8, 2000));
+    EXPECT_EQ(context->largeReads(), readsBefore + stored) << "dropped after the visit";
+    ASSERT_TRUE(context->save());
+    context.reset();
+    EXPECT_EQ(open()->fetch<Note>()[7]->content(), u"고침"_s);
+}
+
+TEST_F(ModelContextTest, StoredTextIsWhatTheFileHoldsUntilASave)
+{
+    auto context = open();
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"처음"_s));
+    constexpr int content = int(Note::Property::content);
+    EXPECT_EQ(context->storedText(*note, content), QString()) << "not saved yet";
+    EXPECT_FALSE(note->matchesStore(content));
+    ASSERT_TRUE(context->save());
+    EXPECT_TRUE(note->matchesStore(content));
+    note->setContent(u"나중"_s);
+    EXPECT_FALSE(note->matchesStore(content));
+    EXPECT_TRUE(note->matchesStore(int(Note::Property::title)));
+    EXPECT_EQ(context->storedText(*note, content), u"처음"_s);
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(context->storedText(*note, content), u"나중"_s);
+}
+
+TEST_F(ModelContextTest, AnEditMadeWhileTheStoreCouldNotBeReadIsKept)
+{
+    {
+        auto context = open();
+        context->insert(std::make_unique<Note>(u"a"_s, u"옛 본문"_s));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    Note *note = context->fetch<Note>()[0];
+    // Another program takes the row away and later puts it back.
+    rawExecute("CREATE TABLE Kept AS SELECT * FROM Note; DELETE FROM Note");
+    EXPECT_EQ(note->content(), QString());
+    EXPECT_TRUE(note->setContent(u"새 본문"_s));
+    rawExecute("INSERT INTO Note SELECT * FROM Kept; DROP TABLE Kept");
+    EXPECT_EQ(note->content(), u"새 본문"_s);
+    QStringList visited;
+    context->visitLoaded<Note>({note}, PersistentModel::mask(Note::Property::content),
+        [&visited](const Note &n) { visited.append(n.content()); });
+    EXPECT_EQ(visited, QStringList{u"새 본문"_s});
+    ASSERT_TRUE(context->save());
+    EXPECT_EQ(rawText("SELECT content FROM Note"), u"새 본문"_s);
 }

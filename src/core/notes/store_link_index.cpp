@@ -9,6 +9,9 @@
 
 namespace {
 
+// Records read per turn of the event loop while the index is made in the background.
+constexpr qsizetype sliceSize = 256;
+
 // The link keys of a piece of text, sorted, repeats kept: two pieces with the same keys leave the
 // links of the whole text as they were.
 QStringList linkKeys(QStringView text)
@@ -27,16 +30,84 @@ QStringList linkKeys(QStringView text)
 StoreLinkIndex::StoreLinkIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_pending(
+          context, [this](const QList<PersistentModel *> &slice) { read(slice); }, sliceSize)
+    , m_bodies(context)
 {
     if (!context)
         return;
-    for (Note *note : context->fetch<Note>())
-        addNote(note);
-    for (TaskItem *task : context->fetch<TaskItem>())
-        addTask(task);
     connect(context, &ModelContext::inserted, this, &StoreLinkIndex::onInserted);
     connect(context, &ModelContext::removed, this, &StoreLinkIndex::onRemoved);
     connect(context, &ModelContext::changed, this, &StoreLinkIndex::onChanged);
+    connect(context, &ModelContext::didSave, this, [this] { m_bodies.saved(); });
+}
+
+void StoreLinkIndex::buildInBackground()
+{
+    begin();
+    m_pending.start();
+}
+
+void StoreLinkIndex::begin()
+{
+    if (std::exchange(m_begun, true) || !m_context)
+        return;
+    QList<PersistentModel *> records;
+    const QList<Note *> notes = m_context->fetch<Note>();
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    records.reserve(notes.size() + tasks.size());
+    records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
+    records.append(QList<PersistentModel *>(tasks.cbegin(), tasks.cend()));
+    m_pending.setRecords(std::move(records));
+}
+
+void StoreLinkIndex::complete() const
+{
+    auto *self = const_cast<StoreLinkIndex *>(this);
+    if (m_begun && m_pending.isDone())
+        return;
+    self->begin();
+    self->m_pending.finish();
+}
+
+void StoreLinkIndex::read(const QList<PersistentModel *> &slice)
+{
+    QList<Note *> notes;
+    for (PersistentModel *record : slice) {
+        if (auto *note = dynamic_cast<Note *>(record))
+            notes.append(note);
+        else if (auto *task = dynamic_cast<TaskItem *>(record);
+                 task && !m_tasks.contains(task->persistentID()))
+            addTask(task);
+    }
+    m_context->visitLoaded<Note>(notes, PersistentModel::mask(Note::Property::content), [this](Note &note) {
+        if (!m_notes.contains(note.persistentID()))
+            addNote(&note);
+    });
+}
+
+const LinkIndex &StoreLinkIndex::index() const
+{
+    complete();
+    return m_index;
+}
+
+Note *StoreLinkIndex::note(qsizetype slot) const
+{
+    complete();
+    return m_notes.value(slot);
+}
+
+TaskItem *StoreLinkIndex::task(qsizetype slot) const
+{
+    complete();
+    return m_tasks.value(slot);
+}
+
+qsizetype StoreLinkIndex::linkReads() const
+{
+    complete();
+    return m_linkReads;
 }
 
 LinkIndex::Rank StoreLinkIndex::rank(const Note &note)
@@ -74,31 +145,32 @@ QList<TaskItem *> StoreLinkIndex::tasks(const QList<qsizetype> &slots) const
 
 Note *StoreLinkIndex::noteNamed(QStringView linkText) const
 {
-    const std::optional<qsizetype> slot = m_index.noteNamed(linkText);
+    const std::optional<qsizetype> slot = index().noteNamed(linkText);
     return slot ? note(*slot) : nullptr;
 }
 
 TaskItem *StoreLinkIndex::taskNamed(QStringView linkText) const
 {
-    const std::optional<qsizetype> slot = m_index.taskNamed(linkText);
+    const std::optional<qsizetype> slot = index().taskNamed(linkText);
     return slot ? task(*slot) : nullptr;
 }
 
 QList<Note *> StoreLinkIndex::backlinks(const Note &note) const
 {
-    return notes(m_index.backlinks(note.title(), note.uid()));
+    return notes(index().backlinks(note.title(), note.uid()));
 }
 
 void StoreLinkIndex::addNote(Note *note)
 {
     const qsizetype slot = note->persistentID();
     const QString content = note->content();
-    const QStringList links = NoteText::links(content);
+    QStringList links = NoteText::links(content);
+    links.removeDuplicates();
     ++m_linkReads;
     m_notes.insert(slot, note);
-    m_contents.insert(slot, content);
-    m_links.insert(slot, links);
+    m_bodies.read(*note, content);
     m_index.setNote(slot, note->uid(), note->title(), links, rank(*note));
+    m_links.insert(slot, std::move(links));
 }
 
 void StoreLinkIndex::addTask(TaskItem *task)
@@ -110,6 +182,9 @@ void StoreLinkIndex::addTask(TaskItem *task)
 
 void StoreLinkIndex::onInserted(PersistentModel *record)
 {
+    // Before the index begins reading, the new record is among those it will read.
+    if (!m_begun)
+        return;
     if (auto *note = dynamic_cast<Note *>(record))
         addNote(note);
     else if (auto *task = dynamic_cast<TaskItem *>(record))
@@ -124,7 +199,7 @@ void StoreLinkIndex::onRemoved(PersistentModel *record)
     const qsizetype slot = record->persistentID();
     if (dynamic_cast<Note *>(record) && m_notes.value(slot) == record) {
         m_notes.remove(slot);
-        m_contents.remove(slot);
+        m_bodies.forget(static_cast<Note *>(record));
         m_links.remove(slot);
         m_index.removeNote(slot);
     } else if (dynamic_cast<TaskItem *>(record) && m_tasks.value(slot) == record) {
@@ -159,9 +234,9 @@ void StoreLinkIndex::noteChanged(Note *note, bool contentChanged)
 {
     const qsizetype slot = note->persistentID();
     if (contentChanged) {
-        const QString before = m_contents.value(slot);
+        const QString before = m_bodies.last(*note);
         const QString after = note->content();
-        m_contents.insert(slot, after);
+        m_bodies.read(*note, after);
         const NoteLines::Change change = NoteLines::changedLines(before, after);
         const QStringView was = QStringView(before).sliced(change.start, change.beforeEnd - change.start);
         const QStringView now = QStringView(after).sliced(change.start, change.afterEnd - change.start);
@@ -169,7 +244,9 @@ void StoreLinkIndex::noteChanged(Note *note, bool contentChanged)
         if (linkKeys(was) == linkKeys(now))
             return;
         ++m_linkReads;
-        m_links.insert(slot, NoteText::links(after));
+        QStringList links = NoteText::links(after);
+        links.removeDuplicates();
+        m_links.insert(slot, std::move(links));
     }
     m_index.setNote(slot, note->uid(), note->title(), m_links.value(slot), rank(*note));
     Q_EMIT changed();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/notes/indexed_bodies.h"
 #include "core/notes/link_index.h"
+#include "core/store/pending_reads.h"
 
 #include <QHash>
 #include <QList>
@@ -16,19 +18,26 @@ class TaskItem;
 // The link index of a store, kept current from the context's announcements: notes ranked as the
 // notes list of the store holds them (the newest day first), tasks by their sort order, each under
 // its row id. A keystroke that adds or removes no link costs a look at the lines it changed; only
-// titles, links, days, sort orders and records coming or going touch the index. Main thread only.
+// titles, links, days, sort orders and records coming or going touch the index. It reads the store
+// only when first asked, or a slice per turn of the event loop once buildInBackground() is called,
+// and keeps no note bodies. Main thread only.
 class StoreLinkIndex : public QObject
 {
     Q_OBJECT
 
 public:
-    // Reads every note and task of `context` once; the context must outlive the index's use.
+    // Reads nothing yet; the context must outlive the index's use.
     explicit StoreLinkIndex(ModelContext *context, QObject *parent = nullptr);
 
-    const LinkIndex &index() const { return m_index; }
+    // Reads the notes and tasks in slices from the next turn of the event loop on, so that the
+    // first query finds the index made.
+    void buildInBackground();
+
+    // Every query first reads what the index has not read yet.
+    const LinkIndex &index() const;
     // The records of slots the index gives; nullptr for a slot it does not hold.
-    Note *note(qsizetype slot) const { return m_notes.value(slot); }
-    TaskItem *task(qsizetype slot) const { return m_tasks.value(slot); }
+    Note *note(qsizetype slot) const;
+    TaskItem *task(qsizetype slot) const;
     QList<Note *> notes(const QList<qsizetype> &slots) const;
     QList<TaskItem *> tasks(const QList<qsizetype> &slots) const;
 
@@ -38,7 +47,7 @@ public:
     QList<Note *> backlinks(const Note &note) const;
 
     // How many notes' link sets were read again since the index was made (for measurements).
-    qsizetype linkReads() const { return m_linkReads; }
+    qsizetype linkReads() const;
 
 Q_SIGNALS:
     // After an edit that may change an answer of the index.
@@ -47,6 +56,10 @@ Q_SIGNALS:
 private:
     static LinkIndex::Rank rank(const Note &note);
     static LinkIndex::Rank rank(const TaskItem &task);
+    // The index is what the store holds: answering a query first completes it.
+    void complete() const;
+    void begin();
+    void read(const QList<PersistentModel *> &slice);
     void addNote(Note *note);
     void addTask(TaskItem *task);
     void onInserted(PersistentModel *record);
@@ -56,10 +69,12 @@ private:
     void noteChanged(Note *note, bool contentChanged);
 
     QPointer<ModelContext> m_context;
+    PendingReads m_pending;
+    bool m_begun = false; // the records to read are set
     LinkIndex m_index;
     QHash<qsizetype, Note *> m_notes;
     QHash<qsizetype, TaskItem *> m_tasks;
-    QHash<qsizetype, QString> m_contents; // each note's content as last indexed
-    QHash<qsizetype, QStringList> m_links; // and its links
+    IndexedBodies m_bodies; // each note's content as last indexed
+    QHash<qsizetype, QStringList> m_links; // and its links, each once
     qsizetype m_linkReads = 0;
 };

@@ -20,40 +20,94 @@ QStringList tagKeys(QStringView text)
     return keys;
 }
 
+// Notes read per turn of the event loop while the counts are made in the background.
+constexpr qsizetype sliceSize = 256;
+
 } // namespace
 
 StoreTagCounts::StoreTagCounts(ModelContext *context, QObject *parent)
     : QObject(parent)
+    , m_context(context)
+    , m_pending(
+          context,
+          [this](const QList<PersistentModel *> &slice) {
+              QList<Note *> notes;
+              notes.reserve(slice.size());
+              for (PersistentModel *record : slice)
+                  notes.append(static_cast<Note *>(record));
+              m_context->visitLoaded<Note>(
+                  notes, PersistentModel::mask(Note::Property::content), [this](Note &note) { read(note); });
+          },
+          sliceSize)
+    , m_bodies(context)
 {
     if (!context)
         return;
-    const QList<Note *> notes = context->fetch<Note>();
-    m_contents.reserve(notes.size());
-    for (Note *note : notes)
-        read(note);
-    connect(context, &ModelContext::inserted, this, [this](PersistentModel *record) {
-        if (dynamic_cast<Note *>(record)) {
-            read(record);
-            Q_EMIT countsChanged();
-        }
-    });
+    connect(context, &ModelContext::inserted, this, &StoreTagCounts::onInserted);
     connect(context, &ModelContext::removed, this, &StoreTagCounts::onRemoved);
     connect(context, &ModelContext::changed, this, &StoreTagCounts::onChanged);
+    connect(context, &ModelContext::didSave, this, [this] { m_bodies.saved(); });
+    connect(&m_pending, &PendingReads::done, this, &StoreTagCounts::countsChanged);
 }
 
-void StoreTagCounts::read(PersistentModel *record)
+void StoreTagCounts::countInBackground()
 {
-    const QString content = static_cast<const Note *>(record)->content();
-    m_contents.insert(record->persistentID(), content);
-    m_counts.set(record->persistentID(), TagCounts::keysOf(content));
+    begin();
+    m_pending.start();
+}
+
+void StoreTagCounts::begin()
+{
+    if (std::exchange(m_begun, true) || !m_context)
+        return;
+    const QList<Note *> notes = m_context->fetch<Note>();
+    m_pending.setRecords(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
+}
+
+void StoreTagCounts::complete() const
+{
+    if (isCounted())
+        return;
+    auto *self = const_cast<StoreTagCounts *>(this);
+    self->begin();
+    self->m_pending.finish();
+}
+
+const TagCounts &StoreTagCounts::counts() const
+{
+    complete();
+    return m_counts;
+}
+
+qsizetype StoreTagCounts::tagReads() const
+{
+    complete();
+    return m_tagReads;
+}
+
+void StoreTagCounts::read(Note &note)
+{
+    const QString content = note.content();
+    m_bodies.read(note, content);
+    m_counts.set(note.persistentID(), TagCounts::keysOf(content));
     ++m_tagReads;
+}
+
+void StoreTagCounts::onInserted(PersistentModel *record)
+{
+    // Before the counting begins, the new note is among those it will read.
+    if (auto *note = dynamic_cast<Note *>(record); note && m_begun) {
+        read(*note);
+        Q_EMIT countsChanged();
+    }
 }
 
 void StoreTagCounts::onRemoved(PersistentModel *record)
 {
-    if (!dynamic_cast<Note *>(record))
+    auto *note = dynamic_cast<Note *>(record);
+    if (!note || !m_begun)
         return;
-    m_contents.remove(record->persistentID());
+    m_bodies.forget(note);
     m_counts.remove(record->persistentID());
     Q_EMIT countsChanged();
 }
@@ -61,15 +115,15 @@ void StoreTagCounts::onRemoved(PersistentModel *record)
 void StoreTagCounts::onChanged(PersistentModel *record, int property)
 {
     auto *note = dynamic_cast<Note *>(record);
-    if (!note || Note::Property(property) != Note::Property::content)
+    if (!note || Note::Property(property) != Note::Property::content || !m_begun)
         return;
-    const QString before = m_contents.value(note->persistentID());
+    const QString before = m_bodies.last(*note);
     const QString after = note->content();
-    m_contents.insert(note->persistentID(), after);
+    m_bodies.read(*note, after);
     const NoteLines::Change change = NoteLines::changedLines(before, after);
     if (tagKeys(QStringView(before).sliced(change.start, change.beforeEnd - change.start))
         == tagKeys(QStringView(after).sliced(change.start, change.afterEnd - change.start)))
         return;
-    read(note);
+    read(*note);
     Q_EMIT countsChanged();
 }

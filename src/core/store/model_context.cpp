@@ -4,6 +4,8 @@
 #include "core/store/store_schema.h"
 
 #include <QHash>
+#include <algorithm>
+#include <cstdio>
 #include <sqlite3.h>
 #include <unordered_map>
 
@@ -59,6 +61,39 @@ template <class Model> QByteArray columnList(const StoreSchema::Table<Model> &ta
     return list;
 }
 
+template <class Model> constexpr PersistentModel::PropertyMask largePropertiesOf()
+{
+    if constexpr (requires { Model::largeProperties; })
+        return Model::largeProperties;
+    else
+        return 0;
+}
+
+constexpr PersistentModel::PropertyMask bit(std::size_t property)
+{
+    return PersistentModel::PropertyMask(1) << property;
+}
+
+// Calls `use` with the number of every property in `properties`, lowest first.
+template <class Use> void forEachProperty(PersistentModel::PropertyMask properties, Use use)
+{
+    for (int property = 0; property < int(PersistentModel::maxProperties); ++property) {
+        if (properties & bit(property))
+            use(property);
+    }
+}
+
+// The columns that loading a record reads: all but the large ones.
+template <class Model> QByteArray loadedColumnList(const StoreSchema::Table<Model> &table)
+{
+    QByteArray list;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!(largePropertiesOf<Model>() & bit(i)))
+            list += QByteArray(", ") + table.columns[i].name;
+    }
+    return list;
+}
+
 // Brings the store from layout `from` to the current one in one transaction.
 bool migrate(sqlite3 *db, int from, QString *error)
 {
@@ -85,7 +120,10 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
 {
     QString reason;
     sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    // The connection is used on the main thread only: without its mutex, reading a column costs no
+    // lock, which adds up over every column of every record at open.
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr)
         != SQLITE_OK) {
         *error = db ? lastError(db) : u"out of memory"_s;
         sqlite3_close(db);
@@ -163,7 +201,9 @@ ModelContext::ModelContext(sqlite3 *db, const QString &path)
 ModelContext::~ModelContext()
 {
     // Records go before the connection; links between tasks are undone as each task goes.
+    m_loaded.clear();
     m_tasks.clear();
+    m_valueSelects.clear();
     sqlite3_close(m_db);
 }
 
@@ -176,7 +216,9 @@ bool ModelContext::loadAll(QString *error)
 template <class Model> bool ModelContext::load(QString *error)
 {
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
-    SqliteStatement select(m_db, "SELECT id" + columnList(table) + " FROM " + table.name + " ORDER BY id");
+    // In no order, so that the store may read the small columns from an index that holds them all,
+    // without the pages of the large ones.
+    SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
     if (!select.isValid()) {
         *error = lastError(m_db);
         return false;
@@ -187,15 +229,22 @@ template <class Model> bool ModelContext::load(QString *error)
     while ((result = select.step()) == SQLITE_ROW) {
         auto record = std::make_unique<Model>(PersistentModel::Restore());
         record->m_rowID = select.columnInteger(0);
+        record->m_table = std::uint8_t(indexOf<Model>());
+        int column = 1;
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
+            if (largePropertiesOf<Model>() & bit(i)) {
+                record->m_unloaded |= bit(i);
+                continue;
+            }
             if (table.columns[i].read)
-                table.columns[i].read(*record, select, int(i) + 1);
-        }
-        if constexpr (std::is_same_v<Model, TaskItem>) {
-            // A project id of the wrong type reads as no project.
-            const int column = int(TaskItem::Property::project) + 1;
-            if (select.columnType(column) == SQLITE_INTEGER)
-                projectRows.emplace_back(record.get(), select.columnInteger(column));
+                table.columns[i].read(*record, select, column);
+            if constexpr (std::is_same_v<Model, TaskItem>) {
+                // A project id of the wrong type reads as no project.
+                if (i == std::size_t(TaskItem::Property::project)
+                    && select.columnType(column) == SQLITE_INTEGER)
+                    projectRows.emplace_back(record.get(), select.columnInteger(column));
+            }
+            ++column;
         }
         record->m_changedProperties = 0;
         record->m_stored = true;
@@ -206,10 +255,44 @@ template <class Model> bool ModelContext::load(QString *error)
         *error = lastError(m_db);
         return false;
     }
+    const auto storeOrder = [](const std::unique_ptr<Model> &a, const std::unique_ptr<Model> &b) {
+        return a->m_rowID < b->m_rowID;
+    };
+    if (!std::is_sorted(loaded.begin(), loaded.end(), storeOrder))
+        std::sort(loaded.begin(), loaded.end(), storeOrder);
+    if (!markStoredNonEmpty(table, loaded, error))
+        return false;
     m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
     records<Model>() = std::move(loaded);
     if constexpr (std::is_same_v<Model, TaskItem>)
         linkProjects(projectRows);
+    return true;
+}
+
+template <class Model>
+bool ModelContext::markStoredNonEmpty(
+    const StoreSchema::Table<Model> &table, const Records<Model> &records, QString *error)
+{
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (!(largePropertiesOf<Model>() & bit(i)) || !table.columns[i].nonEmpty)
+            continue;
+        // Few rows hold a drawing or pages: an index of just those answers without reading others.
+        SqliteStatement select(m_db,
+            "SELECT id FROM " + QByteArray(table.name) + " WHERE "
+                + QByteArray(table.columns[i].nonEmpty).replace('$', table.columns[i].name));
+        int result;
+        while ((result = select.step()) == SQLITE_ROW) {
+            const qint64 row = select.columnInteger(0);
+            const auto found = std::lower_bound(records.begin(), records.end(), row,
+                [](const std::unique_ptr<Model> &record, qint64 id) { return record->m_rowID < id; });
+            if (found != records.end() && (*found)->m_rowID == row)
+                (*found)->m_storedNonEmpty |= bit(i);
+        }
+        if (!select.isValid() || result != SQLITE_DONE) {
+            *error = lastError(m_db);
+            return false;
+        }
+    }
     return true;
 }
 
@@ -231,6 +314,7 @@ void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>>
 void ModelContext::adopt(PersistentModel *record, std::size_t table)
 {
     record->m_context = this;
+    record->m_table = std::uint8_t(table);
     record->m_rowID = ++m_lastRowID[table];
     record->m_stored = false;
     m_hasChanges = true;
@@ -260,6 +344,7 @@ void ModelContext::remove(PersistentModel *record)
         removeTask(task);
         return;
     }
+    loadAllLarge(record);
     record->m_deleted = true;
     m_hasChanges = true;
     ++m_generation;
@@ -365,7 +450,231 @@ bool ModelContext::save(QString *error)
         record->m_changedProperties = 0;
     }
     m_hasChanges = false;
+    queueSaved(written);
     if (!written.empty())
         Q_EMIT didSave();
     return true;
+}
+
+template <class Use> void ModelContext::withModel(PersistentModel &record, Use use)
+{
+    switch (record.m_table) {
+    case indexOf<TaskItem>():
+        use(static_cast<TaskItem &>(record));
+        break;
+    case indexOf<Note>():
+        use(static_cast<Note &>(record));
+        break;
+    case indexOf<PomodoroSession>():
+        use(static_cast<PomodoroSession &>(record));
+        break;
+    case indexOf<DietProfile>():
+        use(static_cast<DietProfile &>(record));
+        break;
+    default:
+        use(static_cast<DietLog &>(record));
+        break;
+    }
+}
+
+template <class Change> void ModelContext::quietly(PersistentModel &record, Change change)
+{
+    ModelContext *context = std::exchange(record.m_context, nullptr);
+    const PersistentModel::PropertyMask changed = record.m_changedProperties;
+    change();
+    record.m_changedProperties = changed;
+    record.m_context = context;
+}
+
+void ModelContext::loadProperty(PersistentModel *record, int property)
+{
+    withModel(*record, [this, property](auto &model) { loadOne(model, property); });
+}
+
+template <class Model> void ModelContext::loadOne(Model &record, int property)
+{
+    if (!(record.m_unloaded & bit(property)))
+        return;
+    // Set while the store could not be read, the value is the record's own from then on.
+    if (record.m_changedProperties & bit(property)) {
+        record.m_unloaded &= ~bit(property);
+        return;
+    }
+    const StoreSchema::Column<Model> &column = StoreSchema::table<Model>().columns[std::size_t(property)];
+    SqliteStatement &select = valueSelect<Model>(property);
+    select.bindInteger(1, record.m_rowID);
+    if (const int result = select.isValid() ? select.step() : SQLITE_ERROR; result != SQLITE_ROW) {
+        // The value stays unread, to be tried again; until then readers get the default.
+        if (!std::exchange(m_reportedLoadFailure, true))
+            std::fprintf(stderr, "%s\n",
+                qPrintable(u"저장소에서 기록을 읽을 수 없습니다: "_s
+                    + (result == SQLITE_DONE ? u"기록이 없습니다"_s : lastError(m_db))));
+        select.reset();
+        return;
+    }
+    quietly(record, [&] {
+        record.m_unloaded &= ~bit(property);
+        column.read(record, select, 0);
+    });
+    select.reset();
+    const qsizetype bytes = column.bytes(record);
+    ++m_largeReads;
+    m_largeBytesRead += bytes;
+    queueLoaded(&record, property, bytes);
+}
+
+template <class Model> SqliteStatement &ModelContext::valueSelect(int property)
+{
+    std::unique_ptr<SqliteStatement> &select = m_valueSelects[int(indexOf<Model>()) * 32 + property];
+    if (!select) {
+        const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+        select = std::make_unique<SqliteStatement>(m_db,
+            QByteArray("SELECT ") + table.columns[std::size_t(property)].name + " FROM " + table.name
+                + " WHERE id = ?");
+    }
+    return *select;
+}
+
+QString ModelContext::storedText(const PersistentModel &record, int property) const
+{
+    QString text;
+    if (record.m_context != this || !record.m_stored)
+        return text;
+    // The statement is prepared once and kept; the store is only read.
+    auto *self = const_cast<ModelContext *>(this);
+    withModel(const_cast<PersistentModel &>(record), [&](auto &model) {
+        SqliteStatement &select = self->valueSelect<std::decay_t<decltype(model)>>(property);
+        select.bindInteger(1, record.m_rowID);
+        if (select.isValid() && select.step() == SQLITE_ROW && select.columnType(0) == SQLITE_TEXT)
+            text = select.columnText(0);
+        select.reset();
+    });
+    return text;
+}
+
+std::vector<PersistentModel::PropertyMask> ModelContext::loadBatch(
+    const std::vector<PersistentModel *> &records, PersistentModel::PropertyMask large)
+{
+    std::vector<PersistentModel::PropertyMask> read(records.size(), 0);
+    if (!records.empty())
+        withModel(*records.front(),
+            [&](auto &model) { loadBatchOf<std::decay_t<decltype(model)>>(records, large, read); });
+    return read;
+}
+
+template <class Model>
+void ModelContext::loadBatchOf(const std::vector<PersistentModel *> &records,
+    PersistentModel::PropertyMask large, std::vector<PersistentModel::PropertyMask> &read)
+{
+    large &= largePropertiesOf<Model>();
+    QHash<qint64, std::size_t> wanting; // row id -> position in `records`
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i]->m_unloaded & large)
+            wanting.insert(records[i]->m_rowID, i);
+    }
+    if (wanting.isEmpty())
+        return;
+    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+    QByteArray sql = "SELECT id";
+    std::vector<std::size_t> properties;
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if (large & bit(i)) {
+            sql += QByteArray(", ") + table.columns[i].name;
+            properties.push_back(i);
+        }
+    }
+    sql += QByteArray(" FROM ") + table.name + " WHERE id IN (" + QByteArray("?, ").repeated(wanting.size());
+    sql.chop(2);
+    sql += ')';
+    SqliteStatement select(m_db, sql);
+    int index = 1;
+    for (auto it = wanting.cbegin(); it != wanting.cend(); ++it)
+        select.bindInteger(index++, it.key());
+    while (select.isValid() && select.step() == SQLITE_ROW) {
+        const auto found = wanting.constFind(select.columnInteger(0));
+        if (found == wanting.cend())
+            continue;
+        auto &record = static_cast<Model &>(*records[*found]);
+        for (std::size_t c = 0; c < properties.size(); ++c) {
+            const std::size_t property = properties[c];
+            if (!(record.m_unloaded & bit(property)) || (record.m_changedProperties & bit(property)))
+                continue;
+            const StoreSchema::Column<Model> &column = table.columns[property];
+            quietly(record, [&] {
+                record.m_unloaded &= ~bit(property);
+                column.read(record, select, int(c) + 1);
+            });
+            read[*found] |= bit(property);
+            ++m_largeReads;
+            m_largeBytesRead += column.bytes(record);
+        }
+    }
+}
+
+void ModelContext::releaseBatch(
+    const std::vector<PersistentModel *> &records, const std::vector<PersistentModel::PropertyMask> &read)
+{
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // A value a save queued meanwhile is the queue's to drop.
+        forEachProperty(read[i] & ~records[i]->m_queued, [&](int property) { drop(records[i], property); });
+    }
+}
+
+void ModelContext::queueLoaded(PersistentModel *record, int property, qsizetype bytes)
+{
+    if (record->m_queued & bit(property))
+        return;
+    record->m_queued |= bit(property);
+    m_loaded.push_back({record, property, bytes});
+    m_loadedBytes += bytes;
+    // The value just read stays, whatever its size.
+    while (m_loadedBytes > loadedBudget && m_loaded.size() > 1) {
+        const Loaded oldest = m_loaded.front();
+        m_loaded.pop_front();
+        m_loadedBytes -= oldest.bytes;
+        oldest.record->m_queued &= ~bit(oldest.property);
+        drop(oldest.record, oldest.property);
+    }
+}
+
+void ModelContext::drop(PersistentModel *record, int property)
+{
+    if (record->m_stored && !record->m_deleted
+        && !((record->m_changedProperties | record->m_unloaded) & bit(property)))
+        withModel(*record, [this, property](auto &model) { dropOne(model, property); });
+}
+
+template <class Model> void ModelContext::dropOne(Model &record, int property)
+{
+    const StoreSchema::Column<Model> &column = StoreSchema::table<Model>().columns[std::size_t(property)];
+    const bool nonEmpty = column.bytes(record) > 0;
+    quietly(record, [&] {
+        column.clear(record);
+        record.m_unloaded |= bit(property);
+    });
+    if (nonEmpty)
+        record.m_storedNonEmpty |= bit(property);
+    else
+        record.m_storedNonEmpty &= ~bit(property);
+}
+
+void ModelContext::loadAllLarge(PersistentModel *record)
+{
+    forEachProperty(record->m_unloaded, [this, record](int property) { loadProperty(record, property); });
+}
+
+void ModelContext::queueSaved(const std::vector<PersistentModel *> &written)
+{
+    for (PersistentModel *record : written) {
+        if (record->m_deleted)
+            continue;
+        withModel(*record, [this](auto &model) {
+            using Model = std::decay_t<decltype(model)>;
+            forEachProperty(
+                largePropertiesOf<Model>() & ~model.m_unloaded & ~model.m_queued, [&](int property) {
+                    queueLoaded(&model, property,
+                        StoreSchema::table<Model>().columns[std::size_t(property)].bytes(model));
+                });
+        });
+    }
 }

@@ -9,16 +9,29 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <array>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
+class SqliteStatement;
 struct sqlite3;
+namespace StoreSchema {
+template <class Model> struct Table;
+}
 
-// The object store of one store file: every record of the five models, loaded at open, with one
-// live object per stored row. The context owns its records; deleted ones stay alive (flagged) until
-// the context goes, so no holder is left with a dangling pointer. Main thread only.
+// The object store of one store file: every record of the five models, loaded at open (their large
+// properties aside), with one live object per stored row. The context owns its records; deleted ones stay
+// alive (flagged) until the context goes, so no holder is left with a dangling pointer. Main thread only.
+//
+// Large properties (a note's body, drawing and pages) are not loaded at open: a record reads one
+// from the store when it is first asked for, and the context keeps the most recently read of them
+// up to a budget, dropping older ones again while they equal what is stored. A value with changes
+// waiting to be saved, and every value of a deleted record, stays in memory.
 class ModelContext : public QObject
 {
     Q_OBJECT
@@ -45,6 +58,23 @@ public:
     // The records of one model that are not deleted, in the order they were stored.
     template <class Model> QList<Model *> fetch() const;
     template <class Model, class Predicate> QList<Model *> fetch(Predicate matches) const;
+
+    // Calls `visit` with each of `records` (live records of this context), the large properties of
+    // `large` at hand: those only in the store are read for many records at once, and dropped again
+    // after the visit unless it changed them. A pass over every note's body keeps none of them.
+    // Reading a large property changes nothing in the store, so this works on a const context.
+    template <class Model>
+    void visitLoaded(const QList<Model *> &records, PersistentModel::PropertyMask large,
+        const std::function<void(Model &)> &visit) const;
+
+    // A text property as the store file holds it, which differs from the record's own while the
+    // record has unsaved changes; empty for a record not saved yet or a value that is not text.
+    QString storedText(const PersistentModel &record, int property) const;
+
+    // How many large values were read from the store since it was opened, and their size in memory
+    // (for measurements).
+    qint64 largeReads() const { return m_largeReads; }
+    qint64 largeBytesRead() const { return m_largeBytesRead; }
 
     // Inserted, changed or deleted records wait to be saved.
     bool hasChanges() const { return m_hasChanges; }
@@ -88,6 +118,11 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
+    // Marks the records whose large values are stored and not empty, as far as the store tells
+    // without reading them. `records` are in store order.
+    template <class Model>
+    bool markStoredNonEmpty(
+        const StoreSchema::Table<Model> &table, const Records<Model> &records, QString *error);
     void linkProjects(const std::vector<std::pair<TaskItem *, qint64>> &projectRows);
     template <class Model> bool write(std::vector<PersistentModel *> &written, QString *error);
     template <class Model> Records<Model> &records();
@@ -95,6 +130,42 @@ private:
     void adopt(PersistentModel *record, std::size_t table);
     void recordChanged(PersistentModel *record, int property);
     void removeTask(TaskItem *task);
+
+    // A large value read from the store that may be dropped again, oldest first.
+    struct Loaded
+    {
+        PersistentModel *record;
+        int property;
+        qsizetype bytes;
+    };
+    // How much of the large values read one at a time stays in memory.
+    static constexpr qsizetype loadedBudget = 8 * 1024 * 1024;
+    static constexpr std::size_t visitBatch = 256;
+    void loadProperty(PersistentModel *record, int property);
+    template <class Model> void loadOne(Model &record, int property);
+    // The prepared statement that reads one property of one row, its id bound as parameter 1.
+    template <class Model> SqliteStatement &valueSelect(int property);
+    // Reads the large properties of `large` that the records lack; gives, per record, those it read.
+    std::vector<PersistentModel::PropertyMask> loadBatch(
+        const std::vector<PersistentModel *> &records, PersistentModel::PropertyMask large);
+    template <class Model>
+    void loadBatchOf(const std::vector<PersistentModel *> &records, PersistentModel::PropertyMask large,
+        std::vector<PersistentModel::PropertyMask> &read);
+    // Drops the properties of `read` again where they still equal what is stored.
+    void releaseBatch(const std::vector<PersistentModel *> &records,
+        const std::vector<PersistentModel::PropertyMask> &read);
+    void queueLoaded(PersistentModel *record, int property, qsizetype bytes);
+    // Drops a large value again unless it may differ from the stored one or its row is going.
+    void drop(PersistentModel *record, int property);
+    template <class Model> void dropOne(Model &record, int property);
+    // Loads every large property the record lacks, so that it keeps them once its row is deleted.
+    void loadAllLarge(PersistentModel *record);
+    // Queues the large values of records just written, which now equal the stored ones.
+    void queueSaved(const std::vector<PersistentModel *> &written);
+    // Calls `use` with the record as its own model.
+    template <class Use> static void withModel(PersistentModel &record, Use use);
+    // Changes the record's properties without announcing or marking anything.
+    template <class Change> static void quietly(PersistentModel &record, Change change);
 
     sqlite3 *m_db;
     QString m_path;
@@ -107,6 +178,12 @@ private:
     Records<PomodoroSession> m_sessions;
     Records<DietProfile> m_profiles;
     Records<DietLog> m_logs;
+    std::deque<Loaded> m_loaded;
+    qsizetype m_loadedBytes = 0;
+    std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_valueSelects; // by table * 32 + property
+    qint64 m_largeReads = 0;
+    qint64 m_largeBytesRead = 0;
+    bool m_reportedLoadFailure = false;
 };
 
 template <class Model> ModelContext::Records<Model> &ModelContext::records()
@@ -136,6 +213,25 @@ template <class Model> Model *ModelContext::insert(std::unique_ptr<Model> record
     records<Model>().push_back(std::move(record));
     adopt(raw, indexOf<Model>());
     return raw;
+}
+
+template <class Model>
+void ModelContext::visitLoaded(const QList<Model *> &records, PersistentModel::PropertyMask large,
+    const std::function<void(Model &)> &visit) const
+{
+    auto *self = const_cast<ModelContext *>(this);
+    std::vector<PersistentModel *> batch;
+    batch.reserve(std::min<std::size_t>(visitBatch, std::size_t(records.size())));
+    for (qsizetype start = 0; start < records.size(); start += qsizetype(visitBatch)) {
+        batch.clear();
+        const qsizetype end = std::min(records.size(), start + qsizetype(visitBatch));
+        for (qsizetype i = start; i < end; ++i)
+            batch.push_back(records[i]);
+        const std::vector<PersistentModel::PropertyMask> read = self->loadBatch(batch, large);
+        for (qsizetype i = start; i < end; ++i)
+            visit(*records[i]);
+        self->releaseBatch(batch, read);
+    }
 }
 
 template <class Model> QList<Model *> ModelContext::fetch() const

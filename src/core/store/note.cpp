@@ -16,8 +16,8 @@ Note::Note(const QString &title, const QString &content, const QDateTime &date)
 QString Note::exportText() const
 {
     if (m_title.isEmpty())
-        return m_content;
-    return u"# "_s + m_title + u"\n\n"_s + m_content;
+        return content();
+    return u"# "_s + m_title + u"\n\n"_s + content();
 }
 
 QString Note::displayTitle() const

@@ -11,7 +11,9 @@
 
 // A note: title, markdown body, the day it belongs to, flags, handwriting and background pages.
 // Setters give true and mark the record changed only on a real change; they never touch
-// `updatedAt` (the screens stamp it through Touchable::edit).
+// `updatedAt` (the screens stamp it through Touchable::edit). The body, the drawing and the pages
+// are large properties: a stored note reads them from the store when first asked (see
+// PersistentModel).
 class Note : public PersistentModel, public Touchable
 {
 public:
@@ -28,6 +30,8 @@ public:
         updatedAt,
         pagesData,
     };
+    static constexpr PropertyMask largeProperties
+        = mask(Property::content, Property::drawingData, Property::pagesData);
 
     // A new note, not yet in any context, with a random uid and creation and update time now.
     Note(const QString &title, const QString &content,
@@ -38,17 +42,30 @@ public:
     bool setUid(const QUuid &uid) { return assign(m_uid, uid, Property::uid); }
     QString title() const { return m_title; }
     bool setTitle(const QString &title) { return assign(m_title, title, Property::title); }
-    QString content() const { return m_content; }
-    bool setContent(const QString &content) { return assign(m_content, content, Property::content); }
+    QString content() const
+    {
+        load(int(Property::content));
+        return m_content;
+    }
+    bool setContent(const QString &content)
+    {
+        load(int(Property::content));
+        return assign(m_content, content, Property::content);
+    }
     // The day the note belongs to; a daily note carries the start of its day.
     QDateTime date() const { return m_date; }
     bool setDate(const QDateTime &date) { return assign(m_date, date, Property::date); }
     bool isPinned() const { return m_isPinned; }
     bool setIsPinned(bool pinned) { return assign(m_isPinned, pinned, Property::isPinned); }
     // Our own ink serialisation of the note's handwriting.
-    std::optional<QByteArray> drawingData() const { return m_drawingData; }
+    std::optional<QByteArray> drawingData() const
+    {
+        load(int(Property::drawingData));
+        return m_drawingData;
+    }
     bool setDrawingData(const std::optional<QByteArray> &data)
     {
+        load(int(Property::drawingData));
         return assign(m_drawingData, data, Property::drawingData);
     }
     bool isDaily() const { return m_isDaily; }
@@ -61,9 +78,14 @@ public:
         return assign(m_updatedAt, date, Property::updatedAt);
     }
     // UTF-8 JSON text of the note's background pages.
-    std::optional<QByteArray> pagesData() const { return m_pagesData; }
+    std::optional<QByteArray> pagesData() const
+    {
+        load(int(Property::pagesData));
+        return m_pagesData;
+    }
     bool setPagesData(const std::optional<QByteArray> &data)
     {
+        load(int(Property::pagesData));
         return assign(m_pagesData, data, Property::pagesData);
     }
 
@@ -72,11 +94,16 @@ public:
     QString exportText() const;
     // The title; for an untitled daily note its day and " 데일리"; else "제목 없음".
     QString displayTitle() const;
-    // Present and at least one byte long.
-    bool hasDrawing() const { return m_drawingData && !m_drawingData->isEmpty(); }
-    bool hasPages() const { return m_pagesData && !m_pagesData->isEmpty(); }
+    // Present and at least one byte long; known without reading the bytes.
+    bool hasDrawing() const { return holdsBytes(Property::drawingData, m_drawingData); }
+    bool hasPages() const { return holdsBytes(Property::pagesData, m_pagesData); }
 
 private:
+    bool holdsBytes(Property property, const std::optional<QByteArray> &data) const
+    {
+        return isUnloaded(int(property)) ? storedNonEmpty(int(property)) : data && !data->isEmpty();
+    }
+
     QUuid m_uid;
     QString m_title;
     QString m_content;

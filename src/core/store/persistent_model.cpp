@@ -8,3 +8,9 @@ void PersistentModel::markChanged(int property)
     if (m_context && !m_deleted)
         m_context->recordChanged(this, property);
 }
+
+void PersistentModel::loadFromStore(int property) const
+{
+    if (m_context)
+        m_context->loadProperty(const_cast<PersistentModel *>(this), property);
+}

@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstddef>
+#include <cstdint>
 
 class ModelContext;
 
@@ -9,6 +10,11 @@ class ModelContext;
 // its stored properties changed since the last save. Records are plain objects; a context owns
 // them once they are inserted or fetched, and their identity within a store is the object itself
 // (one live object per stored row).
+//
+// A model may name some stored properties large (a note's body, drawing and pages): a stored
+// record leaves them in the store until a getter first asks, and the context may drop them again
+// while they equal what is stored. Their getters and setters call load() first, so every reader
+// and writer sees the whole value.
 class PersistentModel
 {
 public:
@@ -39,9 +45,26 @@ public:
     qint64 persistentID() const { return m_rowID; }
     bool hasChanges() const { return m_changedProperties != 0; }
     bool isDeleted() const { return m_deleted; }
+    // Whether the property holds what the store file holds: the record is saved and the property
+    // has not changed since.
+    bool matchesStore(int property) const
+    {
+        return m_stored && !m_deleted && !(m_changedProperties & (PropertyMask(1) << property));
+    }
 
 protected:
     PersistentModel() = default;
+
+    // Brings a large property in from the store when it is not in memory.
+    void load(int property) const
+    {
+        if (m_unloaded & (PropertyMask(1) << property))
+            loadFromStore(property);
+    }
+    // Whether a large property is left in the store, and if so whether the stored value is present
+    // and holds at least one byte, as the store tells without reading it.
+    bool isUnloaded(int property) const { return m_unloaded & (PropertyMask(1) << property); }
+    bool storedNonEmpty(int property) const { return m_storedNonEmpty & (PropertyMask(1) << property); }
 
     // Sets a stored property; true (and the property marked changed) only on a real change.
     template <class T, class Property> bool assign(T &field, const T &value, Property property)
@@ -57,9 +80,15 @@ protected:
 private:
     friend class ModelContext;
 
+    void loadFromStore(int property) const;
+
     ModelContext *m_context = nullptr;
     qint64 m_rowID = 0;
     PropertyMask m_changedProperties = 0; // bit n: stored property n in schema order
+    PropertyMask m_unloaded = 0; // large properties that are only in the store
+    PropertyMask m_storedNonEmpty = 0; // of those, the ones stored present and not empty
+    PropertyMask m_queued = 0; // large properties in memory that the context may drop again
+    std::uint8_t m_table = 0; // the model's table in the context
     bool m_stored = false; // the row exists in the store file
     bool m_deleted = false;
 };

@@ -46,11 +46,7 @@ void RecordListModel::setErasedQuery(Query query)
 void RecordListModel::rebuild()
 {
     beginResetModel();
-    QList<PersistentModel *> rows;
-    for (PersistentModel *record : storeRecords()) {
-        if (!m_query.admits || m_query.admits(*record))
-            rows.append(record);
-    }
+    QList<PersistentModel *> rows = storeRecords(m_query.admits, m_query.reads);
     // Store order breaks ties, as the stable sort keeps it.
     if (m_query.less) {
         std::stable_sort(rows.begin(), rows.end(),

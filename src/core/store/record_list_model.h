@@ -48,8 +48,11 @@ protected:
     ModelContext *context() const { return m_context; }
     PersistentModel *recordAt(int row) const { return m_rows.at(row); }
     void setErasedQuery(Query query);
-    // The context's live records of the model's type, in store order.
-    virtual QList<PersistentModel *> storeRecords() const = 0;
+    // The context's live records of the model's type that `admits` lets in (all for an empty
+    // function), in store order. `reads` are the properties it reads: large ones are read from the
+    // store in passes and not kept.
+    virtual QList<PersistentModel *> storeRecords(const std::function<bool(const PersistentModel &)> &admits,
+        PersistentModel::PropertyMask reads) const = 0;
     virtual bool holds(const PersistentModel &record) const = 0;
     virtual QString title(const PersistentModel &record) const = 0;
 
@@ -142,16 +145,29 @@ public:
     Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
 
 protected:
-    QList<PersistentModel *> storeRecords() const override
+    QList<PersistentModel *> storeRecords(const std::function<bool(const PersistentModel &)> &admits,
+        PersistentModel::PropertyMask reads) const override
     {
-        QList<PersistentModel *> all;
-        if (ModelContext *context = this->context()) {
-            const QList<Model *> records = context->fetch<Model>();
-            all.reserve(records.size());
+        QList<PersistentModel *> rows;
+        ModelContext *context = this->context();
+        if (!context)
+            return rows;
+        const QList<Model *> records = context->fetch<Model>();
+        rows.reserve(records.size());
+        const auto take = [&rows, &admits](Model &r) {
+            if (!admits || admits(r))
+                rows.append(&r);
+        };
+        PersistentModel::PropertyMask large = 0;
+        if constexpr (requires { Model::largeProperties; })
+            large = admits ? reads & Model::largeProperties : 0;
+        if (large) {
+            context->visitLoaded<Model>(records, large, take);
+        } else {
             for (Model *r : records)
-                all.append(r);
+                take(*r);
         }
-        return all;
+        return rows;
     }
     bool holds(const PersistentModel &record) const override
     {

@@ -101,6 +101,9 @@ struct Uuid
 
 struct OptionalBytes
 {
+    // typeof() and length() of a blob read only the row's header.
+    static constexpr const char *nonEmpty = "(typeof($) = 'blob' AND length($) > 0)";
+
     static void bind(SqliteStatement &s, int i, const std::optional<QByteArray> &v)
     {
         if (v)
@@ -195,13 +198,35 @@ template <class Model, class Value> struct GetterOf<Value (Model::*)() const>
     using ModelType = Model;
 };
 
+qsizetype memoryOf(const QString &text)
+{
+    return text.size() * qsizetype(sizeof(QChar));
+}
+
+qsizetype memoryOf(const std::optional<QByteArray> &bytes)
+{
+    return bytes ? bytes->size() : 0;
+}
+
+template <class Value> qsizetype memoryOf(const Value &)
+{
+    return 0;
+}
+
 template <class Codec, auto Get, auto Set> constexpr auto column(const char *name)
 {
     using Model = typename GetterOf<decltype(Get)>::ModelType;
+    using Value = std::decay_t<decltype((std::declval<const Model &>().*Get)())>;
+    const char *nonEmpty = nullptr;
+    if constexpr (requires { Codec::nonEmpty; })
+        nonEmpty = Codec::nonEmpty;
     return StoreSchema::Column<Model>{
         name,
         [](const Model &m, SqliteStatement &s, int i) { Codec::bind(s, i, (m.*Get)()); },
         [](Model &m, const SqliteStatement &s, int c) { (m.*Set)(Codec::read(s, c, (m.*Get)())); },
+        [](const Model &m) { return memoryOf((m.*Get)()); },
+        [](Model &m) { (m.*Set)(Value{}); },
+        nonEmpty,
     };
 }
 
@@ -243,6 +268,8 @@ const std::array taskColumns{
 static_assert(taskColumns.size() == std::size_t(TaskItem::Property::project) + 1);
 static_assert(taskColumns.size() <= PersistentModel::maxProperties);
 
+// Opening the store reads every column but the large ones from the index NoteSmallColumns (layout
+// 3): a new small column belongs in it too.
 using N = Note;
 const std::array noteColumns{
     column<Uuid, &N::uid, &N::setUid>("uid"),
@@ -342,6 +369,13 @@ constexpr const char *migrationSteps[] = {
     // Layout 2: the store's own random id, which tells this store from one made anew in its place.
     "CREATE TABLE StoreInfo (storeID TEXT NOT NULL);"
     "INSERT INTO StoreInfo (storeID) VALUES (lower(hex(randomblob(16))));",
+    // Layout 3: what opening the store reads of the notes, without the pages of their bodies,
+    // drawings and pages: an index holding every other column, and one of the notes whose drawing
+    // or pages hold anything, by the very terms that loading asks for (OptionalBytes::nonEmpty).
+    "CREATE INDEX NoteSmallColumns ON Note (uid, title, date, isPinned, isDaily, createdAt, updatedAt);"
+    "CREATE INDEX NoteDrawings ON Note (id) "
+    "WHERE (typeof(drawingData) = 'blob' AND length(drawingData) > 0);"
+    "CREATE INDEX NotePages ON Note (id) WHERE (typeof(pagesData) = 'blob' AND length(pagesData) > 0);",
 };
 static_assert(std::size(migrationSteps) == StoreSchema::version);
 

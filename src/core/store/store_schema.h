@@ -14,7 +14,7 @@
 namespace StoreSchema {
 
 // The layout version kept in PRAGMA user_version. Raise it with a new step in `migrations`.
-inline constexpr int version = 2;
+inline constexpr int version = 3;
 
 // migrations()[n] turns a store of layout n into layout n + 1.
 std::span<const char *const> migrations();
@@ -27,6 +27,13 @@ template <class Model> struct Column
     // Sets the model's property from `column` of the current row. A value of the wrong type leaves
     // the property at its default. nullptr for a column the store resolves itself (a relation).
     void (*read)(Model &model, const SqliteStatement &statement, int column);
+    // For the large properties of a model: the bytes the value takes in memory, and a reset of the
+    // property to its default.
+    qsizetype (*bytes)(const Model &model) = nullptr;
+    void (*clear)(Model &model) = nullptr;
+    // An SQL expression that is 1 when the stored value is present and not empty, without reading
+    // it; "$" stands for the column. nullptr where the column's type allows no such look.
+    const char *nonEmpty = nullptr;
 };
 
 template <class Model> struct Table

@@ -313,12 +313,20 @@ QList<Note *> offered(const QList<Note *> &notes, const QSet<QString> &exclude, 
 {
     const QString key = PlainText::searchKey(PlainText::trimmed(query));
     QList<Note *> found;
-    for (Note *note : notes) {
-        if (exclude.contains(UuidText::format(note->uid())))
-            continue;
-        if (key.isEmpty() || PlainText::searchKey(note->title()).contains(key)
-            || PlainText::searchKey(note->content()).contains(key))
-            found.append(note);
+    const auto search = [&](Note &note) {
+        if (exclude.contains(UuidText::format(note.uid())))
+            return;
+        if (key.isEmpty() || PlainText::searchKey(note.title()).contains(key)
+            || PlainText::searchKey(note.content()).contains(key))
+            found.append(&note);
+    };
+    // The bodies of the notes of a store are read in passes over it, and not kept.
+    const ModelContext *context = notes.isEmpty() ? nullptr : notes.first()->modelContext();
+    if (context) {
+        context->visitLoaded<Note>(notes, PersistentModel::mask(Note::Property::content), search);
+    } else {
+        for (Note *note : notes)
+            search(*note);
     }
     return NoteOrder::grouped(found);
 }

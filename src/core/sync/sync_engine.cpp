@@ -507,7 +507,8 @@ void SyncEngine::cleanUnusedBlobs(const ModelContext &context)
 {
     QSet<QString> keep;
     for (const Note *note : context.fetch<Note>()) {
-        if (note->pagesData()) {
+        // Known without reading the pages of the notes that have none.
+        if (note->hasPages()) {
             for (const QString &id : NotePages::blobIDs(*note->pagesData()))
                 keep.insert(id);
         }

@@ -44,23 +44,25 @@ void syncLinkedChecklists(const TaskItem &task, const QDateTime &now)
     const QString key = PlainText::matchKey(task.title());
     // The title alone: a link may hold blanks inside its brackets ("[[ 우유 ]]").
     const QString needle = task.title().normalized(QString::NormalizationForm_C);
-    for (Note *note : context->fetch<Note>()) {
-        // Most notes do not mention the task: one search, no parsing, no write.
-        if (!note->content().normalized(QString::NormalizationForm_C).contains(needle, Qt::CaseInsensitive))
-            continue;
-        QString text = note->content();
-        for (const NoteText::ChecklistItem &item : NoteText::checklist(text)) {
-            if (item.done == done)
-                continue;
-            const std::optional<QString> linked = NoteText::linkedTitle(item.text);
-            // Trimmed as the preview and the link index read the link. Setting a box never changes
-            // the number of lines, so the item lines stay valid.
-            if (linked && PlainText::matchKey(PlainText::trimmed(*linked)) == key)
-                text = NoteText::settingChecklist(text, item.line, done);
-        }
-        if (note->setContent(text))
-            note->setUpdatedAt(now);
-    }
+    // Every body is read in passes over the store; only those the task changes stay in memory.
+    context->visitLoaded<Note>(
+        context->fetch<Note>(), PersistentModel::mask(Note::Property::content), [&](Note &note) {
+            QString text = note.content();
+            // Most notes do not mention the task: one search, no parsing, no write.
+            if (!text.normalized(QString::NormalizationForm_C).contains(needle, Qt::CaseInsensitive))
+                return;
+            for (const NoteText::ChecklistItem &item : NoteText::checklist(text)) {
+                if (item.done == done)
+                    continue;
+                const std::optional<QString> linked = NoteText::linkedTitle(item.text);
+                // Trimmed as the preview and the link index read the link. Setting a box never
+                // changes the number of lines, so the item lines stay valid.
+                if (linked && PlainText::matchKey(PlainText::trimmed(*linked)) == key)
+                    text = NoteText::settingChecklist(text, item.line, done);
+            }
+            if (note.setContent(text))
+                note.setUpdatedAt(now);
+        });
 }
 
 void moveDue(TaskItem &task, const QDateTime &day, TaskReminders &reminders, const QDateTime &now)

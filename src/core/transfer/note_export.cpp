@@ -116,11 +116,11 @@ void sortByPath(QList<BackupFile> &files)
 
 // The PNG of each drawing this program can read, made on the thread pool one drawing at a time (in
 // blocks of notes, a few threads would get all the drawings): drawing them takes most of a backup's
-// time.
-QFuture<std::optional<QByteArray>> handwritingImages(const QList<const Note *> &drawn)
+// time. The bytes are the notes' own, read on this thread: a note reads its drawing from the store.
+QFuture<std::optional<QByteArray>> handwritingImages(const QList<QByteArray> &drawings)
 {
-    return QtConcurrent::mapped(drawn, [](const Note *note) -> std::optional<QByteArray> {
-        const std::optional<InkDrawing> drawing = InkDrawing::decode(*note->drawingData());
+    return QtConcurrent::mapped(drawings, [](const QByteArray &bytes) -> std::optional<QByteArray> {
+        const std::optional<InkDrawing> drawing = InkDrawing::decode(bytes);
         return drawing ? NotePDF::pngData(*drawing) : std::nullopt;
     });
 }
@@ -129,12 +129,12 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
 {
     std::stable_sort(
         notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
-    QList<const Note *> drawn;
+    QList<QByteArray> drawings;
     for (const Note *note : std::as_const(notes)) {
         if (note->hasDrawing())
-            drawn.append(note);
+            drawings.append(*note->drawingData());
     }
-    QFuture<std::optional<QByteArray>> images = handwritingImages(drawn);
+    QFuture<std::optional<QByteArray>> images = handwritingImages(drawings);
     // The notes without a drawing are written while the drawings are made.
     QStringList bases;
     QList<QByteArray> documents;

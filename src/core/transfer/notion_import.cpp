@@ -205,8 +205,9 @@ bool TaskColumns::isInProgress(const QStringList &row) const
 ExistingKeys existingKeys(const ModelContext &context)
 {
     ExistingKeys keys;
-    for (const Note *note : context.fetch<Note>())
-        keys.notes.insert(noteKey(note->title(), note->content()));
+    // The bodies are read in passes over the store and not kept.
+    context.visitLoaded<Note>(context.fetch<Note>(), PersistentModel::mask(Note::Property::content),
+        [&keys](const Note &note) { keys.notes.insert(noteKey(note.title(), note.content())); });
     for (const TaskItem *task : context.fetch<TaskItem>()) {
         if (task->isProject())
             keys.projects.insert(projectKey(task->title()));

@@ -34,10 +34,13 @@ QStringList VoiceServices::deleteMemosOf(const QList<Note *> &deleted, const Mod
     QList<QString> deletedTexts;
     for (const Note *note : deleted)
         deletedTexts.append(note->content());
+    // The bodies are read in passes over the store; only those that link a memo are kept.
     QList<QString> survivingTexts;
-    for (const Note *note : context.fetch<Note>()) {
-        if (!gone.contains(note))
-            survivingTexts.append(note->content());
-    }
+    context.visitLoaded<Note>(
+        context.fetch<Note>([&gone](const Note &note) { return !gone.contains(&note); }),
+        PersistentModel::mask(Note::Property::content), [&survivingTexts](const Note &note) {
+            if (QString text = note.content(); !VoiceMemos::linkedNames(text).isEmpty())
+                survivingTexts.append(std::move(text));
+        });
     return m_memos.remove(VoiceMemos::unsharedNames(deletedTexts, survivingTexts));
 }

@@ -2,6 +2,8 @@
 
 #include "core/calendar/calendar_service.h"
 #include "core/diet/workout_task.h"
+#include "core/notes/store_link_index.h"
+#include "core/notes/store_tag_counts.h"
 #include "core/sync/sync_engine.h"
 #include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
@@ -25,6 +27,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -101,9 +104,19 @@ void MonoRootView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
-    // The palette's texts are folded once the window is on screen.
+    // The indexes over every note are made once the window is on screen, a slice at a time, from
+    // a turn of the event loop after the one that shows it.
     if (!std::exchange(m_painted, true))
-        QMetaObject::invokeMethod(m_paletteIndex, &PaletteSearchIndex::foldAll, Qt::QueuedConnection);
+        QTimer::singleShot(0, this, &MonoRootView::buildIndexes);
+}
+
+void MonoRootView::buildIndexes()
+{
+    m_paletteIndex->foldInBackground();
+    if (m_environment.links)
+        m_environment.links->buildInBackground();
+    if (m_environment.tags)
+        m_environment.tags->countInBackground();
 }
 
 void MonoRootView::showTab(MainTab tab)

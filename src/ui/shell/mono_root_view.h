@@ -54,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Starts making the palette's texts, the link index and the tag counts in the background.
+    void buildIndexes();
     void showTab(MainTab tab);
     void presentSheet();
     void presentPalette(bool show);

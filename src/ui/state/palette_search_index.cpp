@@ -4,12 +4,43 @@
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 
+namespace {
+
+// Records folded per turn of the event loop.
+constexpr qsizetype sliceSize = 256;
+
+} // namespace
+
 PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_pending(
+          context, [this](const QList<PersistentModel *> &slice) { foldSlice(slice); }, sliceSize)
     , m_notes(context)
     , m_projects(context)
 {
+    if (m_context) {
+        connect(m_context, &ModelContext::inserted, this, &PaletteSearchIndex::fold);
+        connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
+        connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
+    }
+}
+
+void PaletteSearchIndex::fold(PersistentModel *record)
+{
+    if (m_texts.contains(record))
+        return;
+    if (const auto *task = dynamic_cast<const TaskItem *>(record))
+        m_texts.insert(task, Texts{PlainText::searchKey(task->title()), PlainText::searchKey(task->note())});
+    else if (const auto *note = dynamic_cast<const Note *>(record))
+        m_texts.insert(
+            note, Texts{PlainText::searchKey(note->title()), PlainText::searchKey(note->content())});
+}
+
+void PaletteSearchIndex::arrange()
+{
+    if (std::exchange(m_arranged, true))
+        return;
     RecordList<Note>::Query notes;
     notes.less = [](const Note &a, const Note &b) { return a.date() > b.date(); };
     notes.arrange = &NoteOrder::grouped;
@@ -21,33 +52,60 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     projects.less = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
     projects.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
     m_projects.setQuery(std::move(projects));
-
-    if (m_context) {
-        connect(m_context, &ModelContext::inserted, this, &PaletteSearchIndex::fold);
-        connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
-        connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
-    }
 }
 
-void PaletteSearchIndex::fold(PersistentModel *record)
+const RecordList<Note> &PaletteSearchIndex::orderedNotes()
 {
-    if (const auto *task = dynamic_cast<const TaskItem *>(record))
-        texts(task);
-    else if (const auto *note = dynamic_cast<const Note *>(record))
-        texts(note);
+    arrange();
+    return m_notes;
 }
 
-void PaletteSearchIndex::foldAll()
+const RecordList<TaskItem> &PaletteSearchIndex::projects()
 {
-    if (!m_context)
+    arrange();
+    return m_projects;
+}
+
+void PaletteSearchIndex::foldInBackground()
+{
+    arrange();
+    if (std::exchange(m_begun, true) || !m_context)
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const QList<Note *> notes = m_context->fetch<Note>();
     m_texts.reserve(tasks.size() + notes.size());
-    for (const TaskItem *task : tasks)
-        texts(task);
-    for (const Note *note : notes)
-        texts(note);
+    QList<PersistentModel *> records(tasks.cbegin(), tasks.cend());
+    records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
+    m_pending.setRecords(std::move(records));
+    m_pending.start();
+}
+
+void PaletteSearchIndex::foldSlice(const QList<PersistentModel *> &slice)
+{
+    QList<Note *> notes;
+    for (PersistentModel *record : slice) {
+        if (auto *note = dynamic_cast<Note *>(record))
+            notes.append(note);
+        else
+            fold(record);
+    }
+    m_context->visitLoaded<Note>(
+        notes, PersistentModel::mask(Note::Property::content), [this](Note &note) { fold(&note); });
+}
+
+const PaletteSearchIndex::Texts &PaletteSearchIndex::folded(PersistentModel *record)
+{
+    auto it = m_texts.constFind(record);
+    if (it == m_texts.cend() && !m_pending.isDone()) {
+        // A search before the background folding has ended does the rest in passes over the store.
+        m_pending.finish();
+        it = m_texts.constFind(record);
+    }
+    if (it == m_texts.cend()) {
+        fold(record);
+        it = m_texts.constFind(record);
+    }
+    return *it;
 }
 
 QList<TaskItem *> PaletteSearchIndex::tasks() const
@@ -57,20 +115,12 @@ QList<TaskItem *> PaletteSearchIndex::tasks() const
 
 const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const TaskItem *task)
 {
-    auto it = m_texts.find(task);
-    if (it == m_texts.end())
-        it = m_texts.insert(
-            task, Texts{PlainText::searchKey(task->title()), PlainText::searchKey(task->note())});
-    return *it;
+    return folded(const_cast<TaskItem *>(task));
 }
 
 const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const Note *note)
 {
-    auto it = m_texts.find(note);
-    if (it == m_texts.end())
-        it = m_texts.insert(
-            note, Texts{PlainText::searchKey(note->title()), PlainText::searchKey(note->content())});
-    return *it;
+    return folded(const_cast<Note *>(note));
 }
 
 void PaletteSearchIndex::forget(PersistentModel *record)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/pending_reads.h"
 #include "core/store/record_list_model.h"
 
 #include <QHash>
@@ -14,10 +15,10 @@ class PersistentModel;
 class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the case-folded texts of every
-// task and note (each folded when first searched, all of them by foldAll, a new record as it is
-// inserted, a changed one again when next searched), the notes in the palette's order and the
-// projects in sort order, both lists following the store's announcements row by row. Main thread,
-// over one store context.
+// task and note (all of them in the background once foldInBackground is called, the rest at once
+// when first searched before that ends, a new record as it is inserted, a changed one again when
+// next searched), the notes in the palette's order and the projects in sort order, both lists
+// following the store's announcements row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
@@ -39,20 +40,29 @@ public:
     // Folded title and content of a live note of the context.
     const Texts &texts(const Note *note);
     // Every note, newest date first, with the parts of one title kept together in part order.
-    const RecordList<Note> &orderedNotes() const { return m_notes; }
+    const RecordList<Note> &orderedNotes();
     // The projects, smaller sortOrder first.
-    const RecordList<TaskItem> &projects() const { return m_projects; }
+    const RecordList<TaskItem> &projects();
 
-    // Folds every record not folded yet. It costs several plain scans of the store: the window
-    // calls it once it is up, so that neither its first paint nor the first keystroke pays it.
-    void foldAll();
+    // Folds the records a slice per turn of the event loop, reading the note bodies from the store
+    // in passes. It costs several plain scans of the store: the window calls it once it is up, so
+    // that neither its first paint nor the first keystroke pays it.
+    void foldInBackground();
 
 private:
     void fold(PersistentModel *record);
     void forget(PersistentModel *record);
+    void foldSlice(const QList<PersistentModel *> &slice);
+    const Texts &folded(PersistentModel *record);
+    // Puts the two lists in order when first asked for or once the window is up, so that making
+    // the index costs the first paint nothing.
+    void arrange();
 
     QPointer<ModelContext> m_context;
+    PendingReads m_pending;
+    bool m_begun = false; // the records to fold are set
     QHash<const PersistentModel *, Texts> m_texts;
+    bool m_arranged = false;
     RecordList<Note> m_notes;
     RecordList<TaskItem> m_projects;
 };
