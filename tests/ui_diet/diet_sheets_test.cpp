@@ -22,6 +22,7 @@
 #include "ui/diet/weight_card.h"
 #include "ui/diet/weight_entry_sheet.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDateEdit>
@@ -34,6 +35,7 @@
 #include <QTest>
 #include <QTimeEdit>
 #include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -333,6 +335,64 @@ TEST_F(DietSheetsTest, TabOpensOneSheetAtATime)
     EXPECT_TRUE(screen.sheet()->findChild<MealEditorSheet *>())
         << "the meal editor replaced the weight sheet";
     EXPECT_FALSE(screen.sheet()->findChild<WeightEntrySheet *>());
+}
+
+TEST_F(DietSheetsTest, EachSheetOpensWithTheKeyboardOnItsFirstField)
+{
+    auto profile = std::make_unique<DietProfile>();
+    profile->setUid(Diet::profileID);
+    profile->setStartDate(Dates::make(2026, 1, 5));
+    profile->setEndDate(Dates::make(2026, 3, 30));
+    m_context->insert(std::move(profile));
+    m_context->save();
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+
+    // Each sheet as its button opens it: where the keyboard is first, how many Tabs lead to the
+    // field typed into next, and what that field then shows.
+    const struct
+    {
+        const char *sheet;
+        std::function<QAbstractButton *()> button;
+        std::function<QWidget *(QDialog *)> first;
+        int tabs;
+        std::function<QLineEdit *(QDialog *)> typedInto;
+        QString typed;
+    } cases[] = {
+        {"goal setup", [&] { return screen.editGoalButton(); },
+            [](QDialog *d) { return d->findChild<DietSetupSheet *>()->sexPicker(); }, 1,
+            [](QDialog *d) { return d->findChild<DietSetupSheet *>()->birthYearField(); }, u"1985"_s},
+        {"weight", [&] { return screen.weightCard()->recordButton(); },
+            [](QDialog *d) { return d->findChild<WeightEntrySheet *>()->findChild<NumberField *>(); }, 0,
+            [](QDialog *d) { return d->findChild<WeightEntrySheet *>()->findChild<NumberField *>(); },
+            u"72.5"_s},
+        {"new meal", [&] { return screen.mealsCard()->manualButton(); },
+            [](QDialog *d) { return d->findChild<MealEditorSheet *>()->titleField(); }, 0,
+            [](QDialog *d) { return d->findChild<MealEditorSheet *>()->titleField(); }, u"라면"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        c.button()->click();
+        QDialog *dialog = screen.sheet();
+        ASSERT_TRUE(dialog);
+        QApplication::setActiveWindow(dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+        EXPECT_EQ(QApplication::focusWidget(), c.first(dialog));
+        for (int i = 0; i < c.tabs; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QLineEdit *field = c.typedInto(dialog);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        // What was shown is replaced by what is typed, not added to.
+        for (const QChar ch : c.typed) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        EXPECT_EQ(field->text(), c.typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
+    }
 }
 
 TEST_F(DietSheetsTest, MealRowsOpenAndDeleteTheirMeals)

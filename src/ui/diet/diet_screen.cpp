@@ -280,6 +280,9 @@ QDialog *DietScreen::present(QWidget *content, const QString &title)
     layout->setContentsMargins(0, 0, 0, 0);
     content->setParent(dialog);
     layout->addWidget(content);
+    // The sheet's first field holds the keyboard as the dialog opens, its text selected as when
+    // tabbed to; the dialog's own first pick would be a button below the form.
+    content->setFocus();
     m_env.themes->install(dialog);
     // As large as the content asks, and the scroll bar beside it when the form scrolls, within the
     // window.

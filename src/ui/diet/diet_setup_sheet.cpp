@@ -220,6 +220,7 @@ DietSetupSheet::DietSetupSheet(
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     m_delete->setVisible(existing != nullptr);
+    setFocusProxy(m_sex);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

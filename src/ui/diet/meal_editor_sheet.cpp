@@ -175,6 +175,7 @@ MealEditorSheet::MealEditorSheet(
     buttons->addWidget(m_cancel);
     buttons->addWidget(m_save);
     m_delete->setVisible(m_draft.existing != nullptr);
+    setFocusProxy(m_titleField);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);

@@ -74,6 +74,7 @@ WeightEntrySheet::WeightEntrySheet(ModelContext &context, Defaults &defaults, Cl
     column->addWidget(m_copy, 0, Qt::AlignLeft);
     column->addStretch(1);
     column->addLayout(buttons);
+    setFocusProxy(m_field);
 
     connect(m_minus, &QAbstractButton::clicked, this, [this] { setValue(WeightEntry::stepDown(m_value)); });
     connect(m_plus, &QAbstractButton::clicked, this, [this] { setValue(WeightEntry::stepUp(m_value)); });
