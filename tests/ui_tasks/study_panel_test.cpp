@@ -230,6 +230,27 @@ TEST_F(StudyPanelTest, ExamDateIsPickedAndCleared)
     EXPECT_EQ(m_regenerated, 2);
 }
 
+TEST_F(StudyPanelTest, TheExamPickerIsWorkedFromTheKeyboard)
+{
+    open();
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+    m_screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+    QTest::mouseClick(panel().examButton(), Qt::LeftButton);
+    settle();
+    QCalendarWidget *calendar = panel().openExamPicker();
+    ASSERT_TRUE(calendar);
+    // The keyboard is on the days as the picker opens: arrows move the day, Return takes it.
+    ASSERT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2026, 4, 6));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m_project->dueDate(), Dates::make(2026, 4, 6));
+    EXPECT_EQ(m_regenerated, 1);
+}
+
 TEST_F(StudyPanelTest, ProjectNotesLinkUnlinkAndNew)
 {
     Note *b = note(u"B"_s, Dates::make(2026, 3, 2));

@@ -455,6 +455,9 @@ QCalendarWidget *StudyPanel::openExamPicker()
     column->addLayout(buttons);
     connect(cancel, &QAbstractButton::clicked, this, &StudyPanel::cancelExam);
     connect(confirm, &QAbstractButton::clicked, this, &StudyPanel::confirmExam);
+    // The days take the keyboard as the picker opens; Return (or a double click) takes the day.
+    connect(m_examCalendar, &QCalendarWidget::activated, this, &StudyPanel::confirmExam);
+    content->setFocusProxy(m_examCalendar);
     m_examPopover = PopoverFrame::present(content, m_exam, m_exam->rect());
     return m_examCalendar;
 }
