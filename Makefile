@@ -37,10 +37,12 @@ run: configure
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark runs; the run fails at the end when any of them missed its goal.
 bench: BENCH = ON
 bench: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
-	for b in $(BUILD_DIR)/bench/*_bench; do $$b; done
+	@missed=""; for b in $(BUILD_DIR)/bench/*_bench; do $$b || missed="$$missed $$(basename $$b)"; done; \
+	if [ -n "$$missed" ]; then echo "goals missed in:$$missed"; exit 1; fi
 
 clean:
 	rm -rf $(BUILD_DIR)

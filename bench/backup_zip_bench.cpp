@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/ink/ink_drawing.h"
 #include "core/store/dates.h"
 #include "core/store/note.h"
@@ -125,6 +126,7 @@ void BM_BackupZip(benchmark::State &state)
     Clock::duration backupTime{}, plainTime{};
     qint64 archiveBytes = 0, plainBytes = 0;
     QByteArray lastArchive;
+    BenchGoals goals(state);
     for (auto _ : state) {
         QTemporaryDir zipFolder, plainFolder;
         QString error;
@@ -157,7 +159,13 @@ void BM_BackupZip(benchmark::State &state)
     state.counters["files"] = double(backup.files.size());
     state.counters["archive_bytes"] = double(archiveBytes);
     state.counters["plain_bytes"] = double(plainBytes);
-    state.counters["ratio_to_plain_files"] = double(backupTime.count()) / double(plainTime.count());
+    const double ratio = double(backupTime.count()) / double(plainTime.count());
+    goals.did("every handwritten page read back as an image", images == state.range(0));
+    // The goal is the backup with its drawings; the other arm shows what they add.
+    if (state.range(0) > 0)
+        goals.atMost("ratio_to_plain_files", ratio, 3);
+    else
+        state.counters["ratio_to_plain_files"] = ratio;
 }
 BENCHMARK(BM_BackupZip)->Arg(drawingCount)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(5);
 

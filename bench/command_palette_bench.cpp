@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/calendar/calendar_service.h"
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
@@ -93,12 +94,17 @@ struct Fixture
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults);
         lists = std::make_unique<StoreLists>(context.get());
+        commands = std::make_unique<CommandRegistry>(environment());
+        index = std::make_unique<PaletteSearchIndex>(context.get());
+        palette = std::make_unique<CommandPalette>(environment(), index.get());
+    }
+
+    ShellEnvironment environment()
+    {
         ShellEnvironment environment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(),
             &defaults, &themes, &reminders, &update, &clock, lists.get()};
-        commands = std::make_unique<CommandRegistry>(environment);
         environment.commands = commands.get();
-        index = std::make_unique<PaletteSearchIndex>(context.get());
-        palette = std::make_unique<CommandPalette>(environment, index.get());
+        return environment;
     }
 };
 
@@ -116,58 +122,63 @@ qint64 plainScan(const ModelContext &context, const QString &query)
     return hits;
 }
 
-// One keystroke (a change of the line) against the plain scan (target: at most 3 times it).
-// Both lines match no record, so every record is searched.
+// The lines typed in turn: matching no record, so every record is searched, or matching nearly
+// every task and note, so that the palette ranks the tasks and the scan stops early in each text.
+const QString missing[] = {u"분기 재무 감사"_s, u"분기 재무 감사서"_s};
+const QString common[] = {u"회의"_s, u"보고서"_s};
+
+// One keystroke (a change of the line) against the plain scan of the same texts (target: at most
+// 3 times it).
 void BM_PaletteKeystroke(benchmark::State &state)
 {
     Fixture f;
-    const QString lines[] = {u"분기 재무 감사"_s, u"분기 재무 감사서"_s};
-    f.palette->setQuery(lines[1]); // the folded texts are made once, before the first keystroke
+    const QString *lines = state.range(0) == 0 ? missing : common;
+    f.palette->setQuery(lines[1]); // the texts are taken in once, before the first keystroke
     using Clock = std::chrono::steady_clock;
     Clock::duration paletteTime{}, scanTime{};
-    qint64 keystrokes = 0;
-    qint64 scanned = 0;
+    qint64 keystrokes = 0, scanned = 0, hits = 0;
+    qsizetype shown = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const QString &line = lines[keystrokes % 2];
         const auto t0 = Clock::now();
         f.palette->setQuery(line);
-        benchmark::DoNotOptimize(f.palette->results().size());
+        shown = f.palette->results().size();
         const auto t1 = Clock::now();
-        benchmark::DoNotOptimize(plainScan(*f.context, line));
+        hits = plainScan(*f.context, line);
         const auto t2 = Clock::now();
         paletteTime += t1 - t0;
         scanTime += t2 - t1;
         ++keystrokes;
         scanned += taskCount + noteCount;
     }
-    const double ratio = double(paletteTime.count()) / double(scanTime.count());
     state.counters["records_scanned"] = double(scanned);
+    state.counters["records_matching"] = double(hits);
+    state.counters["results_shown"] = double(shown);
     state.counters["keystroke_ms"]
-        = std::chrono::duration<double, std::milli>(paletteTime).count() / keystrokes;
-    state.counters["ratio_keystroke_to_scan"] = ratio;
-    if (ratio > 3)
-        state.SkipWithError("a keystroke costs more than 3 times the plain scan");
+        = std::chrono::duration<double, std::milli>(paletteTime).count() / double(keystrokes);
+    goals.did("the line matched what it was chosen for", state.range(0) == 0 ? hits == 0 : hits > taskCount);
+    goals.atMost("ratio_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 3);
 }
-BENCHMARK(BM_PaletteKeystroke)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaletteKeystroke)->ArgName("many_matches")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after the store's 20,000 records are loaded, the palette's index built anew
-// and the program idle once, against the plain scan (target: at most 3 times it).
+// and the program idle once, against the plain scan (target: at most 3 times it). The line
+// matches nothing, so every record's texts are taken in.
 void BM_PaletteFirstKeystroke(benchmark::State &state)
 {
     Fixture f;
-    const QString line = u"분기 재무 감사"_s;
+    const QString &line = missing[0];
     using Clock = std::chrono::steady_clock;
     Clock::duration paletteTime{}, scanTime{};
     qint64 keystrokes = 0;
     qint64 scanned = 0;
     qsizetype found = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         f.palette.reset();
         f.index = std::make_unique<PaletteSearchIndex>(f.context.get());
-        f.palette = std::make_unique<CommandPalette>(
-            ShellEnvironment{f.state.get(), &f.calendar, f.pomodoro.get(), f.sync.get(), f.context.get(),
-                &f.defaults, &f.themes, &f.reminders, &f.update, &f.clock, f.lists.get(), f.commands.get()},
-            f.index.get());
+        f.palette = std::make_unique<CommandPalette>(f.environment(), f.index.get());
         QCoreApplication::processEvents();
         const auto t0 = Clock::now();
         f.palette->setQuery(line);
@@ -180,14 +191,11 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
         ++keystrokes;
         scanned += taskCount + noteCount;
     }
-    const double ratio = double(paletteTime.count()) / double(scanTime.count());
     state.counters["records_scanned"] = double(scanned);
     state.counters["results_shown"] = double(found);
     state.counters["first_keystroke_ms"]
-        = std::chrono::duration<double, std::milli>(paletteTime).count() / keystrokes;
-    state.counters["ratio_first_keystroke_to_scan"] = ratio;
-    if (ratio > 3)
-        state.SkipWithError("the first keystroke costs more than 3 times the plain scan");
+        = std::chrono::duration<double, std::milli>(paletteTime).count() / double(keystrokes);
+    goals.atMost("ratio_first_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 3);
 }
 BENCHMARK(BM_PaletteFirstKeystroke)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/calendar/calendar_service.h"
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
@@ -129,6 +130,7 @@ void BM_FocusTabHourOfTicks(benchmark::State &state)
     qApp->installEventFilter(&counter);
     qint64 ticks = 0;
     double cpuSeconds = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         tab.pomodoro->reset();
         tab.pomodoro->toggle();
@@ -147,8 +149,9 @@ void BM_FocusTabHourOfTicks(benchmark::State &state)
     state.counters["ringPaints"] = double(counter.ring);
     state.counters["sidePanePaints"] = double(counter.side);
     state.counters["otherPaints"] = double(counter.other);
-    // The target is at most 0.01: a hundredth of a CPU second per second of the timer running.
-    state.counters["cpuSecondsPerSecond"] = cpuSeconds / (double(state.iterations()) * 3600);
+    // The goal: at most a hundredth of a CPU second per second of the timer running.
+    goals.did("the ring was repainted", counter.ring > 0);
+    goals.atMost("cpuSecondsPerSecond", cpuSeconds / (double(state.iterations()) * 3600), 0.01);
 }
 BENCHMARK(BM_FocusTabHourOfTicks)->Unit(benchmark::kMillisecond)->Iterations(1);
 

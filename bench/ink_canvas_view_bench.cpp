@@ -1,5 +1,6 @@
 // The handwriting canvas while a stroke is drawn, offscreen: one point added with the mouse and the
 // repaint it asks for, on a page full of handwriting against the same on an empty page.
+#include "bench_goal.h"
 #include "core/ink/ink_drawing.h"
 #include "core/store/defaults.h"
 #include "platform/api/system_clock.h"
@@ -120,8 +121,8 @@ double seconds(Steady::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The brief's bound: with 2,000 strokes on the canvas a new point costs at most twice what it costs
-// on an empty one, because only the rectangle around the newest segment is repainted.
+// With 2,000 strokes on the canvas a new point costs at most twice what it costs on an empty one
+// (the goal), because only the rectangle around the newest segment is repainted.
 void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
 {
     Canvas full(2000);
@@ -130,6 +131,7 @@ void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
     Steady::duration fullTime{};
     Steady::duration emptyTime{};
     qint64 points = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         auto t0 = Steady::now();
         full.addPoint();
@@ -144,7 +146,8 @@ void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
     state.counters["strokes"] = double(full.view.model().drawing().strokes.size());
     state.counters["full_us"] = seconds(fullTime) / double(points) * 1e6;
     state.counters["empty_us"] = seconds(emptyTime) / double(points) * 1e6;
-    state.counters["full_to_empty"] = seconds(fullTime) / seconds(emptyTime);
+    goals.did("the points were painted", full.counter.paints > 0);
+    goals.atMost("full_to_empty", seconds(fullTime) / seconds(emptyTime), 2);
     state.counters["paints_per_point"] = double(full.counter.paints) / double(points);
     state.counters["pixels_per_point"] = double(full.counter.pixels) / double(points);
     state.counters["canvas_pixels"] = double(Canvas::size.width()) * Canvas::size.height();

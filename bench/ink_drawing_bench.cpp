@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/ink/ink_drawing.h"
 #include "core/ink/ink_format.h"
 #include "core/ink/ink_renderer.h"
@@ -86,6 +87,7 @@ void BM_DrawingBytesAgainstRendering(benchmark::State &state)
     Clock::duration bytesTime{}, renderTime{};
     qsizetype bytes = 0, pointsRead = 0;
     qint64 pixels = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const QByteArray data = ink.encode();
@@ -109,7 +111,8 @@ void BM_DrawingBytesAgainstRendering(benchmark::State &state)
         = std::chrono::duration<double, std::milli>(bytesTime).count() / state.iterations();
     state.counters["render_ms"]
         = std::chrono::duration<double, std::milli>(renderTime).count() / state.iterations();
-    state.counters["ratio_to_render"] = double(bytesTime.count()) / double(renderTime.count());
+    goals.did("every point read back", pointsRead > 0 && pixels > 0);
+    goals.atMost("ratio_to_render", double(bytesTime.count()) / double(renderTime.count()), 0.1);
 }
 BENCHMARK(BM_DrawingBytesAgainstRendering)
     ->Arg(0)

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/notes/link_index.h"
 
 #include <QRandomGenerator>
@@ -69,6 +70,7 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
     qint64 queries = 0;
     qint64 found = 0;
     int next = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const QList<qsizetype> backlinks = index.backlinks(notes()[next]);
@@ -81,8 +83,9 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
     state.counters["notes_indexed"] = double(notes().size());
     state.counters["backlinks_found"] = benchmark::Counter(double(found), benchmark::Counter::kAvgIterations);
     state.counters["build_ms"] = std::chrono::duration<double, std::milli>(buildTime).count();
-    state.counters["query_to_build"]
-        = double(queryTime.count()) / double(queries) / double(buildTime.count());
+    goals.did("backlinks found", found > 0);
+    goals.atMost(
+        "query_to_build", double(queryTime.count()) / double(queries) / double(buildTime.count()), 0.01);
 }
 BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
 

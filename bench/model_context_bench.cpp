@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/model_context.h"
 
@@ -57,6 +58,7 @@ void BM_OpenAndLoadStore(benchmark::State &state)
     const QString &path = generatedStore();
     Clock::duration storeTime{}, bareTime{};
     qint64 loaded = 0, bareRows = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         QString error;
@@ -74,7 +76,8 @@ void BM_OpenAndLoadStore(benchmark::State &state)
     }
     state.counters["records_loaded"] = double(loaded);
     state.counters["bare_rows_read"] = double(bareRows);
-    state.counters["ratio_to_bare_sqlite"] = double(storeTime.count()) / double(bareTime.count());
+    goals.did("every record loaded", loaded > 0 && loaded == bareRows);
+    goals.atMost("ratio_to_bare_sqlite", double(storeTime.count()) / double(bareTime.count()), 3);
 }
 BENCHMARK(BM_OpenAndLoadStore)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -114,6 +117,7 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
     Clock::duration oneTime{};
     qint64 writtenOne = 0, saves = 0;
     TaskItem *edited = tasks[taskCount / 2];
+    BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
         edited->setTitle(edited->title() == u"a"_s ? u"b"_s : u"a"_s);
@@ -126,8 +130,9 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
     }
     state.counters["records_written_one_edit"] = double(writtenOne);
     state.counters["records_written_all"] = double(writtenAll);
-    state.counters["ratio_one_to_all"]
-        = (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds);
+    goals.did("one record written", writtenOne == 1);
+    goals.atMost("ratio_one_to_all",
+        (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds), 1.0 / 50);
 }
 BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/notes/store_tag_counts.h"
 #include "core/store/model_context.h"
 #include "core/store/record_list_model.h"
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -63,19 +65,18 @@ ModelContext &notesStore()
     return *context;
 }
 
+using Steady = std::chrono::steady_clock;
+
 // Sorting the notes by their day alone: what building the list is measured against.
-void BM_SortNotesByDate(benchmark::State &state)
+Steady::duration sortByDate(ModelContext &context)
 {
-    ModelContext &context = notesStore();
-    for (auto _ : state) {
-        QList<Note *> notes = context.fetch<Note>();
-        std::stable_sort(
-            notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() > b->date(); });
-        benchmark::DoNotOptimize(notes.data());
-        state.counters["notes"] = double(notes.size());
-    }
+    const auto t0 = Steady::now();
+    QList<Note *> notes = context.fetch<Note>();
+    std::stable_sort(
+        notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() > b->date(); });
+    benchmark::DoNotOptimize(notes.data());
+    return Steady::now() - t0;
 }
-BENCHMARK(BM_SortNotesByDate)->Unit(benchmark::kMillisecond);
 
 // Reading the tags of 10,000 notes of 2 KB from scratch, as the program does once per run for the
 // store's tag counts that the notes list reads its top tags from.
@@ -96,13 +97,22 @@ void BM_BuildNoteList(benchmark::State &state)
 {
     ModelContext &context = notesStore();
     StoreTagCounts tags(&context);
+    Steady::duration buildTime{}, sortTime{};
+    qsizetype rowsShown = 0, topTags = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
+        const auto t0 = Steady::now();
         RecordList<Note> rows(&context);
         NoteListModel model(&rows, &tags);
-        benchmark::DoNotOptimize(model.topTags());
-        state.counters["rows"] = double(model.size());
-        state.counters["topTags"] = double(model.topTags().size());
+        topTags = model.topTags().size();
+        buildTime += Steady::now() - t0;
+        rowsShown = model.size();
+        sortTime += sortByDate(context);
     }
+    state.counters["rows"] = double(rowsShown);
+    state.counters["topTags"] = double(topTags);
+    goals.did("every note listed", rowsShown == context.fetch<Note>().size());
+    goals.atMost("ratio_build_to_sort", double(buildTime.count()) / double(sortTime.count()), 5);
 }
 BENCHMARK(BM_BuildNoteList)->Unit(benchmark::kMillisecond);
 
@@ -117,20 +127,38 @@ void BM_RefreshNoteListAfterOneEdit(benchmark::State &state)
     Note *edited = context.fetch<Note>()[5000];
     QString text = edited->content();
     QDateTime stamp = edited->updatedAt();
+    // Building the list, as the keystroke is measured against.
+    constexpr int buildRounds = 3;
+    Steady::duration buildTime{};
+    for (int round = 0; round < buildRounds; ++round) {
+        const auto t0 = Steady::now();
+        RecordList<Note> built(&context);
+        NoteListModel builtModel(&built, &tags);
+        benchmark::DoNotOptimize(builtModel.topTags());
+        buildTime += Steady::now() - t0;
+    }
     const qsizetype readsBefore = tags.tagReads();
     qint64 keystrokes = 0;
+    Steady::duration keystrokeTime{};
     // Typing a new paragraph after the heading, a line break every sixty characters.
     qsizetype caret = text.indexOf(u'\n') + 1;
+    BenchGoals goals(state);
     for (auto _ : state) {
         text.insert(caret++, keystrokes % 60 == 59 ? u'\n' : u'가');
         stamp = stamp.addSecs(1);
+        const auto t0 = Steady::now();
         edited->setContent(text);
         edited->setUpdatedAt(stamp);
+        keystrokeTime += Steady::now() - t0;
         ++keystrokes;
     }
     state.counters["rows"] = double(model.size());
     state.counters["keystrokes"] = double(keystrokes);
     state.counters["tagReads"] = double(tags.tagReads() - readsBefore);
+    goals.did("the edited note is listed", model.size() > 0);
+    goals.atMost("ratio_keystroke_to_build",
+        (double(keystrokeTime.count()) / double(keystrokes)) / (double(buildTime.count()) / buildRounds),
+        1.0 / 20);
 }
 BENCHMARK(BM_RefreshNoteListAfterOneEdit)->Unit(benchmark::kMicrosecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "platform/api/manual_clock.h"
 #include "platform/api/recording_sound_player.h"
 #include "platform/linux_notification_center.h"
@@ -35,6 +36,7 @@ void BM_ReadPendingReminders(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     Clock::duration smallTime{}, largeTime{};
     qsizetype read = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const LinuxNotificationCenter a(clock, sounds, small.dir.path(), small.dir.path());
@@ -47,7 +49,8 @@ void BM_ReadPendingReminders(benchmark::State &state)
         benchmark::DoNotOptimize(read);
     }
     state.counters["requests_read"] = double(read);
-    state.counters["ratio_20k_to_1k"] = double(largeTime.count()) / double(smallTime.count());
+    goals.did("every request read", read == 21000);
+    goals.atMost("ratio_20k_to_1k", double(largeTime.count()) / double(smallTime.count()), 20);
 }
 BENCHMARK(BM_ReadPendingReminders)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/model_context.h"
 #include "core/transfer/notion_import.h"
 #include "core/transfer/zip_reader.h"
@@ -138,6 +139,7 @@ void BM_ReadExport(benchmark::State &state)
     const QList<RawEntry> raw = rawEntries(zip);
     Steady::duration readTime{}, bareTime{};
     qint64 entries = 0, bytesRead = 0, bytesBare = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Steady::now();
         ZipReader::Result result = ZipReader::entries(zip);
@@ -161,7 +163,8 @@ void BM_ReadExport(benchmark::State &state)
     state.counters["entries_read"] = double(entries);
     state.counters["bytes_read"] = double(bytesRead);
     state.counters["bytes_inflated_bare"] = double(bytesBare);
-    state.counters["ratio_to_bare_zlib"] = double(readTime.count()) / double(bareTime.count());
+    goals.did("entries read", entries > 0 && bytesRead > 0);
+    goals.atMost("ratio_to_bare_zlib", double(readTime.count()) / double(bareTime.count()), 3);
 }
 BENCHMARK(BM_ReadExport)->Unit(benchmark::kMillisecond)->Iterations(10);
 

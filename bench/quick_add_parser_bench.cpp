@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/tasks/quick_add_parser.h"
 
@@ -40,6 +41,7 @@ void BM_ParseCorpus(benchmark::State &state)
     Clock::duration parseTime{}, splitTime{};
     qint64 parsed = 0;
     qint64 words = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         for (const QString &line : lines)
@@ -59,9 +61,8 @@ void BM_ParseCorpus(benchmark::State &state)
     state.counters["lines_parsed"] = double(parsed);
     state.counters["words_split"] = double(words);
     state.counters["lines_per_second"] = double(parsed) / std::chrono::duration<double>(parseTime).count();
-    state.counters["ratio_parse_to_split"] = ratio;
-    if (ratio >= 30)
-        state.SkipWithError("parsing takes 30 times the split or more");
+    goals.did("lines parsed", parsed > 0 && words > 0);
+    goals.atMost("ratio_parse_to_split", ratio, 30);
 }
 BENCHMARK(BM_ParseCorpus)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/calendar/calendar_service.h"
 #include "core/calendar/range_data.h"
 #include "core/store/dates.h"
@@ -7,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 
 using namespace Qt::StringLiterals;
 
@@ -84,33 +86,49 @@ struct MonthData
     }
 };
 
-// Building the month page's data and slicing its 42 days, as the month view does on every change.
-void buildMonth(benchmark::State &state, bool repeating)
+using Steady = std::chrono::steady_clock;
+
+// Building the month page's data and slicing its 42 days, as the month view does on every change;
+// gives the task rows the days list.
+qint64 buildMonth(const MonthData &month)
 {
-    const MonthData month(repeating);
     qint64 taskRows = 0;
-    qint64 slices = 0;
-    for (auto _ : state) {
-        const RangeData data(month.calendar, month.from, month.to, month.tasks, month.notes, month.sessions);
-        for (QDateTime day = month.from; day < month.to; day = Dates::addingDays(day, 1)) {
-            taskRows += data.day(day).tasks.size();
-            ++slices;
-        }
-    }
-    state.counters["daysSliced"] = double(slices);
-    state.counters["taskRowsPerBuild"] = double(taskRows) / double(state.iterations());
+    const RangeData data(month.calendar, month.from, month.to, month.tasks, month.notes, month.sessions);
+    for (QDateTime day = month.from; day < month.to; day = Dates::addingDays(day, 1))
+        taskRows += data.day(day).tasks.size();
+    return taskRows;
 }
 
-void BM_MonthRangeWithoutRepeats(benchmark::State &state)
-{
-    buildMonth(state, false);
-}
-BENCHMARK(BM_MonthRangeWithoutRepeats)->Unit(benchmark::kMillisecond);
-
-// The target is at most 3 times the month without repeating tasks.
+// The month with 50 daily repeating tasks against the same month without them, built in turns
+// (target: at most 3 times).
 void BM_MonthRangeWith50DailyRepeats(benchmark::State &state)
 {
-    buildMonth(state, true);
+    const MonthData plain(false);
+    const MonthData repeating(true);
+    Steady::duration plainTime{}, repeatingTime{};
+    qint64 plainRows = 0, repeatingRows = 0, builds = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        const auto t0 = Steady::now();
+        plainRows = buildMonth(plain);
+        const auto t1 = Steady::now();
+        repeatingRows = buildMonth(repeating);
+        const auto t2 = Steady::now();
+        plainTime += t1 - t0;
+        repeatingTime += t2 - t1;
+        ++builds;
+    }
+    state.counters["days_sliced"] = 42;
+    state.counters["task_rows_without_repeats"] = double(plainRows);
+    state.counters["task_rows_with_repeats"] = double(repeatingRows);
+    state.counters["ms_without_repeats"]
+        = std::chrono::duration<double, std::milli>(plainTime).count() / double(builds);
+    state.counters["ms_with_repeats"]
+        = std::chrono::duration<double, std::milli>(repeatingTime).count() / double(builds);
+    // Each of the 50 tasks stands on every day of the page.
+    goals.did("every repetition listed", repeatingRows == plainRows + repeatingTasks * 42);
+    goals.atMost(
+        "ratio_with_to_without_repeats", double(repeatingTime.count()) / double(plainTime.count()), 3);
 }
 BENCHMARK(BM_MonthRangeWith50DailyRepeats)->Unit(benchmark::kMillisecond);
 

@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 
@@ -36,6 +37,7 @@ void BM_RepeatsOverSixWeeksByAge(benchmark::State &state)
     using Clock = std::chrono::steady_clock;
     Clock::duration youngTime{}, oldTime{};
     int found = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         found = repetitionsInWindow(*young, window);
@@ -48,7 +50,8 @@ void BM_RepeatsOverSixWeeksByAge(benchmark::State &state)
     }
     state.counters["days_asked"] = 2 * 42;
     state.counters["repetitions_found"] = found;
-    state.counters["ratio_10y_to_1y"] = double(oldTime.count()) / double(youngTime.count());
+    goals.did("repetitions found", found > 0);
+    goals.atMost("ratio_10y_to_1y", double(oldTime.count()) / double(youngTime.count()), 2);
 }
 BENCHMARK(BM_RepeatsOverSixWeeksByAge)->Unit(benchmark::kMillisecond);
 

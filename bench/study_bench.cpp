@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <limits>
 #include <map>
 #include <memory>
 #include <utility>
@@ -87,12 +89,19 @@ StudyStore &store(int projects, int studying)
     return *slot;
 }
 
-// One quiet minute of fifty studying projects against one, taken in turns; argument 0 makes every
-// call a full run (what each minute cost before runs were skipped), 1 goes through the upkeep as
-// the window does, each store's upkeep having run once before.
-void quietMinutes(benchmark::State &state, StudyStore &fifty, StudyStore &one)
+// How a minute's call is made.
+enum Minute {
+    fullRun, // every call a full run: what each minute cost before runs were skipped
+    quiet, // through the upkeep as the window does, nothing changed since its last run
+    afterChange, // through the upkeep, after a change of a record it reads, so that it runs
+};
+
+// One minute of fifty studying projects against one, taken in turns, each store's upkeep having
+// run once before; the argument is the Minute. `goal` bounds the fifty's cost against the one's.
+void minutes(benchmark::State &state, StudyStore &fifty, StudyStore &one, double goal)
 {
-    const bool throughUpkeep = state.range(0) == 1;
+    const auto minute = Minute(state.range(0));
+    const bool throughUpkeep = minute != fullRun;
     Study::Upkeep fiftyUpkeep, oneUpkeep;
     if (throughUpkeep) {
         fiftyUpkeep.run(*fifty.context, *fifty.defaults, fifty.now);
@@ -113,7 +122,16 @@ void quietMinutes(benchmark::State &state, StudyStore &fifty, StudyStore &one)
         changed += outcome == Study::Upkeep::Outcome::changed ? 1 : 0;
         slotsChecked += outcome == Study::Upkeep::Outcome::skipped ? 0 : slots;
     };
+    // A change outside the study tasks that moves what the upkeep reads: a task's title.
+    TaskItem *fiftyEdited = fifty.context->fetch<TaskItem>().last();
+    TaskItem *oneEdited = one.context->fetch<TaskItem>().last();
+    BenchGoals goals(state);
     for (auto _ : state) {
+        if (minute == afterChange) {
+            for (TaskItem *task : {fiftyEdited, oneEdited})
+                task->setTitle(
+                    task->title().endsWith(u'.') ? task->title().chopped(1) : task->title() + u'.');
+        }
         const auto t0 = Clock::now();
         const Study::Upkeep::Outcome fiftyOutcome = call(fiftyUpkeep, fifty);
         const auto t1 = Clock::now();
@@ -138,22 +156,29 @@ void quietMinutes(benchmark::State &state, StudyStore &fifty, StudyStore &one)
         = double(std::chrono::duration_cast<std::chrono::nanoseconds>(fiftyTime).count()) / 1000.0 / calls;
     state.counters["us_per_call_one"]
         = double(std::chrono::duration_cast<std::chrono::nanoseconds>(oneTime).count()) / 1000.0 / calls;
-    state.counters["ratio_fifty_to_one"] = double(fiftyTime.count()) / double(oneTime.count());
+    goals.did("the calls ran or were skipped as the minute asks",
+        minute == quiet ? skipped == 2 * calls : skipped == 0 && slotsChecked > 0);
+    goals.atMost("ratio_fifty_to_one", double(fiftyTime.count()) / double(oneTime.count()), goal);
 }
 
-// Both stores hold the same year of fifty projects' tasks; fifty of them study today against one.
+// Both stores hold the same year of fifty projects' tasks; fifty of them study today against one
+// (no goal: the figures show what fifty times the slots cost).
 void BM_QuietUpkeep(benchmark::State &state)
 {
-    quietMinutes(state, store(projectCount, projectCount), store(projectCount, 1));
+    minutes(state, store(projectCount, projectCount), store(projectCount, 1),
+        std::numeric_limits<double>::infinity());
 }
-BENCHMARK(BM_QuietUpkeep)->ArgName("upkeep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuietUpkeep)->ArgName("minute")->DenseRange(fullRun, afterChange)->Unit(benchmark::kMicrosecond);
 
 // Each store holds its own projects' year: fifty projects (91,250 tasks) against one (1,825), as
 // the target reads (at most 2).
 void BM_QuietUpkeepOwnHistory(benchmark::State &state)
 {
-    quietMinutes(state, store(projectCount, projectCount), store(1, 1));
+    minutes(state, store(projectCount, projectCount), store(1, 1), 2);
 }
-BENCHMARK(BM_QuietUpkeepOwnHistory)->ArgName("upkeep")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuietUpkeepOwnHistory)
+    ->ArgName("minute")
+    ->DenseRange(fullRun, afterChange)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

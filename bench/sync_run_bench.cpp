@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "bench_store.h"
 #include "core/sync/keychain_token_store.h"
 #include "core/sync/sync_engine.h"
@@ -102,6 +103,7 @@ void BM_IdleRunAgainstFirstFullRun(benchmark::State &state)
     Device device;
     Clock::duration fullTime{}, idleTime{};
     qint64 fullRuns = 0, idleRuns = 0, pushedFirst = 0, pushedIdle = 0, requestsIdle = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
         device.startAfresh();
@@ -127,8 +129,9 @@ void BM_IdleRunAgainstFirstFullRun(benchmark::State &state)
         = double(std::chrono::duration_cast<std::chrono::milliseconds>(fullTime).count()) / double(fullRuns);
     state.counters["idle_run_ms"]
         = double(std::chrono::duration_cast<std::chrono::milliseconds>(idleTime).count()) / double(idleRuns);
-    state.counters["ratio_idle_to_first"]
-        = double(idleTime.count()) / double(idleRuns) / (double(fullTime.count()) / double(fullRuns));
+    goals.did("the first run sent the store", pushedFirst > 0);
+    goals.atMost("ratio_idle_to_first",
+        double(idleTime.count()) / double(idleRuns) / (double(fullTime.count()) / double(fullRuns)), 0.2);
 }
 BENCHMARK(BM_IdleRunAgainstFirstFullRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 

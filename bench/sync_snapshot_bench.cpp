@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
@@ -73,6 +74,7 @@ void BM_SnapshotAgainstPlainJson(benchmark::State &state)
     const std::unique_ptr<ModelContext> context = openStore();
     Clock::duration snapshotTime{}, jsonTime{};
     qint64 records = 0, snapshotBytes = 0, jsonBytes = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         const std::optional<LocalSnapshot> snapshot = SyncMapper::snapshot(*context);
@@ -89,7 +91,8 @@ void BM_SnapshotAgainstPlainJson(benchmark::State &state)
     state.counters["records_snapshotted"] = double(records);
     state.counters["payload_bytes_hashed"] = double(snapshotBytes);
     state.counters["plain_json_bytes"] = double(jsonBytes);
-    state.counters["ratio_to_plain_json"] = double(snapshotTime.count()) / double(jsonTime.count());
+    goals.did("every record snapshotted", records > 0);
+    goals.atMost("ratio_to_plain_json", double(snapshotTime.count()) / double(jsonTime.count()), 3);
 }
 BENCHMARK(BM_SnapshotAgainstPlainJson)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -109,6 +112,7 @@ void BM_SecondSnapshotAfterOneChange(benchmark::State &state)
     Clock::duration secondTime{};
     qint64 snapshots = 0, records = 0, encoded = 0;
     bool hashChanged = true;
+    BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
         const QString before = cache.snapshot()->value(key).hash;
@@ -130,8 +134,9 @@ void BM_SecondSnapshotAfterOneChange(benchmark::State &state)
     state.counters["records_second"] = double(records);
     state.counters["encoded_second"] = double(encoded);
     state.counters["changed_hash_renewed"] = hashChanged ? 1 : 0;
-    state.counters["ratio_second_to_first"]
-        = (double(secondTime.count()) / double(snapshots)) / double(firstTime.count());
+    goals.did("the changed record's hash was renewed", hashChanged);
+    goals.atMost("ratio_second_to_first",
+        (double(secondTime.count()) / double(snapshots)) / double(firstTime.count()), 0.1);
 }
 BENCHMARK(BM_SecondSnapshotAfterOneChange)->Unit(benchmark::kMillisecond);
 

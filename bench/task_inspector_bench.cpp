@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
@@ -95,6 +96,7 @@ void BM_SelectAnotherTask(benchmark::State &state)
     inspector.setTask(tasks.first());
     qint64 selections = 0, linked = 0, subtaskRows = 0;
     Steady::duration selectTime{};
+    BenchGoals goals(state);
     for (auto _ : state) {
         TaskItem *task = tasks[(selections * 37 + 1) % tasks.size()];
         const auto t0 = Steady::now();
@@ -108,8 +110,9 @@ void BM_SelectAnotherTask(benchmark::State &state)
     state.counters["selections"] = double(selections);
     state.counters["linked_notes_shown"] = double(linked) / double(selections);
     state.counters["subtask_rows_shown"] = double(subtaskRows) / double(selections);
-    state.counters["ratio_select_to_build"]
-        = (double(selectTime.count()) / double(selections)) / (double(buildTime.count()) / buildRounds);
+    goals.did("the selected tasks were shown", subtaskRows > 0 && rowsBuilt > 0);
+    goals.atMost("ratio_select_to_build",
+        (double(selectTime.count()) / double(selections)) / (double(buildTime.count()) / buildRounds), 0.1);
 }
 BENCHMARK(BM_SelectAnotherTask)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,10 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/model_context.h"
-#include "core/store/record_list_model.h"
-#include "core/tasks/task_queries.h"
+#include "core/store/store_lists.h"
+#include "core/tasks/task_reminders.h"
+#include "platform/api/manual_clock.h"
+#include "ui/tasks/task_list_model.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -11,9 +14,15 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Steady = std::chrono::steady_clock;
 
 constexpr int taskCount = 10'000;
+
+struct NoReminders : TaskReminders
+{
+    void sync(const TaskItem &) override { }
+    void cancel(const QString &) override { }
+};
 
 // 10,000 tasks of every priority and state, due over two years, a few of them projects.
 std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDateTime &now)
@@ -40,50 +49,58 @@ std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDa
     return context;
 }
 
-// Inserting one task into the store of the open-task list against building that list (target: at
-// most 1/100): the list takes the new row where it belongs instead of being built again.
+// Inserting one task into the store while the tasks tab shows its all list, through the list's
+// grouped model as the screen holds it, against building that list (target: at most 1/100): the
+// list places the new row in its section instead of grouping every row again.
 void BM_InsertOneTaskIntoListOf10000(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QDateTime now = Dates::make(2025, 6, 2, 10, 0);
+    ManualClock clock(now);
     std::unique_ptr<ModelContext> context = generatedStore(dir, now);
-    const RecordList<TaskItem>::Query query
-        = TaskQueries::filterQuery(TaskFilter::all(), true, QString(), now);
+    StoreLists lists(context.get());
+    NoReminders reminders;
+    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
 
-    constexpr int buildRounds = 5;
-    Clock::duration buildTime{};
-    RecordList<TaskItem> list(context.get());
+    // Built afresh in every round: the sort order alternates, so the list's query changes.
+    constexpr int buildRounds = 6;
+    Steady::duration buildTime{};
     for (int round = 0; round < buildRounds; ++round) {
-        RecordList<TaskItem>::Query fresh = query;
-        fresh.key.clear(); // builds again every round
-        const auto t0 = Clock::now();
-        list.setQuery(fresh);
-        buildTime += Clock::now() - t0;
+        const auto t0 = Steady::now();
+        model.show(TaskFilter::all(), round % 2 ? TaskSort::due : TaskSort::priority);
+        buildTime += Steady::now() - t0;
     }
-    const qsizetype builtRows = list.size();
+    const int builtRows = model.rowCount();
 
-    qint64 insertedRows = 0, resets = 0, inserts = 0;
-    QObject::connect(&list, &QAbstractItemModel::rowsInserted, &list,
+    qint64 insertedRows = 0, otherChanges = 0, inserts = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, &model,
         [&](const QModelIndex &, int first, int last) { insertedRows += last - first + 1; });
-    QObject::connect(&list, &QAbstractItemModel::modelReset, &list, [&] { ++resets; });
-    Clock::duration insertTime{};
+    const auto other = [&] { ++otherChanges; };
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &model, other);
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved, &model, other);
+    QObject::connect(&model, &QAbstractItemModel::modelReset, &model, other);
+    Steady::duration insertTime{};
+    BenchGoals goals(state);
     for (auto _ : state) {
-        auto task = std::make_unique<TaskItem>(
-            u"새 할 일"_s, Dates::addingDays(now, int(inserts % 30)), TaskPriority(inserts % 4), false, now);
-        const auto t0 = Clock::now();
+        // Due from tomorrow on, in the sections the list shows (none is due today).
+        auto task = std::make_unique<TaskItem>(u"새 할 일"_s, Dates::addingDays(now, 1 + int(inserts % 30)),
+            TaskPriority(inserts % 4), false, now);
+        const auto t0 = Steady::now();
         TaskItem *inserted = context->insert(std::move(task));
-        insertTime += Clock::now() - t0;
+        insertTime += Steady::now() - t0;
         ++inserts;
+        // Taken out again, so that every insert meets the same list.
         state.PauseTiming();
         context->remove(inserted);
         state.ResumeTiming();
     }
     state.counters["rows_built"] = double(builtRows);
-    state.counters["rows_inserted"] = double(insertedRows);
     state.counters["tasks_inserted"] = double(inserts);
-    state.counters["list_rebuilds"] = double(resets);
-    state.counters["ratio_insert_to_build"]
-        = (double(insertTime.count()) / double(inserts)) / (double(buildTime.count()) / buildRounds);
+    state.counters["rows_inserted"] = double(insertedRows);
+    // Each insert and each removal changes one row, and nothing else moves.
+    goals.did("each task took one row", insertedRows == inserts && otherChanges == inserts);
+    goals.atMost("ratio_insert_to_build",
+        (double(insertTime.count()) / double(inserts)) / (double(buildTime.count()) / buildRounds), 0.01);
 }
 BENCHMARK(BM_InsertOneTaskIntoListOf10000)->Unit(benchmark::kMicrosecond);
 

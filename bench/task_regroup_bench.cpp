@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/model_context.h"
 #include "core/store/store_lists.h"
@@ -50,9 +51,9 @@ std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDa
     return context;
 }
 
-// Completing one task of the all list of 5,000 open tasks, as the list regroups when its one-second
-// stay ends (the task leaves its section), against a plain sort of the same tasks in the default
-// order (target: at most 3 times the sort).
+// Completing one task of the all list of 5,000 open tasks, as the list follows once its one-second
+// stay ends (the task leaves its section, and only its row goes), against a plain sort of the same
+// tasks in the default order (target: at most 3 times the sort).
 void BM_RegroupAfterOneCompletes(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -83,6 +84,7 @@ void BM_RegroupAfterOneCompletes(benchmark::State &state)
         [&](const QModelIndex &, int first, int last) { rowsRemoved += last - first + 1; });
     QObject::connect(&model, &QAbstractItemModel::modelReset, &model, [&] { ++resets; });
     Steady::duration regroupTime{};
+    BenchGoals goals(state);
     for (auto _ : state) {
         TaskItem *task = tasks[(completions * 37) % tasks.size()];
         // The whole tick as the list runs it, without the store's write to disk.
@@ -100,8 +102,9 @@ void BM_RegroupAfterOneCompletes(benchmark::State &state)
     state.counters["rows_removed"] = double(rowsRemoved);
     state.counters["rows_moved"] = double(rowsMoved);
     state.counters["list_rebuilds"] = double(resets);
-    state.counters["ratio_regroup_to_sort"]
-        = (double(regroupTime.count()) / double(completions)) / (double(sortTime.count()) / sortRounds);
+    goals.did("each completed task left the list", rowsRemoved == completions);
+    goals.atMost("ratio_regroup_to_sort",
+        (double(regroupTime.count()) / double(completions)) / (double(sortTime.count()) / sortRounds), 3);
 }
 BENCHMARK(BM_RegroupAfterOneCompletes)->Unit(benchmark::kMicrosecond);
 

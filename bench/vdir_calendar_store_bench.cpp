@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "platform/api/system_clock.h"
@@ -9,7 +10,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 
@@ -99,6 +99,7 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
     qint64 bytesRead = 0;
     qint64 eventsFound = 0;
     qint64 rounds = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
         bytesRead += readEveryFile(folders.root);
@@ -130,20 +131,9 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
         = std::chrono::duration<double, std::milli>(firstTime).count() / double(rounds);
     state.counters["second_ask_ms"]
         = std::chrono::duration<double, std::milli>(secondTime).count() / double(rounds);
-    state.counters["ratio_first_to_reading"] = firstToReading;
-    state.counters["ratio_second_to_first"] = secondToFirst;
-    // A missed goal ends the run in an error that gives its figure.
-    char missed[160] = {};
-    if (filesRead != qint64(calendarCount) * eventsPerCalendar * rounds)
-        std::snprintf(missed, sizeof missed, "read %lld files, not every one", qlonglong(filesRead));
-    else if (firstToReading > 5)
-        std::snprintf(missed, sizeof missed,
-            "the first ask costs %.2f times reading the files, more than the goal of 5", firstToReading);
-    else if (secondToFirst > 0.1)
-        std::snprintf(missed, sizeof missed,
-            "the second ask costs %.3f of the first, more than the goal of 0.1", secondToFirst);
-    if (missed[0])
-        state.SkipWithError(missed);
+    goals.did("every file read", filesRead == qint64(calendarCount) * eventsPerCalendar * rounds);
+    goals.atMost("ratio_first_to_reading", firstToReading, 5);
+    goals.atMost("ratio_second_to_first", secondToFirst, 0.1);
 }
 BENCHMARK(BM_MonthOfFiveCalendars)->Unit(benchmark::kMillisecond)->Iterations(3);
 
