@@ -319,6 +319,51 @@ TEST_F(ModelContextTest, SaveWritesOnlyWhatChanged)
     EXPECT_EQ(rawText("SELECT title || '/' || note FROM TaskItem WHERE id = 2"), u"b/outside"_s);
 }
 
+TEST_F(ModelContextTest, EverySaveWritesWhatChangedSinceTheLastOne)
+{
+    auto context = open();
+    const auto task = [&](const QString &title) {
+        return context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+    };
+    TaskItem *a = task(u"a"_s);
+    TaskItem *b = task(u"b"_s);
+    TaskItem *c = task(u"c"_s);
+    Note *note = context->insert(std::make_unique<Note>(u"n"_s, u""_s));
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        QString rows; // the stored titles of tasks and notes, in row order
+    } steps[] = {
+        {"inserted", [] {}, u"a b c | n"_s},
+        {"a title", [&] { a->setTitle(u"a2"_s); }, u"a2 b c | n"_s},
+        {"the same record again, and a removal",
+            [&] {
+                a->setTitle(u"a3"_s);
+                context->remove(b);
+            },
+            u"a3 c | n"_s},
+        {"a record made, changed and another removed",
+            [&] {
+                task(u"d"_s)->setTitle(u"d2"_s);
+                context->remove(c);
+            },
+            u"a3 d2 | n"_s},
+        {"a record made and removed before the save", [&] { context->remove(task(u"e"_s)); }, u"a3 d2 | n"_s},
+        {"a note", [&] { note->setTitle(u"n2"_s); }, u"a3 d2 | n2"_s},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        ASSERT_TRUE(context->save());
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_EQ(rawText("SELECT group_concat(title, ' ') FROM (SELECT title FROM TaskItem ORDER BY id)")
+                + u" | "_s
+                + rawText("SELECT group_concat(title, ' ') FROM (SELECT title FROM Note ORDER BY id)"),
+            s.rows);
+    }
+}
+
 TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
 {
     {

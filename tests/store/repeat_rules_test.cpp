@@ -151,6 +151,48 @@ TEST(RepeatRules, RepeatDatesWindow)
     EXPECT_TRUE(badCode->repeatDates(due, day(2025, 4, 1), 10).isEmpty());
 }
 
+TEST(RepeatRules, DaysAndWeeksInAWindowAreTheSeriesOwnOccurrences)
+{
+    // Whatever way the window is worked out (in a zone that keeps its offset, a day is a fixed
+    // number of seconds), its dates are the series' occurrences inside it.
+    const struct
+    {
+        const char *name;
+        RepeatType type;
+        int interval;
+        QDateTime due;
+        QDateTime from, to;
+        int maxCount;
+    } cases[] = {
+        {"daily for three years, a month page", RepeatType::daily, 1, day(2023, 2, 28, 7, 0),
+            day(2026, 2, 22, 0, 0), day(2026, 4, 5, 0, 0), 10'000},
+        {"every third day", RepeatType::daily, 3, day(2025, 12, 31, 23, 45), day(2026, 1, 10, 0, 0),
+            day(2026, 3, 1, 0, 0), 10'000},
+        {"weekly across a year's end", RepeatType::weekly, 1, day(2025, 11, 4), day(2025, 12, 20, 0, 0),
+            day(2026, 1, 31, 0, 0), 10'000},
+        {"every other week, the first two", RepeatType::weekly, 2, day(2024, 1, 1), day(2025, 1, 1, 0, 0),
+            day(2026, 1, 1, 0, 0), 2},
+        {"the window ends on an occurrence", RepeatType::daily, 1, day(2026, 3, 1), day(2026, 3, 1, 0, 0),
+            day(2026, 3, 4), 10'000},
+        {"near the end of the series", RepeatType::daily, 1, day(2022, 1, 1), day(2026, 1, 1, 0, 0),
+            day(2026, 12, 31, 0, 0), 10'000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto task = repeatingTask(c.type, c.interval, c.due);
+        QList<QDateTime> expected;
+        for (int n = 1; n <= Repeat::maxOccurrences && expected.size() < c.maxCount; ++n) {
+            const QDateTime x = Repeat::occurrence(c.type, n, c.due, c.interval);
+            if (x >= c.to)
+                break;
+            if (x >= c.from)
+                expected << x;
+        }
+        EXPECT_EQ(task->repeatDates(c.from, c.to, c.maxCount), expected);
+        EXPECT_FALSE(expected.isEmpty());
+    }
+}
+
 TEST(RepeatRules, SeriesEndsAfter1500Occurrences)
 {
     const QDateTime today = day(2026, 12, 18);

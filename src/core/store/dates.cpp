@@ -4,8 +4,10 @@
 
 #include <QLocale>
 #include <memory>
+#include <unicode/basictz.h>
 #include <unicode/calendar.h>
 #include <unicode/gregocal.h>
+#include <unicode/tztrans.h>
 
 namespace {
 
@@ -193,6 +195,17 @@ int daysBetween(const QDateTime &from, const QDateTime &to)
     UErrorCode status = U_ZERO_ERROR;
     const int days = cal->fieldDifference(static_cast<UDate>(target.toMSecsSinceEpoch()), UCAL_DATE, status);
     return U_SUCCESS(status) ? days : 0;
+}
+
+bool keepsOffset(const QDateTime &from, const QDateTime &to)
+{
+    icu::Calendar *cal = calendarAt(from);
+    const auto *zone = cal ? dynamic_cast<const icu::BasicTimeZone *>(&cal->getTimeZone()) : nullptr;
+    if (!zone || !from.isValid() || !to.isValid())
+        return false;
+    icu::TimeZoneTransition transition;
+    return !zone->getNextTransition(static_cast<UDate>(from.toMSecsSinceEpoch()), false, transition)
+        || transition.getTime() >= static_cast<UDate>(to.toMSecsSinceEpoch());
 }
 
 QString secondsText(const QDateTime &date)

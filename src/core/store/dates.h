@@ -45,6 +45,9 @@ int weekday(const QDateTime &date);
 bool isSameDay(const QDateTime &a, const QDateTime &b);
 // Whole calendar days from the day of `from` to the day of `to` (negative when `to` is earlier).
 int daysBetween(const QDateTime &from, const QDateTime &to);
+// Whether the user's zone keeps one offset from `from` to `to` (no change of offset after `from`
+// and before `to`): between them a day is always 24 hours of the clock.
+bool keepsOffset(const QDateTime &from, const QDateTime &to);
 
 // Seconds since 1970 as the shortest decimal that reads back as the same double, in positional form
 // and always with a fraction ("1750000000.0", "1741761000.5"); "0.0" for an invalid date. Keys and

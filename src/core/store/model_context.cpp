@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 #include <unordered_map>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -209,8 +210,11 @@ ModelContext::~ModelContext()
 
 bool ModelContext::loadAll(QString *error)
 {
-    return load<TaskItem>(error) && load<Note>(error) && load<PomodoroSession>(error)
+    const bool loaded = load<TaskItem>(error) && load<Note>(error) && load<PomodoroSession>(error)
         && load<DietProfile>(error) && load<DietLog>(error);
+    // Linking the tasks to their projects left nothing to write.
+    forgetUnsaved();
+    return loaded;
 }
 
 template <class Model> bool ModelContext::load(QString *error)
@@ -317,6 +321,7 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
     record->m_table = std::uint8_t(table);
     record->m_rowID = ++m_lastRowID[table];
     record->m_stored = false;
+    markUnsaved(record);
     m_hasChanges = true;
     ++m_generation;
     Q_EMIT inserted(record);
@@ -331,6 +336,7 @@ void ModelContext::adopt(PersistentModel *record, std::size_t table)
 
 void ModelContext::recordChanged(PersistentModel *record, int property)
 {
+    markUnsaved(record);
     m_hasChanges = true;
     ++m_generation;
     Q_EMIT changed(record, property);
@@ -346,14 +352,31 @@ void ModelContext::remove(PersistentModel *record)
     }
     loadAllLarge(record);
     record->m_deleted = true;
+    markUnsaved(record);
     m_hasChanges = true;
     ++m_generation;
     Q_EMIT removed(record);
 }
 
+void ModelContext::markUnsaved(PersistentModel *record)
+{
+    if (!std::exchange(record->m_unsaved, true))
+        m_unsaved[record->m_table].push_back(record);
+}
+
+void ModelContext::forgetUnsaved()
+{
+    for (std::vector<PersistentModel *> &records : m_unsaved) {
+        for (PersistentModel *record : records)
+            record->m_unsaved = false;
+        records.clear();
+    }
+}
+
 void ModelContext::removeTask(TaskItem *task)
 {
     task->m_deleted = true;
+    markUnsaved(task);
     m_hasChanges = true;
     ++m_generation;
     Q_EMIT removed(task);
@@ -378,8 +401,12 @@ template <class Model> bool ModelContext::write(std::vector<PersistentModel *> &
     std::optional<SqliteStatement> insert, remove;
     std::unordered_map<PersistentModel::PropertyMask, SqliteStatement>
         updates; // by the set of changed properties
-    for (const std::unique_ptr<Model> &owned : records<Model>()) {
-        Model *record = owned.get();
+    // In store order, as a walk through every record would write them.
+    std::vector<PersistentModel *> &unsaved = m_unsaved[indexOf<Model>()];
+    std::sort(unsaved.begin(), unsaved.end(),
+        [](const PersistentModel *a, const PersistentModel *b) { return a->m_rowID < b->m_rowID; });
+    for (PersistentModel *unsavedRecord : unsaved) {
+        Model *record = static_cast<Model *>(unsavedRecord);
         SqliteStatement *statement = nullptr;
         if (record->m_deleted) {
             if (!record->m_stored)
@@ -449,6 +476,7 @@ bool ModelContext::save(QString *error)
         record->m_stored = !record->m_deleted;
         record->m_changedProperties = 0;
     }
+    forgetUnsaved();
     m_hasChanges = false;
     queueSaved(written);
     if (!written.empty())

@@ -129,6 +129,9 @@ private:
     template <class Model> const Records<Model> &records() const;
     void adopt(PersistentModel *record, std::size_t table);
     void recordChanged(PersistentModel *record, int property);
+    // Lists a record inserted, changed or deleted since the last save, for the next save to write.
+    void markUnsaved(PersistentModel *record);
+    void forgetUnsaved();
     void removeTask(TaskItem *task);
 
     // A large value read from the store that may be dropped again, oldest first.
@@ -184,6 +187,9 @@ private:
     qint64 m_largeReads = 0;
     qint64 m_largeBytesRead = 0;
     bool m_reportedLoadFailure = false;
+    // Per table, the records a save writes (some may have nothing left to write), so that a save
+    // costs what changed, not what the store holds.
+    std::array<std::vector<PersistentModel *>, 5> m_unsaved;
 };
 
 template <class Model> ModelContext::Records<Model> &ModelContext::records()

@@ -91,4 +91,5 @@ private:
     std::uint8_t m_table = 0; // the model's table in the context
     bool m_stored = false; // the row exists in the store file
     bool m_deleted = false;
+    bool m_unsaved = false; // in its context's list of records to look at when it saves
 };

@@ -70,7 +70,7 @@ void RecordListModel::forget()
     endResetModel();
 }
 
-bool RecordListModel::before(const PersistentModel *a, const PersistentModel *b) const
+bool RecordListModel::precedes(const PersistentModel *a, const PersistentModel *b) const
 {
     if (m_query.less) {
         if (m_query.less(*a, *b))
@@ -85,7 +85,7 @@ qsizetype RecordListModel::placeOf(
     const QList<PersistentModel *> &list, qsizetype from, qsizetype to, const PersistentModel *record) const
 {
     const auto at = std::upper_bound(list.begin() + from, list.begin() + to, record,
-        [this](const PersistentModel *a, const PersistentModel *b) { return before(a, b); });
+        [this](const PersistentModel *a, const PersistentModel *b) { return precedes(a, b); });
     return at - list.begin();
 }
 
@@ -167,14 +167,14 @@ void RecordListModel::removeRowAt(int row)
 int RecordListModel::reposition(int row)
 {
     PersistentModel *record = m_rows.at(row);
-    if (row > 0 && before(record, m_rows.at(row - 1))) {
+    if (row > 0 && precedes(record, m_rows.at(row - 1))) {
         const int target = int(placeOf(m_rows, 0, row, record));
         beginMoveRows(QModelIndex(), row, row, QModelIndex(), target);
         m_rows.move(row, target);
         endMoveRows();
         return target;
     }
-    if (row + 1 < m_rows.size() && before(m_rows.at(row + 1), record)) {
+    if (row + 1 < m_rows.size() && precedes(m_rows.at(row + 1), record)) {
         // The row goes in front of the first later row that it precedes.
         const int destination = int(placeOf(m_rows, row + 1, m_rows.size(), record));
         beginMoveRows(QModelIndex(), row, row, QModelIndex(), destination);
@@ -192,6 +192,16 @@ void RecordListModel::showRows(const QList<PersistentModel *> &target)
 
 void RecordListModel::rowChanged(const PersistentModel *record)
 {
-    if (const int row = rowOf(record); row >= 0)
+    // Without an arrangement the rows stand in the list's order, and the record's place has not
+    // moved: it is found in a few steps instead of a walk through every row.
+    int row = -1;
+    if (m_query.arrange) {
+        row = rowOf(record);
+    } else {
+        const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), record,
+            [this](const PersistentModel *a, const PersistentModel *b) { return precedes(a, b); });
+        row = at != m_rows.cend() && *at == record ? int(at - m_rows.cbegin()) : -1;
+    }
+    if (row >= 0)
         Q_EMIT dataChanged(index(row), index(row));
 }

@@ -31,6 +31,8 @@ public:
     int rowOf(const PersistentModel *record) const { return int(m_rows.indexOf(record)); }
     // The query's key (see RecordList::Query).
     QString queryKey() const { return m_query.key; }
+    // Whether `a` stands before `b` in the list's order: the query's order, then store order.
+    bool precedes(const PersistentModel *a, const PersistentModel *b) const;
 
 protected:
     struct Query
@@ -62,8 +64,6 @@ private:
     void onInserted(PersistentModel *record);
     void onRemoved(PersistentModel *record);
     void onChanged(PersistentModel *record, int property);
-    // Strictly before in the list's order: the query's order, then store order.
-    bool before(const PersistentModel *a, const PersistentModel *b) const;
     // Where `record` goes among list[from, to): the index of the first entry it comes before.
     qsizetype placeOf(const QList<PersistentModel *> &list, qsizetype from, qsizetype to,
         const PersistentModel *record) const;
@@ -73,6 +73,7 @@ private:
     int reposition(int row);
     // Turns the shown rows into `target` with few removals, moves and insertions.
     void showRows(const QList<PersistentModel *> &target);
+    // Announces new data of a record whose place in the order did not change.
     void rowChanged(const PersistentModel *record);
 
     QPointer<ModelContext> m_context;

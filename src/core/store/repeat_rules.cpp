@@ -231,8 +231,28 @@ QList<QDateTime> TaskItem::repeatDates(const QDateTime &from, const QDateTime &t
     const RepeatType type = repeatType();
     // Occurrences before `from` are skipped without being computed; the series still ends after
     // its 1500th occurrence, wherever the window lies.
-    for (int n = Repeat::firstOccurrenceIndexOnOrAfter(type, due, repeatInterval(), from);
-         n <= Repeat::maxOccurrences; ++n) {
+    int n = Repeat::firstOccurrenceIndexOnOrAfter(type, due, repeatInterval(), from);
+    // Days and weeks are whole days of the clock: while the zone keeps its offset from the due date
+    // to the window's end, every one of them is as many seconds long, and the occurrences need no
+    // calendar arithmetic. Windows reaching towards the calendar's own limits take the calendar's.
+    const int daysPerUnit = type == RepeatType::daily ? 1 : type == RepeatType::weekly ? 7 : 0;
+    constexpr qint64 plainSpanDays = 1000 * 366;
+    if (daysPerUnit > 0 && due.daysTo(to) < plainSpanDays && Dates::keepsOffset(due, to)) {
+        for (; n <= Repeat::maxOccurrences && dates.size() < maxCount; ++n) {
+            const qint64 units = qint64(n) * stepOf(repeatInterval());
+            if (units > std::numeric_limits<int>::max())
+                break;
+            // In UTC, as the calendar gives its results.
+            const QDateTime x = QDateTime::fromMSecsSinceEpoch(
+                due.toMSecsSinceEpoch() + units * daysPerUnit * 86'400'000, Qt::UTC);
+            if (x >= to)
+                break;
+            if (x >= from)
+                dates.append(x);
+        }
+        return dates;
+    }
+    for (; n <= Repeat::maxOccurrences; ++n) {
         const QDateTime x = Repeat::occurrence(type, n, due, repeatInterval());
         // An occurrence that falls back on the due date lies beyond the calendar's range, and so
         // does every later one: the due date itself is never listed.
