@@ -23,6 +23,7 @@
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
+#include "core/tasks/store_task_counts.h"
 #include "core/voice/briefing_scheduler.h"
 #include "core/voice/speaker.h"
 #include "core/voice/spoken_audio.h"
@@ -144,6 +145,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());
+    app->m_taskCounts = std::make_unique<StoreTaskCounts>(app->m_context.get());
     TaskDropRegistry::shared().setServices(app->m_notifications.get(), app->m_clock.get());
     app->m_linkIndex = std::make_unique<StoreLinkIndex>(app->m_context.get());
     app->m_tagCounts = std::make_unique<StoreTagCounts>(app->m_context.get());
@@ -182,6 +184,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
         app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
+    app->m_environment.taskCounts = app->m_taskCounts.get();
     app->m_environment.links = app->m_linkIndex.get();
     app->m_environment.tags = app->m_tagCounts.get();
     app->m_commands = std::make_unique<CommandRegistry>(app->m_environment);

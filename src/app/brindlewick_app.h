@@ -37,6 +37,7 @@ class SpeechSynthesizer;
 class SpokenAudio;
 class SoundPlayer;
 struct StoreLists;
+class StoreTaskCounts;
 class StoreLinkIndex;
 class StoreTagCounts;
 class SyncEngine;
@@ -105,6 +106,7 @@ private:
     std::unique_ptr<CalendarService> m_calendar;
     std::unique_ptr<ModelContext> m_context;
     std::unique_ptr<StoreLists> m_lists;
+    std::unique_ptr<StoreTaskCounts> m_taskCounts;
     std::unique_ptr<StoreLinkIndex> m_linkIndex;
     std::unique_ptr<StoreTagCounts> m_tagCounts;
     std::unique_ptr<NotificationCenter> m_notificationCenter;

@@ -5,9 +5,13 @@
 #include "core/calendar/month_grid.h"
 #include "core/calendar/range_data.h"
 #include "core/store/defaults.h"
+#include "core/store/store_lists.h"
+#include "core/study/study.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -144,7 +148,8 @@ TEST_F(MonthGridTest, TitlesEachPeriod)
 
 TEST_F(MonthGridTest, TheFeedBuildsOnceForABurstOfChanges)
 {
-    CalendarRangeFeed feed(*m_context, m_calendar);
+    StoreLists lists(m_context.get());
+    CalendarRangeFeed feed(*m_context, lists, m_calendar);
     feed.setRange(at(3, 1), at(4, 12));
     EXPECT_EQ(feed.builds(), 1);
     QSignalSpy rebuilt(&feed, &CalendarRangeFeed::rebuilt);
@@ -242,4 +247,79 @@ TEST_F(MonthGridTest, AddsATaskOnThePanelsDay)
     const TaskItem *urgent = DaySummary::addTask(*m_context, u"보고서 !!!"_s, at(3, 14), m_clock.now());
     ASSERT_TRUE(urgent);
     EXPECT_EQ(urgent->priority(), TaskPriority::high);
+}
+
+TEST_F(MonthGridTest, TheFeedHoldsWhatTheWholeStoreGives)
+{
+    // The range as built from every record of the store, tasks by sortOrder and notes by date.
+    const auto whole = [this](const QDateTime &from, const QDateTime &to) {
+        QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+        std::stable_sort(tasks.begin(), tasks.end(),
+            [](const TaskItem *a, const TaskItem *b) { return a->sortOrder() < b->sortOrder(); });
+        QList<Note *> notes = m_context->fetch<Note>();
+        std::stable_sort(
+            notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
+        return RangeData(m_calendar, from, to, tasks, notes, m_context->fetch<PomodoroSession>());
+    };
+    const QDateTime from = at(3, 1), to = at(4, 12);
+    TaskItem *inside = addTask(u"안"_s, at(3, 10, 9), true, 30);
+    TaskItem *tied = addTask(u"같은 순서"_s, at(3, 10, 9));
+    tied->setSortOrder(inside->sortOrder());
+    TaskItem *before = addTask(u"전"_s, at(2, 27));
+    addTask(u"뒤"_s, at(4, 12));
+    addTask(u"날짜 없음"_s, QDateTime());
+    addTask(u"끝난 일"_s, at(3, 20))->setStatus(TaskStatus::done, at(3, 20));
+    TaskItem *daily = addTask(u"매일"_s, at(3, 11, 7, 0, 2024), true, 0, RepeatType::daily);
+    addTask(u"끝난 반복"_s, at(3, 11, 7, 0, 2024), true, 0, RepeatType::weekly)
+        ->setStatus(TaskStatus::done, at(3, 1));
+    addProject(u"그냥 프로젝트"_s);
+    TaskItem *studying = addProject(u"자격증"_s);
+    studying->setStudySlots({{{2, 4}, 600, 50, std::nullopt}});
+    addNote(u"첫날"_s, from);
+    Note *last = addNote(u"마지막"_s, to.addSecs(-60));
+    addNote(u"다음 달"_s, to);
+    addSession(u"나중"_s, at(3, 20, 9), 25);
+    addSession(u"먼저"_s, at(3, 5, 9), 25);
+
+    StoreLists lists(m_context.get());
+    CalendarRangeFeed feed(*m_context, lists, m_calendar);
+    feed.setRange(from, to);
+    const auto same = [&] {
+        feed.flush();
+        const RangeData expected = whole(from, to);
+        const RangeData &data = feed.data();
+        EXPECT_EQ(data.tasks(), expected.tasks());
+        EXPECT_EQ(data.notes(), expected.notes());
+        EXPECT_EQ(data.sessions(), expected.sessions());
+        EXPECT_EQ(data.studyProjects(), expected.studyProjects());
+        for (QDateTime day = from; day < to; day = Dates::addingDays(day, 1)) {
+            SCOPED_TRACE(day.toString(Qt::ISODate).toStdString());
+            const DayData a = data.day(day), b = expected.day(day);
+            EXPECT_EQ(a.tasks, b.tasks);
+            EXPECT_EQ(a.notes, b.notes);
+            EXPECT_EQ(a.sessions, b.sessions);
+            EXPECT_EQ(a.study, b.study);
+        }
+    };
+    same();
+    EXPECT_EQ(feed.data().tasks().size(), 4) << "inside, tied, the daily task and the done one";
+    EXPECT_EQ(feed.data().studyProjects(), QList<TaskItem *>{studying});
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"a task moved into the range", [&] { before->setDueDate(at(3, 2)); }},
+        {"a note moved out of it", [&] { last->setDate(at(4, 20)); }},
+        {"a session added", [&] { addSession(u"또"_s, at(3, 5, 8), 25); }},
+        {"the repeating task done", [&] { daily->setStatus(TaskStatus::done, at(3, 11)); }},
+        {"a task deleted", [&] { m_context->remove(inside); }},
+        {"study slots taken away", [&] { studying->setStudySlotsJSON(QString()); }},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.name);
+        s.change();
+        same();
+    }
 }

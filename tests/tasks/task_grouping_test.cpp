@@ -3,6 +3,7 @@
 #include "core/tasks/task_grouping.h"
 #include "core/tasks/task_queries.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -309,8 +310,13 @@ TEST_F(TaskGroupingTest, CountsOpenTasksOfTheShownSectionsAndTodaysCompletions)
     EXPECT_EQ(TaskGrouping::openCount(
                   TaskGrouping::makeGroups(all(), options(TaskFilter::all())), TaskFilter::all()),
         3);
-    EXPECT_EQ(TaskGrouping::doneToday(all(), now), 1);
-    EXPECT_EQ(TaskGrouping::doneToday(all(), day(4, 12, 0)), 1);
+    const auto doneOn = [this](const QDateTime &when) {
+        const QList<TaskItem *> tasks = all();
+        return std::count_if(tasks.cbegin(), tasks.cend(),
+            [&when](const TaskItem *t) { return TaskGrouping::isDoneToday(*t, when); });
+    };
+    EXPECT_EQ(doneOn(now), 1);
+    EXPECT_EQ(doneOn(day(4, 12, 0)), 1);
 }
 
 } // namespace

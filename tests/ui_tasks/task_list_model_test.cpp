@@ -140,6 +140,52 @@ TEST_F(TaskListModelTest, FollowsTheStoreRowByRow)
     }
 }
 
+TEST_F(TaskListModelTest, ASectionThatStaysChangesByTheOneRow)
+{
+    for (const TaskFilter &filter : {TaskFilter::today(), TaskFilter::all()}) {
+        SCOPED_TRACE(int(filter.kind));
+        for (TaskItem *task : m_context->fetch<TaskItem>())
+            m_context->remove(task);
+        TaskItem *high = add(u"high"_s, day(5, 9, 0), TaskPriority::high);
+        TaskItem *low = add(u"low"_s, day(5, 10, 0), TaskPriority::low);
+        TaskItem *none = add(u"none"_s, day(5, 11, 0));
+        add(u"tomorrow"_s, day(6));
+        add(u"late"_s, day(3));
+        TaskItem *doneBefore = add(u"done yesterday"_s, day(5, 8, 0));
+        doneBefore->setStatus(TaskStatus::done, day(4, 18, 0));
+        m_model->show(filter, TaskSort::priority);
+        ASSERT_EQ(rows(), expected());
+        EXPECT_EQ(m_lists->taskList.rowOf(doneBefore), -1) << "a task done before today is no row to group";
+
+        SignalLog log(m_model.get());
+        // The today list shows today's section first and without a caption; the all list starts
+        // with OVERDUE. Either way "high" stands first in today's tasks.
+        const int first = rows().indexOf(u"high"_s);
+        const struct
+        {
+            const char *name;
+            std::function<void()> change;
+            QStringList signals;
+        } steps[] = {
+            {"a task due today goes in after the higher ones",
+                [&] { add(u"medium"_s, day(5, 12, 0), TaskPriority::medium); }, {u"+%1"_s.arg(first + 1)}},
+            {"a higher priority takes the row out and puts it in again",
+                [&] { none->setPriority(TaskPriority::high); },
+                {u"-%1"_s.arg(first + 3), u"+%1"_s.arg(first + 1), u"~%1"_s.arg(first + 1)}},
+            {"done, the task's row goes", [&] { low->setStatus(TaskStatus::done, m_clock.now()); },
+                {u"-%1"_s.arg(first + 3)}},
+            {"deleted, its row goes", [&] { m_context->remove(high); }, {u"-%1"_s.arg(first)}},
+        };
+        for (const auto &s : steps) {
+            SCOPED_TRACE(s.name);
+            log.take();
+            s.change();
+            EXPECT_EQ(rows(), expected());
+            EXPECT_EQ(log.take(), s.signals);
+        }
+    }
+}
+
 TEST_F(TaskListModelTest, ACompletedTaskStaysForASecond)
 {
     TaskItem *a = add(u"a"_s, day(5, 9, 0));

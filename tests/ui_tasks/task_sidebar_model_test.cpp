@@ -1,9 +1,10 @@
 #include "core/store/dates.h"
 #include "core/store/model_context.h"
+#include "core/store/store_lists.h"
+#include "core/tasks/store_task_counts.h"
 #include "platform/api/manual_clock.h"
 #include "transfer/qstring_printing.h"
 #include "ui/tasks/task_sidebar_model.h"
-#include "ui/tasks/tasks_screen.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -28,9 +29,10 @@ protected:
         QString error;
         m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
         ASSERT_TRUE(m_context) << error.toStdString();
-        m_projects = std::make_unique<RecordList<TaskItem>>(m_context.get());
-        m_projects->setQuery(TasksScreen::projectQuery());
-        m_model = std::make_unique<TaskSidebarModel>(m_context.get(), m_projects.get(), m_clock);
+        m_lists = std::make_unique<StoreLists>(m_context.get());
+        m_counts = std::make_unique<StoreTaskCounts>(m_context.get());
+        m_model = std::make_unique<TaskSidebarModel>(
+            m_context.get(), &m_lists->projects, m_counts.get(), m_clock);
     }
     TaskItem *add(const QString &title, const QDateTime &due = {}, bool isProject = false)
     {
@@ -56,7 +58,8 @@ protected:
     QTemporaryDir m_dir;
     ManualClock m_clock{day(5, 14, 0)};
     std::unique_ptr<ModelContext> m_context;
-    std::unique_ptr<RecordList<TaskItem>> m_projects;
+    std::unique_ptr<StoreLists> m_lists;
+    std::unique_ptr<StoreTaskCounts> m_counts;
     std::unique_ptr<TaskSidebarModel> m_model;
     double m_order = 0;
 };

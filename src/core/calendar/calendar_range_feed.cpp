@@ -2,17 +2,91 @@
 
 #include "core/calendar/calendar_service.h"
 #include "core/store/model_context.h"
+#include "core/store/store_lists.h"
 
+#include <QSet>
 #include <algorithm>
+#include <functional>
 
-CalendarRangeFeed::CalendarRangeFeed(ModelContext &context, const CalendarService &calendar, QObject *parent)
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The first row of `list`, ordered by `date`, whose date is not before `bound`.
+template <class Model, class Date>
+int firstFrom(const RecordList<Model> &list, const QDateTime &bound, Date date)
+{
+    int low = 0;
+    int high = int(list.size());
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (std::invoke(date, *list.at(middle)) < bound)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
+}
+
+// The records of `list`, ordered by `date`, dated in [from, to).
+template <class Model, class Date>
+QList<Model *> datedIn(const RecordList<Model> &list, const QDateTime &from, const QDateTime &to, Date date)
+{
+    QList<Model *> found;
+    for (int row = firstFrom(list, from, date); row < list.size() && std::invoke(date, *list.at(row)) < to;
+         ++row)
+        found.append(list.at(row));
+    return found;
+}
+
+bool inStoreOrder(const PersistentModel *a, const PersistentModel *b)
+{
+    return a->persistentID() < b->persistentID();
+}
+
+// The lists' queries; the key keeps a list's rows when another view sets the same query.
+void orderLists(StoreLists &lists)
+{
+    using T = TaskItem::Property;
+    RecordList<TaskItem>::Query dated;
+    dated.admits = [](const TaskItem &task) { return !task.isProject() && task.dueDate().isValid(); };
+    dated.less = [](const TaskItem &a, const TaskItem &b) { return a.dueDate() < b.dueDate(); };
+    dated.reads = PersistentModel::mask(T::isProject, T::dueDate);
+    dated.key = u"calendar-dated"_s;
+    lists.datedTasks.setQuery(std::move(dated));
+
+    RecordList<TaskItem>::Query repeating;
+    repeating.admits = [](const TaskItem &task) { return task.isRepeating() && task.statusRaw() != 2; };
+    repeating.reads = PersistentModel::mask(T::isProject, T::dueDate, T::repeatRaw, T::statusRaw);
+    repeating.key = u"calendar-repeating"_s;
+    lists.repeatingTasks.setQuery(std::move(repeating));
+
+    RecordList<Note>::Query notes;
+    notes.less = [](const Note &a, const Note &b) { return a.date() < b.date(); };
+    notes.reads = PersistentModel::mask(Note::Property::date);
+    notes.key = u"calendar-dated"_s;
+    lists.datedNotes.setQuery(std::move(notes));
+
+    RecordList<PomodoroSession>::Query sessions;
+    sessions.less
+        = [](const PomodoroSession &a, const PomodoroSession &b) { return a.startDate() < b.startDate(); };
+    sessions.reads = PersistentModel::mask(PomodoroSession::Property::startDate);
+    sessions.key = u"calendar-dated"_s;
+    lists.datedSessions.setQuery(std::move(sessions));
+}
+
+} // namespace
+
+CalendarRangeFeed::CalendarRangeFeed(
+    ModelContext &context, StoreLists &lists, const CalendarService &calendar, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_lists(lists)
     , m_calendar(calendar)
 {
-    connect(&m_context, &ModelContext::inserted, this, &CalendarRangeFeed::recordChanged);
-    connect(&m_context, &ModelContext::removed, this, &CalendarRangeFeed::recordChanged);
-    connect(&m_context, &ModelContext::changed, this,
+    orderLists(lists);
+    connect(&context, &ModelContext::inserted, this, &CalendarRangeFeed::recordChanged);
+    connect(&context, &ModelContext::removed, this, &CalendarRangeFeed::recordChanged);
+    connect(&context, &ModelContext::changed, this,
         [this](PersistentModel *record, int) { recordChanged(record); });
     // Every reload, every change of access and of the visible calendars raises the revision.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &CalendarRangeFeed::schedule);
@@ -50,13 +124,28 @@ void CalendarRangeFeed::schedule()
 void CalendarRangeFeed::rebuild()
 {
     m_pending = false;
-    QList<TaskItem *> tasks = m_context.fetch<TaskItem>();
-    std::stable_sort(tasks.begin(), tasks.end(),
-        [](const TaskItem *a, const TaskItem *b) { return a->sortOrder() < b->sortOrder(); });
-    QList<Note *> notes = m_context.fetch<Note>();
-    std::stable_sort(
-        notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
-    m_data = RangeData(m_calendar, m_from, m_to, tasks, notes, m_context.fetch<PomodoroSession>());
+    // What RangeData picks from: the tasks due in the range, the open repeating ones due before
+    // its end and the projects that study, in sortOrder and then store order; the notes by date;
+    // the sessions in store order.
+    QList<TaskItem *> tasks = datedIn(m_lists.datedTasks, m_from, m_to, &TaskItem::dueDate);
+    const QSet<TaskItem *> dated(tasks.cbegin(), tasks.cend());
+    for (int row = 0; row < m_lists.repeatingTasks.size(); ++row) {
+        TaskItem *task = m_lists.repeatingTasks.at(row);
+        if (task->dueDate() < m_to && !dated.contains(task))
+            tasks.append(task);
+    }
+    for (int row = 0; row < m_lists.projects.size(); ++row) {
+        if (TaskItem *project = m_lists.projects.at(row); !project->studySlotsJSON().isEmpty())
+            tasks.append(project);
+    }
+    std::sort(tasks.begin(), tasks.end(), [](const TaskItem *a, const TaskItem *b) {
+        return a->sortOrder() != b->sortOrder() ? a->sortOrder() < b->sortOrder() : inStoreOrder(a, b);
+    });
+    QList<PomodoroSession *> sessions
+        = datedIn(m_lists.datedSessions, m_from, m_to, &PomodoroSession::startDate);
+    std::sort(sessions.begin(), sessions.end(), inStoreOrder);
+    m_data = RangeData(
+        m_calendar, m_from, m_to, tasks, datedIn(m_lists.datedNotes, m_from, m_to, &Note::date), sessions);
     ++m_builds;
     Q_EMIT rebuilt();
 }

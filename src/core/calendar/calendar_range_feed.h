@@ -8,18 +8,21 @@
 class CalendarService;
 class ModelContext;
 class PersistentModel;
+struct StoreLists;
 
 // The data of the run of days a calendar view shows, kept current: whenever a task, a note or a
 // focus session of the store, or the calendar's events, access or visible calendars change, it is
-// built again from scratch at the next turn of the event loop (a burst of changes builds once).
+// built again at the next turn of the event loop (a burst of changes builds once). It is built
+// from the store's date-ordered lists, so it costs what the days hold, not what the store holds.
 // Drawing reads the data built last and never asks the store or the calendar itself. Main thread
-// only; the store and the service must outlive it.
+// only; the store, its lists and the service must outlive it.
 class CalendarRangeFeed : public QObject
 {
     Q_OBJECT
 
 public:
-    CalendarRangeFeed(ModelContext &context, const CalendarService &calendar, QObject *parent = nullptr);
+    CalendarRangeFeed(
+        ModelContext &context, StoreLists &lists, const CalendarService &calendar, QObject *parent = nullptr);
 
     // Shows [from, to) from now on, built at once.
     void setRange(const QDateTime &from, const QDateTime &to);
@@ -37,7 +40,7 @@ private:
     void schedule();
     void rebuild();
 
-    ModelContext &m_context;
+    StoreLists &m_lists;
     const CalendarService &m_calendar;
     QDateTime m_from;
     QDateTime m_to;

@@ -10,16 +10,40 @@ struct StoreLists
     explicit StoreLists(ModelContext *context)
         : tasks(context)
         , taskList(context)
+        , projects(context)
         , notes(context)
         , sessions(context)
         , dietLogs(context)
-    { }
+        , datedTasks(context)
+        , repeatingTasks(context)
+        , datedNotes(context)
+        , datedSessions(context)
+    {
+        RecordList<TaskItem>::Query projectOrder;
+        projectOrder.admits = [](const TaskItem &task) { return task.isProject(); };
+        projectOrder.less
+            = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
+        projectOrder.reads
+            = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
+        projectOrder.key = QStringLiteral("projects");
+        projects.setQuery(std::move(projectOrder));
+    }
 
     RecordList<TaskItem> tasks;
     // The sections of the tasks tab are drawn from this one; it keeps the tab's last list while
     // another tab is shown.
     RecordList<TaskItem> taskList;
+    // The projects, smaller sortOrder first, as the tasks tab's sidebar, chips and quick-add line
+    // list them.
+    RecordList<TaskItem> projects;
     RecordList<Note> notes;
     RecordList<PomodoroSession> sessions;
     RecordList<DietLog> dietLogs;
+    // What the calendar views take a run of days from, each ordered by its date once a view first
+    // sets its query: the tasks by due date, the open repeating ones, the notes by date and the
+    // focus sessions by start.
+    RecordList<TaskItem> datedTasks;
+    RecordList<TaskItem> repeatingTasks;
+    RecordList<Note> datedNotes;
+    RecordList<PomodoroSession> datedSessions;
 };

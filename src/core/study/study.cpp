@@ -10,6 +10,8 @@
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -183,20 +185,30 @@ QList<Block> blocks(const TaskItem &project, const QDateTime &date)
 QList<ProjectNote> notesOn(const QDateTime &date, const QList<TaskItem *> &projects,
     const QList<Note *> &notes, const QDateTime &now)
 {
-    QHash<QString, Note *> byID;
-    for (Note *note : notes) {
-        const QString id = UuidText::format(note->uid());
-        if (!byID.contains(id))
-            byID.insert(id, note);
-    }
-    QList<ProjectNote> result;
+    // The links of the projects that study that day, as uids; on most days there are none and the
+    // notes are not looked at. A link names a note only in the form the note's uid is written in.
+    QList<std::pair<TaskItem *, QUuid>> links;
+    QHash<QUuid, Note *> linked;
     for (TaskItem *project : projects) {
         if (!project->isProject() || project->noteIDs().isEmpty() || !isStudyDay(*project, date, now))
             continue;
         for (const QString &id : project->noteIDs()) {
-            if (Note *note = byID.value(id))
-                result.append({project, note});
+            if (const std::optional<QUuid> uid = UuidText::parse(id); uid && UuidText::format(*uid) == id) {
+                links.append({project, *uid});
+                linked.insert(*uid, nullptr);
+            }
         }
+    }
+    if (links.isEmpty())
+        return {};
+    for (Note *note : notes) {
+        if (const auto found = linked.find(note->uid()); found != linked.end() && !*found)
+            *found = note;
+    }
+    QList<ProjectNote> result;
+    for (const auto &[project, uid] : std::as_const(links)) {
+        if (Note *note = linked.value(uid))
+            result.append({project, note});
     }
     return result;
 }

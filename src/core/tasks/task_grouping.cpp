@@ -170,7 +170,8 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
 {
     RecordList<TaskItem>::Query query;
     if (filter.kind == Kind::today) {
-        // Done tasks stay in the pool, so that one completed a moment ago keeps its place.
+        // Tasks done today stay in the pool (below), so that one completed a moment ago keeps its
+        // place.
         const QDateTime weekEnd = Bounds(now).weekEnd;
         query.admits = [weekEnd](const TaskItem &task) {
             return !task.isProject() && task.dueDate().isValid() && task.dueDate() < weekEnd;
@@ -199,6 +200,14 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
             if (TaskQueries::sortsBefore(sort, &b, &a))
                 return false;
             return TaskQueries::ordered(&a, &b);
+        };
+    }
+    // Of the done tasks, every list but a project's and the completed one shows only those
+    // completed a moment ago: its pool holds the ones completed today, not every task ever done.
+    if (filter.kind != Kind::project && filter.kind != Kind::completed) {
+        query.admits = [admits = std::move(query.admits), today = Bounds(now).today](const TaskItem &task) {
+            const QDateTime completed = task.completedAt();
+            return admits(task) && (!isDone(&task) || (completed.isValid() && completed >= today));
         };
     }
     using P = TaskItem::Property;
@@ -260,11 +269,9 @@ int openCount(const QList<TaskGroup> &groups, const TaskFilter &filter)
     return count;
 }
 
-int doneToday(const QList<TaskItem *> &tasks, const QDateTime &now)
+bool isDoneToday(const TaskItem &task, const QDateTime &now)
 {
-    return int(std::count_if(tasks.cbegin(), tasks.cend(), [&now](const TaskItem *task) {
-        return !task->isProject() && isDone(task) && Dates::isSameDay(task->completedAt(), now);
-    }));
+    return !task.isProject() && isDone(&task) && Dates::isSameDay(task.completedAt(), now);
 }
 
 bool isEmpty(const QList<TaskGroup> &groups)

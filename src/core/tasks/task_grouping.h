@@ -72,8 +72,8 @@ QList<TaskGroup> makeGroups(const QList<TaskItem *> &tasks, const Options &optio
 
 // The open tasks of the sections (of the "today" section alone for the today list).
 int openCount(const QList<TaskGroup> &groups, const TaskFilter &filter);
-// Tasks (not projects) done and completed on the day of `now`, whatever the list.
-int doneToday(const QList<TaskItem *> &tasks, const QDateTime &now);
+// A task (not a project) done and completed on the day of `now`, whatever the list.
+bool isDoneToday(const TaskItem &task, const QDateTime &now);
 // No section holds a task.
 bool isEmpty(const QList<TaskGroup> &groups);
 

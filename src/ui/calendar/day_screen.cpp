@@ -15,7 +15,7 @@
 DayScreen::DayScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
-    , m_feed(new CalendarRangeFeed(*environment.context, *environment.calendar, this))
+    , m_feed(new CalendarRangeFeed(*environment.context, *environment.lists, *environment.calendar, this))
     , m_strip(new AllDayStripView(environment, AllDayStripView::Kind::day, gutter, this))
     , m_stripLine(new Hairline(Qt::Horizontal, this))
     , m_grid(new TimeGrid(environment, gutter, this))

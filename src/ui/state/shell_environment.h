@@ -14,6 +14,7 @@ class Speaker;
 struct StoreLists;
 class StoreLinkIndex;
 class StoreTagCounts;
+class StoreTaskCounts;
 class SyncEngine;
 class TaskReminders;
 class ThemeProvider;
@@ -39,6 +40,8 @@ struct ShellEnvironment
     Clock *clock = nullptr;
     // The list models the screens show, over `context`.
     StoreLists *lists = nullptr;
+    // The counts of the smart task lists, over `context`.
+    StoreTaskCounts *taskCounts = nullptr;
     // The commands of the menus and the palette.
     CommandRegistry *commands = nullptr;
     // The desktop's notifications and the daily briefing. Null where a test sets up no voice; the

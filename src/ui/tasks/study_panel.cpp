@@ -6,6 +6,7 @@
 #include "core/store/fmt.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
+#include "core/store/store_lists.h"
 #include "core/store/task_item.h"
 #include "core/store/uuid_text.h"
 #include "platform/api/clock.h"
@@ -710,8 +711,9 @@ void StudyNotesSection::refresh()
     m_refreshLater.stop();
     QList<Study::ProjectNote> pairs;
     if (m_day.isValid()) {
-        const QList<TaskItem *> projects
-            = m_env.context->fetch<TaskItem>([](const TaskItem &t) { return t.isProject(); });
+        QList<TaskItem *> projects;
+        for (int row = 0; row < m_env.lists->projects.size(); ++row)
+            projects.append(m_env.lists->projects.at(row));
         pairs = NoteOrder::groupingParts(
             Study::notesOn(m_day, projects, m_env.context->fetch<Note>(), m_env.clock->now()),
             [](const Study::ProjectNote &pair) { return pair.note->title(); });

@@ -7,7 +7,9 @@
 #include "platform/api/clock.h"
 
 #include <QMimeData>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -48,9 +50,15 @@ TaskListModel::TaskListModel(RecordList<TaskItem> *source, ModelContext *context
 {
     m_options.now = clock.now();
     const auto structural = [this] { regroup(); };
-    connect(source, &QAbstractItemModel::rowsInserted, this, structural);
-    connect(source, &QAbstractItemModel::rowsRemoved, this, structural);
-    connect(source, &QAbstractItemModel::rowsMoved, this, structural);
+    connect(source, &QAbstractItemModel::rowsInserted, this,
+        [this](const QModelIndex &, int first, int last) { onSourceInserted(first, last); });
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+        [this](const QModelIndex &, int first, int last) { onSourceAboutToRemove(first, last); });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &TaskListModel::onSourceRemoved);
+    connect(source, &QAbstractItemModel::rowsMoved, this,
+        [this](const QModelIndex &, int first, int, const QModelIndex &, int destination) {
+            onSourceMoved(destination > first ? destination - 1 : destination);
+        });
     connect(source, &QAbstractItemModel::modelReset, this, structural);
     connect(source, &QAbstractItemModel::layoutChanged, this, structural);
     connect(source, &QAbstractItemModel::dataChanged, this, &TaskListModel::onSourceDataChanged);
@@ -121,8 +129,14 @@ void TaskListModel::toggle(TaskItem &task)
 
 void TaskListModel::endStay(const QUuid &uid)
 {
-    if (m_options.recentlyCompleted.remove(uid))
-        regroup();
+    if (!m_options.recentlyCompleted.remove(uid))
+        return;
+    for (int row = 0; row < m_keys.size(); ++row) {
+        if (TaskItem *task = taskAt(row); task && task->uid() == uid) {
+            reseatOrRegroup(task);
+            return;
+        }
+    }
 }
 
 TaskGrouping::Options TaskListModel::options() const
@@ -136,8 +150,12 @@ void TaskListModel::regroup()
 {
     QList<TaskItem *> rows;
     if (m_source) {
-        rows.reserve(m_source->size());
-        for (int i = 0; i < m_source->size(); ++i)
+        // The completed list shows only its first rows.
+        const int count = m_options.filter.kind == TaskFilter::Kind::completed
+            ? int(std::min(m_source->size(), TaskGrouping::completedLimit))
+            : int(m_source->size());
+        rows.reserve(count);
+        for (int i = 0; i < count; ++i)
             rows.append(m_source->at(i));
     }
     const QList<TaskGroup> groups = TaskGrouping::groupRows(rows, options());
@@ -170,6 +188,125 @@ void TaskListModel::regroup()
         Q_EMIT groupsChanged();
 }
 
+void TaskListModel::onSourceInserted(int first, int last)
+{
+    const TaskGrouping::Options o = options();
+    bool placed = true;
+    for (int i = first; placed && i <= last && m_source && i < m_source->size(); ++i)
+        placed = placeRow(m_source->at(i), o);
+    if (!placed)
+        regroup();
+    else
+        Q_EMIT groupsChanged();
+}
+
+bool TaskListModel::placeRow(TaskItem *task, const TaskGrouping::Options &options)
+{
+    // The completed list shows the first of its rows only, and its one section has no caption.
+    if (options.filter.kind == TaskFilter::Kind::completed)
+        return false;
+    const QString section = TaskGrouping::sectionOf(*task, options);
+    if (section.isEmpty())
+        return true;
+    const qsizetype group = groupIndex(section);
+    // A section that appears may bring its caption, or take it from the one section shown so far;
+    // the DONE section of a project keeps an order of its own.
+    if (group < 0 || m_groups[group].tasks.isEmpty() || section == TaskGrouping::doneID)
+        return false;
+    QList<TaskItem *> &tasks = m_groups[group].tasks;
+    const qsizetype at
+        = std::lower_bound(tasks.cbegin(), tasks.cend(), task,
+              [this](const TaskItem *a, const TaskItem *b) { return m_source->precedes(a, b); })
+        - tasks.cbegin();
+    const int row = groupStart(group) + (m_groups[group].label.isEmpty() ? 0 : 1) + int(at);
+    beginInsertRows(QModelIndex(), row, row);
+    tasks.insert(at, task);
+    m_keys.insert(row, taskKey(task));
+    m_rows.insert(taskKey(task), {section, {}, false});
+    endInsertRows();
+    return true;
+}
+
+void TaskListModel::onSourceMoved(int row)
+{
+    if (m_source && row >= 0 && row < m_source->size())
+        reseatOrRegroup(m_source->at(row));
+}
+
+void TaskListModel::reseatOrRegroup(TaskItem *task)
+{
+    const TaskGrouping::Options o = options();
+    if (o.filter.kind != TaskFilter::Kind::completed && reseat(task, o))
+        Q_EMIT groupsChanged();
+    else
+        regroup();
+}
+
+bool TaskListModel::reseat(TaskItem *task, const TaskGrouping::Options &options)
+{
+    // A task alone in its section that stays there keeps its row.
+    if (const int row = rowOf(task); row >= 0) {
+        const QString shown = m_rows.value(taskKey(task)).groupID;
+        const qsizetype group = groupIndex(shown);
+        if (group >= 0 && m_groups[group].tasks.size() == 1
+            && TaskGrouping::sectionOf(*task, options) == shown)
+            return true;
+    }
+    return takeRow(task) && placeRow(task, options);
+}
+
+void TaskListModel::onSourceAboutToRemove(int first, int last)
+{
+    m_leaving.clear();
+    for (int i = first; i <= last && m_source && i < m_source->size(); ++i)
+        m_leaving.append(m_source->at(i));
+}
+
+void TaskListModel::onSourceRemoved()
+{
+    const QList<TaskItem *> leaving = std::exchange(m_leaving, {});
+    bool taken = m_options.filter.kind != TaskFilter::Kind::completed;
+    for (qsizetype i = 0; taken && i < leaving.size(); ++i)
+        taken = takeRow(leaving[i]);
+    if (!taken)
+        regroup();
+    else
+        Q_EMIT groupsChanged();
+}
+
+bool TaskListModel::takeRow(TaskItem *task)
+{
+    const int row = rowOf(task);
+    if (row < 0)
+        return true;
+    const qsizetype group = groupIndex(m_rows.value(taskKey(task)).groupID);
+    if (group < 0 || m_groups[group].tasks.size() < 2)
+        return false;
+    beginRemoveRows(QModelIndex(), row, row);
+    m_groups[group].tasks.removeOne(task);
+    m_keys.removeAt(row);
+    m_rows.remove(taskKey(task));
+    endRemoveRows();
+    return true;
+}
+
+qsizetype TaskListModel::groupIndex(const QString &id) const
+{
+    for (qsizetype g = 0; g < m_groups.size(); ++g) {
+        if (m_groups[g].id == id)
+            return g;
+    }
+    return -1;
+}
+
+int TaskListModel::groupStart(qsizetype group) const
+{
+    int row = 0;
+    for (qsizetype g = 0; g < group; ++g)
+        row += (m_groups[g].label.isEmpty() ? 0 : 1) + int(m_groups[g].tasks.size());
+    return row;
+}
+
 void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIndex &last)
 {
     // A change that leaves a task in its section (a title, a note, its subtasks) only repaints it;
@@ -182,8 +319,12 @@ void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIn
         const QString section = TaskGrouping::sectionOf(*task, o);
         const bool stays = row >= 0 ? m_rows.value(taskKey(task)).groupID == section : section.isEmpty();
         // The DONE section of a project list keeps the default order, which a data change can alter.
-        if (!stays || (section == TaskGrouping::doneID && o.filter.kind == TaskFilter::Kind::project)) {
+        if (section == TaskGrouping::doneID && o.filter.kind == TaskFilter::Kind::project) {
             regroup();
+            return;
+        }
+        if (!stays) {
+            reseatOrRegroup(m_source->at(i));
             return;
         }
         if (row >= 0)

@@ -13,8 +13,10 @@ class TaskReminders;
 
 // The rows of the task list: each section's caption (when it has one) followed by its tasks, as
 // TaskGrouping makes them from a task list model of the store. It follows that list row by row,
-// so a change moves, adds or removes only the rows it touches; an edit that leaves a task in its
-// section only repaints its row. It keeps the one-second stay of a task completed from the list.
+// so a change moves, adds or removes only the rows it touches: a task that comes or goes within a
+// section that stays takes or leaves just its row, without the list being grouped again, and an
+// edit that leaves a task in its section only repaints its row. It keeps the one-second stay of a
+// task completed from the list.
 //
 // `source` is the list it sets the query of; it must have been made before this model (so it has
 // followed each store announcement by the time this model sees it) and outlive it.
@@ -93,6 +95,24 @@ private:
     };
 
     void regroup();
+    void onSourceInserted(int first, int last);
+    void onSourceAboutToRemove(int first, int last);
+    void onSourceRemoved();
+    // The source moved a row to `row`.
+    void onSourceMoved(int row);
+    // Moves a task of the source to the section and place it has now; regroups where that changes
+    // the sections.
+    void reseatOrRegroup(TaskItem *task);
+    bool reseat(TaskItem *task, const TaskGrouping::Options &options);
+    // Places one new source row in its section; false when the sections themselves change (a
+    // section appears, or its order is not the source's), which only a regroup shows.
+    bool placeRow(TaskItem *task, const TaskGrouping::Options &options);
+    // Takes a task's row out of its section; false when its section would be left empty.
+    bool takeRow(TaskItem *task);
+    // The position in m_groups of the section `id`; -1 when no section has it.
+    qsizetype groupIndex(const QString &id) const;
+    // The row of the first row (caption or task) of the section at `group`.
+    int groupStart(qsizetype group) const;
     void onSourceDataChanged(const QModelIndex &first, const QModelIndex &last);
     void onStoreChanged(PersistentModel *record, int property);
     void endStay(const QUuid &uid);
@@ -109,4 +129,6 @@ private:
     // The shown rows: a task's address, or a caption's small number (never an address).
     QList<quintptr> m_keys;
     QHash<quintptr, Row> m_rows;
+    // The source's rows about to be removed, between its two announcements.
+    QList<TaskItem *> m_leaving;
 };

@@ -6,6 +6,7 @@
 #include "core/store/model_context.h"
 #include "core/store/settings_table.h"
 #include "core/store/store_lists.h"
+#include "core/tasks/store_task_counts.h"
 #include "core/tasks/task_grouping.h"
 #include "core/tasks/task_sort.h"
 #include "platform/api/clock.h"
@@ -391,7 +392,7 @@ TaskItem *TaskListPane::projectShown() const
 void TaskListPane::recountDone()
 {
     m_countLater.stop();
-    m_doneToday = TaskGrouping::doneToday(m_env.context->fetch<TaskItem>(), m_env.clock->now());
+    m_doneToday = m_env.taskCounts->doneToday(m_env.clock->now());
     refreshHeader();
 }
 

@@ -1,20 +1,19 @@
 #include "ui/tasks/task_sidebar_model.h"
 
-#include "core/store/dates.h"
 #include "core/store/model_context.h"
 #include "core/study/study.h"
-#include "core/tasks/task_queries.h"
+#include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
 
 #include <cmath>
 
 using namespace Qt::StringLiterals;
 
-TaskSidebarModel::TaskSidebarModel(
-    ModelContext *context, RecordList<TaskItem> *projects, Clock &clock, QObject *parent)
+TaskSidebarModel::TaskSidebarModel(ModelContext *context, RecordList<TaskItem> *projects,
+    StoreTaskCounts *counts, Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_context(context)
     , m_projects(projects)
+    , m_counts(counts)
     , m_clock(clock)
 {
     m_later.setSingleShot(true);
@@ -53,19 +52,6 @@ QString TaskSidebarModel::label(const TaskFilter &filter)
         return {};
     }
     return {};
-}
-
-std::optional<int> TaskSidebarModel::count(
-    const TaskFilter &filter, const QList<TaskItem *> &tasks, const QDateTime &now)
-{
-    if (filter.kind == TaskFilter::Kind::completed)
-        return std::nullopt;
-    const QList<TaskItem *> listed = TaskQueries::unordered(tasks, filter, false, QString(), now);
-    if (filter.kind != TaskFilter::Kind::today)
-        return int(listed.size());
-    const QDateTime today = Dates::startOfDay(now);
-    return int(std::count_if(listed.cbegin(), listed.cend(),
-        [&today](const TaskItem *task) { return task->dueDate().isValid() && task->dueDate() >= today; }));
 }
 
 QString TaskSidebarModel::projectTrailing(const TaskItem &project, const QDateTime &now)
@@ -115,13 +101,12 @@ void TaskSidebarModel::refresh()
 {
     m_later.stop();
     const QDateTime now = m_clock.now();
-    const QList<TaskItem *> tasks = m_context ? m_context->fetch<TaskItem>() : QList<TaskItem *>();
     QList<Item> items;
     for (const TaskFilter &filter : smartLists()) {
         Item item;
         item.filter = filter;
         item.label = label(filter);
-        item.count = count(filter, tasks, now);
+        item.count = m_counts ? m_counts->count(filter, now) : std::nullopt;
         item.countDanger = filter.kind == TaskFilter::Kind::overdue && item.count.value_or(0) > 0;
         item.dim = filter.kind == TaskFilter::Kind::completed;
         items.append(item);

@@ -12,6 +12,7 @@
 
 class Clock;
 class ModelContext;
+class StoreTaskCounts;
 class TaskItem;
 
 // What the task sidebar and the narrow layout's chips list: the six smart lists with their counts,
@@ -39,18 +40,15 @@ public:
         bool operator==(const Item &) const = default;
     };
 
-    // `projects` lists the store's projects in their order; both must outlive the model.
-    TaskSidebarModel(
-        ModelContext *context, RecordList<TaskItem> *projects, Clock &clock, QObject *parent = nullptr);
+    // `projects` lists the store's projects in their order and `counts` counts its tasks; all
+    // three must outlive the model.
+    TaskSidebarModel(ModelContext *context, RecordList<TaskItem> *projects, StoreTaskCounts *counts,
+        Clock &clock, QObject *parent = nullptr);
 
     // The smart lists in the order the sidebar and the chips show them.
     static QList<TaskFilter> smartLists();
     // "오늘", "7일 이내", "수신함", "기한 지남", "전체", "완료됨"; empty for a project filter.
     static QString label(const TaskFilter &filter);
-    // The number a smart list shows over `tasks`: open tasks of the list, for today only those due
-    // today (the overdue ones belong to the list but are not counted); none for the completed list.
-    static std::optional<int> count(
-        const TaskFilter &filter, const QList<TaskItem *> &tasks, const QDateTime &now);
     // A project's text: "D-DAY" or "D-n" up to its exam date, else the study progress in percent,
     // else "done/total" once a task is done (or "0/0" without tasks), else the open count.
     static QString projectTrailing(const TaskItem &project, const QDateTime &now);
@@ -66,8 +64,8 @@ private:
     void onChanged(PersistentModel *record, int property);
     void scheduleRefresh();
 
-    QPointer<ModelContext> m_context;
     QPointer<RecordList<TaskItem>> m_projects;
+    QPointer<StoreTaskCounts> m_counts;
     Clock &m_clock;
     QList<Item> m_items;
     QTimer m_later;

@@ -1,6 +1,7 @@
 #include "ui/tasks/tasks_screen.h"
 
 #include "core/store/model_context.h"
+#include "core/store/store_lists.h"
 #include "core/store/task_item.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_empty_state.h"
@@ -33,7 +34,7 @@ constexpr int inspectorColumnWidth = inspectorWidth + MonoStyle::scrollBarExtent
 TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
-    , m_projects(new RecordList<TaskItem>(environment.context, this))
+    , m_projects(&environment.lists->projects)
     , m_sidebarModel(nullptr)
     , m_sidebar(nullptr)
     , m_sidebarRule(new Hairline(Qt::Vertical, this))
@@ -45,8 +46,8 @@ TasksScreen::TasksScreen(const ShellEnvironment &environment, QWidget *parent)
     , m_scroll(new QScrollArea(m_column))
     , m_inspector(nullptr)
 {
-    m_projects->setQuery(projectQuery());
-    m_sidebarModel = new TaskSidebarModel(environment.context, m_projects, *environment.clock, this);
+    m_sidebarModel = new TaskSidebarModel(
+        environment.context, m_projects, environment.taskCounts, *environment.clock, this);
     m_sidebar = new TaskSidebar(environment, m_sidebarModel, this);
     m_list = new TaskListPane(environment, m_sidebarModel, m_projects, this);
     // Coming to the tab puts the keyboard on the list.
@@ -128,16 +129,6 @@ void TasksScreen::showSelection()
         m_panel->raise();
         m_panel->slideIn();
     }
-}
-
-RecordList<TaskItem>::Query TasksScreen::projectQuery()
-{
-    RecordList<TaskItem>::Query query;
-    query.admits = [](const TaskItem &task) { return task.isProject(); };
-    query.less = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
-    query.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
-    query.key = u"projects"_s;
-    return query;
 }
 
 void TasksScreen::applyLayout(LayoutClass layout)

@@ -27,9 +27,6 @@ class TasksScreen : public QWidget
 public:
     explicit TasksScreen(const ShellEnvironment &environment, QWidget *parent = nullptr);
 
-    // The store's projects in their order, as the sidebar, the chips and the quick-add line list them.
-    static RecordList<TaskItem>::Query projectQuery();
-
     LayoutClass layoutClass() const { return m_layout; }
     TaskSidebar *sidebar() const { return m_sidebar; }
     TaskListPane *listPane() const { return m_list; }
