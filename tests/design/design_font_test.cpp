@@ -1,9 +1,12 @@
 #include "ui/design/design_font.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -71,5 +74,67 @@ TEST(DesignFont, KoreanTextIsSetInANanumFace)
         const DrawnGlyph glyph = drawn(font, u"일"_s);
         EXPECT_TRUE(glyph.visible);
         EXPECT_TRUE(glyph.family.startsWith(u"Nanum"_s)) << glyph.family.toStdString();
+    }
+}
+
+namespace {
+
+// The smallest rectangle holding every painted pixel of `image`; empty for none.
+QRect ink(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0)
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    return box;
+}
+
+template <class Paint> QImage painted(Paint paint)
+{
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setFont(DesignFont::body(13));
+    painter.setPen(Qt::black);
+    paint(painter);
+    return image;
+}
+
+} // namespace
+
+TEST(DesignFont, DrawsALineWhereABoxWouldAndElidesItAtTheBoxEdge)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QRectF box;
+        bool elided;
+    } cases[] = {
+        {"fits", u"할 일 추가 Project"_s, QRectF(10, 8, 300, 30), false},
+        {"fits a box of its own height", u"회의록"_s,
+            QRectF(4, 2, 200, DesignFont::lineHeight(DesignFont::body(13))), false},
+        {"too long", u"다음 주 출시 일정과 개인금융부 예산을 검토합니다 (long)"_s, QRectF(10, 8, 120, 30),
+            true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect drawn = ink(painted([&](QPainter &p) { DesignFont::drawLine(p, c.box, c.text); }));
+        const QRect boxed = ink(painted([&](QPainter &p) {
+            p.drawText(c.box, Qt::AlignLeft | Qt::AlignVCenter,
+                p.fontMetrics().elidedText(c.text, Qt::ElideRight, int(c.box.width())));
+        }));
+        ASSERT_FALSE(drawn.isEmpty());
+        EXPECT_LE(std::abs(drawn.top() - boxed.top()), 1);
+        EXPECT_LE(std::abs(drawn.bottom() - boxed.bottom()), 1);
+        EXPECT_LE(std::abs(drawn.left() - boxed.left()), 1);
+        EXPECT_LE(std::abs(drawn.right() - boxed.right()), 1);
+        EXPECT_LE(drawn.right(), c.box.right()) << "nothing drawn past the box";
+        if (c.elided) {
+            EXPECT_GE(drawn.right(), c.box.right() - 20) << "a long line fills the box up to its ellipsis";
+        }
     }
 }

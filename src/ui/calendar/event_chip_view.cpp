@@ -36,16 +36,17 @@ QColor barColor(const MonthGrid::Chip &chip, const Theme &theme)
     return theme.text;
 }
 
-void paint(QPainter &painter, const QRectF &row, const MonthGrid::Chip &chip, const Theme &theme)
+void paint(QPainter &painter, const QRectF &row, const MonthGrid::Chip &chip, const Theme &theme, Title title)
 {
     const double height = lineHeight();
     painter.fillRect(QRectF(row.left(), row.top() + (height - 10) / 2, 2, 10), barColor(chip, theme));
-    const QFont f = font();
-    painter.setFont(f);
+    painter.setFont(font());
     painter.setPen(chip.muted ? theme.muted : theme.text);
-    const QRectF text(row.left() + 6, row.top(), std::max(0.0, row.width() - 6), height);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetricsF(f).elidedText(chip.title, Qt::ElideRight, text.width()));
+    const QRectF box(row.left() + 6, row.top(), std::max(0.0, row.width() - 6), height);
+    if (title == Title::picture)
+        DesignFont::drawLinePicture(painter, box, chip.title);
+    else
+        DesignFont::drawLine(painter, box, chip.title);
 }
 
 } // namespace EventChipView

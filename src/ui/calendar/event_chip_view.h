@@ -17,7 +17,11 @@ QFont font();
 // The height of one chip line.
 double lineHeight();
 QColor barColor(const MonthGrid::Chip &chip, const Theme &theme);
+// How a chip's title is drawn: laid out, or as a picture kept for later paints (for the many chips
+// of the month grid, see DesignFont::drawLinePicture).
+enum class Title { laidOut, picture };
 // Draws the chip along the top of `row`.
-void paint(QPainter &painter, const QRectF &row, const MonthGrid::Chip &chip, const Theme &theme);
+void paint(QPainter &painter, const QRectF &row, const MonthGrid::Chip &chip, const Theme &theme,
+    Title title = Title::laidOut);
 
 } // namespace EventChipView

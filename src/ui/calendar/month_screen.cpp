@@ -153,14 +153,15 @@ void MonthGridView::paintCell(QPainter &painter, int index) const
     const double width = cell.width() - 2 * cellInsetX;
     double y = numberRect.bottom() + 2;
     for (int i = 0; i < shown; ++i) {
-        EventChipView::paint(painter, QRectF(cell.left() + cellInsetX, y, width, chipPitch), chips[i], theme);
+        EventChipView::paint(painter, QRectF(cell.left() + cellInsetX, y, width, chipPitch), chips[i], theme,
+            EventChipView::Title::picture);
         y += chipPitch;
     }
     if (shown < chips.size()) {
         painter.setFont(DesignFont::mono(10));
         painter.setPen(theme.muted);
-        painter.drawText(QRectF(cell.left() + cellInsetX, y, width, chipPitch),
-            Qt::AlignLeft | Qt::AlignVCenter, u"+"_s + QString::number(chips.size() - shown));
+        DesignFont::drawLinePicture(painter, QRectF(cell.left() + cellInsetX, y, width, chipPitch),
+            u"+"_s + QString::number(chips.size() - shown));
     }
     painter.restore();
 }

@@ -3,6 +3,9 @@
 #include <QFont>
 #include <QStringList>
 
+class QPainter;
+class QRectF;
+
 // The two faces of interface text, sized through TypeScale. Sizes are design sizes; the fonts are
 // set in logical pixels. Both faces carry Hangul.
 namespace DesignFont {
@@ -16,6 +19,16 @@ QFont mono(double designSize, QFont::Weight weight = QFont::Normal);
 // measured with these is never cut when drawn).
 int textWidth(const QFont &font, const QString &text);
 int lineHeight(const QFont &font);
+
+// Draws `text` on one line in the painter's font, from the left edge of `box` and centred in its
+// height, elided at its right edge where it is wider. The line is laid out once for its font and
+// width and kept for later paints, which then cost a fraction of laying the text out again: rows
+// of lists and cells of grids draw this way. Main thread only.
+void drawLine(QPainter &painter, const QRectF &box, const QString &text);
+// The same line, kept as a picture of its box (a transparent one, its edges smoothed in grey), so
+// that a later paint of it costs a copy of its pixels: the many chips of the month grid draw this
+// way.
+void drawLinePicture(QPainter &painter, const QRectF &box, const QString &text);
 
 // Font families in order of preference, as fontconfig names them.
 QStringList bodyFamilies();

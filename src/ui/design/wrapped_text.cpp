@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <utility>
 
 namespace WrappedText {
 
@@ -73,6 +74,7 @@ void WrappedLabel::setText(const QString &text)
     if (text == m_text)
         return;
     m_text = text;
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -80,6 +82,7 @@ void WrappedLabel::setText(const QString &text)
 void WrappedLabel::setMaxLines(int maxLines)
 {
     m_maxLines = maxLines;
+    forgetLines();
     updateGeometry();
     update();
 }
@@ -97,17 +100,31 @@ void WrappedLabel::setStrikeOut(bool strikeOut)
     setFont(f);
 }
 
+const QStringList &WrappedLabel::linesAt(int width) const
+{
+    for (const Wrapped &wrapped : m_wrapped) {
+        if (wrapped.width == width)
+            return wrapped.lines;
+    }
+    Wrapped &made = m_wrapped[std::exchange(m_nextWrapped, (m_nextWrapped + 1) % m_wrapped.size())];
+    made.width = width;
+    made.lines = m_text.isEmpty() ? QStringList() : WrappedText::lines(font(), m_text, width, m_maxLines);
+    return made.lines;
+}
+
+void WrappedLabel::forgetLines()
+{
+    m_wrapped.fill({});
+}
+
 QStringList WrappedLabel::shownLines() const
 {
-    if (m_text.isEmpty())
-        return {};
-    return WrappedText::lines(font(), m_text, width(), m_maxLines);
+    return linesAt(width());
 }
 
 int WrappedLabel::heightForWidth(int width) const
 {
-    const qsizetype count
-        = m_text.isEmpty() ? 0 : WrappedText::lines(font(), m_text, width, m_maxLines).size();
+    const qsizetype count = linesAt(width).size();
     return int(std::ceil(QFontMetricsF(font()).lineSpacing() * std::max<qsizetype>(count, 1)));
 }
 
@@ -157,6 +174,8 @@ void WrappedLabel::paintEvent(QPaintEvent *)
 void WrappedLabel::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        forgetLines();
         updateGeometry();
+    }
 }

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
+#include <limits>
 
 // Plain text broken into lines at a width, at most a given number of them, the last one ending in
 // an ellipsis when text is left over.
@@ -46,7 +48,20 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The lines at `width`. The lines of the last few widths asked are kept until the text, the
+    // line limit or the font changes: a layout asks the height for the same few widths many times.
+    const QStringList &linesAt(int width) const;
+    void forgetLines();
+
+    struct Wrapped
+    {
+        int width = std::numeric_limits<int>::min(); // none asked
+        QStringList lines;
+    };
+
     QString m_text;
     int m_maxLines = 0;
     Tone m_tone = Tone::text;
+    mutable std::array<Wrapped, 4> m_wrapped;
+    mutable std::size_t m_nextWrapped = 0;
 };

@@ -90,9 +90,7 @@ void TaskRowDelegate::paintCaption(
         DesignFont::lineHeight(SectionLabel::font()));
     painter.setFont(SectionLabel::font());
     painter.setPen(index.data(TaskListModel::dangerRole).toBool() ? theme.danger : theme.muted);
-    const QString label = index.data(TaskListModel::captionRole).toString().toUpper();
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-        painter.fontMetrics().elidedText(label, Qt::ElideRight, text.width()));
+    DesignFont::drawLine(painter, text, index.data(TaskListModel::captionRole).toString().toUpper());
     paintHairline(painter, row, theme);
 }
 
@@ -134,8 +132,7 @@ void TaskRowDelegate::paintTask(
         const int width = DesignFont::textWidth(font, meta);
         painter.setFont(font);
         painter.setPen(index.data(TaskListModel::metaDangerRole).toBool() ? theme.danger : theme.muted);
-        painter.drawText(
-            QRect(right - width, row.top(), width, content), Qt::AlignVCenter | Qt::AlignLeft, meta);
+        DesignFont::drawLine(painter, QRect(right - width, row.top(), width, content), meta);
         right -= width + minimumGap;
     }
 
@@ -145,8 +142,6 @@ void TaskRowDelegate::paintTask(
     painter.setFont(font);
     painter.setPen(done ? theme.muted : theme.text);
     const QRect title(left, row.top(), std::max(0, right - left), content);
-    const QString text = index.data(Qt::DisplayRole).toString();
-    painter.drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
-        painter.fontMetrics().elidedText(QString(text).replace(u'\n', u' '), Qt::ElideRight, title.width()));
+    DesignFont::drawLine(painter, title, index.data(Qt::DisplayRole).toString().replace(u'\n', u' '));
     paintHairline(painter, row, theme);
 }
