@@ -34,6 +34,43 @@ TEST(PlainText, SearchKeyFindsDecomposedHangulAndOtherCases)
     EXPECT_EQ(PlainText::matchKey(u"ΣΟΦΙΑ"_s), PlainText::matchKey(u"σοφια"_s));
 }
 
+TEST(PlainText, ComposedTextIsSearchedWithoutRegardToCaseAsItsSearchKey)
+{
+    // Each text is long enough for the blocks the composition test reads at once, with the case in
+    // question last.
+    const QString lead = u"회의록 Project Review "_s.repeated(8);
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool alreadyComposed;
+    } cases[] = {
+        {"ASCII and Hangul syllables", lead + u"MEETING"_s, true},
+        {"decomposed Hangul", lead + u"\u1112\u1161\u11ab\u1100\u1173\u11af"_s, false},
+        {"a combining accent", lead + u"Cafe\u0301"_s, false},
+        {"Greek capitals and a final sigma", lead + u"ΣΟΦΙΑΣ σοφίας"_s, true},
+        {"a sharp s", lead + u"STRASSE Straße"_s, true},
+        {"the Kelvin sign, which composes to K", lead + u"\u212A"_s, false},
+        {"short", u"Ab가"_s, true},
+        {"short and decomposed", u"e\u0301"_s, false},
+    };
+    const QStringList lines{u"meeting"_s, u"한글"_s, u"café"_s, u"σοφιασ"_s, u"σοφίας"_s, u"straße"_s, u"k"_s,
+        u"ä"_s, u"project review 회의록"_s};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString composed = PlainText::composed(c.text);
+        EXPECT_EQ(composed, c.text.normalized(QString::NormalizationForm_C));
+        EXPECT_EQ(composed.constData() == c.text.constData(), c.alreadyComposed)
+            << "no copy of composed text";
+        for (const QString &line : lines) {
+            SCOPED_TRACE(line.toStdString());
+            const QString folded = PlainText::searchKey(line);
+            EXPECT_EQ(composed.contains(folded, Qt::CaseInsensitive),
+                PlainText::searchKey(c.text).contains(folded));
+        }
+    }
+}
+
 TEST(PlainText, CountsWhatTheReaderSeesAndKnowsNumbers)
 {
     EXPECT_EQ(PlainText::characterCount(u"회의가"_s), 3);

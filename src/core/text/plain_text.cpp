@@ -43,7 +43,30 @@ QString matchKey(QStringView text)
 
 QString searchKey(QStringView text)
 {
-    return text.toString().normalized(QString::NormalizationForm_C).toCaseFolded();
+    return composed(text.toString()).toCaseFolded();
+}
+
+QString composed(const QString &text)
+{
+    // Below U+0300 and among the precomposed Hangul syllables no character is changed or combined
+    // by NFC, so text of those alone (most of what is typed here) needs no closer look. Blocks of
+    // a fixed length without an early exit let the compiler test several characters at once.
+    const auto plain = [](char16_t u) {
+        return unsigned(u < 0x300) | unsigned(char16_t(u - 0xAC00) <= char16_t(0xD7A3 - 0xAC00));
+    };
+    const char16_t *p = QStringView(text).utf16();
+    qsizetype left = text.size();
+    constexpr qsizetype block = 64;
+    bool plainText = true;
+    for (; plainText && left >= block; left -= block, p += block) {
+        unsigned all = 1;
+        for (qsizetype i = 0; i < block; ++i)
+            all &= plain(p[i]);
+        plainText = all != 0;
+    }
+    for (qsizetype i = 0; plainText && i < left; ++i)
+        plainText = plain(p[i]) != 0;
+    return plainText ? text : text.normalized(QString::NormalizationForm_C);
 }
 
 qsizetype characterCount(const QString &text)

@@ -21,6 +21,10 @@ QString matchKey(QStringView text);
 // The form in which searched text and the typed query meet: NFC, then Unicode case folding, so a
 // title stored in decomposed Hangul or in another case is still found by a plain substring test.
 QString searchKey(QStringView text);
+// The text in NFC; the text itself, shared and not copied, when it is in that form already. Text
+// in NFC holds a searchKey() exactly where a case-insensitive substring test finds it, since the
+// folding maps each character on its own.
+QString composed(const QString &text);
 // User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
 qsizetype characterCount(const QString &text);
 

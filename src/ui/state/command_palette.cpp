@@ -25,11 +25,6 @@ namespace {
 const QString commandsSection = u"Commands"_s;
 const QString dot = u" · "_s;
 
-bool contains(const PaletteSearchIndex::Texts &texts, const QString &folded)
-{
-    return texts.first.contains(folded) || texts.second.contains(folded);
-}
-
 } // namespace
 
 CommandPalette::CommandPalette(
@@ -154,7 +149,7 @@ void CommandPalette::appendTasks(QList<Item> &items, const QString &folded) cons
     // those it ties with, as a stable sort would place it.
     QList<TaskItem *> best;
     for (TaskItem *task : m_index->tasks()) {
-        if (task->isProject() || !contains(m_index->texts(task), folded))
+        if (task->isProject() || !m_index->texts(task).contain(folded))
             continue;
         if (best.size() == taskLimit && !TaskQueries::ordered(task, best.last()))
             continue;
@@ -188,7 +183,7 @@ void CommandPalette::appendNotes(QList<Item> &items, const QString &folded) cons
     const RecordList<Note> &notes = m_index->orderedNotes();
     for (int row = 0; row < notes.size() && found < noteLimit; ++row) {
         Note *note = notes.at(row);
-        if (!contains(m_index->texts(note), folded))
+        if (!m_index->texts(note).contain(folded))
             continue;
         ++found;
         items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),

@@ -6,7 +6,7 @@
 
 namespace {
 
-// Records folded per turn of the event loop.
+// Records taken in per turn of the event loop.
 constexpr qsizetype sliceSize = 256;
 
 } // namespace
@@ -31,10 +31,9 @@ void PaletteSearchIndex::fold(PersistentModel *record)
     if (m_texts.contains(record))
         return;
     if (const auto *task = dynamic_cast<const TaskItem *>(record))
-        m_texts.insert(task, Texts{PlainText::searchKey(task->title()), PlainText::searchKey(task->note())});
+        m_texts.insert(task, Texts{PlainText::composed(task->title()), PlainText::composed(task->note())});
     else if (const auto *note = dynamic_cast<const Note *>(record))
-        m_texts.insert(
-            note, Texts{PlainText::searchKey(note->title()), PlainText::searchKey(note->content())});
+        m_texts.insert(note, Texts{PlainText::composed(note->title()), PlainText::composed(note->content())});
 }
 
 void PaletteSearchIndex::arrange()

@@ -14,39 +14,47 @@ class Note;
 class PersistentModel;
 class TaskItem;
 
-// What the command palette searches, kept ready between keystrokes: the case-folded texts of every
-// task and note (all of them in the background once foldInBackground is called, the rest at once
+// What the command palette searches, kept ready between keystrokes: the texts of every task and
+// note in NFC (all of them in the background once foldInBackground is called, the rest at once
 // when first searched before that ends, a new record as it is inserted, a changed one again when
-// next searched), the notes in the palette's order and the projects in sort order, both lists
-// following the store's announcements row by row. Main thread, over one store context.
+// next searched; a text already in that form is the record's own, not a copy), the notes in the
+// palette's order and the projects in sort order, both lists following the store's announcements
+// row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
 
 public:
-    // The two searched fields of one record, as PlainText::searchKey() gives them.
+    // The two searched fields of one record, as PlainText::composed() gives them.
     struct Texts
     {
         QString first; // a task's or note's title
         QString second; // a task's note, a note's content
+
+        // Whether either holds `folded`, a line as PlainText::searchKey() gives it.
+        bool contain(const QString &folded) const
+        {
+            return first.contains(folded, Qt::CaseInsensitive)
+                || second.contains(folded, Qt::CaseInsensitive);
+        }
     };
 
     explicit PaletteSearchIndex(ModelContext *context, QObject *parent = nullptr);
 
     // Every live task, in the order the store holds them.
     QList<TaskItem *> tasks() const;
-    // Folded title and note of a live task of the context.
+    // Title and note of a live task of the context, as Texts holds them.
     const Texts &texts(const TaskItem *task);
-    // Folded title and content of a live note of the context.
+    // Title and content of a live note of the context, as Texts holds them.
     const Texts &texts(const Note *note);
     // Every note, newest date first, with the parts of one title kept together in part order.
     const RecordList<Note> &orderedNotes();
     // The projects, smaller sortOrder first.
     const RecordList<TaskItem> &projects();
 
-    // Folds the records a slice per turn of the event loop, reading the note bodies from the store
-    // in passes. It costs several plain scans of the store: the window calls it once it is up, so
-    // that neither its first paint nor the first keystroke pays it.
+    // Takes in the records a slice per turn of the event loop, reading the note bodies from the
+    // store in passes. It costs about a plain scan of the store: the window calls it once it is up,
+    // so that neither its first paint nor the first keystroke pays it.
     void foldInBackground();
 
 private:
