@@ -1,0 +1,293 @@
+#include "app/brindlewick_app.h"
+#include "app/main_window.h"
+#include "bench_goal.h"
+#include "bench_store.h"
+#include "core/calendar/calendar_range_feed.h"
+#include "core/store/model_context.h"
+#include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/month_screen.h"
+#include "ui/shell/command_palette_view.h"
+#include "ui/shell/mono_root_view.h"
+#include "ui/state/app_state.h"
+#include "ui/state/command_palette.h"
+#include "ui/tasks/quick_add_row.h"
+#include "ui/tasks/task_list_model.h"
+#include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/tasks_screen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+// One user's data, settings and cache folders, and the program started on them as at a later
+// start: the first start's sample data in the store, and for the big stores the generated records
+// besides.
+class Planner
+{
+public:
+    Planner(const char *name, int records)
+        : m_name(name)
+    {
+        if (!m_home.isValid())
+            qFatal("cannot make a temporary folder");
+        const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
+        QDir().mkpath(storeFolder);
+        if (records > 0
+            && !QFile::copy(BenchStore::generatedStore(records), storeFolder + u"/Brindlewick.store"_s))
+            qFatal("cannot copy the benchmark store");
+        enter();
+        QString error;
+        m_app = BrindlewickApp::create({u"brindlewick"_s}, &error);
+        if (!m_app)
+            qFatal("cannot start the program: %s", qPrintable(error));
+        m_app->showMainWindow();
+        settle();
+        // What the window does once it is up (the palette's texts, the daily tasks) is done.
+        QElapsedTimer idle;
+        idle.start();
+        while (idle.elapsed() < 1000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+
+    const char *name() const { return m_name; }
+    BrindlewickApp &app() const { return *m_app; }
+    AppState &state() const { return m_app->appState(); }
+    MonoRootView *root() const { return m_app->mainWindow()->rootView(); }
+    qsizetype records() const
+    {
+        return m_app->context().fetch<TaskItem>().size() + m_app->context().fetch<Note>().size();
+    }
+
+    // Points the process's folders at this user's, for whatever the program looks up as it goes.
+    void enter() const
+    {
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            qputenv(name, folder(name).toUtf8());
+    }
+
+    // Runs what the last action left waiting (queued calls, timers due, deferred deletions, layout)
+    // and paints what it changed, as the next frame would.
+    void settle() const
+    {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+
+    // The milliseconds `action` and what it leaves to do take, up to the painted window.
+    template <class Action> double timed(Action action) const
+    {
+        enter();
+        const auto t0 = Steady::now();
+        action();
+        settle();
+        return std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+    }
+
+private:
+    QString folder(const char *name) const { return m_home.filePath(QString::fromLatin1(name)); }
+
+    const char *m_name;
+    QTemporaryDir m_home;
+    std::unique_ptr<BrindlewickApp> m_app;
+};
+
+TaskListPane *taskPane(const Planner &planner)
+{
+    auto *screen = qobject_cast<TasksScreen *>(planner.root()->screen());
+    return screen ? screen->listPane() : nullptr;
+}
+
+MonthScreen *monthScreen(const Planner &planner)
+{
+    auto *screen = qobject_cast<CalendarScreen *>(planner.root()->screen());
+    return screen ? qobject_cast<MonthScreen *>(screen->period()) : nullptr;
+}
+
+// Types `text` into `field` as keystrokes.
+void type(QWidget *field, const QString &text)
+{
+    for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(field, &release);
+    }
+}
+
+void pressReturn(QWidget *field)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(field, &release);
+}
+
+// The plain scan a palette keystroke is held against: every task's title and note and every
+// note's title and content searched case-insensitively for the line, nothing kept between scans.
+qint64 plainScan(const ModelContext &context, const QString &line)
+{
+    qint64 hits = 0;
+    for (const TaskItem *task : context.fetch<TaskItem>())
+        hits += task->title().contains(line, Qt::CaseInsensitive)
+            || task->note().contains(line, Qt::CaseInsensitive);
+    for (const Note *note : context.fetch<Note>())
+        hits += note->title().contains(line, Qt::CaseInsensitive)
+            || note->content().contains(line, Qt::CaseInsensitive);
+    return hits;
+}
+
+// The figures of one store: the milliseconds of each round of every action, and the work shown.
+struct Figures
+{
+    std::map<std::string, std::vector<double>> ms;
+    std::map<std::string, double> work;
+
+    // Not a number for an action that never ran.
+    double median(const std::string &arm) const
+    {
+        const auto found = ms.find(arm);
+        if (found == ms.end() || found->second.empty())
+            return std::nan("");
+        std::vector<double> sorted = found->second;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+};
+
+// One round of every action on one store, each from the same state as in every other round.
+void round(Planner &planner, Figures &figures)
+{
+    AppState &state = planner.state();
+    // Switching between the calendar's month and the tasks tab's today list, both ways.
+    figures.ms["tasks_tab"].push_back(planner.timed([&] { state.setTab(MainTab::tasks); }));
+    if (TaskListPane *pane = taskPane(planner))
+        figures.work["task_rows_shown"] = pane->model()->rowCount();
+    figures.ms["calendar_tab"].push_back(planner.timed([&] { state.setTab(MainTab::calendar); }));
+    if (MonthScreen *month = monthScreen(planner)) {
+        const RangeData &page = month->feed().data();
+        figures.work["month_tasks_shown"] = double(page.tasks().size());
+        figures.work["month_notes_shown"] = double(page.notes().size());
+    }
+
+    // Return in the quick-add line of the today list: one task due tomorrow.
+    planner.timed([&] { state.setTab(MainTab::tasks); });
+    TaskListPane *pane = taskPane(planner);
+    if (!pane)
+        return;
+    QLineEdit *field = pane->quickAdd()->field();
+    field->setText(u"내일 출시 일정 회의 !p1"_s);
+    qint64 inserted = 0, moved = 0, rebuilt = 0;
+    TaskListModel *model = pane->model();
+    const auto counting = std::make_unique<QObject>();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, counting.get(),
+        [&](const QModelIndex &, int first, int last) { inserted += last - first + 1; });
+    QObject::connect(model, &QAbstractItemModel::rowsMoved, counting.get(), [&] { ++moved; });
+    QObject::connect(model, &QAbstractItemModel::modelReset, counting.get(), [&] { ++rebuilt; });
+    QList<TaskItem *> made;
+    QObject::connect(
+        &planner.app().context(), &ModelContext::inserted, counting.get(), [&](PersistentModel *record) {
+            if (auto *task = dynamic_cast<TaskItem *>(record))
+                made.append(task);
+        });
+    figures.ms["quick_add_return"].push_back(planner.timed([&] { pressReturn(field); }));
+    figures.work["quick_add_rows_inserted"] = double(inserted);
+    figures.work["quick_add_rows_moved"] = double(moved);
+    figures.work["quick_add_list_rebuilds"] = double(rebuilt);
+    figures.work["quick_add_tasks_made"] = double(made.size());
+    for (TaskItem *task : std::as_const(made))
+        planner.app().context().remove(task);
+    planner.app().context().save();
+    planner.timed([&] { state.setTab(MainTab::calendar); });
+
+    // A second keystroke in the palette, "출시", which many records hold, against the plain scan of
+    // the same texts.
+    planner.timed([&] { state.setShowPalette(true); });
+    if (CommandPaletteView *palette = planner.root()->paletteView()) {
+        planner.timed([&] { type(palette->input(), u"출"_s); });
+        figures.ms["palette_keystroke"].push_back(planner.timed([&] { type(palette->input(), u"시"_s); }));
+        figures.work["palette_rows_shown"] = double(palette->palette()->results().size());
+    }
+    planner.timed([&] { state.setShowPalette(false); });
+    const auto t0 = Steady::now();
+    const qint64 hits = plainScan(planner.app().context(), u"출시"_s);
+    figures.ms["plain_scan"].push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
+    figures.work["records_holding_line"] = double(hits);
+    figures.work["records_in_store"] = double(planner.records());
+}
+
+// Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
+// this process, the three stores in turn in every round. Each figure is the median of the rounds,
+// given as a ratio to the sample store. Goals: at 50k a switch to the tasks or the calendar tab
+// and Return in the quick-add line at most 2x the sample store, and a palette keystroke at most 3x
+// the plain scan of the same store's texts.
+void BM_MainWindowOnThreeStores(benchmark::State &state)
+{
+    // No session bus: no other instance, keyring or desktop service answers.
+    const QTemporaryDir bus;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    Planner sample("sample", 0), tenK("10k", BenchStore::tenK), fiftyK("50k", BenchStore::fiftyK);
+    std::vector<Planner *> planners{&sample, &tenK, &fiftyK};
+    for (Planner *planner : planners)
+        planner->timed([planner] { planner->state().setTab(MainTab::calendar); });
+    std::map<const Planner *, Figures> figures;
+    // A first round that is not counted: every screen has been shown once.
+    for (Planner *planner : planners) {
+        Figures warm;
+        round(*planner, warm);
+    }
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (Planner *planner : planners)
+            round(*planner, figures[planner]);
+    }
+    for (const Planner *planner : planners) {
+        const std::string name = planner->name();
+        const Figures &f = figures.at(planner);
+        for (const auto &[arm, samples] : f.ms)
+            state.counters[name + "_" + arm + "_ms"] = f.median(arm);
+        for (const auto &[what, count] : f.work)
+            state.counters[name + "_" + what] = count;
+    }
+    const Figures &base = figures.at(&sample);
+    for (const Planner *planner : {&tenK, &fiftyK}) {
+        const Figures &f = figures.at(planner);
+        const std::string name = planner->name();
+        for (const char *arm : {"tasks_tab", "calendar_tab", "quick_add_return", "palette_keystroke"})
+            state.counters[name + "_" + arm + "_to_sample"] = f.median(arm) / base.median(arm);
+        state.counters[name + "_palette_keystroke_to_scan"]
+            = f.median("palette_keystroke") / f.median("plain_scan");
+    }
+    const Figures &big = figures.at(&fiftyK);
+    goals.did("the 50k tasks tab showed its list",
+        big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
+    goals.did("Return made one task",
+        big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
+    goals.did("the palette listed matches", big.work.count("palette_rows_shown") > 0);
+    goals.atMost("50k_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
+    goals.atMost("50k_calendar_tab_to_sample", big.median("calendar_tab") / base.median("calendar_tab"), 2);
+    goals.atMost("50k_quick_add_return_to_sample",
+        big.median("quick_add_return") / base.median("quick_add_return"), 2);
+    goals.atMost(
+        "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
+}
+BENCHMARK(BM_MainWindowOnThreeStores)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
