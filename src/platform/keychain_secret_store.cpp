@@ -20,6 +20,13 @@ struct KeychainSecretStore::Call
     std::shared_ptr<std::promise<Reading>> answer = std::make_shared<std::promise<Reading>>();
 };
 
+struct KeychainSecretStore::LateRead
+{
+    QString service;
+    QString key;
+    std::future<Reading> answer;
+};
+
 // Runs the keyring's jobs in the order they came, one at a time, on the store's thread.
 class KeychainSecretStore::Worker : public QObject
 {
@@ -80,8 +87,9 @@ private:
             } else {
                 reading.status = Status::unavailable;
             }
-            Q_EMIT answered(reading.status != Status::unavailable);
+            // The answer first: the store looks for it when it hears of the call.
             call.answer->set_value(reading);
+            Q_EMIT answered(reading.status != Status::unavailable);
             next();
         });
         job->start();
@@ -141,6 +149,18 @@ void KeychainSecretStore::enqueue(Call call)
 void KeychainSecretStore::answered(bool ok)
 {
     setAvailable(ok);
+    // Taken out before any is announced: a receiver may read again.
+    std::vector<LateRead> answeredReads;
+    for (auto late = m_lateReads.begin(); late != m_lateReads.end();) {
+        if (late->answer.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            answeredReads.push_back(std::move(*late));
+            late = m_lateReads.erase(late);
+        } else {
+            ++late;
+        }
+    }
+    for (LateRead &late : answeredReads)
+        Q_EMIT lateReading(late.service, late.key, late.answer.get());
 }
 
 SecretStore::Reading KeychainSecretStore::read(const QString &service, const QString &key)
@@ -148,9 +168,11 @@ SecretStore::Reading KeychainSecretStore::read(const QString &service, const QSt
     Call call{.kind = Call::Kind::read, .service = service, .key = key};
     std::future<Reading> answer = call.answer->get_future();
     enqueue(std::move(call));
-    if (answer.wait_for(std::chrono::milliseconds(readTimeoutMs)) != std::future_status::ready) {
+    if (answer.wait_for(std::chrono::milliseconds(readWaitMs)) != std::future_status::ready) {
+        // The call stays queued; the keyring's answer, whenever it comes, goes to lateReading().
+        m_lateReads.push_back({service, key, std::move(answer)});
         setAvailable(false);
-        return {Status::unavailable};
+        return {Status::pending};
     }
     const Reading reading = answer.get();
     // The thread's own report of this answer may still be queued; this one is already known.

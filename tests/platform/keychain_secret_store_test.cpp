@@ -10,10 +10,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -67,12 +70,16 @@ public:
     ~PrivateKeyring()
     {
         if (m_keyring.state() != QProcess::NotRunning) {
+            setStopped(false);
             m_keyring.terminate();
             if (!m_keyring.waitForFinished(5'000))
                 m_keyring.kill();
             m_keyring.waitForFinished(5'000);
         }
     }
+
+    // A stopped daemon keeps its name on the bus and answers nothing until it goes on.
+    void setStopped(bool stopped) { ::kill(pid_t(m_keyring.processId()), stopped ? SIGSTOP : SIGCONT); }
 
     std::string problem() const { return m_problem; }
     QString root() const { return m_root.path(); }
@@ -98,15 +105,34 @@ private:
     std::string m_problem;
 };
 
+// One keyring for the whole program: the keyring client stays with the first daemon it met.
+class KeychainSecretStoreTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_keyring = std::make_unique<PrivateKeyring>();
+        if (!s_keyring->start())
+            s_problem = s_keyring->problem();
+    }
+    static void TearDownTestSuite() { s_keyring.reset(); }
+    void SetUp() override
+    {
+        if (!s_problem.empty())
+            GTEST_SKIP() << s_problem;
+    }
+
+    static inline std::unique_ptr<PrivateKeyring> s_keyring;
+    static inline std::string s_problem;
+};
+
 const StoredAccount account{u"secret-token-7f3a"_s, u"mina"_s, 42, u"https://sync.example.org"_s, u"민아"_s};
 
 } // namespace
 
-TEST(KeychainSecretStore, KeepsTheAccountInTheDesktopKeyring)
+TEST_F(KeychainSecretStoreTest, KeepsTheAccountInTheDesktopKeyring)
 {
-    PrivateKeyring keyring;
-    if (!keyring.start())
-        GTEST_SKIP() << keyring.problem();
+    PrivateKeyring &keyring = *s_keyring;
     qDBusRegisterMetaType<QMap<QString, QString>>();
     const QMap<QString, QString> item{
         {u"server"_s, KeychainTokenStore::appService}, {u"user"_s, KeychainTokenStore::appAccountName}};
@@ -144,4 +170,32 @@ TEST(KeychainSecretStore, KeepsTheAccountInTheDesktopKeyring)
             EXPECT_FALSE(file.readAll().contains("secret-token-7f3a")) << file.fileName().toStdString();
         }
     }
+}
+
+TEST_F(KeychainSecretStoreTest, AnswersLateInsteadOfHoldingUpTheCaller)
+{
+    PrivateKeyring &keyring = *s_keyring;
+    KeychainSecretStore secrets;
+    KeychainTokenStore store(secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+    store.save(account);
+    ASSERT_EQ(store.load(), account);
+
+    QSignalSpy late(&secrets, &SecretStore::lateReading);
+    keyring.setStopped(true);
+    const SecretStore::Reading reading
+        = secrets.read(KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+    EXPECT_EQ(reading.status, SecretStore::Status::pending);
+    EXPECT_FALSE(secrets.isAvailable());
+    EXPECT_TRUE(late.isEmpty());
+
+    keyring.setStopped(false);
+    ASSERT_TRUE(late.wait(20'000)) << "the keyring's answer came after all";
+    ASSERT_EQ(late.count(), 1);
+    EXPECT_EQ(late.first().at(0).toString(), KeychainTokenStore::appService);
+    EXPECT_EQ(late.first().at(1).toString(), KeychainTokenStore::appAccountName);
+    const auto answer = late.first().at(2).value<SecretStore::Reading>();
+    EXPECT_EQ(answer.status, SecretStore::Status::found);
+    EXPECT_EQ(StoredAccount::fromJson(answer.secret), account);
+    EXPECT_TRUE(secrets.isAvailable());
+    store.save(std::nullopt);
 }

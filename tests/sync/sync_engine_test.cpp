@@ -85,6 +85,64 @@ TEST_F(SyncEngineTest, StartsWithTheStoredAccountOfItsOwnServerOnly)
     }
 }
 
+TEST_F(SyncEngineTest, TakesTheAccountOfAKeyringThatAnswersLate)
+{
+    enum class Meanwhile { nothing, signUp, signUpAndOut };
+    const struct
+    {
+        const char *name;
+        bool ownServer;
+        Meanwhile meanwhile;
+        bool signedIn;
+    } cases[] = {
+        {"this server's account", true, Meanwhile::nothing, true},
+        {"another server's account", false, Meanwhile::nothing, false},
+        {"after a sign-in of another account", true, Meanwhile::signUp, true},
+        {"after a sign-in and out", true, Meanwhile::signUpAndOut, false},
+    };
+    int next = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString stored = u"mina-"_s + QString::number(next);
+        const QString meanwhile = u"jun-"_s + QString::number(next++);
+        const auto d = device(QString::fromLatin1(c.name));
+        if (c.ownServer) {
+            ASSERT_TRUE(d->signIn(stored, password, true).ok());
+        } else {
+            d->tokens().save(accountOn(u"https://old.example.org"_s));
+        }
+        d->secrets().holdReads();
+        d->open();
+        EXPECT_FALSE(d->engine().isSignedIn()) << "the start does not wait for the keyring";
+        EXPECT_FALSE(d->engine().keepsAccountAcrossLaunches());
+        d->engine().startAutomaticSync();
+        if (c.meanwhile != Meanwhile::nothing) {
+            ASSERT_TRUE(d->signIn(meanwhile, password, true).ok());
+        }
+        if (c.meanwhile == Meanwhile::signUpAndOut)
+            signOut(*d);
+        const qsizetype syncs = requestsTo("/api/sync").size();
+        QSignalSpy signedIn(&d->engine(), &SyncEngine::signedInChanged);
+
+        d->secrets().releaseReads();
+        EXPECT_TRUE(d->engine().keepsAccountAcrossLaunches());
+        ASSERT_EQ(d->engine().isSignedIn(), c.signedIn);
+        EXPECT_EQ(d->tokens().load(), d->engine().account())
+            << "the keyring holds the account the engine uses";
+        if (c.signedIn) {
+            EXPECT_EQ(d->engine().account()->email, c.meanwhile == Meanwhile::nothing ? stored : meanwhile);
+        }
+        if (c.meanwhile == Meanwhile::nothing && c.ownServer) {
+            EXPECT_EQ(signedIn.count(), 1);
+            m_clock.advance(std::chrono::seconds(1));
+            EXPECT_TRUE(waitFor([&] { return requestsTo("/api/sync").size() > syncs; }))
+                << "automatic sync, started signed out, syncs the late account";
+        } else {
+            EXPECT_EQ(signedIn.count(), 0);
+        }
+    }
+}
+
 TEST_F(SyncEngineTest, SignsUpOutAndInAgainKeepingItsState)
 {
     const auto d = device(u"a"_s);

@@ -177,6 +177,29 @@ TEST(KeychainTokenStore, SaysWhenTheKeyringIsMissing)
     EXPECT_EQ(changed.count(), 1);
 }
 
+TEST(KeychainTokenStore, BringsTheAccountOfASlowKeyringWhenItAnswers)
+{
+    InMemorySecretStore secrets;
+    KeychainTokenStore store(secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName);
+    QSignalSpy late(&store, &TokenStore::lateAccount);
+    store.save(named);
+    secrets.holdReads();
+    EXPECT_EQ(store.load(), std::nullopt);
+    EXPECT_FALSE(store.keepsAcrossLaunches()) << "nothing is known to last yet";
+    secrets.releaseReads();
+    ASSERT_EQ(late.count(), 1);
+    EXPECT_EQ(late.first().first().value<StoredAccount>(), named);
+    EXPECT_TRUE(store.keepsAcrossLaunches());
+
+    // A save after the load makes its late answer stale.
+    secrets.holdReads();
+    EXPECT_EQ(store.load(), std::nullopt);
+    store.save(std::nullopt);
+    secrets.releaseReads();
+    EXPECT_EQ(late.count(), 1);
+    EXPECT_EQ(store.load(), std::nullopt);
+}
+
 TEST(MemoryTokenStore, HoldsOneAccountForTheProcess)
 {
     MemoryTokenStore store;

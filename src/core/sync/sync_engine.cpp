@@ -53,7 +53,15 @@ SyncEngine::SyncEngine(ModelContext *context, TokenStore &tokenStore, const QStr
 {
     connect(&m_tokenStore, &TokenStore::keepsAcrossLaunchesChanged, this,
         &SyncEngine::keepsAccountAcrossLaunchesChanged);
-    std::optional<StoredAccount> account = m_tokenStore.load();
+    connect(&m_tokenStore, &TokenStore::lateAccount, this, &SyncEngine::adoptLateAccount);
+    m_account = accountOfThisServer(m_tokenStore.load());
+    m_lastSyncDate = readState().lastSyncDate;
+}
+
+SyncEngine::~SyncEngine() = default;
+
+std::optional<StoredAccount> SyncEngine::accountOfThisServer(std::optional<StoredAccount> account)
+{
     if (account && !sameServer(account->server, m_serverURL)) {
         const std::optional<QUrl> stored = SyncAPI::normalize(account->server);
         const QStringList aliases = m_options.serverAliases.value_or(buildServerAliases());
@@ -61,7 +69,7 @@ SyncEngine::SyncEngine(ModelContext *context, TokenStore &tokenStore, const QStr
             && std::any_of(aliases.cbegin(), aliases.cend(),
                 [&stored](const QString &alias) { return SyncAPI::normalize(alias) == stored; });
         // What the state recorded belongs to the old server either way.
-        SyncState state = SyncState::fresh(context ? context->storeID() : QString());
+        SyncState state = SyncState::fresh(m_context ? m_context->storeID() : QString());
         if (aliased) {
             account->server = m_serverURL;
             m_tokenStore.save(account);
@@ -74,11 +82,23 @@ SyncEngine::SyncEngine(ModelContext *context, TokenStore &tokenStore, const QStr
         }
         state.write(m_stateFile);
     }
-    m_account = account;
-    m_lastSyncDate = readState().lastSyncDate;
+    return account;
 }
 
-SyncEngine::~SyncEngine() = default;
+void SyncEngine::adoptLateAccount(const StoredAccount &stored)
+{
+    // A sign-in that finished meanwhile, or waits for its new password, decides the account.
+    if (m_account || m_pendingLogin)
+        return;
+    const std::optional<StoredAccount> account = accountOfThisServer(stored);
+    if (!account)
+        return;
+    setAccount(account);
+    setLastSyncDate(readState().lastSyncDate);
+    // Automatic sync started while signed out asked for nothing.
+    if (m_timer)
+        scheduleSync(0);
+}
 
 bool SyncEngine::keepsAccountAcrossLaunches() const
 {

@@ -77,7 +77,8 @@ public:
 
     // Loads the account from `tokenStore`. An account of another server is signed out (its token
     // never sent there) unless that server is an alias of this one; either way the sync state is
-    // started afresh. `context`, `tokenStore`, `reminders` and `clock` must outlive the engine.
+    // started afresh. A keyring that answers late signs the account in then, unless a sign-in came
+    // first. `context`, `tokenStore`, `reminders` and `clock` must outlive the engine.
     SyncEngine(ModelContext *context, TokenStore &tokenStore, const QString &stateFile,
         TaskReminders &reminders, Clock &clock, Options options = {}, QObject *parent = nullptr);
     ~SyncEngine() override;
@@ -172,6 +173,11 @@ private:
     void finishSignIn(const StoredAccount &account, std::function<void()> then);
     void clearAccount();
     void runFinished(const SyncResult<Nothing> &outcome);
+    // The stored account, or none when it belongs to another server (then signed out and the
+    // sync state started afresh, unless that server is an alias: then it moves here).
+    std::optional<StoredAccount> accountOfThisServer(std::optional<StoredAccount> account);
+    // An account the keyring gave only after start-up, as if it had been there at start.
+    void adoptLateAccount(const StoredAccount &account);
     // Calls `report` from the event loop while `context` (when given) still exists.
     void post(QObject *context, std::function<void()> report);
 

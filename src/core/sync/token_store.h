@@ -21,6 +21,9 @@ public:
 
 Q_SIGNALS:
     void keepsAcrossLaunchesChanged();
+    // The account a load() could not give yet because the keyring had not answered. Not sent
+    // once save() was called after that load: what the keyring held then is no longer current.
+    void lateAccount(const StoredAccount &account);
 
 protected:
     using QObject::QObject;

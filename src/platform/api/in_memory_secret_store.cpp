@@ -2,12 +2,16 @@
 
 SecretStore::Reading InMemorySecretStore::read(const QString &service, const QString &key)
 {
-    if (!m_present)
-        return {Status::unavailable};
-    const auto found = m_secrets.constFind({service, key});
-    if (found == m_secrets.cend())
-        return {Status::missing};
-    return {Status::found, *found};
+    Reading reading{Status::unavailable};
+    if (m_present) {
+        const auto found = m_secrets.constFind({service, key});
+        reading = found == m_secrets.cend() ? Reading{Status::missing} : Reading{Status::found, *found};
+    }
+    if (!m_held)
+        return reading;
+    m_held->append({service, key, reading});
+    setAvailable(false);
+    return {Status::pending};
 }
 
 void InMemorySecretStore::write(const QString &service, const QString &key, const QByteArray &secret)
@@ -30,4 +34,19 @@ void InMemorySecretStore::setKeyringPresent(bool present)
 {
     m_present = present;
     setAvailable(present);
+}
+
+void InMemorySecretStore::holdReads()
+{
+    if (!m_held)
+        m_held.emplace();
+}
+
+void InMemorySecretStore::releaseReads()
+{
+    const QList<HeldRead> held = m_held.value_or(QList<HeldRead>());
+    m_held.reset();
+    setAvailable(m_present);
+    for (const HeldRead &read : held)
+        Q_EMIT lateReading(read.service, read.key, read.reading);
 }
