@@ -152,6 +152,27 @@ TEST_F(DietSheetsTest, MealEditorSavesOnlyAMealWithCalories)
     EXPECT_EQ(meals.first()->kcal(), 1610);
 }
 
+TEST_F(DietSheetsTest, AFoodAddedFromTheKeyboardTakesWhatIsTypedNext)
+{
+    MealEditorSheet &sheet = mealEditor(MealDraft::make(m_clock.now()));
+    QApplication::setActiveWindow(&sheet);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    for (int food = 1; food <= 2; ++food) {
+        SCOPED_TRACE(food);
+        sheet.addButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sheet.addButton(), Qt::Key_Space);
+        ASSERT_EQ(sheet.itemFields().size(), food);
+        QLineEdit *name = sheet.itemFields().last().name;
+        ASSERT_EQ(QApplication::focusWidget(), name) << "the new food's name has the keyboard";
+        for (const QChar c : u"김밥"_s) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &press);
+        }
+        EXPECT_EQ(name->text(), u"김밥"_s);
+    }
+    EXPECT_EQ(sheet.itemFields().first().name->text(), u"김밥"_s) << "the earlier food keeps its name";
+}
+
 TEST_F(DietSheetsTest, MealEditorChangesOrDeletesAStoredMeal)
 {
     auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));

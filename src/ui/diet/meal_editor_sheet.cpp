@@ -194,6 +194,8 @@ MealEditorSheet::MealEditorSheet(
     connect(m_add, &QAbstractButton::clicked, this, [this] {
         m_draft.addEmptyItem();
         rebuildItems();
+        // The new food's name takes what is typed next.
+        m_itemFields.last().name->setFocus(Qt::TabFocusReason);
     });
     connect(m_calories, &NumberField::valueEdited, this, [this](double kcal) {
         m_draft.manualKcal = int(kcal);
