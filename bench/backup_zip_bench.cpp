@@ -159,6 +159,10 @@ void BM_BackupZip(benchmark::State &state)
     state.counters["files"] = double(backup.files.size());
     state.counters["archive_bytes"] = double(archiveBytes);
     state.counters["plain_bytes"] = double(plainBytes);
+    state.counters["backup_ms"]
+        = std::chrono::duration<double, std::milli>(backupTime).count() / double(state.iterations());
+    state.counters["plain_files_ms"]
+        = std::chrono::duration<double, std::milli>(plainTime).count() / double(state.iterations());
     const double ratio = double(backupTime.count()) / double(plainTime.count());
     goals.did("every handwritten page read back as an image", images == state.range(0));
     // The goal is the backup with its drawings; the other arm shows what they add.

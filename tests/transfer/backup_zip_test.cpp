@@ -198,3 +198,34 @@ TEST(BackupZip, ABackupThatCannotBeWrittenSaysWhy)
     QFile::remove(cache);
     QDir().rename(moved, cache);
 }
+
+TEST(BackupZip, ASecondBackupOfTheMinuteReplacesTheFirstWholeAndALinkIsRefused)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"Brindlewick-백업-20261016-1005.zip"_s);
+    // A longer, readable file of that name: what is left must be the new archive alone, private.
+    QFile older(path);
+    ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+    older.write(QByteArray(1 << 16, 'x'));
+    older.close();
+    ASSERT_TRUE(older.setPermissions(older.permissions() | QFileDevice::ReadOther));
+    QString error;
+    ASSERT_EQ(NoteExport::backupZip({}, {}, &error, start, folder.path()), path) << error.toStdString();
+    EXPECT_EQ(QFileInfo(path).permissions() & 0x0077, 0);
+    const std::optional<QList<ReadEntry>> entries = readWithPython(readFile(path));
+    ASSERT_TRUE(entries) << "nothing of the older file is left after the archive";
+    EXPECT_EQ(names(*entries), QStringList{top + u"할 일.md"_s});
+
+    // A link in its place is left as it is, and so is the file it points to.
+    const QString target = folder.filePath(u"elsewhere"_s);
+    QFile aside(target);
+    ASSERT_TRUE(aside.open(QIODevice::WriteOnly));
+    aside.write("mine");
+    aside.close();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::link(target, path));
+    EXPECT_TRUE(NoteExport::backupZip({}, {}, &error, start, folder.path()).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(readFile(target), "mine"_ba);
+}

@@ -17,5 +17,10 @@ QString scratchDirectory(const QString &name);
 // existing file is only replaced once the new one is complete. Refuses a symbolic link at `path`.
 // On failure `error`, when given, gets the reason.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Writes the bytes straight into a new file at `path` (mode 0600), without waiting for the disk:
+// for an export made afresh under a new name and only handed on once this returns. A file that
+// cannot be written whole is removed again. Refuses a symbolic link at `path`; on failure `error`,
+// when given, gets the reason.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
 } // namespace PrivateFiles

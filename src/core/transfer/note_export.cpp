@@ -370,7 +370,7 @@ QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QS
     if (folder.isEmpty())
         return {};
     const QString path = folder + u'/' + name + u".zip"_s;
-    if (!PrivateFiles::writeAtomically(path, writer.finish(), error))
+    if (!PrivateFiles::writeInPlace(path, writer.finish(), error))
         return {};
     return path;
 }
