@@ -49,6 +49,10 @@ void BM_ReadPendingReminders(benchmark::State &state)
         benchmark::DoNotOptimize(read);
     }
     state.counters["requests_read"] = double(read);
+    state.counters["ms_1k"]
+        = std::chrono::duration<double, std::milli>(smallTime).count() / double(state.iterations());
+    state.counters["ms_20k"]
+        = std::chrono::duration<double, std::milli>(largeTime).count() / double(state.iterations());
     goals.did("every request read", read == 21000);
     goals.atMost("ratio_20k_to_1k", double(largeTime.count()) / double(smallTime.count()), 20);
 }
