@@ -10,6 +10,7 @@
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
+#include "ui/state/palette_search_index.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_pane.h"
@@ -140,17 +141,30 @@ void pressReturn(QWidget *field)
     QApplication::sendEvent(field, &release);
 }
 
-// The plain scan a palette keystroke is held against: every task's title and note and every
-// note's title and content searched case-insensitively for the line, nothing kept between scans.
-qint64 plainScan(const ModelContext &context, const QString &line)
+// The texts a palette keystroke searches, as plain strings held apart from the program: every
+// task's title and note and every note's title and content, as the palette's index gives them (a
+// note's content straight from the store would be a read of the store, not a scan).
+QStringList searchedTexts(const Planner &planner)
+{
+    QStringList texts;
+    auto *index = planner.root()->findChild<PaletteSearchIndex *>();
+    if (!index)
+        return texts;
+    for (const TaskItem *task : planner.app().context().fetch<TaskItem>())
+        texts << index->texts(task).first << index->texts(task).second;
+    for (const Note *note : planner.app().context().fetch<Note>())
+        texts << index->texts(note).first << index->texts(note).second;
+    return texts;
+}
+
+// The plain scan a palette keystroke is held against: each record's two texts searched
+// case-insensitively for the line, nothing kept between scans; gives the records that hold it.
+qint64 plainScan(const QStringList &texts, const QString &line)
 {
     qint64 hits = 0;
-    for (const TaskItem *task : context.fetch<TaskItem>())
-        hits += task->title().contains(line, Qt::CaseInsensitive)
-            || task->note().contains(line, Qt::CaseInsensitive);
-    for (const Note *note : context.fetch<Note>())
-        hits += note->title().contains(line, Qt::CaseInsensitive)
-            || note->content().contains(line, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i + 1 < texts.size(); i += 2)
+        hits += texts[i].contains(line, Qt::CaseInsensitive)
+            || texts[i + 1].contains(line, Qt::CaseInsensitive);
     return hits;
 }
 
@@ -226,8 +240,9 @@ void round(Planner &planner, Figures &figures)
         figures.work["palette_rows_shown"] = double(palette->palette()->results().size());
     }
     planner.timed([&] { state.setShowPalette(false); });
+    const QStringList texts = searchedTexts(planner);
     const auto t0 = Steady::now();
-    const qint64 hits = plainScan(planner.app().context(), u"출시"_s);
+    const qint64 hits = plainScan(texts, u"출시"_s);
     figures.ms["plain_scan"].push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
     figures.work["records_holding_line"] = double(hits);
     figures.work["records_in_store"] = double(planner.records());
