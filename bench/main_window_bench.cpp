@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -60,12 +61,23 @@ public:
             qFatal("cannot start the program: %s", qPrintable(error));
         m_app->showMainWindow();
         settle();
-        // What the window does once it is up (the palette's texts, the daily tasks) is done.
-        QElapsedTimer idle;
-        idle.start();
-        while (idle.elapsed() < 1000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // What the window does once it is up (the palette's texts, the link index, the tag counts,
+        // the daily tasks) goes on in slices, a turn of the event loop each: it is done once a run
+        // of turns comes back at once. Every action is then measured on an idle program.
+        QElapsedTimer waited;
+        waited.start();
+        int quietTurns = 0;
+        while (quietTurns < 20 && waited.elapsed() < 600'000) {
+            QThread::msleep(5);
+            const auto t0 = Steady::now();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            quietTurns = Steady::now() - t0 < std::chrono::milliseconds(1) ? quietTurns + 1 : 0;
+        }
+        m_settledMs = double(waited.elapsed());
     }
+
+    // How long the work after the window was up went on.
+    double settledMs() const { return m_settledMs; }
 
     const char *name() const { return m_name; }
     BrindlewickApp &app() const { return *m_app; }
@@ -108,6 +120,7 @@ private:
     const char *m_name;
     QTemporaryDir m_home;
     std::unique_ptr<BrindlewickApp> m_app;
+    double m_settledMs = 0;
 };
 
 TaskListPane *taskPane(const Planner &planner)
@@ -246,6 +259,7 @@ void round(Planner &planner, Figures &figures)
     figures.ms["plain_scan"].push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
     figures.work["records_holding_line"] = double(hits);
     figures.work["records_in_store"] = double(planner.records());
+    figures.work["after_start_work_ms"] = planner.settledMs();
 }
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
