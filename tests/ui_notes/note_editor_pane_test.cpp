@@ -824,3 +824,39 @@ TEST_F(NoteEditorPaneTest, TheSyncLabelFollowsTheEngine)
     pane.reset();
     m_environment.sync = m_sync.get();
 }
+
+TEST_F(NoteEditorPaneTest, NotesThatBeginWithATableOpenAgainInEveryMode)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+    } notes[] = {
+        {"a table, a blank line, text", u"| a | b |\n| --- | --- |\n| 1 | 2 |\n\n끝"_s},
+        {"a table row and a line", u"| a | b |\nX"_s},
+        {"a table alone", u"| a | b |\n| --- | --- |"_s},
+    };
+    Note *other = add(u"다른 노트"_s, u"본문"_s);
+    for (const EditorMode mode : {EditorMode::edit, EditorMode::split, EditorMode::view}) {
+        m_defaults.set(Settings::noteEditorMode, qint64(mode));
+        for (const auto &n : notes) {
+            SCOPED_TRACE(n.name);
+            Note *note = add(u"표"_s, n.content);
+            m_state->setSelectedNoteID(note->uid());
+            NotesScreen screen(m_environment);
+            screen.resize(1200, 800);
+            screen.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+            for (Note *picked : {other, note, other, note}) {
+                m_state->open(*picked);
+                QApplication::processEvents();
+                ASSERT_TRUE(screen.editorPane());
+                EXPECT_EQ(screen.editorPane()->mode(), mode);
+            }
+            if (MarkdownEditor *editor = screen.editorPane()->editor()) {
+                EXPECT_EQ(editor->text(), n.content);
+            }
+            EXPECT_EQ(note->content(), n.content);
+        }
+    }
+}

@@ -367,7 +367,6 @@ void NoteEditorPane::ensureEditArea()
         m_environment.themes, [defaults] { return NoteFontSettings::current(*defaults); });
     m_editor->setFrameShape(QFrame::NoFrame);
     m_editor->viewport()->setAutoFillBackground(false);
-    m_editor->bindNote(m_note);
     // Return in the title, like Tab, goes on to the text, not to the toolbar above it.
     setTabOrder(m_title, m_editor);
     grid->addWidget(m_editor, 0, 0);
@@ -407,6 +406,9 @@ void NoteEditorPane::ensureEditArea()
             m_controller->setTableToEdit(*table);
     });
     column->addWidget(stack, 1);
+    // The note goes in once every overlay stands: its caret state (a table at the very start, a
+    // link being typed) reaches them at once.
+    m_editor->bindNote(m_note);
     connect(m_editor, &MarkdownEditor::textEdited, this, &NoteEditorPane::onTextEdited);
     updateOverlays();
 }
