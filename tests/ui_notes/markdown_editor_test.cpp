@@ -102,6 +102,24 @@ TEST_F(MarkdownEditorTest, ReturnContinuesAListUnlessALinkIsBeingTyped)
     EXPECT_EQ(m_editor.text(), u"- [x] 우유\n- [[회"_s);
 }
 
+TEST_F(MarkdownEditorTest, ReturnOnAnEmptyLastRowLeavesTheTable)
+{
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ShiftModifier}) {
+        open(u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |"_s);
+        QTest::keyClick(&m_editor, Qt::Key_Return, modifiers); // a row for the next entry
+        EXPECT_EQ(m_editor.text(), u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n|   |   |"_s);
+        EXPECT_EQ(m_controller.tableAtCursor(), 0);
+        QTest::keyClick(&m_editor, Qt::Key_Return, modifiers); // left empty: out of the table
+        EXPECT_EQ(m_editor.text(), u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n"_s);
+        EXPECT_EQ(m_controller.tableAtCursor(), std::nullopt);
+        type(u"끝"_s);
+        EXPECT_EQ(m_editor.text(), u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n끝"_s);
+        m_editor.document()->undo();
+        m_editor.document()->undo();
+        EXPECT_EQ(m_editor.text(), u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n|   |   |"_s);
+    }
+}
+
 TEST_F(MarkdownEditorTest, EscapeClosesOnlyAnOpenLinkQuery)
 {
     open(u"메모 "_s);

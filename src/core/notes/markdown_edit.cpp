@@ -239,7 +239,17 @@ std::optional<Result> newline(const QString &text, Range selection)
     const QStringView line = QStringView(text).sliced(start, end - start);
 
     if (TableFormat::isTableLine(line) && !TableFormat::isSeparator(line)) {
-        const qsizetype cellCount = std::max<qsizetype>(1, TableFormat::cells(line).size());
+        const QStringList cells = TableFormat::cells(line);
+        // Return on an empty last row leaves the table: the row goes, and its line is the new line
+        // below the table that the caret stands on.
+        if (std::all_of(cells.cbegin(), cells.cend(), [](const QString &cell) { return cell.isEmpty(); })) {
+            const qsizetype row = NoteLines::lineNumber(text, start);
+            for (const TableFormat::Block &table : TableFormat::blocks(text)) {
+                if (table.lastLine == row)
+                    return replaced(text, {start, end - start}, QString(), {start, 0});
+            }
+        }
+        const qsizetype cellCount = std::max<qsizetype>(1, cells.size());
         const QString row = u"| "_s + QStringList(cellCount, u" "_s).join(u" | "_s) + u" |"_s;
         return replaced(text, {end, 0}, u'\n' + row, {end + 3, 0});
     }

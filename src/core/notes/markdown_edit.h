@@ -37,8 +37,9 @@ Result code(const QString &text, Range selection);
 Result link(const QString &text, Range selection);
 // Two spaces before each selected line, or (outdent) two spaces, one space or one tab taken off.
 Result indent(const QString &text, Range selection, bool outdent);
-// The Return key: a new table row or list item, or the end of an empty item. None when the key
-// should insert a plain line break (a selection, or a line that is neither).
+// The Return key: a new table row or list item, the end of an empty item, or on an empty last row
+// of a table, the way out of the table. None when the key should insert a plain line break (a
+// selection, or a line that is neither).
 std::optional<Result> newline(const QString &text, Range selection);
 // The block as a paragraph of its own in place of the selection; the caret `cursorOffset` units into
 // the block, or after it.
