@@ -75,6 +75,8 @@ TEST(InAppLink, OpensOnlyOurSchemeAndWebAndMail)
         {u"brindlewick://link/a/b"_s, {Kind::link, u"a/b"_s}},
         {u"brindlewick://tag/%EA%B0%9C%EC%9D%B8"_s, {Kind::tag, u"개인"_s}},
         {u"brindlewick://audio/4F1C2A.m4a"_s, {Kind::audio, u"4F1C2A.m4a"_s}},
+        {u"brindlewick://audio/..%2F..%2Fa.m4a"_s, {Kind::unknownMemo, u"../../a.m4a"_s}},
+        {u"brindlewick://audio/"_s, {}},
         {u"brindlewick://link/50%"_s, {Kind::link, u""_s}},
         {u"brindlewick://other/x"_s, {}},
         {u"brindlewick://link"_s, {Kind::link, u""_s}},

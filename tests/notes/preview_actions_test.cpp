@@ -33,7 +33,9 @@ TEST(PreviewActions, ResolvesLinks)
         {"blank title", u"brindlewick://link/%20%20"_s, {}},
         {"tag", u"brindlewick://tag/%EA%B0%9C%EC%9D%B8"_s, {Kind::tag, -1, u"개인"_s}},
         {"memo", u"brindlewick://audio/a.m4a"_s, {Kind::audio, -1, u"a.m4a"_s}},
-        {"memo outside its folder", u"brindlewick://audio/..%2Fa.m4a"_s, {}},
+        // The player opens no such name and reports the memo missing.
+        {"memo outside its folder", u"brindlewick://audio/..%2Fa.m4a"_s, {Kind::audio, -1, u"../a.m4a"_s}},
+        {"memo without a name", u"brindlewick://audio/"_s, {}},
         {"web", u"https://example.com"_s, {Kind::external, -1, u"https://example.com"_s}},
         {"file", u"file:///home"_s, {}},
     };

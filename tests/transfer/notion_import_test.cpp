@@ -401,13 +401,14 @@ TEST_F(NotionImportTest, ImportedTextStaysPlainInThePreview)
     }
     EXPECT_EQ(shown, u"<script>alert(1)</script> <img src=\"https://tracker.example/p.png\">"_s);
 
-    // A memo link reaches only a bare file name inside the memo folder.
+    // A memo link reaches only a bare file name inside the memo folder; any other name is a memo
+    // this machine does not have.
     QList<InAppLink::Tap> taps;
     for (const StyledRun &run : PreviewInline::styled(lines[1])) {
         if (!run.link.isEmpty())
             taps.append(InAppLink::read(run.link));
     }
     EXPECT_EQ(taps,
-        QList<InAppLink::Tap>(
-            {{InAppLink::Tap::Kind::none, {}}, {InAppLink::Tap::Kind::audio, u"memo-1.m4a"_s}}));
+        QList<InAppLink::Tap>({{InAppLink::Tap::Kind::unknownMemo, u"../../.ssh/id_rsa"_s},
+            {InAppLink::Tap::Kind::audio, u"memo-1.m4a"_s}}));
 }

@@ -245,8 +245,10 @@ TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)
     EXPECT_EQ(created[0][0].toString(), u"새 메모"_s);
     ASSERT_EQ(tags.size(), 1);
     EXPECT_EQ(tags[0][0].toString(), u"개인금융부"_s);
-    ASSERT_EQ(memos.size(), 1);
+    // A name with a path goes to the player too, which opens nothing and reports it missing.
+    ASSERT_EQ(memos.size(), 2);
     EXPECT_EQ(memos[0][0].toString(), u"4F1C.m4a"_s);
+    EXPECT_EQ(memos[1][0].toString(), u"../../secret"_s);
 }
 
 TEST_F(MarkdownViewTest, OpensOnlyWebAndMailAddresses)

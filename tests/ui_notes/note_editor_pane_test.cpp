@@ -782,6 +782,13 @@ TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
     EXPECT_TRUE(pane->missingNotice()->isHidden());
     EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
 
+    // A link with a path in it plays nothing, and says so as for a memo not on this machine.
+    pane->preview()->openLink(u"brindlewick://audio/..%2F..%2Fa.m4a"_s);
+    EXPECT_EQ(m_memoPlayer.missingName(), u"../../a.m4a"_s);
+    EXPECT_FALSE(pane->missingNotice()->isHidden());
+    EXPECT_EQ(m_memoSound.played().size(), 2) << "no file was opened";
+    m_clock.advance(std::chrono::milliseconds(NoteEditorPane::missingNoticeMsecs));
+
     // Recording stops playback; leaving the pane stops it and takes the notice away at once.
     pane->preview()->openLink(u"brindlewick://audio/A-1.m4a"_s);
     pane->metaRow()->micButton()->click();

@@ -158,7 +158,7 @@ Tap read(QStringView url)
 
     Tap tap{hostKind(host), decodeName(path)};
     if (tap.kind == Tap::Kind::audio && !isVoiceMemoName(tap.name))
-        return {};
+        return tap.name.isEmpty() ? Tap{} : Tap{Tap::Kind::unknownMemo, tap.name};
     if (tap.kind == Tap::Kind::none)
         tap.name.clear();
     return tap;

@@ -16,6 +16,8 @@ struct Tap
         link, // the note or task of a title, or a new note of that title
         tag, // the notes list filtered by a tag (without "#")
         audio, // the voice memo of a bare file name
+        unknownMemo, // an audio link whose name no memo file can have (a path, say): nothing is
+                     // opened, and it reads as a memo that is not on this machine
         external, // an http, https or mailto address handed to the desktop
     };
     Kind kind = Kind::none;
@@ -38,8 +40,9 @@ QString tagURL(QStringView tag);
 bool isVoiceMemoName(QStringView name);
 
 // Reads a link as the preview acts on it. In-app links need the scheme "brindlewick" exactly and a
-// host of "link", "tag" or "audio"; an audio name that is no voice-memo name does nothing. Any other
-// scheme opens only when it is http, https or mailto (any letter case).
+// host of "link", "tag" or "audio"; an audio name that is no voice-memo name is an unknown memo, and
+// an empty one does nothing. Any other scheme opens only when it is http, https or mailto (any
+// letter case).
 Tap read(QStringView url);
 
 } // namespace InAppLink

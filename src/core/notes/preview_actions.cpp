@@ -27,6 +27,8 @@ LinkTarget resolve(QStringView url, const LinkIndex &index)
     case InAppLink::Tap::Kind::tag:
         return tap.name.isEmpty() ? LinkTarget{} : LinkTarget{Kind::tag, -1, tap.name};
     case InAppLink::Tap::Kind::audio:
+    case InAppLink::Tap::Kind::unknownMemo:
+        // The player opens only a bare memo name in the memo folder; any other it reports missing.
         return {Kind::audio, -1, tap.name};
     case InAppLink::Tap::Kind::external:
         return {Kind::external, -1, tap.name};

@@ -20,7 +20,7 @@ struct LinkTarget
         task, // open the task at `position` of the indexed tasks
         newNote, // create, save and open a note titled `name`
         tag, // filter the notes list by the tag `name`
-        audio, // play or stop the voice memo file `name`
+        audio, // play or stop the voice memo file `name`, or report it missing
         external, // hand the address `name` to the desktop
     };
     Kind kind = Kind::none;
