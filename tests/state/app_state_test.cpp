@@ -153,6 +153,13 @@ TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
     EXPECT_EQ(state.tab(), MainTab::notes);
     EXPECT_EQ(state.selectedNoteID(), note->uid());
     EXPECT_EQ(state.phoneNoteDetail(), note->uid());
+
+    // A note a link names is made with its title, saved as it is made.
+    Note *named = state.newNote(*m_context, Dates::make(2025, 3, 15, 0, 10), u"주간 보고"_s);
+    EXPECT_EQ(named->title(), u"주간 보고"_s);
+    EXPECT_EQ(named->date(), Dates::make(2025, 3, 15));
+    EXPECT_FALSE(m_context->hasChanges());
+    EXPECT_EQ(state.selectedNoteID(), named->uid());
 }
 
 TEST_F(AppStateTest, OpeningANoteKeepsAllButTagFilters)

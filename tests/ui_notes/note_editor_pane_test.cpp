@@ -1,3 +1,4 @@
+#include "core/notes/in_app_link.h"
 #include "core/notes/markdown_editor_controller.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/store/settings_table.h"
@@ -798,6 +799,26 @@ TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
     pane->show();
     pane->hide();
     EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
+}
+
+TEST_F(NoteEditorPaneTest, APreviewLinkToNoNoteMakesOneDatedToday)
+{
+    Note *note = add(u"주간"_s, u"[[새 회의록]]"_s);
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::view));
+    auto pane = makePane(note);
+    ASSERT_TRUE(pane->preview());
+    pane->preview()->openLink(InAppLink::linkURL(u"새 회의록"));
+    Note *made = nullptr;
+    for (Note *candidate : m_context->fetch<Note>()) {
+        if (candidate->title() == u"새 회의록"_s)
+            made = candidate;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->date(), QDateTime(QDate(2026, 3, 5), QTime(0, 0))) << "the start of today, not now";
+    EXPECT_TRUE(made->content().isEmpty());
+    EXPECT_EQ(storedContent(made->uid()), QString()) << "saved";
+    EXPECT_EQ(m_state->selectedNoteID(), made->uid());
+    EXPECT_EQ(m_state->tab(), MainTab::notes);
 }
 
 TEST_F(NoteEditorPaneTest, TheSyncLabelFollowsTheEngine)

@@ -183,9 +183,7 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
         environment.context->save();
     });
     connect(m_view, &MarkdownView::noteCreationRequested, state, [environment](const QString &title) {
-        Note *note = environment.appState->newNote(*environment.context, environment.clock->now());
-        note->setTitle(title);
-        environment.context->save();
+        environment.appState->newNote(*environment.context, environment.clock->now(), title);
     });
     connect(m_view, &MarkdownView::tagFilterRequested, state, [state](const QString &tag) {
         state->setNoteFilter(NoteFilter::byTag(tag));

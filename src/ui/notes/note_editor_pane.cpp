@@ -451,10 +451,7 @@ void NoteEditorPane::ensurePreview()
         m_preview, &MarkdownView::taskOpenRequested, this, [state](TaskItem *task) { state->open(*task); });
     connect(
         m_preview, &MarkdownView::noteCreationRequested, this, [this, state, context](const QString &title) {
-            Note *created
-                = context->insert(std::make_unique<Note>(title, QString(), m_environment.clock->now()));
-            context->save();
-            state->open(*created);
+            state->newNote(*context, m_environment.clock->now(), title);
         });
     connect(m_preview, &MarkdownView::tagFilterRequested, this, [state](const QString &tag) {
         state->setNoteFilter(NoteFilter::byTag(tag));

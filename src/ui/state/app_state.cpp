@@ -124,10 +124,10 @@ void AppState::setPhoneNoteDetail(const QUuid &uid)
     update(this, m_phoneNoteDetail, uid, &AppState::phoneNoteDetailChanged);
 }
 
-Note *AppState::newNote(ModelContext &context, const QDateTime &date)
+Note *AppState::newNote(ModelContext &context, const QDateTime &date, const QString &title)
 {
     const QDateTime day = Dates::startOfDay(date.isValid() ? date : QDateTime::currentDateTime());
-    Note *note = context.insert(std::make_unique<Note>(QString(), QString(), day));
+    Note *note = context.insert(std::make_unique<Note>(title, QString(), day));
     context.save();
     setNoteFilter(NoteFilter::all());
     open(*note);

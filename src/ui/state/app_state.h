@@ -62,10 +62,10 @@ public:
     QUuid phoneNoteDetail() const { return m_phoneNoteDetail; }
     void setPhoneNoteDetail(const QUuid &uid);
 
-    // Creates an empty note dated the start of `date`'s day (today when invalid), saves (a failed
-    // save is left to the next one), clears a tag filter and opens the note, then announces it
-    // through newNoteOpened so that its title takes the typing.
-    Note *newNote(ModelContext &context, const QDateTime &date = {});
+    // Creates a note of `title` with no text, dated the start of `date`'s day (today when
+    // invalid), saves (a failed save is left to the next one), clears a tag filter and opens it,
+    // then announces it through newNoteOpened so that its title takes the typing.
+    Note *newNote(ModelContext &context, const QDateTime &date = {}, const QString &title = {});
     // Shows the new-event sheet starting at `start`, or at selectedDate when invalid.
     void newEvent(const QDateTime &start = {});
     // Moves selectedDate by `count` days, weeks or months, as the calendar view shows.
