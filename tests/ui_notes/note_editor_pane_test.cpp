@@ -801,6 +801,26 @@ TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
     EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
 }
 
+TEST_F(NoteEditorPaneTest, SplitGivesTheEditorAndThePreviewEvenHalvesFromTheStart)
+{
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::split));
+    for (const QString &content : {QString(), u"| 아주 긴 머리 칸 | 값 |\n| --- | --- |"_s}) {
+        SCOPED_TRACE(content.toStdString());
+        Note *note = add(u"반반"_s, content);
+        auto pane = makePane(note);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        QApplication::processEvents();
+        const int preview = pane->preview()->width();
+        EXPECT_GT(preview, pane->width() / 2 - 80);
+        EXPECT_NEAR(pane->editor()->width(), preview, 2);
+        pane->editor()->setFocus();
+        type(pane->editor(), u"가"_s);
+        QApplication::processEvents();
+        EXPECT_EQ(pane->preview()->width(), preview) << "the first keystroke moves nothing";
+    }
+}
+
 TEST_F(NoteEditorPaneTest, APreviewLinkToNoNoteMakesOneDatedToday)
 {
     Note *note = add(u"주간"_s, u"[[새 회의록]]"_s);

@@ -350,6 +350,9 @@ void NoteEditorPane::ensureEditArea()
     if (m_editArea)
         return;
     m_editArea = new QWidget(m_body);
+    // Beside the preview in SPLIT the two take even halves, whatever their texts ask for: an empty
+    // preview keeps its half from the start.
+    m_editArea->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(m_editArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
@@ -418,6 +421,7 @@ void NoteEditorPane::ensurePreview()
     if (m_preview)
         return;
     m_previewScroll = new QScrollArea(m_body);
+    m_previewScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // as the edit area
     m_previewScroll->setFrameShape(QFrame::NoFrame);
     m_previewScroll->setWidgetResizable(true);
     m_previewScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
