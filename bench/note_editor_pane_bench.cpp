@@ -1,7 +1,11 @@
-// One keystroke in a 200 KB note in the notes tab's editor pane, offscreen, over a store of 10,000
-// notes: with the side panel open against closed, and in SPLIT against EDIT, each measured against
-// its floor (the EDIT pane without the panel) in the same run. Three equal notes, one per pane, so
-// that no pane hears another one's typing.
+// The notes tab's editor pane on a 200 KB note, offscreen, over a store of 10,000 notes: a keystroke
+// in EDIT, in EDIT with the side panel open and in SPLIT, and a paste of 200 KB over the whole note
+// in EDIT and in SPLIT. Every arm has a pane of its own, made for it and settled (its event queue
+// drained, its text laid out) before it is measured, and each action is measured as the user meets
+// it: the key goes to the editor, then everything it queued (styling, the preview, the panel,
+// layout, painting) runs before the clock stops. Goals, against the EDIT arm of the same run: the
+// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 3x.
+#include "bench_goals.h"
 #include "bench_store.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/notes/store_link_index.h"
@@ -25,7 +29,10 @@
 #include "ui/state/app_state.h"
 #include "ui/state/shell_environment.h"
 
+#include <QAbstractEventDispatcher>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -38,8 +45,9 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// About `bytes` of UTF-8 markdown: headings, checklists with links and tags, plain lines.
-QString longNote(qsizetype bytes)
+// About `bytes` of UTF-8 markdown: headings, checklists with links and tags, plain lines; `shift`
+// starts the rotation elsewhere, so two notes of the same size differ on every line.
+QString longNote(qsizetype bytes, int shift = 0)
 {
     static const QStringList lines = {
         u"## 주간 회의 정리"_s,
@@ -53,11 +61,36 @@ QString longNote(qsizetype bytes)
     QStringList note;
     qsizetype size = 0;
     for (qsizetype i = 0; size < bytes; ++i) {
-        note << lines[(i * 5) % lines.size()];
+        note << lines[(i * 5 + shift) % lines.size()] + (shift ? u" ·"_s : QString());
         size += note.last().toUtf8().size() + 1;
     }
     return note.join(u'\n');
 }
+
+// Runs what is queued until nothing is left: posted events, due timers, deferred deletions.
+void drain()
+{
+    for (int round = 0; round < 100'000; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!QAbstractEventDispatcher::instance()->processEvents(QEventLoop::AllEvents))
+            return;
+    }
+}
+
+// Counts the layout passes a widget asks for.
+class LayoutRequests : public QObject
+{
+public:
+    qint64 count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            ++count;
+        return false;
+    }
+};
 
 struct Shell
 {
@@ -101,6 +134,7 @@ struct Shell
         environment.voice = &voice;
     }
 
+    // A note of its own for every pane, so that no pane hears another one's typing.
     Note *addNote(const QString &content)
     {
         Note *note = context->insert(std::make_unique<Note>(u"긴 노트"_s, content));
@@ -109,14 +143,16 @@ struct Shell
     }
 };
 
-// A pane in a window of its own, the caret in the middle of its note.
+// A pane in a window of its own, settled, the caret in the middle of its note.
 struct Pane
 {
     std::unique_ptr<NoteEditorPane> pane;
     std::unique_ptr<NoteSidePanel> side;
+    LayoutRequests previewLayouts;
 
-    Pane(Shell &shell, Note *note, EditorMode mode, bool withSide)
+    Pane(Shell &shell, const QString &text, EditorMode mode, bool withSide)
     {
+        Note *note = shell.addNote(text);
         shell.defaults.set(Settings::noteEditorMode, qint64(mode));
         pane = std::make_unique<NoteEditorPane>(
             note, shell.environment, shell.deletion.get(), LayoutClass::wide, false);
@@ -127,65 +163,175 @@ struct Pane
             side->resize(220, 800);
             side->show();
         }
-        QApplication::processEvents();
-        pane->editor()->selectRange({note->content().size() / 2, 0});
+        if (MarkdownView *preview = pane->preview())
+            preview->installEventFilter(&previewLayouts);
+        pane->editor()->setFocus();
+        pane->editor()->selectRange({text.size() / 2, 0});
+        settle();
     }
 
-    void press(int key, const QString &text)
+    ~Pane()
     {
-        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+        side.reset();
+        pane.reset();
+        drain();
+    }
+
+    // Nothing left queued, and the editor's text laid out to its end, as it is within moments of
+    // opening.
+    void settle()
+    {
+        drain();
+        pane->editor()->document()->documentLayout()->documentSize();
+        drain();
+    }
+
+    // The key, and everything it queued.
+    Steady::duration press(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        const auto start = Steady::now();
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QApplication::sendEvent(pane->editor(), &event);
-        // What the keystroke queued (the panel's redraw) runs before the next one.
-        QApplication::processEvents();
+        drain();
+        return Steady::now() - start;
     }
 
     // One character typed and taken back, so the text is the same in every round.
-    Steady::duration keystrokes()
+    Steady::duration keystrokes() { return press(Qt::Key_A, u"a"_s) + press(Qt::Key_Backspace, QString()); }
+
+    // The whole note replaced by `text` from the clipboard.
+    Steady::duration paste(const QString &text)
     {
-        const auto start = Steady::now();
-        press(Qt::Key_A, u"a"_s);
-        press(Qt::Key_Backspace, QString());
-        return Steady::now() - start;
+        pane->editor()->selectAll();
+        QApplication::clipboard()->setText(text);
+        drain();
+        const Steady::duration time = press(Qt::Key_V, QString(), Qt::ControlModifier);
+        replaced = replaced && pane->note()->content() == text;
+        return time;
     }
+
+    // The note, showing texts[0], replaced by texts[1] and then by texts[0] again.
+    Steady::duration pasteTwice(const QString (&texts)[2])
+    {
+        const Steady::duration first = paste(texts[1]);
+        return first + paste(texts[0]);
+    }
+
+    bool replaced = true; // every paste replaced the whole note
 };
 
-double seconds(Steady::duration d)
+double milliseconds(Steady::duration d)
 {
-    return std::chrono::duration<double>(d).count();
+    return std::chrono::duration<double, std::milli>(d).count();
 }
+
+constexpr int strokesPerPane = 10;
 
 void BM_KeystrokeIn200KBNote(benchmark::State &state)
 {
     Shell shell;
     const QString text = longNote(200 * 1024);
-    Pane edit(shell, shell.addNote(text), EditorMode::edit, false);
-    Pane side(shell, shell.addNote(text), EditorMode::edit, true);
-    Pane split(shell, shell.addNote(text), EditorMode::split, false);
-    const qsizetype readsBefore = side.side->model()->textReads();
-    const qsizetype blocksBefore = split.pane->preview()->blocksMade();
-    const qsizetype linesBefore = split.pane->preview()->linesRead();
     Steady::duration editTime{};
     Steady::duration sideTime{};
     Steady::duration splitTime{};
     qint64 strokes = 0;
+    qint64 panelReads = 0;
+    qint64 blocksMade = 0;
+    qint64 linesRead = 0;
+    qint64 blocksMeasured = 0;
+    qint64 previewLayouts = 0;
+    qsizetype previewBlocks = 0;
     for (auto _ : state) {
-        editTime += edit.keystrokes();
-        sideTime += side.keystrokes();
-        splitTime += split.keystrokes();
-        strokes += 2;
+        {
+            Pane edit(shell, text, EditorMode::edit, false);
+            for (int i = 0; i < strokesPerPane; ++i)
+                editTime += edit.keystrokes();
+        }
+        {
+            Pane side(shell, text, EditorMode::edit, true);
+            const qsizetype reads = side.side->model()->textReads();
+            for (int i = 0; i < strokesPerPane; ++i)
+                sideTime += side.keystrokes();
+            panelReads += side.side->model()->textReads() - reads;
+        }
+        {
+            Pane split(shell, text, EditorMode::split, false);
+            MarkdownView *preview = split.pane->preview();
+            const qsizetype made = preview->blocksMade();
+            const qsizetype read = preview->linesRead();
+            const qsizetype measured = preview->blocksMeasured();
+            const qint64 layouts = split.previewLayouts.count;
+            for (int i = 0; i < strokesPerPane; ++i)
+                splitTime += split.keystrokes();
+            blocksMade += preview->blocksMade() - made;
+            linesRead += preview->linesRead() - read;
+            blocksMeasured += preview->blocksMeasured() - measured;
+            previewLayouts += split.previewLayouts.count - layouts;
+            previewBlocks = preview->blocks().size();
+        }
+        strokes += 2 * strokesPerPane;
     }
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
     state.counters["notes_in_store"] = double(shell.context->fetch<Note>().size());
-    state.counters["side_over_closed"] = seconds(sideTime) / seconds(editTime);
-    state.counters["split_over_edit"] = seconds(splitTime) / seconds(editTime);
-    state.counters["panel_text_reads_per_keystroke"]
-        = double(side.side->model()->textReads() - readsBefore) / double(strokes);
-    state.counters["preview_blocks_made_per_keystroke"]
-        = double(split.pane->preview()->blocksMade() - blocksBefore) / double(strokes);
-    state.counters["preview_lines_read_per_keystroke"]
-        = double(split.pane->preview()->linesRead() - linesBefore) / double(strokes);
-    state.counters["preview_blocks"] = double(split.pane->preview()->blocks().size());
+    state.counters["keystrokes_per_arm"] = double(strokes);
+    state.counters["edit_ms"] = milliseconds(editTime) / double(strokes);
+    state.counters["side_ms"] = milliseconds(sideTime) / double(strokes);
+    state.counters["split_ms"] = milliseconds(splitTime) / double(strokes);
+    state.counters["panel_text_reads_per_keystroke"] = double(panelReads) / double(strokes);
+    state.counters["preview_blocks"] = double(previewBlocks);
+    state.counters["preview_blocks_made_per_keystroke"] = double(blocksMade) / double(strokes);
+    state.counters["preview_lines_read_per_keystroke"] = double(linesRead) / double(strokes);
+    state.counters["preview_blocks_measured_per_keystroke"] = double(blocksMeasured) / double(strokes);
+    state.counters["preview_layouts_per_keystroke"] = double(previewLayouts) / double(strokes);
+    BenchGoals goals(state);
+    goals.did("the preview followed every keystroke", blocksMade >= strokes);
+    goals.atMost("side_over_closed", milliseconds(sideTime) / milliseconds(editTime), 1.5);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
 }
-BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_PasteOver200KBNote(benchmark::State &state)
+{
+    Shell shell;
+    const QString texts[] = {longNote(200 * 1024), longNote(200 * 1024, 3)};
+    Steady::duration editTime{};
+    Steady::duration splitTime{};
+    qint64 pastes = 0;
+    qint64 blocksMade = 0;
+    qint64 blocksMeasured = 0;
+    qint64 previewLayouts = 0;
+    bool pasted = true;
+    for (auto _ : state) {
+        {
+            Pane edit(shell, texts[0], EditorMode::edit, false);
+            editTime += edit.pasteTwice(texts);
+            pasted = pasted && edit.replaced;
+        }
+        {
+            Pane split(shell, texts[0], EditorMode::split, false);
+            MarkdownView *preview = split.pane->preview();
+            const qsizetype made = preview->blocksMade();
+            const qsizetype measured = preview->blocksMeasured();
+            const qint64 layouts = split.previewLayouts.count;
+            splitTime += split.pasteTwice(texts);
+            blocksMeasured += preview->blocksMeasured() - measured;
+            pasted = pasted && split.replaced;
+            blocksMade += preview->blocksMade() - made;
+            previewLayouts += split.previewLayouts.count - layouts;
+        }
+        pastes += 2;
+    }
+    state.counters["paste_kb"] = double(texts[1].toUtf8().size()) / 1024;
+    state.counters["pastes_per_arm"] = double(pastes);
+    state.counters["edit_ms"] = milliseconds(editTime) / double(pastes);
+    state.counters["split_ms"] = milliseconds(splitTime) / double(pastes);
+    state.counters["preview_blocks_made_per_paste"] = double(blocksMade) / double(pastes);
+    state.counters["preview_blocks_measured_per_paste"] = double(blocksMeasured) / double(pastes);
+    state.counters["preview_layouts_per_paste"] = double(previewLayouts) / double(pastes);
+    BenchGoals goals(state);
+    goals.did("every paste replaced the whole note", pasted);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
+}
+BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

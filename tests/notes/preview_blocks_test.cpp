@@ -179,7 +179,22 @@ TEST(PreviewBlocksReader, GivesWhatAWholeReadingGivesAfterEveryEdit)
                                             : QString();
             text.replace(from, length, typed);
             SCOPED_TRACE(text.toStdString());
+            const QList<Block> before = reader.blocks();
             ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
+            // The change names what it took out and what it put in; the blocks around are the old
+            // ones, a moved check with its new line.
+            const PreviewBlocks::Reader::Change &change = reader.lastChange();
+            const QList<Block> &after = reader.blocks();
+            ASSERT_EQ(before.size() - change.removed.size() + change.added, after.size());
+            EXPECT_EQ(before.mid(0, change.at), after.mid(0, change.at));
+            EXPECT_EQ(before.mid(change.at, change.removed.size()), change.removed);
+            for (qsizetype i = change.at + change.removed.size(); i < before.size(); ++i) {
+                Block moved = before[i];
+                const Block &now = after[i - change.removed.size() + change.added];
+                moved.line = now.line;
+                moved.table = now.table;
+                EXPECT_EQ(moved, now);
+            }
         }
     }
 }

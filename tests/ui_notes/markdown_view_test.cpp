@@ -6,6 +6,7 @@
 #include "ui/design/theme.h"
 #include "ui/design/theme_scope.h"
 #include "ui/notes/markdown_view.h"
+#include "ui/notes/preview_text.h"
 #include "ui/notes/table_cell_editor.h"
 #include "ui/notes/table_grid_cell.h"
 #include "ui/notes/table_grid_view.h"
@@ -16,8 +17,6 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTextDocument>
-#include <QTextFragment>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -95,22 +94,20 @@ protected:
             QApplication::processEvents();
     }
 
-    QList<QLabel *> labels() const { return m_view->findChildren<QLabel *>(); }
+    QList<PreviewText *> texts() const { return m_view->findChildren<PreviewText *>(); }
 
-    QLabel *labelShowing(const QString &text) const
+    // The note text or the plain label (code, the pages hint) on screen that shows `text`.
+    QWidget *textShowing(const QString &text) const
     {
-        for (QLabel *label : labels()) {
-            if (label->isVisible() && plainText(label).contains(text))
+        for (PreviewText *shown : texts()) {
+            if (shown->isVisible() && shown->plainText().contains(text))
+                return shown;
+        }
+        for (QLabel *label : m_view->findChildren<QLabel *>()) {
+            if (label->isVisible() && label->text().contains(text))
                 return label;
         }
         return nullptr;
-    }
-
-    static QString plainText(const QLabel *label)
-    {
-        QTextDocument doc;
-        doc.setHtml(label->text());
-        return doc.toPlainText();
     }
 
     // The visible boxes from the top down: a block drawn again makes its boxes anew, so the order
@@ -169,13 +166,12 @@ TEST_F(MarkdownViewTest, DrawsARichNote)
     const QImage dark = m_page.grab().toImage();
     ASSERT_TRUE(dark.save(folder + u"/preview-rich-note-dark.png"_s));
     EXPECT_NE(dark, picture);
-    const QLabel *paragraph = labelShowing(u"개인금융부 미팅"_s);
+    const auto *paragraph = qobject_cast<PreviewText *>(textShowing(u"개인금융부 미팅"_s));
     ASSERT_NE(paragraph, nullptr);
-    EXPECT_TRUE(
-        paragraph->text().contains(Theme::make(true, AccentChoice::green, SurfaceTheme::mono).text.name()));
+    EXPECT_EQ(paragraph->color(), Theme::make(true, AccentChoice::green, SurfaceTheme::mono).text);
 
-    ASSERT_NE(labelShowing(u"[[주담대 심사 체크리스트]] ↗"_s), nullptr);
-    ASSERT_NE(labelShowing(u"📄 PDF 1쪽 — 그리기 모드에서 보고 필기하기"_s), nullptr);
+    ASSERT_NE(textShowing(u"[[주담대 심사 체크리스트]] ↗"_s), nullptr);
+    ASSERT_NE(textShowing(u"📄 PDF 1쪽 — 그리기 모드에서 보고 필기하기"_s), nullptr);
     EXPECT_NE(grid(), nullptr);
     EXPECT_EQ(boxes().size(), 3);
 }
@@ -186,11 +182,11 @@ TEST_F(MarkdownViewTest, OnlyItemsAndParagraphsSpaceTheirWrappedLines)
     const QString words = u"기록은길게남겨두고말은짧게끝내자 회의록을빠짐없이정리해서남겨두자 "
                           u"할일을적어두고하나씩지워나가자 오늘의할일은오늘안에끝내두자"_s;
     show(words + u"\n> "_s + words, 400);
-    const QLabel *paragraph = nullptr;
-    const QLabel *quote = nullptr;
-    for (const QLabel *label : labels()) {
-        if (label->isVisible() && plainText(label) == words)
-            (label->parentWidget() == m_view ? paragraph : quote) = label;
+    const PreviewText *paragraph = nullptr;
+    const PreviewText *quote = nullptr;
+    for (const PreviewText *text : texts()) {
+        if (text->isVisible() && text->plainText() == words)
+            (text->parentWidget()->layout() ? quote : paragraph) = text; // a quote stands in a row
     }
     ASSERT_NE(paragraph, nullptr);
     ASSERT_NE(quote, nullptr);
@@ -201,20 +197,14 @@ TEST_F(MarkdownViewTest, OnlyItemsAndParagraphsSpaceTheirWrappedLines)
 TEST_F(MarkdownViewTest, MarkupInANoteShowsAsText)
 {
     show(u"<img src=file:///etc/passwd> &amp; <b>굵게?</b>\n- [ ] <a href=\"file:///x\">링크</a>"_s);
-    const QLabel *line = labelShowing(u"<img src=file:///etc/passwd>"_s);
+    const auto *line = qobject_cast<PreviewText *>(textShowing(u"<img src=file:///etc/passwd>"_s));
     ASSERT_NE(line, nullptr);
-    EXPECT_TRUE(plainText(line).contains(u"<img src=file:///etc/passwd> & <b>굵게?</b>"_s));
-    EXPECT_NE(labelShowing(u"<a href=\"file:///x\">링크</a>"_s), nullptr);
-    // Nothing in the rich text the labels were given is an image or a link that the note did not make.
-    for (const QLabel *label : labels()) {
-        QTextDocument doc;
-        doc.setHtml(label->text());
-        for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-            for (auto it = block.begin(); !it.atEnd(); ++it) {
-                EXPECT_FALSE(it.fragment().charFormat().isImageFormat());
-                EXPECT_FALSE(it.fragment().charFormat().isAnchor());
-            }
-        }
+    EXPECT_TRUE(line->plainText().contains(u"<img src=file:///etc/passwd> & <b>굵게?</b>"_s));
+    EXPECT_NE(textShowing(u"<a href=\"file:///x\">링크</a>"_s), nullptr);
+    // Nothing the note holds became a link: the texts carry the characters typed, never markup.
+    for (const PreviewText *text : texts()) {
+        for (const StyledRun &run : text->runs())
+            EXPECT_TRUE(run.link.isEmpty()) << run.text.toStdString();
     }
 }
 
@@ -311,7 +301,7 @@ TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
     EXPECT_TRUE(m_view->isShownDone(blocks[0]));
     EXPECT_FALSE(m_view->isShownDone(blocks[1]));
     EXPECT_TRUE(m_view->isShownDone(blocks[2]));
-    EXPECT_NE(labelShowing(u"[[주담대 심사]] ↗"_s), nullptr);
+    EXPECT_NE(textShowing(u"[[주담대 심사]] ↗"_s), nullptr);
 
     QSignalSpy toggles(m_view, &MarkdownView::taskToggleRequested);
     boxes()[0]->click(); // shown done by its task: reopens it
@@ -365,7 +355,7 @@ TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
     m_view->refresh();
     settle();
     EXPECT_EQ(made, 1);
-    EXPECT_NE(labelShowing(MarkdownView::pagesHintPrefix + u"0"_s + MarkdownView::pagesHintSuffix), nullptr);
+    EXPECT_NE(textShowing(MarkdownView::pagesHintPrefix + u"0"_s + MarkdownView::pagesHintSuffix), nullptr);
 
     m_note->setPagesData(std::nullopt);
     m_note->setDrawingData(QByteArray());

@@ -5,6 +5,7 @@
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -157,6 +158,7 @@ const QList<Block> &Reader::read(const QString &content)
 {
     if (m_read && content == m_content) {
         m_linesRead = 0;
+        m_change = {};
         return m_blocks;
     }
     if (!m_read) {
@@ -166,6 +168,7 @@ const QList<Block> &Reader::read(const QString &content)
         m_linesRead = m_boundaries.size() - 1;
         m_content = content;
         m_read = true;
+        m_change = {0, {}, m_blocks.size()};
         return m_blocks;
     }
 
@@ -198,16 +201,23 @@ const QList<Block> &Reader::read(const QString &content)
     const qsizetype blocksEnd = end == oldLines ? m_blocks.size() : m_boundaries[end].blocks;
     const qsizetype blockShift = from.blocks + middle.size() - blocksEnd;
     const qsizetype tableShift = from.tables + after.last().tables - m_boundaries[end].tables;
-    QList<Block> blocks = m_blocks.first(from.blocks);
-    blocks.reserve(m_blocks.size() + blockShift);
-    blocks.append(middle);
-    for (qsizetype i = blocksEnd; i < m_blocks.size(); ++i) {
-        Block block = m_blocks[i];
-        if (block.kind == Kind::check)
-            block.line += shift;
-        else if (block.kind == Kind::table)
-            block.table += tableShift;
-        blocks.append(std::move(block));
+    // The blocks read again replace their old ones in place; those around stay where they are, so
+    // a keystroke copies none of the note's other blocks.
+    m_change = {from.blocks, m_blocks.mid(from.blocks, blocksEnd - from.blocks), middle.size()};
+    const qsizetype kept = std::min(middle.size(), blocksEnd - from.blocks);
+    std::move(middle.begin(), middle.begin() + kept, m_blocks.begin() + from.blocks);
+    if (middle.size() > kept)
+        m_blocks.insert(from.blocks + kept, middle.size() - kept, Block());
+    else
+        m_blocks.remove(from.blocks + kept, blocksEnd - from.blocks - kept);
+    std::move(middle.begin() + kept, middle.end(), m_blocks.begin() + from.blocks + kept);
+    if (shift != 0 || tableShift != 0) {
+        for (auto block = m_blocks.begin() + from.blocks + middle.size(); block != m_blocks.end(); ++block) {
+            if (block->kind == Kind::check)
+                block->line += shift;
+            else if (block->kind == Kind::table)
+                block->table += tableShift;
+        }
     }
     QList<Boundary> boundaries = m_boundaries.first(first + 1);
     boundaries.reserve(m_boundaries.size() + shift);
@@ -223,7 +233,6 @@ const QList<Block> &Reader::read(const QString &content)
         boundary.tables += tableShift;
         boundaries.append(boundary);
     }
-    m_blocks = std::move(blocks);
     m_boundaries = std::move(boundaries);
     m_content = content;
     return m_blocks;

@@ -39,7 +39,20 @@ QList<Block> read(QStringView content);
 class Reader
 {
 public:
+    // What the last read() changed: the blocks from `at` that it took out (as they were), and how
+    // many it put in their place. Every block after them is the one that stood after the removed
+    // ones, its line (check) or table number (table) moved with the text.
+    struct Change
+    {
+        qsizetype at = 0;
+        QList<Block> removed;
+        qsizetype added = 0;
+    };
+
+    // The blocks of `content`; the list is updated in place while no copy of it is held.
     const QList<Block> &read(const QString &content);
+    const QList<Block> &blocks() const { return m_blocks; }
+    const Change &lastChange() const { return m_change; }
     // How many lines the last read() read (for measurements).
     qsizetype linesRead() const { return m_linesRead; }
 
@@ -58,6 +71,7 @@ private:
     bool m_read = false;
     QList<Block> m_blocks;
     QList<Boundary> m_boundaries;
+    Change m_change;
     qsizetype m_linesRead = 0;
 };
 

@@ -12,10 +12,11 @@
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
-#include "ui/notes/styled_html.h"
+#include "ui/notes/preview_text.h"
 #include "ui/notes/table_grid_view.h"
 
 #include <QDesktopServices>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -44,24 +45,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeScope::of(this).line); }
-};
-
-// A wrapped note text. Qt sets the gap between lines after every line, the last one too; that last
-// gap is no part of the text, so the label leaves it out of its height.
-class NoteTextLabel : public QLabel
-{
-public:
-    NoteTextLabel(int trailingGap, QWidget *parent)
-        : QLabel(parent)
-        , m_trailingGap(trailingGap)
-    { }
-
-    int heightForWidth(int width) const override { return QLabel::heightForWidth(width) - m_trailingGap; }
-    QSize sizeHint() const override { return QLabel::sizeHint() - QSize(0, m_trailingGap); }
-    QSize minimumSizeHint() const override { return QLabel::minimumSizeHint() - QSize(0, m_trailingGap); }
-
-private:
-    int m_trailingGap;
 };
 
 // The bullet of an item: a dot in `muted` on the text's x-height, drawn rather than set as "•",
@@ -135,11 +118,10 @@ double rounded(double value)
 
 MarkdownView::MarkdownView(QWidget *parent)
     : QWidget(parent)
-    , m_layout(new QVBoxLayout(this))
 {
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setAlignment(Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true); // the blocks wrap: the column is as tall as its width makes it
+    setSizePolicy(policy);
     rebuild();
 }
 
@@ -269,6 +251,12 @@ bool MarkdownView::isShownDone(const Block &check) const
     return check.done;
 }
 
+const QList<Block> &MarkdownView::shownBlocks() const
+{
+    static const QList<Block> none;
+    return m_showsReading ? m_reader.blocks() : none;
+}
+
 void MarkdownView::scheduleRebuild()
 {
     if (m_rebuildPending)
@@ -276,6 +264,55 @@ void MarkdownView::scheduleRebuild()
     m_rebuildPending = true;
     // Taps come from widgets that the redraw replaces, so it waits until their handlers are done.
     QMetaObject::invokeMethod(this, &MarkdownView::rebuild, Qt::QueuedConnection);
+}
+
+int MarkdownView::heightForWidth(int width) const
+{
+    return m_column.heightForWidth(width);
+}
+
+QSize MarkdownView::sizeHint() const
+{
+    // The height at the width last placed; a parent asks the height for the width it gives.
+    return QSize(0, m_placed.height());
+}
+
+bool MarkdownView::event(QEvent *event)
+{
+    // A view shown, hidden or grown (a table edited in place) asks for its place again.
+    if (event->type() == QEvent::LayoutRequest) {
+        m_column.invalidate();
+        placeBlocks();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void MarkdownView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeBlocks();
+}
+
+void MarkdownView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    placeBlocks();
+}
+
+void MarkdownView::placeBlocks()
+{
+    // Blocks are measured at the width the view is given, never at the width of a view not yet
+    // laid out.
+    if (!isVisible())
+        return;
+    const QSize placed(width(), m_column.place(width()));
+    // At a width not placed before the layout was given a guess of the height: it is told the
+    // real one even when that equals the height at the last width.
+    if (placed != m_placed) {
+        m_placed = placed;
+        updateGeometry();
+    }
 }
 
 void MarkdownView::paintEvent(QPaintEvent *)
@@ -310,72 +347,69 @@ void dispose(QWidget *view)
 void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
-    // The text is read again only around what changed in it since the last reading.
-    const QList<Block> blocks = m_note ? m_reader.read(m_note->content()) : QList<Block>();
-    m_linesRead += m_note ? m_reader.linesRead() : 0;
-    m_layout->setSpacing(int(std::lround(blockSpacing())));
-    const bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme;
-    // The very blocks shown (the text did not change, only its update time): every view stands.
-    if (!redraw && blocks.isSharedWith(m_blocks)) {
-        rebuildTail();
-        return;
+    m_column.setMetrics(int(std::lround(blockSpacing())), int(std::lround(baseSize() * lineMultiple())));
+    bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme || !m_showsReading;
+    // The text is read again only around what changed in it since the last reading; the views of
+    // blocks that read as before stay, and only the changed run between them is made anew.
+    PreviewBlocks::Reader::Change change;
+    if (m_note) {
+        m_reader.read(m_note->content());
+        m_linesRead += m_reader.linesRead();
+        change = m_reader.lastChange();
     }
-
-    // Views of blocks that read as before stay; only the changed run between them is made anew.
-    qsizetype head = 0;
-    qsizetype tail = 0;
-    if (redraw) {
-        m_drawnTheme = ThemeScope::of(this);
-    } else {
-        const qsizetype common = std::min(m_shown.size(), blocks.size());
-        while (head < common && showsAlike(m_shown[head].block, blocks[head]))
-            ++head;
-        while (tail < common - head
-            && showsAlike(m_shown[m_shown.size() - 1 - tail].block, blocks[blocks.size() - 1 - tail]))
-            ++tail;
-    }
-    m_redrawAll = false;
-
+    m_showsReading = m_note != nullptr;
+    const QList<Block> &blocks = shownBlocks();
     // Grids of tables in the changed run keep their editing state when their table is still there.
     QHash<qsizetype, TableGridView *> spareGrids;
-    for (qsizetype i = head; i < m_shown.size() - tail; ++i) {
-        const Shown &old = m_shown[i];
-        if (old.block.kind == Kind::table) {
-            auto *grid = m_grids.value(old.block.table);
-            grid->setParent(this);
-            spareGrids.insert(old.block.table, grid);
+    if (redraw) {
+        m_drawnTheme = ThemeScope::of(this);
+        change = {0, {}, blocks.size()};
+        spareGrids = m_grids;
+        m_column.remove(0, m_shownCount);
+    } else {
+        qsizetype head = 0;
+        qsizetype tail = 0;
+        const qsizetype common = std::min(change.removed.size(), change.added);
+        while (head < common && showsAlike(change.removed[head], blocks[change.at + head]))
+            ++head;
+        while (tail < common - head
+            && showsAlike(change.removed[change.removed.size() - 1 - tail],
+                blocks[change.at + change.added - 1 - tail]))
+            ++tail;
+        change.removed = change.removed.mid(head, change.removed.size() - head - tail);
+        change.at += head;
+        change.added -= head + tail;
+        for (const Block &old : std::as_const(change.removed)) {
+            if (old.kind == Kind::table)
+                spareGrids.insert(old.table, m_grids.value(old.table));
         }
-        // The shown views are the layout's first items, in order: the run's first one is at `head`
-        // until it goes, then the next one is.
-        if (QLayoutItem *item = m_layout->itemAt(int(head)); item && item->widget() == old.view) {
-            delete m_layout->takeAt(int(head));
-            m_layout->invalidate();
-        } else {
-            m_layout->removeWidget(old.view);
-        }
-        dispose(old.view);
+        m_column.remove(change.at, change.removed.size());
     }
-    QList<Shown> shown;
-    shown.reserve(blocks.size());
-    for (qsizetype i = 0; i < head; ++i)
-        shown.append({blocks[i], m_shown[i].view});
-    for (qsizetype i = head; i < blocks.size() - tail; ++i) {
-        QWidget *view = makeView(blocks[i], spareGrids);
-        m_layout->insertWidget(int(i), view);
-        shown.append({blocks[i], view});
-    }
-    for (qsizetype i = blocks.size() - tail; i < blocks.size(); ++i)
-        shown.append({blocks[i], m_shown[m_shown.size() - blocks.size() + i].view});
+    m_redrawAll = false;
+    // Tables outside the run keep their places among the tables unless the run holds one.
+    bool tablesMoved = !spareGrids.isEmpty();
+    for (TableGridView *grid : std::as_const(spareGrids))
+        grid->setParent(this);
+    qsizetype next = change.at;
+    m_column.insert(change.at, change.added, [&](QWidget *host) {
+        const Block &block = blocks[next++];
+        tablesMoved = tablesMoved || block.kind == Kind::table;
+        // A table's grid is edited in place; every other view keeps the size it was made with.
+        return BlockColumn::View{makeView(block, spareGrids, host), block.kind != Kind::table};
+    });
+    m_shownCount = blocks.size();
     for (TableGridView *grid : std::as_const(spareGrids))
         dispose(grid);
-    m_shown = std::move(shown);
-    m_blocks = blocks;
-    m_grids.clear();
-    for (const Shown &entry : std::as_const(m_shown)) {
-        if (entry.block.kind == Kind::table)
-            m_grids.insert(entry.block.table, entry.view->findChild<TableGridView *>());
+    if (tablesMoved) {
+        m_grids.clear();
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].kind == Kind::table)
+                m_grids.insert(blocks[i].table, m_column.widget(i)->findChild<TableGridView *>());
+        }
     }
     rebuildTail();
+    // One placing for the whole run, however many views it made.
+    placeBlocks();
 }
 
 TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)
@@ -393,11 +427,12 @@ TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableG
     return grid;
 }
 
-QWidget *MarkdownView::makeView(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)
+QWidget *MarkdownView::makeView(
+    const Block &block, QHash<qsizetype, TableGridView *> &spareGrids, QWidget *parent)
 {
     ++m_blocksMade;
     if (block.kind == Kind::table) {
-        auto *frame = new QWidget(this);
+        auto *frame = new QWidget(parent);
         auto *layout = new QVBoxLayout(frame);
         layout->setContentsMargins(0, 4, 0, 4);
         TableGridView *grid = gridFor(block, spareGrids);
@@ -405,7 +440,7 @@ QWidget *MarkdownView::makeView(const Block &block, QHash<qsizetype, TableGridVi
         grid->show();
         return frame;
     }
-    QWidget *view = blockView(block);
+    QWidget *view = blockView(block, parent);
     if (block.kind == Kind::heading)
         view->setContentsMargins(0, block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2, 0, 0);
     return view;
@@ -420,8 +455,7 @@ void MarkdownView::rebuildTail()
     if (m_tail && pages == m_tailPages && drawing == m_tailDrawing)
         return;
     if (m_tail) {
-        m_layout->removeWidget(m_tail);
-        dispose(m_tail);
+        m_column.remove(m_column.count() - 1, 1);
         m_tail = nullptr;
     }
     m_tailPages = pages;
@@ -446,48 +480,41 @@ void MarkdownView::rebuildTail()
     }
     if (!content)
         return;
-    m_tail = new QWidget(this);
-    auto *layout = new QVBoxLayout(m_tail);
-    layout->setContentsMargins(0, 12, 0, 0);
-    content->setParent(m_tail);
-    layout->addWidget(content);
-    m_layout->addWidget(m_tail);
-    m_tail->show();
+    // The handwriting may still change its size.
+    m_column.insert(m_column.count(), 1, [this, content](QWidget *host) {
+        m_tail = new QWidget(host);
+        auto *layout = new QVBoxLayout(m_tail);
+        layout->setContentsMargins(0, 12, 0, 0);
+        content->setParent(m_tail);
+        layout->addWidget(content);
+        return BlockColumn::View{m_tail, false};
+    });
 }
 
 QWidget *MarkdownView::textLabel(
-    QStringView markdown, const QFont &font, const QColor &color, double gap, bool strike)
+    QStringView markdown, const QFont &font, const QColor &color, double gap, QWidget *parent, bool strike)
 {
     StyledText styled = PreviewInline::styled(markdown);
     if (strike)
         styled = struck(std::move(styled));
-    auto *label = new NoteTextLabel(int(std::lround(gap)), this);
-    label->setTextFormat(Qt::RichText);
-    label->setText(StyledHtml::paragraph(styled, m_drawnTheme, monoFont().family(), color, gap));
-    label->setFont(font);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(false);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true); // wrapped text is as tall as its width makes it
-    label->setSizePolicy(policy);
-    connect(label, &QLabel::linkActivated, this, &MarkdownView::openLink);
-    return label;
+    auto *text = new PreviewText(styled, font, color, gap, m_drawnTheme, monoFont().family(), parent);
+    connect(text, &PreviewText::linkActivated, this, &MarkdownView::openLink);
+    return text;
 }
 
-QWidget *MarkdownView::blockView(const Block &block)
+QWidget *MarkdownView::blockView(const Block &block, QWidget *parent)
 {
     const Theme &theme = m_drawnTheme;
     const QFont body = bodyFont(baseSize());
     switch (block.kind) {
     case Kind::heading:
-        return textLabel(block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0);
+        return textLabel(
+            block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0, parent);
 
     case Kind::check: {
         TaskItem *task = taskOf(block);
         const bool done = task ? task->status() == TaskStatus::done : block.done;
-        auto *row = new QWidget(this);
+        auto *row = new QWidget(parent);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
@@ -496,9 +523,10 @@ QWidget *MarkdownView::blockView(const Block &block)
         box->setCursor(Qt::PointingHandCursor);
         // The row may move to another line while it stays on screen: the tap reads its block then.
         connect(box, &QAbstractButton::clicked, this, [this, row, done] {
-            for (const Shown &entry : std::as_const(m_shown)) {
-                if (entry.view == row) {
-                    toggleCheck(entry.block, !done);
+            const QList<Block> &blocks = shownBlocks();
+            for (qsizetype i = 0; i < blocks.size(); ++i) {
+                if (m_column.widget(i) == row) {
+                    toggleCheck(blocks[i], !done);
                     return;
                 }
             }
@@ -509,22 +537,23 @@ QWidget *MarkdownView::blockView(const Block &block)
         boxColumn->addWidget(box);
         boxColumn->addStretch(1);
         layout->addLayout(boxColumn);
-        layout->addWidget(textLabel(block.text, body, done ? theme.muted : theme.text, lineGap(), done), 1);
+        layout->addWidget(
+            textLabel(block.text, body, done ? theme.muted : theme.text, lineGap(), row, done), 1);
         return row;
     }
 
     case Kind::bullet: {
-        auto *row = new QWidget(this);
+        auto *row = new QWidget(parent);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(block.indent * 16, 0, 0, 0);
         layout->setSpacing(8);
         layout->addWidget(new BulletMark(body, row), 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text, lineGap()), 1);
+        layout->addWidget(textLabel(block.text, body, theme.text, lineGap(), row), 1);
         return row;
     }
 
     case Kind::numbered: {
-        auto *row = new QWidget(this);
+        auto *row = new QWidget(parent);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
@@ -540,22 +569,22 @@ QWidget *MarkdownView::blockView(const Block &block)
         number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
         layout->addWidget(number, 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text, lineGap()), 1);
+        layout->addWidget(textLabel(block.text, body, theme.text, lineGap(), row), 1);
         return row;
     }
 
     case Kind::quote: {
-        auto *row = new QWidget(this);
+        auto *row = new QWidget(parent);
         auto *layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(10);
         layout->addWidget(new QuoteBar(row));
-        layout->addWidget(textLabel(block.text, body, theme.muted, 0), 1);
+        layout->addWidget(textLabel(block.text, body, theme.muted, 0, row), 1);
         return row;
     }
 
     case Kind::code: {
-        auto *plate = new Plate(Plate::Style::filled, this);
+        auto *plate = new Plate(Plate::Style::filled, parent);
         auto *code = new QLabel(block.text, plate);
         code->setTextFormat(Qt::PlainText);
         code->setFont(monoFont());
@@ -568,13 +597,13 @@ QWidget *MarkdownView::blockView(const Block &block)
     }
 
     case Kind::paragraph:
-        return textLabel(block.text, body, theme.text, lineGap());
+        return textLabel(block.text, body, theme.text, lineGap(), parent);
 
     case Kind::table: // placed by rebuild(), which keeps grids across redraws
     case Kind::blank:
         break;
     }
-    auto *spacer = new QWidget(this);
+    auto *spacer = new QWidget(parent);
     spacer->setFixedHeight(2);
     return spacer;
 }

@@ -4,6 +4,7 @@
 #include "core/notes/note_font_settings.h"
 #include "core/notes/preview_blocks.h"
 #include "ui/design/theme.h"
+#include "ui/notes/block_column.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +13,6 @@
 #include <optional>
 
 class Note;
-class QVBoxLayout;
 class StoreLinkIndex;
 class TableGridView;
 class TaskItem;
@@ -62,6 +62,12 @@ public:
     // was created (for measurements).
     qsizetype blocksMade() const { return m_blocksMade; }
     qsizetype linesRead() const { return m_linesRead; }
+    // How many times a block view was measured (for measurements).
+    qsizetype blocksMeasured() const { return m_column.measured(); }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
 
     // The measures of the current fonts: base size S, line-height multiple M, the gap between the
     // wrapped lines of one text, and the space between blocks.
@@ -73,7 +79,7 @@ public:
     // is set.
     double headingSize(int level) const;
 
-    QList<PreviewBlocks::Block> blocks() const { return m_blocks; }
+    QList<PreviewBlocks::Block> blocks() const { return shownBlocks(); }
     // Whether a check block is shown ticked: by its task when the item is only a link to a task, else
     // by its own box.
     bool isShownDone(const PreviewBlocks::Block &check) const;
@@ -98,32 +104,33 @@ Q_SIGNALS:
     void saveRequested();
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    // One block as shown: the block read from the text, and its view in the layout.
-    struct Shown
-    {
-        PreviewBlocks::Block block;
-        QWidget *view = nullptr;
-    };
-
+    // The blocks the views stand for, in order: m_reader's while a note is shown.
+    const QList<PreviewBlocks::Block> &shownBlocks() const;
     void rebuild();
     void scheduleRebuild();
+    // Gives every block view its place at the view's width.
+    void placeBlocks();
     void rebuildTail();
     const LinkIndex &linkIndex() const;
     Note *indexedNote(qsizetype position) const;
     TaskItem *indexedTask(qsizetype position) const;
     TaskItem *taskOf(const PreviewBlocks::Block &check) const;
     // A block's view, with the room above it that its kind takes.
-    QWidget *makeView(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
+    QWidget *makeView(
+        const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids, QWidget *parent);
     TableGridView *gridFor(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
     QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
     QFont monoFont() const;
-    QWidget *blockView(const PreviewBlocks::Block &block);
+    QWidget *blockView(const PreviewBlocks::Block &block, QWidget *parent);
     // A wrapped note text whose lines stand `gap` apart beyond the font's own line height.
-    QWidget *textLabel(
-        QStringView markdown, const QFont &font, const QColor &color, double gap, bool struck = false);
+    QWidget *textLabel(QStringView markdown, const QFont &font, const QColor &color, double gap,
+        QWidget *parent, bool struck = false);
 
     Note *m_note = nullptr;
     QList<Note *> m_notes;
@@ -136,12 +143,13 @@ private:
     DrawingThumbnail m_drawingThumbnail;
 
     PreviewBlocks::Reader m_reader;
-    QList<PreviewBlocks::Block> m_blocks; // as m_reader last gave them
-    QList<Shown> m_shown; // in layout order, one layout item each
+    bool m_showsReading = false; // the views show m_reader's blocks (a note is shown)
+    qsizetype m_shownCount = 0; // the block views in m_column
     QWidget *m_tail = nullptr; // child: the pages hint or the handwriting, after the blocks
     std::optional<QByteArray> m_tailDrawing; // what the tail was made from
     qsizetype m_tailPages = -1;
-    QVBoxLayout *m_layout; // of this
+    BlockColumn m_column{this}; // the views of the shown blocks in order, then m_tail
+    QSize m_placed{0, 0}; // the width last placed at and the column's height there
     QHash<qsizetype, TableGridView *> m_grids; // children, by table position; kept across redraws
     Theme m_drawnTheme; // the theme the labels were made with
     bool m_rebuildPending = false;

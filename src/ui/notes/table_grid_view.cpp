@@ -98,18 +98,26 @@ TableGridView::~TableGridView()
 void TableGridView::setRows(const Rows &rows)
 {
     m_rows = rows;
-    const Rows shown = TableGrid::normalized(m_rows);
-    if (m_editing && (m_editing->row >= shown.size() || m_editing->column >= TableGrid::columns(m_rows)))
+    const Rows before = std::exchange(m_shown, TableGrid::normalized(m_rows));
+    if (m_editing && (m_editing->row >= m_shown.size() || m_editing->column >= TableGrid::columns(m_rows)))
         m_editing.reset();
-    if (shown.size() != m_shownRows || TableGrid::columns(m_rows) != m_shownColumns)
+    if (m_shown.size() != m_shownRows || TableGrid::columns(m_rows) != m_shownColumns) {
         rebuildCells();
-    else
-        for (TableGridCell *cell : std::as_const(m_cells))
+        return;
+    }
+    // Only the cells whose text changed are shown anew: an edit in one row of a long table
+    // restyles that row's cells, not the table's.
+    for (TableGridCell *cell : std::as_const(m_cells)) {
+        const Cell at{cell->row(), cell->column()};
+        if (m_alwaysEditing || m_editing == at || before[at.row][at.column] != m_shown[at.row][at.column])
             refreshCell(cell);
+    }
 }
 
 void TableGridView::setFonts(const NoteFontSettings &fonts)
 {
+    if (fonts == m_fonts)
+        return;
     m_fonts = fonts;
     for (TableGridCell *cell : std::as_const(m_cells))
         cell->setCellFont(cellFont(cell->row()));
@@ -148,7 +156,7 @@ void TableGridView::report(const Rows &rows)
 
 void TableGridView::rebuildCells()
 {
-    const Rows shown = TableGrid::normalized(m_rows);
+    const Rows &shown = m_shown;
     const qsizetype columns = TableGrid::columns(m_rows);
     QWidget *focused = m_grid->focusWidget();
     std::optional<Cell> focusedCell;
@@ -196,8 +204,7 @@ void TableGridView::rebuildCells()
 
 void TableGridView::refreshCell(TableGridCell *cell)
 {
-    const Rows shown = TableGrid::normalized(m_rows);
-    const QString text = shown.value(cell->row()).value(cell->column());
+    const QString text = m_shown.value(cell->row()).value(cell->column());
     const Cell at{cell->row(), cell->column()};
     if (m_alwaysEditing || m_editing == at) {
         const bool opened = !cell->isEditing();
@@ -207,8 +214,7 @@ void TableGridView::refreshCell(TableGridCell *cell)
         if (m_alwaysEditing) {
             connect(editor, &QTextEdit::textChanged, this, [this, at, editor] {
                 const QString typed = editor->text();
-                if (TableGrid::normalized(m_rows).value(at.row).value(at.column)
-                    != TableGrid::cellText(typed))
+                if (m_shown.value(at.row).value(at.column) != TableGrid::cellText(typed))
                     report(TableGrid::settingCell(m_rows, at.row, at.column, typed));
             });
         } else {
@@ -231,7 +237,7 @@ void TableGridView::startEditing(Cell cell)
     TableGridCell *target = cellAt(cell);
     if (!target)
         return;
-    m_draft = TableGrid::normalized(m_rows)[cell.row][cell.column];
+    m_draft = m_shown[cell.row][cell.column];
     m_editing = cell;
     refreshCell(target);
     // The field exists now, but takes focus on the next turn, once it is laid out and shown.

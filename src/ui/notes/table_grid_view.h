@@ -94,6 +94,7 @@ private:
 
     bool m_alwaysEditing;
     Rows m_rows; // as given
+    Rows m_shown; // m_rows squared up, as the cells show them
     NoteFontSettings m_fonts;
     Inline m_inline;
     std::optional<Cell> m_editing;
