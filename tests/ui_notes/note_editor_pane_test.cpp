@@ -801,6 +801,92 @@ TEST_F(NoteVoiceMemoPaneTest, APreviewLinkPlaysOneMemoAndTheFooterStopsIt)
     EXPECT_EQ(m_memoPlayer.missingName(), u""_s);
 }
 
+// Whatever a note holds, the pane opens it in every mode, types into it, deletes, undoes and
+// switches to the next mode, and the text stays as it was stored wherever the typing was taken
+// back. Deleting all of it and undoing that retypes its line breaks as line feeds.
+TEST_F(NoteEditorPaneTest, EveryModeTakesAnyText)
+{
+    QStringList rows{u"| 번호 | 내용 |"_s, u"| --- | --- |"_s};
+    for (int i = 0; i < 2000; ++i)
+        rows << u"| %1 | 줄 %1 |"_s.arg(i);
+    // A long working note: sections of a heading, items and text, a small table in every tenth.
+    QString large;
+    for (int i = 0; large.toUtf8().size() < 200 * 1024; ++i) {
+        large += u"## 절 %1\n- [ ] [[검토]] 항목 #태그\n오늘은 **굵게** 쓴다.\n\n"_s.arg(i);
+        if (i % 10 == 0)
+            large += u"| a | b |\n| - | - |\n| %1 | 값 |\n\n"_s.arg(i);
+    }
+    const struct
+    {
+        const char *name;
+        QString text;
+        std::optional<QString> retyped; // after everything was deleted and the deletion undone
+    } notes[] = {
+        {"begins with a table", u"| a | b |\n| --- | --- |\n| 1 | 2 |\n\n끝"_s, std::nullopt},
+        {"ends with a table", u"앞 글\n\n| a | b |\n| --- | --- |\n| 1 | 2 |"_s, std::nullopt},
+        {"a code fence", u"```sql\nselect 1;\n```"_s, std::nullopt},
+        {"a checklist", u"- [ ] 우유\n- [x] 빵"_s, std::nullopt},
+        {"a heading", u"# 제목"_s, std::nullopt},
+        {"a wiki link", u"[[회의록]]"_s, std::nullopt},
+        {"a memo link", u"[▶ 음성 메모 10:00 · 0:05](brindlewick://audio/A-1.m4a)"_s, std::nullopt},
+        {"an image link", u"![그림](file:///etc/passwd)"_s, std::nullopt},
+        {"empty", QString(), std::nullopt},
+        {"a lone separator row", u"| --- |"_s, std::nullopt},
+        {"a table of 2,000 rows", rows.join(u'\n'), std::nullopt},
+        {"an unclosed fence", u"```\n열린 코드\n| a |"_s, std::nullopt},
+        {"unclosed brackets", u"[[열린 링크\n**굵게 [글](http://\n==형광"_s, std::nullopt},
+        {"a lone carriage return", u"a\rb"_s, u"a\nb"_s},
+        {"a paragraph separator", u"a\u2029b"_s, u"a\nb"_s},
+        {"a NUL", QString::fromUtf16(u"a\0b", 3), std::nullopt},
+        {"combining marks", u"e\u0301\u0301 \u1112\u119e\u11ab"_s, std::nullopt},
+        {"emoji", u"👩‍👩‍👧 🇰🇷 ❤️"_s, std::nullopt},
+        {"right-to-left text", u"שלום עולם مرحبا"_s, std::nullopt},
+        {"200 KB", large, std::nullopt},
+    };
+    const EditorMode modes[] = {EditorMode::edit, EditorMode::view, EditorMode::split, EditorMode::draw};
+    for (const auto &n : notes) {
+        SCOPED_TRACE(n.name);
+        Note *note = add(QString::fromUtf8(n.name), n.text);
+        QString stored = n.text;
+        for (size_t m = 0; m < std::size(modes); ++m) {
+            SCOPED_TRACE(int(modes[m]));
+            // A note opens in the mode last chosen, never in DRAW: that one is chosen on screen.
+            m_defaults.set(
+                Settings::noteEditorMode, qint64(modes[m] == EditorMode::draw ? EditorMode::edit : modes[m]));
+            auto pane = makePane(note);
+            pane->show();
+            pane->chooseMode(modes[m]);
+            QApplication::processEvents();
+            ASSERT_EQ(pane->mode(), modes[m]);
+            EXPECT_EQ(note->content(), stored) << "opening writes nothing";
+            if (MarkdownEditor *editor = pane->editor(); editor && editor->isVisible()) {
+                editor->setFocus();
+                editor->moveCursor(QTextCursor::End);
+                type(editor, u"x"_s);
+                QTest::keyClick(editor, Qt::Key_Backspace);
+                EXPECT_EQ(note->content(), stored);
+                editor->moveCursor(QTextCursor::Start);
+                type(editor, u"가"_s);
+                QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+                EXPECT_EQ(note->content(), stored);
+                // In an empty text there is nothing to delete, and so no step to undo.
+                if (!stored.isEmpty()) {
+                    editor->selectAll();
+                    QTest::keyClick(editor, Qt::Key_Delete);
+                    EXPECT_EQ(note->content(), QString());
+                    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+                    stored = n.retyped.value_or(n.text);
+                    EXPECT_EQ(note->content(), stored);
+                }
+            }
+            pane->chooseMode(modes[(m + 1) % std::size(modes)]);
+            QApplication::processEvents();
+            EXPECT_EQ(note->content(), stored);
+        }
+        EXPECT_EQ(storedContent(note->uid()), stored);
+    }
+}
+
 TEST_F(NoteEditorPaneTest, SplitGivesTheEditorAndThePreviewEvenHalvesFromTheStart)
 {
     m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::split));
