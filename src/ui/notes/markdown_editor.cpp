@@ -173,23 +173,24 @@ void MarkdownEditor::setMarkdownStyle(const MarkdownStyle &style)
 {
     const bool changed = style.signature() != m_style.signature() || !(style.palette() == m_style.palette());
     m_style = style;
-    document()->setDefaultFont(style.font(style.baseSize(), false));
     QPalette colors = palette();
     colors.setColor(QPalette::Text, style.color(MarkdownStyle::Color::Text));
     setPalette(colors);
     if (!changed) {
+        document()->setDefaultFont(style.font(style.baseSize(), false));
         m_highlighter->setStyle(style);
         return;
     }
-    // A laid-out text lays itself out again after every restyled line and every changed height.
-    // Without a page size the layout only drops the lines' layouts; the size coming back lays the
-    // text out once, as opening it does. Meanwhile the scroll range falls short: the offset is
-    // kept and set again once the layout is whole.
+    // A laid-out text lays itself out again after a new default font, every restyled line and
+    // every changed height. Without a page size the layout only drops the lines' layouts; the size
+    // coming back lays the text out once, as opening it does. Meanwhile the scroll range falls
+    // short: the offset is kept and set again once the layout is whole.
     QScrollBar *bar = verticalScrollBar();
     const int offset = bar->value();
     const bool restoring = std::exchange(m_restoring, true);
     const QSizeF page = document()->pageSize();
     document()->setPageSize(QSizeF(0, 0));
+    document()->setDefaultFont(style.font(style.baseSize(), false));
     m_highlighter->setStyle(style);
     // A display setting, not an edit: no step of the undo history leads back to the old heights.
     m_highlighter->applyLineHeights(true);
