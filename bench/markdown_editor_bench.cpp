@@ -1,5 +1,6 @@
 // Live styling in the real editor widget, offscreen, each measurement against its floor in the same
 // run: the same widget with the highlighter taken off its document.
+#include "bench_goals.h"
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
 #include "platform/api/system_clock.h"
@@ -127,7 +128,7 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// The brief's bound: in a 2,000-line note one keystroke restyles its own line only.
+// In a 2,000-line note one keystroke restyles its own line only (at most one line per keystroke).
 void BM_KeystrokeRestyledLines(benchmark::State &state)
 {
     QStringList lines = makeNote(1 << 30).split(u'\n').mid(0, 2000);
@@ -141,7 +142,9 @@ void BM_KeystrokeRestyledLines(benchmark::State &state)
         strokes += 2;
     }
     state.counters["lines"] = double(editor.view.document()->blockCount());
-    state.counters["blocks_restyled_per_keystroke"] = double(editor.counter->calls) / double(strokes);
+    BenchGoals goals(state);
+    goals.did("the keystrokes were styled", editor.counter->calls > 0);
+    goals.atMost("blocks_restyled_per_keystroke", double(editor.counter->calls) / double(strokes), 1);
 }
 BENCHMARK(BM_KeystrokeRestyledLines)->Unit(benchmark::kMicrosecond);
 
@@ -171,8 +174,10 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["note_kb"] = double(note.toUtf8().size()) / 1024;
     state.counters["styled_us"] = seconds(styledTime) / double(strokes) * 1e6;
     state.counters["unstyled_us"] = seconds(plainTime) / double(strokes) * 1e6;
-    state.counters["styled_to_unstyled"] = seconds(styledTime) / seconds(plainTime);
     state.counters["blocks_restyled_per_keystroke"] = double(styled.counter->calls) / double(strokes);
+    BenchGoals goals(state);
+    goals.did("the keystrokes were styled", styled.counter->calls > 0);
+    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 1.2);
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMicrosecond);
 
@@ -240,7 +245,11 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     state.counters["same_text"] = editor.text() == bare.toPlainText() ? 1 : 0;
     state.counters["editor_us"] = seconds(editorTime) / double(strokes) * 1e6;
     state.counters["bare_us"] = seconds(bareTime) / double(strokes) * 1e6;
-    state.counters["editor_to_bare"] = seconds(editorTime) / seconds(bareTime);
+    BenchGoals goals(state);
+    goals.did(
+        "the caret stood where the argument puts it", controller.tableAtCursor().has_value() == tableRow);
+    goals.did("both views hold the same text", editor.text() == bare.toPlainText());
+    goals.atMost("editor_to_bare", seconds(editorTime) / seconds(bareTime), 1.5);
 }
 BENCHMARK(BM_KeystrokeAgainstABareTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
@@ -271,8 +280,10 @@ void BM_Open200KBNote(benchmark::State &state)
     state.counters["lines"] = double(styled.view.document()->blockCount());
     state.counters["styled_ms"] = seconds(styledTime) / double(opens) * 1e3;
     state.counters["unstyled_ms"] = seconds(plainTime) / double(opens) * 1e3;
-    state.counters["styled_to_unstyled"] = seconds(styledTime) / seconds(plainTime);
     state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
+    BenchGoals goals(state);
+    goals.did("every open styled the note", restyled >= opens * styled.view.document()->blockCount());
+    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 20);
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
 
@@ -326,8 +337,10 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
     state.counters["headings_restyled_per_change"] = double(looksSeen) / double(changes);
     state.counters["open_ms"] = seconds(openTime) / double(changes / 2) * 1e3;
     state.counters["change_ms"] = seconds(changeTime) / double(changes) * 1e3;
-    state.counters["change_to_open"]
-        = (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2));
+    BenchGoals goals(state);
+    goals.did("every change restyled the headings", looksSeen == changes);
+    goals.atMost("change_to_open",
+        (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 2);
 }
 BENCHMARK(BM_LookChangeWith200KBNoteOpen)->Unit(benchmark::kMillisecond);
 
