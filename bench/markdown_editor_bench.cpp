@@ -1,6 +1,6 @@
 // Live styling in the real editor widget, offscreen, each measurement against its floor in the same
 // run: the same widget with the highlighter taken off its document.
-#include "bench_goals.h"
+#include "bench_goal.h"
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
 #include "platform/api/system_clock.h"
@@ -137,12 +137,12 @@ void BM_KeystrokeRestyledLines(benchmark::State &state)
     editor.view.selectRange({editor.view.document()->findBlockByNumber(1000).position() + 2, 0});
     editor.counter->calls = 0;
     qint64 strokes = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         editor.keystrokes();
         strokes += 2;
     }
     state.counters["lines"] = double(editor.view.document()->blockCount());
-    BenchGoals goals(state);
     goals.did("the keystrokes were styled", editor.counter->calls > 0);
     goals.atMost("blocks_restyled_per_keystroke", double(editor.counter->calls) / double(strokes), 1);
 }
@@ -162,6 +162,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     Clock::duration styledTime{};
     Clock::duration plainTime{};
     qint64 strokes = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         auto t0 = Clock::now();
         styled.keystrokes();
@@ -175,7 +176,6 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["styled_us"] = seconds(styledTime) / double(strokes) * 1e6;
     state.counters["unstyled_us"] = seconds(plainTime) / double(strokes) * 1e6;
     state.counters["blocks_restyled_per_keystroke"] = double(styled.counter->calls) / double(strokes);
-    BenchGoals goals(state);
     goals.did("the keystrokes were styled", styled.counter->calls > 0);
     goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 1.2);
 }
@@ -231,6 +231,7 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     Clock::duration editorTime{};
     Clock::duration bareTime{};
     qint64 strokes = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         auto t0 = Clock::now();
         keystrokes(&editor);
@@ -245,7 +246,6 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     state.counters["same_text"] = editor.text() == bare.toPlainText() ? 1 : 0;
     state.counters["editor_us"] = seconds(editorTime) / double(strokes) * 1e6;
     state.counters["bare_us"] = seconds(bareTime) / double(strokes) * 1e6;
-    BenchGoals goals(state);
     goals.did(
         "the caret stood where the argument puts it", controller.tableAtCursor().has_value() == tableRow);
     goals.did("both views hold the same text", editor.text() == bare.toPlainText());
@@ -263,6 +263,7 @@ void BM_Open200KBNote(benchmark::State &state)
     Clock::duration plainTime{};
     qint64 opens = 0;
     qint64 restyled = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         // Each round shows another document first, so that every open replaces the whole text.
         for (Editor *e : {&styled, &plain})
@@ -281,7 +282,6 @@ void BM_Open200KBNote(benchmark::State &state)
     state.counters["styled_ms"] = seconds(styledTime) / double(opens) * 1e3;
     state.counters["unstyled_ms"] = seconds(plainTime) / double(opens) * 1e3;
     state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
-    BenchGoals goals(state);
     goals.did("every open styled the note", restyled >= opens * styled.view.document()->blockCount());
     goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 20);
 }
@@ -311,6 +311,7 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
     Clock::duration changeTime{};
     qint64 changes = 0;
     qint64 looksSeen = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         editor.setMarkdownStyle(looks[0]);
         editor.setDocumentText(u"빈 메모"_s, u"other"_s);
@@ -337,7 +338,6 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
     state.counters["headings_restyled_per_change"] = double(looksSeen) / double(changes);
     state.counters["open_ms"] = seconds(openTime) / double(changes / 2) * 1e3;
     state.counters["change_ms"] = seconds(changeTime) / double(changes) * 1e3;
-    BenchGoals goals(state);
     goals.did("every change restyled the headings", looksSeen == changes);
     goals.atMost("change_to_open",
         (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 2);
@@ -345,17 +345,3 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
 BENCHMARK(BM_LookChangeWith200KBNoteOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

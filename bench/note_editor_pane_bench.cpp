@@ -5,7 +5,7 @@
 // it: the key goes to the editor, then everything it queued (styling, the preview, the panel,
 // layout, painting) runs before the clock stops. Goals, against the EDIT arm of the same run: the
 // side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 3x.
-#include "bench_goals.h"
+#include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/notes/store_link_index.h"
@@ -241,6 +241,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     qint64 blocksMeasured = 0;
     qint64 previewLayouts = 0;
     qsizetype previewBlocks = 0;
+    BenchGoals goals(state);
     for (auto _ : state) {
         {
             Pane edit(shell, text, EditorMode::edit, false);
@@ -283,7 +284,6 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["preview_lines_read_per_keystroke"] = double(linesRead) / double(strokes);
     state.counters["preview_blocks_measured_per_keystroke"] = double(blocksMeasured) / double(strokes);
     state.counters["preview_layouts_per_keystroke"] = double(previewLayouts) / double(strokes);
-    BenchGoals goals(state);
     goals.did("the preview followed every keystroke", blocksMade >= strokes);
     goals.atMost("side_over_closed", milliseconds(sideTime) / milliseconds(editTime), 1.5);
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
@@ -301,6 +301,7 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     qint64 blocksMeasured = 0;
     qint64 previewLayouts = 0;
     bool pasted = true;
+    BenchGoals goals(state);
     for (auto _ : state) {
         {
             Pane edit(shell, texts[0], EditorMode::edit, false);
@@ -328,7 +329,6 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     state.counters["preview_blocks_made_per_paste"] = double(blocksMade) / double(pastes);
     state.counters["preview_blocks_measured_per_paste"] = double(blocksMeasured) / double(pastes);
     state.counters["preview_layouts_per_paste"] = double(previewLayouts) / double(pastes);
-    BenchGoals goals(state);
     goals.did("every paste replaced the whole note", pasted);
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
 }
