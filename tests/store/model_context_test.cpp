@@ -271,6 +271,37 @@ TEST_F(ModelContextTest, OneLiveObjectPerRecord)
     EXPECT_EQ(task->subtaskProgress(), (TaskItem::Progress{1, 3}));
 }
 
+TEST_F(ModelContextTest, SubtasksReadWhenFirstAskedForAreTheStoredOnes)
+{
+    const QList<Subtask> steps{{QUuid::createUuid(), u"하나"_s, true}, {QUuid::createUuid(), u"둘"_s, false}};
+    const QList<Subtask> others{{QUuid::createUuid(), u"셋"_s, false}};
+    {
+        auto context = open();
+        for (int n = 0; n < 4; ++n)
+            context
+                ->insert(
+                    std::make_unique<TaskItem>(QString::number(n), QDateTime(), TaskPriority::none, false))
+                ->setSubtasks(n == 3 ? QList<Subtask>() : steps);
+        ASSERT_TRUE(context->save());
+    }
+    {
+        auto context = open();
+        const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+        // Each is asked in another way first.
+        EXPECT_EQ(tasks[0]->subtasks(), steps);
+        EXPECT_EQ(tasks[1]->subtaskProgress(), (TaskItem::Progress{1, 2}));
+        EXPECT_FALSE(tasks[2]->setSubtasks(steps)) << "the stored list again is no change";
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_TRUE(tasks[2]->setSubtasks(others));
+        EXPECT_TRUE(tasks[3]->subtasks().isEmpty());
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+    EXPECT_EQ(tasks[1]->subtasks(), steps);
+    EXPECT_EQ(tasks[2]->subtasks(), others);
+}
+
 TEST_F(ModelContextTest, DeletingAProjectDeletesItsTasks)
 {
     {

@@ -131,10 +131,11 @@ struct Subtasks
     {
         s.bindText(i, JsonList::encode(v, &Subtask::toJson));
     }
-    static QList<Subtask> read(const SqliteStatement &s, int c, const QList<Subtask> &fallback)
+    // The text is kept as it is stored and decoded when the subtasks are first asked for.
+    static void read(TaskItem &task, const SqliteStatement &s, int c)
     {
-        return s.columnType(c) == SQLITE_TEXT ? JsonList::decode<Subtask>(s.columnText(c), &Subtask::fromJson)
-                                              : fallback;
+        if (s.columnType(c) == SQLITE_TEXT)
+            task.restoreSubtasks(s.columnText(c));
     }
 };
 
@@ -246,7 +247,11 @@ const std::array taskColumns{
     column<Date, &T::createdAt, &T::setCreatedAt>("createdAt"),
     column<Date, &T::updatedAt, &T::setUpdatedAt>("updatedAt"),
     column<OptionalDate, &T::completedAt, &T::setCompletedAt>("completedAt"),
-    column<Subtasks, &T::subtasks, &T::setSubtasks>("subtasks"),
+    StoreSchema::Column<T>{
+        "subtasks",
+        [](const T &m, SqliteStatement &s, int i) { Subtasks::bind(s, i, m.subtasks()); },
+        &Subtasks::read,
+    },
     column<Boolean, &T::hasDueTime, &T::setHasDueTime>("hasDueTime"),
     column<Integer, &T::blockMinutes, &T::setBlockMinutes>("blockMinutes"),
     column<Text, &T::colorHex, &T::setColorHex>("colorHex"),

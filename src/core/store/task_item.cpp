@@ -4,6 +4,8 @@
 #include "core/store/json_list.h"
 #include "core/store/uuid_text.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 TaskItem::TaskItem(const QString &title, const QDateTime &dueDate, TaskPriority priority, bool isProject,
@@ -100,10 +102,18 @@ bool TaskItem::isRepeating() const
     return m_repeatRaw >= 1 && m_repeatRaw <= 6 && m_dueDate.isValid() && !m_isProject;
 }
 
+void TaskItem::decodeSubtasks() const
+{
+    if (!m_storedSubtasks.isNull())
+        m_subtasks
+            = JsonList::decode<Subtask>(std::exchange(m_storedSubtasks, QString()), &Subtask::fromJson);
+}
+
 TaskItem::Progress TaskItem::subtaskProgress() const
 {
     if (!modelContext() || isDeleted())
         return {};
+    decodeSubtasks();
     Progress progress{0, static_cast<int>(m_subtasks.size())};
     for (const Subtask &step : m_subtasks)
         progress.done += step.done ? 1 : 0;

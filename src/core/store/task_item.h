@@ -98,10 +98,22 @@ public:
     }
     QDateTime completedAt() const { return m_completedAt; }
     bool setCompletedAt(const QDateTime &date) { return assign(m_completedAt, date, Property::completedAt); }
-    QList<Subtask> subtasks() const { return m_subtasks; }
+    QList<Subtask> subtasks() const
+    {
+        decodeSubtasks();
+        return m_subtasks;
+    }
     bool setSubtasks(const QList<Subtask> &subtasks)
     {
+        decodeSubtasks();
         return assign(m_subtasks, subtasks, Property::subtasks);
+    }
+    // The subtasks as the store holds them (JSON text), decoded when first asked for: opening a
+    // store decodes none of them.
+    void restoreSubtasks(const QString &storedText)
+    {
+        m_subtasks.clear();
+        m_storedSubtasks = storedText;
     }
     bool hasDueTime() const { return m_hasDueTime; }
     bool setHasDueTime(bool hasTime) { return assign(m_hasDueTime, hasTime, Property::hasDueTime); }
@@ -185,7 +197,11 @@ private:
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     QDateTime m_completedAt;
-    QList<Subtask> m_subtasks;
+    // Decodes m_storedSubtasks into m_subtasks once restoreSubtasks() has set it.
+    void decodeSubtasks() const;
+
+    mutable QList<Subtask> m_subtasks;
+    mutable QString m_storedSubtasks; // not decoded yet
     bool m_hasDueTime = false;
     int m_blockMinutes = 0;
     QString m_colorHex;
