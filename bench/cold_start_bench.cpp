@@ -1,3 +1,4 @@
+#include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
@@ -8,10 +9,17 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <csignal>
 #include <optional>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -19,20 +27,46 @@ namespace {
 
 constexpr int launchTimeoutMs = 120'000;
 
+// What one start of the program to its first painted main window took and used.
+struct Launch
+{
+    double ms = 0; // from the start of the process until it printed that it had painted
+    double peakMB = 0; // the most memory it held at once until it ended (resident set, MiB)
+    double readMB = 0; // what it read through the file system, caches included (MiB)
+};
+
+// How often the memory of a running program is looked at.
+constexpr int memoryLookMs = 5;
+
+// The number on the line of /proc/<pid>/<file> that starts with `key`; nothing once the process
+// has no such line (a finished process has no memory left to tell of).
+std::optional<double> procFigure(pid_t pid, const char *file, const QByteArray &key)
+{
+    QFile figures(u"/proc/%1/%2"_s.arg(pid).arg(QString::fromLatin1(file)));
+    if (!figures.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray &line : figures.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
+    }
+    return std::nullopt;
+}
+
 // The data, settings and cache folders of one user, private to the run: the store in the data
 // folder holds the sample data (marked as inserted in the settings, as after a first start) and,
-// for the big store, the benchmark store's records besides.
+// for a generated store, its records besides.
 class Home
 {
 public:
-    explicit Home(bool big)
+    // `count`: the tasks and the notes of the generated store, 0 for the sample data alone.
+    explicit Home(int count)
     {
         if (!m_dir.isValid())
             qFatal("cannot make a temporary folder");
         const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
         PrivateFiles::makePrivateDirectory(storeFolder);
         const QString store = storeFolder + u'/' + QString::fromUtf16(PersistenceController::storeFileName);
-        if (big && !QFile::copy(BenchStore::generatedStore(), store))
+        if (count > 0 && !QFile::copy(BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
         Defaults defaults(folder("XDG_CONFIG_HOME") + u"/Brindlewick/Brindlewick.json"_s);
@@ -44,41 +78,90 @@ public:
         if (!context->save(&error))
             qFatal("cannot save the store: %s", qPrintable(error));
         m_records = context->fetch<TaskItem>().size() + context->fetch<Note>().size();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        // No session bus: no running instance to hand over to, no keyring.
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_dir.filePath(u"no-bus"_s));
+        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+            environment.insert(QString::fromLatin1(name), folder(name));
+        for (const QString &entry : environment.toStringList())
+            m_environment.push_back(entry.toLocal8Bit());
     }
 
     qsizetype records() const { return m_records; }
 
-    // Starts the program on this home's folders, offscreen and without a session bus (no running
-    // instance to hand over to, no keyring), and gives the milliseconds until it printed that its
-    // main window was painted; nothing when it never did.
-    std::optional<double> launch()
+    // Starts the program on this home's folders, offscreen, and measures it until it has painted
+    // its main window and ended; nothing when it never painted or did not end well.
+    std::optional<Launch> launch() const
     {
-        QProcess run;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_dir.filePath(u"no-bus"_s));
-        for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
-            environment.insert(QString::fromLatin1(name), folder(name));
-        run.setProcessEnvironment(environment);
-        run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        int out[2];
+        if (pipe(out) != 0)
+            return std::nullopt;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, out[1]);
+        std::vector<char *> environment;
+        for (const QByteArray &entry : m_environment)
+            environment.push_back(const_cast<char *>(entry.constData()));
+        environment.push_back(nullptr);
+        char program[] = BW_PROGRAM;
+        char key[] = "-BWFirstPaint";
+        char yes[] = "YES";
+        char *arguments[] = {program, key, yes, nullptr};
         QElapsedTimer timer;
         timer.start();
-        run.start(QStringLiteral(BW_PROGRAM), {u"-BWFirstPaint"_s, u"YES"_s});
-        QByteArray output;
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, program, &actions, nullptr, arguments, environment.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        if (spawned != 0) {
+            close(out[0]);
+            return std::nullopt;
+        }
+
+        Launch launch;
         std::optional<double> painted;
-        while (!painted && run.waitForReadyRead(launchTimeoutMs)) {
-            output += run.readAllStandardOutput();
-            if (output.contains("painted\n"))
-                painted = double(timer.nsecsElapsed()) / 1e6;
+        // The program's own peak (VmHWM, kilobytes), looked at while it runs: the peak the kernel
+        // reports of a reaped child counts the memory of this process, which it started as.
+        double peakKB = 0;
+        const auto lookAtMemory
+            = [&peakKB, pid] { peakKB = std::max(peakKB, procFigure(pid, "status", "VmHWM:").value_or(0)); };
+        QByteArray output;
+        char buffer[4096];
+        pollfd wait{out[0], POLLIN, 0};
+        bool closed = false; // the program's output came to its end
+        // Read to the end, so the program never blocks on a full pipe.
+        while (!closed && timer.elapsed() < launchTimeoutMs) {
+            const int ready = poll(&wait, 1, memoryLookMs);
+            if (ready < 0)
+                break;
+            if (ready > 0) {
+                const ssize_t got = read(out[0], buffer, sizeof buffer);
+                closed = got <= 0;
+                if (got > 0)
+                    output.append(buffer, got);
+                if (!painted && output.contains("painted\n"))
+                    painted = double(timer.nsecsElapsed()) / 1e6;
+            }
+            lookAtMemory();
         }
-        if (!run.waitForFinished(launchTimeoutMs)) {
-            run.kill();
-            run.waitForFinished();
+        close(out[0]);
+        if (!painted || !closed)
+            kill(pid, SIGKILL);
+        siginfo_t ended{};
+        waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT);
+        // What it read through the file system, caches included ("rchar"), told until it is reaped.
+        const std::optional<double> read = procFigure(pid, "io", "rchar:");
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!painted || !closed || !read || peakKB <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             return std::nullopt;
-        }
-        if (run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
-            return std::nullopt;
-        return painted;
+        launch.ms = *painted;
+        launch.peakMB = peakKB / 1024;
+        launch.readMB = *read / (1024 * 1024);
+        return launch;
     }
 
 private:
@@ -86,39 +169,78 @@ private:
 
     QTemporaryDir m_dir;
     qsizetype m_records = 0;
+    std::vector<QByteArray> m_environment;
 };
 
-// Cold start of the whole program to its first painted main window on a store of 10,000 tasks and
-// projects and 10,000 notes of 2 KB (with the sample data) against one holding only the sample data:
-// the two launched in turn in every iteration, each once before timing so both start as on a later
-// day (caches of fonts and the like made). Target: the big store's start at most 1.5x the other's.
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Cold start of the whole program to its first painted main window, on three stores: the sample
+// data of a first start, and 10,000 and 50,000 tasks and projects with as many notes of 2 KB (with
+// the sample data). The three are launched in turn in every iteration, each once before timing so
+// all start as on a later day (caches of fonts and the like made); each figure is the median of
+// the iterations, set against the sample store's. Targets: the start of the 10k store at most 1.5x
+// the sample's, of the 50k store at most 3x, and the 50k store's peak memory at most 2.5x.
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
-    Home sample(false);
-    Home big(true);
-    if (!sample.launch() || !big.launch()) {
-        state.SkipWithError("the program did not paint its main window");
-        return;
-    }
-    double sampleTotal = 0;
-    double bigTotal = 0;
-    for (auto _ : state) {
-        const std::optional<double> sampleMs = sample.launch();
-        const std::optional<double> bigMs = big.launch();
-        if (!sampleMs || !bigMs) {
+    const struct
+    {
+        const char *name;
+        int count;
+    } stores[] = {{"sample", 0}, {"10k", BenchStore::tenK}, {"50k", BenchStore::fiftyK}};
+    std::vector<std::unique_ptr<Home>> homes;
+    for (const auto &store : stores) {
+        homes.push_back(std::make_unique<Home>(store.count));
+        if (!homes.back()->launch()) {
             state.SkipWithError("the program did not paint its main window");
             return;
         }
-        sampleTotal += *sampleMs;
-        bigTotal += *bigMs;
-        state.SetIterationTime((*sampleMs + *bigMs) / 1000);
     }
-    const auto iterations = double(state.iterations());
-    state.counters["sampleMs"] = sampleTotal / iterations;
-    state.counters["bigMs"] = bigTotal / iterations;
-    state.counters["ratio"] = bigTotal / sampleTotal;
-    state.counters["sampleRecords"] = double(sample.records());
-    state.counters["bigRecords"] = double(big.records());
+    std::vector<std::vector<Launch>> launches(homes.size());
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        double total = 0;
+        for (std::size_t i = 0; i < homes.size(); ++i) {
+            const std::optional<Launch> launch = homes[i]->launch();
+            if (!launch) {
+                state.SkipWithError("the program did not paint its main window");
+                return;
+            }
+            launches[i].push_back(*launch);
+            total += launch->ms;
+        }
+        state.SetIterationTime(total / 1000);
+    }
+    std::vector<Launch> medians;
+    for (const std::vector<Launch> &runs : launches) {
+        const auto of = [&runs](double Launch::*figure) {
+            std::vector<double> values;
+            for (const Launch &run : runs)
+                values.push_back(run.*figure);
+            return median(values);
+        };
+        medians.push_back({of(&Launch::ms), of(&Launch::peakMB), of(&Launch::readMB)});
+    }
+    const Launch &sample = medians[0];
+    for (std::size_t i = 0; i < homes.size(); ++i) {
+        const std::string name = stores[i].name;
+        state.counters[name + "_records"] = double(homes[i]->records());
+        state.counters[name + "_ms"] = medians[i].ms;
+        state.counters[name + "_peak_MB"] = medians[i].peakMB;
+        state.counters[name + "_read_MB"] = medians[i].readMB;
+        if (i > 0)
+            state.counters[name + "_read_ratio"] = medians[i].readMB / sample.readMB;
+    }
+    goals.did("the 10k and 50k stores hold their records besides the sample data",
+        homes[1]->records() >= 2 * BenchStore::tenK && homes[2]->records() >= 2 * BenchStore::fiftyK);
+    goals.atMost("10k_ms_ratio", medians[1].ms / sample.ms, 1.5);
+    goals.atMost("50k_ms_ratio", medians[2].ms / sample.ms, 3);
+    state.counters["10k_peak_ratio"] = medians[1].peakMB / sample.peakMB;
+    goals.atMost("50k_peak_ratio", medians[2].peakMB / sample.peakMB, 2.5);
 }
 
 BENCHMARK(BM_ColdStartToFirstPaint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
