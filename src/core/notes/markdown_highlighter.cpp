@@ -96,11 +96,14 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
     };
     QTextCursor edit(doc);
     if (outsideHistory) {
-        // One change per line, so each restyles its own line only.
+        // A whole text's heights at once (an opened note, a new look): one edit, so the lines are
+        // restyled and laid out in one pass rather than once per line changed.
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
+        edit.beginEditBlock();
         for (const PendingHeight &change : std::as_const(changes))
             set(edit, change);
+        edit.endEditBlock();
         doc->setUndoRedoEnabled(undo);
         return;
     }
