@@ -171,6 +171,84 @@ TEST_F(MonthGridTest, TheFeedBuildsOnceForABurstOfChanges)
     EXPECT_EQ(feed.builds(), 2) << "a diet record shows on no day";
 }
 
+TEST_F(MonthGridTest, TheFeedBuildsOnlyForChangesThatTouchItsDays)
+{
+    StoreLists lists(m_context.get());
+    TaskItem *inside = addTask(u"보고서"_s, at(3, 11));
+    TaskItem *outside = addTask(u"지난 일"_s, at(1, 5));
+    Note *note = addNote(u"회의록"_s, at(3, 12, 9));
+    Note *oldNote = addNote(u"지난 노트"_s, at(1, 6, 9));
+    m_context->save();
+    CalendarRangeFeed feed(*m_context, lists, m_calendar);
+    feed.setRange(at(3, 1), at(4, 12));
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool builds;
+    } cases[] = {
+        {"a task outside the days retitled", [&] { outside->setTitle(u"지난 일 2"_s); }, false},
+        {"a task outside moved further out", [&] { outside->setDueDate(at(1, 7)); }, false},
+        {"a note outside retitled", [&] { oldNote->setTitle(u"지난 노트 2"_s); }, false},
+        {"an undated task added", [&] { addTask(u"언젠가"_s, QDateTime()); }, false},
+        {"a task added after the days", [&] { addTask(u"먼 일"_s, at(6, 1)); }, false},
+        {"a shown task retitled", [&] { inside->setTitle(u"보고서 초안"_s); }, true},
+        {"a shown task completed", [&] { inside->setStatus(TaskStatus::done, at(3, 11, 12)); }, true},
+        {"a task moved into the days", [&] { outside->setDueDate(at(3, 20)); }, true},
+        {"a shown task moved out", [&] { inside->setDueDate(at(5, 2)); }, true},
+        {"a task added inside", [&] { addTask(u"새 일"_s, at(3, 25)); }, true},
+        {"a shown note moved out", [&] { note->setDate(at(2, 1, 9)); }, true},
+        {"a note moved in", [&] { oldNote->setDate(at(3, 2, 9)); }, true},
+        {"a repeating task from before the days",
+            [&] { addTask(u"매일"_s, at(1, 2))->setRepeatType(RepeatType::daily); }, true},
+        {"a shown task removed", [&] { m_context->remove(outside); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = feed.builds();
+        c.change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(feed.builds(), before + (c.builds ? 1 : 0));
+        EXPECT_FALSE(feed.waiting());
+    }
+    QStringList titles;
+    for (const TaskItem *task : feed.data().tasks())
+        titles << task->title();
+    std::sort(titles.begin(), titles.end());
+    EXPECT_EQ(titles, (QStringList{u"매일"_s, u"새 일"_s})) << "moved out, removed and done-then-moved leave";
+    EXPECT_EQ(feed.data().notes(), QList<Note *>{oldNote});
+}
+
+TEST_F(MonthGridTest, TheFeedOfAHiddenViewWaitsToBeShown)
+{
+    StoreLists lists(m_context.get());
+    QObject view;
+    CalendarRangeFeed feed(*m_context, lists, m_calendar, &view);
+    feed.setRange(at(3, 1), at(4, 12));
+    QEvent hide(QEvent::Hide);
+    QCoreApplication::sendEvent(&view, &hide);
+    TaskItem *task = addTask(u"보고서"_s, at(3, 11));
+    addNote(u"회의록"_s, at(3, 12, 9));
+    m_calendar.setEvents({timedEvent(u"회의"_s, at(3, 12, 9), at(3, 12, 10))});
+    feed.setRange(at(3, 8), at(4, 19));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feed.builds(), 1) << "nothing is built for a view nobody sees";
+    EXPECT_TRUE(feed.waiting());
+
+    QSignalSpy rebuilt(&feed, &CalendarRangeFeed::rebuilt);
+    QEvent show(QEvent::Show);
+    QCoreApplication::sendEvent(&view, &show);
+    EXPECT_EQ(feed.builds(), 2) << "built once as the view shows, before it paints";
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(feed.data().from(), at(3, 8));
+    EXPECT_EQ(feed.data().tasks(), QList<TaskItem *>{task});
+    EXPECT_EQ(feed.data().day(at(3, 12)).notes.size(), 1);
+    EXPECT_EQ(feed.data().day(at(3, 12)).events.size(), 1);
+    QCoreApplication::sendEvent(&view, &show);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(feed.builds(), 2) << "nothing waited";
+}
+
 TEST_F(MonthGridTest, SumsUpTheDay)
 {
     addTask(u"열린 일"_s, at(3, 11));

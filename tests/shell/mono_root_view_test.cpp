@@ -1,8 +1,12 @@
+#include "core/calendar/calendar_range_feed.h"
+#include "core/calendar/month_grid.h"
 #include "core/store/dates.h"
 #include "core/study/study.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/day_panel.h"
 #include "ui/calendar/event_editor_view.h"
+#include "ui/calendar/month_screen.h"
 #include "ui/design/layout_scope.h"
 #include "ui/diet/diet_screen.h"
 #include "ui/focus/focus_screen.h"
@@ -22,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 using MonoRootViewTest = ShellFixture;
 
-TEST_F(MonoRootViewTest, EachTabGetsAFreshScreen)
+TEST_F(MonoRootViewTest, EachTabGetsAFreshScreenButTheCalendarKeepsItsPage)
 {
     MonoRootView root(m_environment);
     EXPECT_TRUE(qobject_cast<TasksScreen *>(root.screen()));
@@ -34,18 +38,91 @@ TEST_F(MonoRootViewTest, EachTabGetsAFreshScreen)
         {MainTab::calendar, "CalendarScreen"},
         {MainTab::notes, "NotesScreen"},
         {MainTab::focus, "FocusScreen"},
+        {MainTab::calendar, "CalendarScreen"},
         {MainTab::diet, "DietScreen"},
         {MainTab::tasks, "TasksScreen"},
     };
+    QPointer<QWidget> calendar;
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.className);
         QPointer<QWidget> before = root.screen();
         m_state->setTab(c.tab);
         EXPECT_STREQ(root.screen()->metaObject()->className(), c.className);
+        if (c.tab == MainTab::calendar) {
+            EXPECT_TRUE(!calendar || root.screen() == calendar) << "the calendar comes back as it was left";
+            calendar = root.screen();
+        }
         ASSERT_TRUE(before);
         EXPECT_FALSE(before->isVisibleTo(&root));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(before) << "the screen that is not shown keeps nothing";
+        if (before == calendar)
+            EXPECT_TRUE(before) << "the calendar is kept while another tab shows";
+        else
+            EXPECT_FALSE(before) << "the screen that is not shown keeps nothing";
     }
+}
+
+TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
+{
+    const QDateTime today = Dates::startOfDay(m_clock.now());
+    const auto day = [&](int offset) { return Dates::at(Dates::addingDays(today, offset), 9, 0); };
+    const auto addTask = [&](const QString &title, const QDateTime &due) {
+        return m_context->insert(std::make_unique<TaskItem>(title, due, TaskPriority::none, false, today));
+    };
+    TaskItem *ticked = addTask(u"끝낼 일"_s, day(0));
+    TaskItem *moved = addTask(u"옮길 일"_s, day(0));
+    TaskItem *removed = addTask(u"지울 일"_s, day(0));
+    Note *gone = m_context->insert(std::make_unique<Note>(u"지울 노트"_s, QString(), day(0)));
+    Note *later = m_context->insert(std::make_unique<Note>(u"옮길 노트"_s, QString(), day(0)));
+    m_context->save();
+    m_state->setSelectedDate(today);
+    m_state->setCalendarMode(CalendarMode::month);
+    m_state->setTab(MainTab::calendar);
+    MonoRootView root(m_environment);
+    root.resize(1200, 800);
+    root.show();
+    QCoreApplication::processEvents();
+    auto *month = qobject_cast<MonthScreen *>(qobject_cast<CalendarScreen *>(root.screen())->period());
+    ASSERT_TRUE(month);
+    const auto shown = [&](const QDateTime &date) {
+        QStringList titles;
+        const QList<QDateTime> &days = month->grid()->days();
+        const qsizetype index = days.indexOf(Dates::startOfDay(date));
+        if (index < 0)
+            return titles;
+        for (const MonthGrid::Chip &chip : MonthGrid::chips(month->grid()->slices()[index]))
+            titles << chip.title;
+        for (const Note *note : month->grid()->slices()[index].notes)
+            titles << note->title();
+        titles.sort();
+        return titles;
+    };
+    EXPECT_EQ(shown(day(0)),
+        (QStringList{u"끝낼 일"_s, u"옮길 노트"_s, u"옮길 일"_s, u"지울 노트"_s, u"지울 일"_s}));
+
+    m_state->setTab(MainTab::tasks);
+    QCoreApplication::processEvents();
+    const int builds = month->feed().builds();
+    addTask(u"새 일"_s, day(1));
+    moved->setDueDate(day(2));
+    ticked->setStatus(TaskStatus::done, m_clock.now());
+    m_context->remove(removed);
+    m_context->remove(gone);
+    later->setDate(day(3));
+    m_context->insert(std::make_unique<Note>(u"새 노트"_s, QString(), day(1)));
+    m_context->save();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(month->feed().builds(), builds) << "nothing is built while the calendar is hidden";
+
+    m_state->setTab(MainTab::calendar);
+    EXPECT_EQ(root.screen()->findChild<MonthScreen *>(), month);
+    EXPECT_EQ(month->feed().builds(), builds + 1) << "built once on coming back";
+    EXPECT_EQ(shown(day(0)), QStringList{}) << "done, moved away and deleted";
+    EXPECT_EQ(shown(day(1)), (QStringList{u"새 노트"_s, u"새 일"_s}));
+    EXPECT_EQ(shown(day(2)), QStringList{u"옮길 일"_s});
+    EXPECT_EQ(shown(day(3)), QStringList{u"옮길 노트"_s});
+    ASSERT_TRUE(month->panel());
+    EXPECT_EQ(month->panel()->captions(), (QStringList{u"Events 0"_s, u"Tasks 0"_s, u"Notes 0"_s}));
 }
 
 TEST_F(MonoRootViewTest, AScreenMaySwitchTheTabFromItsOwnButton)

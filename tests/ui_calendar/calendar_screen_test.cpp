@@ -10,12 +10,14 @@
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/design/mono_segmented.h"
+#include "ui/design/theme_scope.h"
 #include "ui/tasks/study_panel.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using Status = CalendarStore::Status;
@@ -135,6 +137,44 @@ TEST_F(CalendarScreenTest, SelectsOpensAndTakesTasksOnDays)
     EXPECT_EQ(m_state->calendarMode(), CalendarMode::day);
     TaskDropRegistry::shared().setServices(nullptr, nullptr);
     TaskDropRegistry::shared().setContext(nullptr);
+}
+
+TEST_F(CalendarScreenTest, TheMonthPageIsPaintedAgainOnlyWhenWhatItShowsChanged)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    MonthGridView *grid = page->grid();
+    const QImage first = grid->grab().toImage();
+    grid->repaint();
+    EXPECT_EQ(grid->grab().toImage(), first) << "the same page paints the same pixels";
+    const QRect cell = grid->cellRect(grid->days().indexOf(at(3, 18))).toAlignedRect();
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a task added on a day", [&] { addTask(u"보고서"_s, at(3, 18)); }},
+        {"another day selected", [&] { m_state->setSelectedDate(at(3, 20)); }},
+        {"the dark look",
+            [&] {
+                ThemeScope::set(shown.get(), Theme::make(true, AccentChoice::green, SurfaceTheme::mono));
+            }},
+        {"a smaller window", [&] { shown->resize(1000, 700); }},
+        {"the next day came", [&] { m_clock.setNow(at(3, 12, 10)); }},
+    };
+    QImage before = first;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        settle(*page);
+        QCoreApplication::processEvents();
+        const QImage after = grid->grab().toImage();
+        EXPECT_NE(after, before);
+        before = after;
+    }
+    EXPECT_EQ(before.pixelColor(cell.center() + QPoint(0, cell.height() / 3)), ThemeScope::of(grid).bg)
+        << "the picture follows the look";
 }
 
 TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)

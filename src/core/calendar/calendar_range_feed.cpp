@@ -4,9 +4,11 @@
 #include "core/store/model_context.h"
 #include "core/store/store_lists.h"
 
+#include <QEvent>
 #include <QSet>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -90,13 +92,18 @@ CalendarRangeFeed::CalendarRangeFeed(
         [this](PersistentModel *record, int) { recordChanged(record); });
     // Every reload, every change of access and of the visible calendars raises the revision.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &CalendarRangeFeed::schedule);
+    if (parent)
+        parent->installEventFilter(this);
 }
 
 void CalendarRangeFeed::setRange(const QDateTime &from, const QDateTime &to)
 {
     m_from = from;
     m_to = to;
-    rebuild();
+    if (m_hidden)
+        m_pending = true;
+    else
+        rebuild();
 }
 
 void CalendarRangeFeed::flush()
@@ -105,20 +112,59 @@ void CalendarRangeFeed::flush()
         rebuild();
 }
 
+bool CalendarRangeFeed::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == parent()) {
+        if (event->type() == QEvent::Hide)
+            m_hidden = true;
+        else if (event->type() == QEvent::Show && std::exchange(m_hidden, false))
+            flush();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void CalendarRangeFeed::recordChanged(PersistentModel *record)
 {
-    // Diet records show on no calendar day.
-    if (dynamic_cast<TaskItem *>(record) || dynamic_cast<Note *>(record)
-        || dynamic_cast<PomodoroSession *>(record))
+    if (touchesRange(record))
         schedule();
+}
+
+bool CalendarRangeFeed::touchesRange(PersistentModel *record) const
+{
+    if (m_held.contains(record))
+        return true;
+    const auto inRange = [this](const QDateTime &date) { return m_from <= date && date < m_to; };
+    if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
+        // A project lends its colour to its tasks' chips and may study on any day.
+        if (task->isProject())
+            return true;
+        const QDateTime due = task->dueDate();
+        return due.isValid()
+            && (inRange(due) || (task->isRepeating() && task->statusRaw() != 2 && due < m_to));
+    }
+    if (const auto *note = dynamic_cast<const Note *>(record))
+        return inRange(note->date());
+    if (const auto *session = dynamic_cast<const PomodoroSession *>(record))
+        return inRange(session->startDate());
+    // Diet records show on no calendar day.
+    return false;
 }
 
 void CalendarRangeFeed::schedule()
 {
-    if (!m_from.isValid() || m_pending)
+    if (!m_from.isValid())
         return;
     m_pending = true;
-    QMetaObject::invokeMethod(this, &CalendarRangeFeed::flush, Qt::QueuedConnection);
+    if (m_hidden || std::exchange(m_queued, true))
+        return;
+    QMetaObject::invokeMethod(this, &CalendarRangeFeed::buildWhenShown, Qt::QueuedConnection);
+}
+
+void CalendarRangeFeed::buildWhenShown()
+{
+    m_queued = false;
+    if (!m_hidden)
+        flush();
 }
 
 void CalendarRangeFeed::rebuild()
@@ -146,6 +192,15 @@ void CalendarRangeFeed::rebuild()
     std::sort(sessions.begin(), sessions.end(), inStoreOrder);
     m_data = RangeData(
         m_calendar, m_from, m_to, tasks, datedIn(m_lists.datedNotes, m_from, m_to, &Note::date), sessions);
+    m_held.clear();
+    for (const TaskItem *task : m_data.tasks())
+        m_held.insert(task);
+    for (const TaskItem *project : m_data.studyProjects())
+        m_held.insert(project);
+    for (const Note *note : m_data.notes())
+        m_held.insert(note);
+    for (const PomodoroSession *session : m_data.sessions())
+        m_held.insert(session);
     ++m_builds;
     Q_EMIT rebuilt();
 }

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 
 class CalendarService;
 class ModelContext;
@@ -11,11 +12,14 @@ class PersistentModel;
 struct StoreLists;
 
 // The data of the run of days a calendar view shows, kept current: whenever a task, a note or a
-// focus session of the store, or the calendar's events, access or visible calendars change, it is
-// built again at the next turn of the event loop (a burst of changes builds once). It is built
-// from the store's date-ordered lists, so it costs what the days hold, not what the store holds.
-// Drawing reads the data built last and never asks the store or the calendar itself. Main thread
-// only; the store, its lists and the service must outlive it.
+// focus session that is shown or would be shown changes, or the calendar's events, access or
+// visible calendars do, it is built again at the next turn of the event loop (a burst of changes
+// builds once); a change of a record outside the days builds nothing. It is built from the store's
+// date-ordered lists, so it costs what the days hold, not what the store holds. While the parent
+// it is given (the view) is hidden, changes and a new range only wait: the data is built once when
+// the view is shown again, before it paints. Drawing reads the data built last and never asks the
+// store or the calendar itself. Main thread only; the store, its lists and the service must
+// outlive it.
 class CalendarRangeFeed : public QObject
 {
     Q_OBJECT
@@ -29,15 +33,24 @@ public:
     const RangeData &data() const { return m_data; }
     // How often the data was built.
     int builds() const { return m_builds; }
-    // Builds now when a change is waiting.
+    // Builds now when a change is waiting, shown or not.
     void flush();
+    // Whether the data waits for the view to be shown again.
+    bool waiting() const { return m_pending; }
 
 Q_SIGNALS:
     void rebuilt();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void recordChanged(PersistentModel *record);
+    // Whether `record` is shown now or belongs to the days as it is now.
+    bool touchesRange(PersistentModel *record) const;
     void schedule();
+    // The queued build: none while the view is hidden.
+    void buildWhenShown();
     void rebuild();
 
     StoreLists &m_lists;
@@ -45,6 +58,10 @@ private:
     QDateTime m_from;
     QDateTime m_to;
     RangeData m_data;
+    // The records the data holds: the tasks, notes, sessions and study projects of the days.
+    QSet<const PersistentModel *> m_held;
     bool m_pending = false;
+    bool m_queued = false;
+    bool m_hidden = false;
     int m_builds = 0;
 };

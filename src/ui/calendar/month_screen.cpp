@@ -56,6 +56,7 @@ void MonthGridView::setPage(
     m_monthStart = monthStart;
     m_firstWeekday = firstWeekday;
     m_slices = slices;
+    m_picture = QPixmap();
     update();
 }
 
@@ -84,7 +85,21 @@ int MonthGridView::dayAt(const QPointF &point) const
 void MonthGridView::paintEvent(QPaintEvent *)
 {
     const Theme theme = ThemeScope::of(this);
-    QPainter painter(this);
+    const Painted painted{size(), devicePixelRatioF(), theme,
+        Dates::startOfDay(m_environment.appState->selectedDate()),
+        Dates::startOfDay(m_environment.clock->now())};
+    if (m_picture.isNull() || painted != m_painted) {
+        m_picture = QPixmap(size() * painted.ratio);
+        m_picture.setDevicePixelRatio(painted.ratio);
+        QPainter onPicture(&m_picture);
+        paintPage(onPicture, theme);
+        m_painted = painted;
+    }
+    QPainter(this).drawPixmap(0, 0, m_picture);
+}
+
+void MonthGridView::paintPage(QPainter &painter, const Theme &theme) const
+{
     painter.fillRect(rect(), theme.bg);
     const QFont captionFont = DesignFont::mono(10);
     painter.setFont(captionFont);
@@ -98,7 +113,7 @@ void MonthGridView::paintEvent(QPaintEvent *)
     }
     painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), theme.line);
     for (int i = 0; i < m_days.size() && i < m_slices.size(); ++i)
-        paintCell(painter, i);
+        paintCell(painter, i, theme);
     for (int row = 0; row < 6; ++row) {
         const QRectF cell = cellRect(row * 7);
         painter.fillRect(QRectF(0, cell.bottom() - 1, width(), 1), theme.line);
@@ -109,9 +124,8 @@ void MonthGridView::paintEvent(QPaintEvent *)
     }
 }
 
-void MonthGridView::paintCell(QPainter &painter, int index) const
+void MonthGridView::paintCell(QPainter &painter, int index, const Theme &theme) const
 {
-    const Theme theme = ThemeScope::of(this);
     const QDateTime &day = m_days[index];
     const DayData &data = m_slices[index];
     const QRectF cell = cellRect(index);

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/calendar/range_data.h"
+#include "ui/design/theme.h"
 #include "ui/state/layout_class.h"
 #include "ui/state/shell_environment.h"
 
 #include <QDateTime>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 class CalendarRangeFeed;
@@ -13,7 +15,9 @@ class DayPanel;
 class QScrollArea;
 
 // The six weeks of the month page, painted: a row of weekday captions, then 42 day cells with
-// their chips and a "+n" line where they do not fit. A click selects a day, a double click opens
+// their chips and a "+n" line where they do not fit. The page is kept as a picture and painted
+// again only when its days, size, look, selected day or today changed, so showing it once more
+// (coming back to the tab) costs a copy of its pixels. A click selects a day, a double click opens
 // it in the day view, a dropped task moves to the day.
 class MonthGridView : public QWidget
 {
@@ -26,6 +30,8 @@ public:
     void setPage(const QList<QDateTime> &days, const QDateTime &monthStart, int firstWeekday,
         const QList<DayData> &slices);
     const QList<QDateTime> &days() const { return m_days; }
+    // What each day's cell draws from, in the order of days().
+    const QList<DayData> &slices() const { return m_slices; }
     // The height of the weekday captions' row.
     int headerHeight() const;
     // The cell of day `index` (0 ... 41).
@@ -42,13 +48,27 @@ protected:
     void dropEvent(QDropEvent *event) override;
 
 private:
-    void paintCell(QPainter &painter, int index) const;
+    // What the kept picture of the page was painted for, beside the page itself.
+    struct Painted
+    {
+        QSize size;
+        qreal ratio = 0;
+        Theme theme;
+        QDateTime selectedDay;
+        QDateTime today;
+        bool operator==(const Painted &) const = default;
+    };
+
+    void paintPage(QPainter &painter, const Theme &theme) const;
+    void paintCell(QPainter &painter, int index, const Theme &theme) const;
 
     ShellEnvironment m_environment;
     QList<QDateTime> m_days;
     QDateTime m_monthStart;
     int m_firstWeekday = 1;
     QList<DayData> m_slices;
+    QPixmap m_picture;
+    Painted m_painted;
 };
 
 // The calendar tab in month mode: the month grid of the selected date, and beside it in medium and

@@ -121,22 +121,27 @@ void MonoRootView::buildIndexes()
 
 void MonoRootView::showTab(MainTab tab)
 {
-    // A screen that is not shown keeps no state: every switch builds the new one afresh. The old
-    // one may be inside its own click handler (a row that opens a note), so it goes once that has
-    // returned.
+    // A screen that is not shown keeps no state: every switch builds the new one afresh, but for
+    // the calendar, which keeps its page and follows the store's changes to its days while hidden,
+    // so that coming back costs what the page shows. The old one may be inside its own click
+    // handler (a row that opens a note), so it goes once that has returned.
     if (m_screen) {
-        m_stack->removeWidget(m_screen);
         m_screen->hide();
-        m_screen->deleteLater();
+        if (m_screen != m_calendar) {
+            m_stack->removeWidget(m_screen);
+            m_screen->deleteLater();
+        }
     }
     switch (tab) {
-    case MainTab::calendar: {
-        auto *calendar = new CalendarScreen(m_environment, this);
-        connect(calendar, &CalendarScreen::settingsRequested, this,
-            [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
-        m_screen = calendar;
+    case MainTab::calendar:
+        if (!m_calendar) {
+            m_calendar = new CalendarScreen(m_environment, this);
+            connect(m_calendar, &CalendarScreen::settingsRequested, this,
+                [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
+            m_stack->addWidget(m_calendar, 1);
+        }
+        m_screen = m_calendar;
         break;
-    }
     case MainTab::tasks:
         m_screen = new TasksScreen(m_environment, this);
         break;
@@ -150,7 +155,8 @@ void MonoRootView::showTab(MainTab tab)
         m_screen = new DietScreen(m_environment, this);
         break;
     }
-    m_stack->addWidget(m_screen, 1);
+    if (m_screen != m_calendar)
+        m_stack->addWidget(m_screen, 1);
     // The keyboard follows the switch to where the screen takes typing (its list or field, which
     // each screen names as its focus proxy), never to the tab button or to whatever took it from
     // the screen that went.

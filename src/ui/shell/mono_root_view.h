@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+class CalendarScreen;
 class ClockTimer;
 class CommandPaletteView;
 class MonoHeader;
@@ -67,6 +68,7 @@ private:
     QVBoxLayout *m_stack;
     MonoHeader *m_header;
     QWidget *m_screen = nullptr; // child; replaced on every tab switch
+    CalendarScreen *m_calendar = nullptr; // child once first shown; kept while other tabs show
     QPointer<QDialog> m_sheet; // the sheet window, parented to our window
     PaletteSearchIndex *m_paletteIndex; // child; outlives each showing of the palette
     QPointer<CommandPaletteView> m_palette; // child of our window while shown
