@@ -1,6 +1,7 @@
 #include "core/ink/ink_stroke.h"
 #include "ink_samples.h"
 
+#include <QLineF>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -79,6 +80,39 @@ TEST(InkStroke, PassesThroughACornerGivenThreeTimes)
     }
     EXPECT_TRUE(throughCorner);
     EXPECT_LT(farthestFromSides, 1e-4); // the curve keeps to the two sides
+}
+
+TEST(InkStroke, FlattensAZigzagIntoShortPiecesThatFollowTheCurve)
+{
+    // Control points that zigzag far more than the smooth curve through them does, and a gentle
+    // wave: pieces stay within their length, and the polyline is as long as a far finer one.
+    QList<QPointF> zigzag, wave;
+    for (int i = 0; i < 40; ++i) {
+        zigzag.append({1.5 * i, i % 2 == 0 ? -6.0 : 6.0});
+        wave.append({3.0 * i, 10 * std::sin(i / 4.0)});
+    }
+    for (const auto &[name, points] : {std::pair{"zigzag", zigzag}, std::pair{"wave", wave}}) {
+        SCOPED_TRACE(name);
+        const InkStroke stroke = mouseStroke(points);
+        const auto polylineLength = [](const QList<InkPoint> &curve) {
+            double total = 0;
+            for (qsizetype i = 1; i < curve.size(); ++i)
+                total += gapBetween(curve[i - 1], curve[i]);
+            return total;
+        };
+        for (const double piece : {0.5, 1.0}) {
+            SCOPED_TRACE(piece);
+            const QList<InkPoint> curve = stroke.flattened(piece);
+            double longest = 0;
+            for (qsizetype i = 1; i < curve.size(); ++i)
+                longest = std::max(longest, gapBetween(curve[i - 1], curve[i]));
+            EXPECT_LE(longest, 2 * piece); // equal steps of the curve's parameter, not of its length
+            EXPECT_NEAR(
+                polylineLength(curve), polylineLength(stroke.flattened(0.01)), polylineLength(curve) * 1e-2);
+            EXPECT_NEAR(QLineF(at(curve.first()), points.first()).length(), 0, 1e-4);
+            EXPECT_NEAR(QLineF(at(curve.last()), points.last()).length(), 0, 1e-4);
+        }
+    }
 }
 
 TEST(InkStroke, InterpolatesShortAndRepeatedPaths)

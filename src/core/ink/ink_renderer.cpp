@@ -45,18 +45,33 @@ void drawStroke(QPainter &painter, const InkStroke &stroke)
         if (!(length > 0))
             continue;
         const double ux = dx / length, uy = dy / length;
+        const double ra = a.width / 2.0;
+        bool joined = false;
         if (turning) {
             // How far the band's cut corner falls short of a round one, in device pixels.
             const double cosine = std::clamp(ux * px + uy * py, -1.0, 1.0);
-            if (a.width / 2.0 * scale * (1 - std::sqrt((1 + cosine) / 2)) > 0.2)
+            const double mx = px + ux, my = py + uy, mid = std::hypot(mx, my);
+            if (ra * scale * (1 - std::sqrt((1 + cosine) / 2)) > 0.2 || !(mid > 1e-9)) {
                 disc(a);
+            } else {
+                // A gentle turn: the sides meet at one corner, beside the point across the middle
+                // direction, which strays from a round join less than the cut corner does.
+                const double bx = mx / mid, by = my / mid;
+                right.last() = QPointF(a.x + by * ra, a.y - bx * ra);
+                left.last() = QPointF(a.x - by * ra, a.y + bx * ra);
+                joined = true;
+            }
         }
         px = ux;
         py = uy;
         turning = true;
-        const double ra = a.width / 2.0, rb = b.width / 2.0;
-        right << QPointF(a.x + uy * ra, a.y - ux * ra) << QPointF(b.x + uy * rb, b.y - ux * rb);
-        left << QPointF(a.x - uy * ra, a.y + ux * ra) << QPointF(b.x - uy * rb, b.y + ux * rb);
+        if (!joined) {
+            right << QPointF(a.x + uy * ra, a.y - ux * ra);
+            left << QPointF(a.x - uy * ra, a.y + ux * ra);
+        }
+        const double rb = b.width / 2.0;
+        right << QPointF(b.x + uy * rb, b.y - ux * rb);
+        left << QPointF(b.x - uy * rb, b.y + ux * rb);
     }
     if (!right.isEmpty()) {
         // One side out, the other back: wound the same way as the discs, so overlaps add up.

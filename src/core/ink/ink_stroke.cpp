@@ -77,7 +77,10 @@ QList<InkPoint> InkStroke::flattened(double pieceLength) const
         const InkPoint &q1 = control(j + 1);
         const InkPoint &q2 = control(j + 2);
         const InkPoint &q3 = control(j + 3);
-        const double reach = distance(q0, q1) + distance(q1, q2) + distance(q2, q3);
+        // The span is the Bézier curve (q0 + 4q1 + q2)/6, (2q1 + q2)/3, (q1 + 2q2)/3, (q1 + 4q2 + q3)/6,
+        // which is no longer than its control polygon: a bound far closer to the curve's length than
+        // the B-spline's own control points give where they zigzag.
+        const double reach = distance(q0, q2) / 6 + distance(q1, q2) / 3 + distance(q1, q3) / 6;
         if (!(reach > 0) || !std::isfinite(reach))
             continue;
         const double count = reach / pieceLength;

@@ -2,7 +2,8 @@
 
 #include <QtEndian>
 #include <algorithm>
-#include <cstring>
+#include <array>
+#include <bit>
 #include <vector>
 #include <zlib.h>
 
@@ -11,8 +12,6 @@ namespace {
 
 constexpr char signature[] = "\x89PNG\r\n\x1a\n";
 constexpr int bytesPerPixel = 3;
-// Rows with ink are handed to zlib in runs of about this many bytes.
-constexpr qsizetype bandBytes = 256 * 1024;
 
 void put32(QByteArray &out, quint32 value)
 {
@@ -51,150 +50,165 @@ bool blank(const QRgb *ink, int width)
     return std::all_of(ink, ink + width, [](QRgb p) { return p == 0; });
 }
 
-// Deflate blocks written by hand for rows of plain white, which are most of a page: a literal
-// filter byte and a white byte, then the rest of the row as copies of the byte before, all in the
-// fixed codes. No zlib is needed for them, so they cost next to nothing.
-class WhiteRows
+// The fixed Huffman codes of deflate as they go out, least significant bit first, with their
+// lengths in bits: each literal byte, and each copy length from 3 to 258 with its extra bits.
+struct FixedTables
 {
-public:
-    explicit WhiteRows(QByteArray &out)
-        : m_out(out)
-    { }
+    static constexpr int minCopy = 3;
+    static constexpr int maxCopy = 258;
 
-    // A block that is not the last, holding `rows` white rows of `rowBytes` (filter byte included),
-    // then an empty stored block so that what follows starts on a byte.
-    void write(qsizetype rows, qsizetype rowBytes)
+    struct Code
     {
-        bits(0b010, 3); // not final, fixed codes
-        for (qsizetype r = 0; r < rows; ++r) {
-            literal(0x00);
-            literal(0xFF);
-            qsizetype left = rowBytes - 2;
-            while (left > 0) {
-                if (left < 3) {
-                    literal(0xFF);
-                    --left;
-                    continue;
-                }
-                // Copies are 3 to 258 long: never leave 1 or 2 behind.
-                const qsizetype length = left <= 258 ? left : left - 258 < 3 ? left - 3 : 258;
-                copyOfLast(int(length));
-                left -= length;
-            }
-            flush();
-        }
-        code(0, 7); // end of block
-        bits(0b000, 3); // not final, stored
-        align();
-        m_out.append("\x00\x00\xFF\xFF", 4);
-    }
+        quint32 bits = 0;
+        int count = 0;
+    };
+    std::array<Code, 256> literals;
+    std::array<Code, maxCopy + 1> lengths;
 
-    // The empty last block that ends the stream.
-    void finish()
+    FixedTables()
     {
-        bits(0b011, 3); // final, fixed codes
-        code(0, 7);
-        align();
-    }
-
-private:
-    void bits(quint32 value, int count)
-    {
-        m_bits |= quint64(value) << m_count;
-        m_count += count;
-    }
-
-    // Huffman codes go most significant bit first.
-    void code(quint32 value, int count)
-    {
-        quint32 reversed = 0;
-        for (int i = 0; i < count; ++i)
-            reversed |= ((value >> i) & 1) << (count - 1 - i);
-        bits(reversed, count);
-    }
-
-    void literal(int byte)
-    {
-        if (byte < 144)
-            code(0x30 + byte, 8);
-        else
-            code(0x190 + byte - 144, 9);
-        flush();
-    }
-
-    // A copy of `length` bytes at distance 1.
-    void copyOfLast(int length)
-    {
+        for (int byte = 0; byte < 256; ++byte)
+            literals[byte] = byte < 144 ? reversed(0x30 + byte, 8) : reversed(0x190 + byte - 144, 9);
         static constexpr int base[] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31, 35, 43, 51,
             59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
         static constexpr int extra[]
             = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
-        int i = int(std::upper_bound(std::begin(base), std::end(base), length) - std::begin(base)) - 1;
-        const int symbol = 257 + i;
-        if (symbol < 280)
-            code(quint32(symbol - 256), 7);
-        else
-            code(quint32(0xC0 + symbol - 280), 8);
-        bits(quint32(length - base[i]), extra[i]);
-        code(0, 5); // distance 1
-        flush();
-    }
-
-    void flush()
-    {
-        while (m_count >= 8) {
-            m_out.append(char(m_bits & 0xFF));
-            m_bits >>= 8;
-            m_count -= 8;
+        for (int length = minCopy; length <= maxCopy; ++length) {
+            const int i
+                = int(std::upper_bound(std::begin(base), std::end(base), length) - std::begin(base)) - 1;
+            const int symbol = 257 + i;
+            const Code code = symbol < 280 ? reversed(quint32(symbol - 256), 7)
+                                           : reversed(quint32(0xC0 + symbol - 280), 8);
+            lengths[length] = {code.bits | quint32(length - base[i]) << code.count, code.count + extra[i]};
         }
     }
 
-    void align()
+    // Huffman codes are defined most significant bit first.
+    static constexpr Code reversed(quint32 value, int count)
     {
-        flush();
-        if (m_count > 0)
+        quint32 bits = 0;
+        for (int i = 0; i < count; ++i)
+            bits |= ((value >> i) & 1) << (count - 1 - i);
+        return {bits, count};
+    }
+};
+
+// The rows as one deflate block in the fixed codes, written by hand: each run of three or more
+// bytes that repeat the byte or the pixel before them is a copy, every other byte a literal. Ink
+// over white is mostly runs of white with runs of solid ink, so this comes close to what zlib's
+// fastest level makes of it at a small part of the cost.
+class FixedCodes
+{
+public:
+    explicit FixedCodes(QByteArray &out)
+        : m_out(out)
+    {
+        put(0b011, 3); // final, fixed codes
+    }
+
+    // Bytes that may copy from one another but not from anything written before them.
+    void bytes(const uchar *data, qsizetype length)
+    {
+        qsizetype i = 0;
+        while (i < length) {
+            const qsizetype most = std::min<qsizetype>(FixedTables::maxCopy, length - i);
+            qsizetype best = i >= 1 ? repeats(data + i, 1, most) : 0;
+            int distance = 1;
+            if (best < most && i >= bytesPerPixel) {
+                if (const qsizetype pixels = repeats(data + i, bytesPerPixel, most); pixels > best) {
+                    best = pixels;
+                    distance = bytesPerPixel;
+                }
+            }
+            if (best >= FixedTables::minCopy) {
+                copy(int(best), distance);
+                i += best;
+            } else {
+                const FixedTables::Code code = tables().literals[data[i++]];
+                put(code.bits, code.count);
+            }
+        }
+    }
+
+    // A row of plain white, filter byte included, without looking at its bytes: most of a page.
+    void whiteRow(qsizetype rowBytes)
+    {
+        put(tables().literals[0x00].bits, tables().literals[0x00].count);
+        put(tables().literals[0xFF].bits, tables().literals[0xFF].count);
+        qsizetype left = rowBytes - 2;
+        while (left > 0) {
+            if (left < FixedTables::minCopy) {
+                put(tables().literals[0xFF].bits, tables().literals[0xFF].count);
+                --left;
+                continue;
+            }
+            // Never leave one or two behind when three or more would do.
+            const qsizetype most = FixedTables::maxCopy;
+            const qsizetype length = left <= most    ? left
+                : left - most < FixedTables::minCopy ? left - FixedTables::minCopy
+                                                     : most;
+            copy(int(length), 1);
+            left -= length;
+        }
+    }
+
+    // Ends the block and the stream on a byte.
+    void finish()
+    {
+        put(0, 7); // end of block
+        while (m_count > 0) {
             m_out.append(char(m_bits & 0xFF));
-        m_bits = 0;
-        m_count = 0;
+            m_bits >>= 8;
+            m_count = std::max(0, m_count - 8);
+        }
+    }
+
+private:
+    static const FixedTables &tables()
+    {
+        static const FixedTables fixed;
+        return fixed;
+    }
+
+    // How many of the bytes from `at` on, at most `most`, repeat the byte `distance` before them.
+    static qsizetype repeats(const uchar *at, int distance, qsizetype most)
+    {
+        qsizetype run = 0;
+        for (; run + 8 <= most; run += 8) {
+            const quint64 ahead = qFromLittleEndian(qFromUnaligned<quint64>(at + run));
+            const quint64 behind = qFromLittleEndian(qFromUnaligned<quint64>(at + run - distance));
+            if (const quint64 differ = ahead ^ behind)
+                return run + std::countr_zero(differ) / 8;
+        }
+        while (run < most && at[run] == at[run - distance])
+            ++run;
+        return run;
+    }
+
+    // A copy of `length` bytes from `distance` (1 to 4, whose codes need no extra bits) back.
+    void copy(int length, int distance)
+    {
+        const FixedTables::Code code = tables().lengths[length];
+        put(code.bits | FixedTables::reversed(quint32(distance - 1), 5).bits << code.count, code.count + 5);
+    }
+
+    // Bits in the order they go out; whole 32-bit words are written as they fill.
+    void put(quint32 bits, int count)
+    {
+        m_bits |= quint64(bits) << m_count;
+        m_count += count;
+        if (m_count < 32)
+            return;
+        char word[4];
+        qToLittleEndian(quint32(m_bits), word);
+        m_out.append(word, 4);
+        m_bits >>= 32;
+        m_count -= 32;
     }
 
     QByteArray &m_out;
     quint64 m_bits = 0;
     int m_count = 0;
-};
-
-// Raw deflate at zlib's fastest level into `out`, each run of rows ended on a byte with its
-// history dropped, so that hand-written blocks can follow.
-class Deflater
-{
-public:
-    explicit Deflater(QByteArray &out)
-        : m_out(out)
-    { }
-    bool begin() { return deflateInit2(&m_stream, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) == Z_OK; }
-    ~Deflater() { deflateEnd(&m_stream); }
-
-    bool feed(const uchar *data, qsizetype length, bool endOfRun)
-    {
-        m_stream.next_in = const_cast<Bytef *>(data);
-        m_stream.avail_in = uInt(length);
-        const int flush = endOfRun ? Z_FULL_FLUSH : Z_NO_FLUSH;
-        do {
-            const qsizetype used = m_out.size();
-            m_out.resize(used + std::max<qsizetype>(64 * 1024, length / 4));
-            m_stream.next_out = reinterpret_cast<Bytef *>(m_out.data() + used);
-            m_stream.avail_out = uInt(m_out.size() - used);
-            const int status = deflate(&m_stream, flush);
-            m_out.truncate(m_out.size() - qsizetype(m_stream.avail_out));
-            if (status != Z_OK && status != Z_BUF_ERROR)
-                return false;
-        } while (m_stream.avail_in > 0 || m_stream.avail_out == 0);
-        return true;
-    }
-
-private:
-    QByteArray &m_out;
-    z_stream m_stream{};
 };
 
 } // namespace
@@ -210,44 +224,27 @@ std::optional<QByteArray> inkOnWhite(const QImage &ink)
         return std::nullopt;
     const int width = source.width(), height = source.height();
     const qsizetype rowBytes = 1 + qsizetype(width) * bytesPerPixel; // with the filter byte
-    const qsizetype bandRows = std::max<qsizetype>(1, bandBytes / rowBytes);
 
-    // The zlib stream: its header, the rows as deflate blocks, the Adler-32 of the filtered rows.
+    // The zlib stream: its header, the rows as one deflate block, the Adler-32 of the filtered rows.
     QByteArray stream("\x78\x01", 2);
-    Deflater deflater(stream);
-    if (!deflater.begin())
-        return std::nullopt;
-    WhiteRows white(stream);
+    FixedCodes deflate(stream);
     std::vector<uchar> whiteRow(size_t(rowBytes), 0xFF);
     whiteRow[0] = 0;
     const uLong whiteAdler = adler32(adler32(0, nullptr, 0), whiteRow.data(), uInt(rowBytes));
     uLong adler = adler32(0, nullptr, 0);
-    std::vector<uchar> band(size_t(bandRows * rowBytes));
-    const auto inkRow = [&](int y) { return reinterpret_cast<const QRgb *>(source.constScanLine(y)); };
-    for (int y = 0; y < height;) {
-        if (blank(inkRow(y), width)) {
-            int end = y + 1;
-            while (end < height && blank(inkRow(end), width))
-                ++end;
-            white.write(end - y, rowBytes);
-            for (int r = y; r < end; ++r)
-                adler = adler32_combine(adler, whiteAdler, z_off_t(rowBytes));
-            y = end;
+    std::vector<uchar> row(static_cast<size_t>(rowBytes));
+    for (int y = 0; y < height; ++y) {
+        const auto *ink = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        if (blank(ink, width)) {
+            deflate.whiteRow(rowBytes);
+            adler = adler32_combine(adler, whiteAdler, z_off_t(rowBytes));
             continue;
         }
-        qsizetype filled = 0;
-        bool endOfRun = false;
-        while (!endOfRun && filled / rowBytes < bandRows) {
-            rowOverWhite(inkRow(y), width, band.data() + filled);
-            filled += rowBytes;
-            ++y;
-            endOfRun = y == height || blank(inkRow(y), width);
-        }
-        adler = adler32(adler, band.data(), uInt(filled));
-        if (!deflater.feed(band.data(), filled, endOfRun))
-            return std::nullopt;
+        rowOverWhite(ink, width, row.data());
+        adler = adler32(adler, row.data(), uInt(rowBytes));
+        deflate.bytes(row.data(), rowBytes);
     }
-    white.finish();
+    deflate.finish();
     put32(stream, quint32(adler));
 
     QByteArray header;
