@@ -1,7 +1,10 @@
 #include "core/store/dates.h"
 #include "core/store/task_item.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -176,6 +179,41 @@ TEST(TaskItem, ProjectProgressCountsDoneChildren)
     for (TaskItem *child : {&done, &started, &open})
         child->setProject(&project);
     EXPECT_EQ(project.projectProgress(), (TaskItem::Progress{1, 3}));
+}
+
+// The done count a project keeps follows every way a task joins, leaves or changes status, in
+// either order.
+TEST(TaskItem, ProjectProgressFollowsStatusAndMoves)
+{
+    TaskItem a(u"A"_s, {}, TaskPriority::none, true);
+    TaskItem b(u"B"_s, {}, TaskPriority::none, true);
+    auto first = std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false);
+    TaskItem second = makeTask();
+    const int done = TaskCodes::code(TaskStatus::done);
+    const int open = TaskCodes::code(TaskStatus::open);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> apply;
+        TaskItem::Progress a, b;
+    };
+    const std::vector<Step> steps{
+        {"a done task joins", [&] { first->setStatusRaw(done), first->setProject(&a); }, {1, 1}, {0, 0}},
+        {"an open one joins", [&] { second.setProject(&a); }, {1, 2}, {0, 0}},
+        {"it is ticked in the project", [&] { second.setStatusRaw(done); }, {2, 2}, {0, 0}},
+        {"ticked again", [&] { second.setStatusRaw(done); }, {2, 2}, {0, 0}},
+        {"reopened", [&] { second.setStatusRaw(open); }, {1, 2}, {0, 0}},
+        {"the done one moves", [&] { first->setProject(&b); }, {0, 1}, {1, 1}},
+        {"it leaves for none", [&] { first->setProject(nullptr); }, {0, 1}, {0, 0}},
+        {"it is reopened outside", [&] { first->setStatusRaw(open); }, {0, 1}, {0, 0}},
+        {"it joins and is ticked", [&] { first->setProject(&b), first->setStatusRaw(done); }, {0, 1}, {1, 1}},
+        {"it is destroyed", [&] { first.reset(); }, {0, 1}, {0, 0}},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        EXPECT_EQ(a.projectProgress(), step.a) << step.what;
+        EXPECT_EQ(b.projectProgress(), step.b) << step.what;
+    }
 }
 
 TEST(TaskItem, SubtaskProgressOutsideAContextIsEmpty)

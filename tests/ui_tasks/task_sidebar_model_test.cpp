@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +114,33 @@ TEST_F(TaskSidebarModelTest, ProjectTextsFollowTheirRules)
             child->setProject(project);
         }
         EXPECT_EQ(TaskSidebarModel::projectTrailing(*project, m_clock.now()), c.trailing);
+    }
+}
+
+// Two projects share an exam date; the days left follow the day, a moved exam date and a project
+// whose date is taken away.
+TEST_F(TaskSidebarModelTest, ExamCountdownsFollowTheDayAndTheDate)
+{
+    TaskItem *a = add(u"A"_s, day(8, 10, 0), true);
+    TaskItem *b = add(u"B"_s, day(8, 18, 0), true);
+    struct Step
+    {
+        const char *what;
+        std::function<void()> apply;
+        QStringList lines;
+    };
+    const std::vector<Step> steps{
+        {"as made", [] {}, {u"A D-3"_s, u"B D-3"_s}},
+        {"the next day", [&] { m_clock.setNow(day(6, 0, 5)); }, {u"A D-2"_s, u"B D-2"_s}},
+        {"A's exam moves", [&] { a->setDueDate(day(20)); }, {u"A D-14"_s, u"B D-2"_s}},
+        {"B's exam day", [&] { m_clock.setNow(day(8, 23, 0)); }, {u"A D-12"_s, u"B D-DAY"_s}},
+        {"B without a date", [&] { b->setDueDate({}); }, {u"A D-12"_s, u"B 0/0"_s}},
+        {"a day back", [&] { m_clock.setNow(day(7, 12, 0)); }, {u"A D-13"_s, u"B 0/0"_s}},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        m_model->refresh();
+        EXPECT_EQ(lines().mid(6), step.lines) << step.what;
     }
 }
 

@@ -8,6 +8,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+int doneCount(int statusRaw)
+{
+    return statusRaw == TaskCodes::code(TaskStatus::done) ? 1 : 0;
+}
+
+} // namespace
+
 TaskItem::TaskItem(const QString &title, const QDateTime &dueDate, TaskPriority priority, bool isProject,
     const QDateTime &now)
     : m_uid(QUuid::createUuid())
@@ -31,8 +40,8 @@ TaskItem::~TaskItem()
 
 void TaskItem::detachFromProject()
 {
-    if (m_project)
-        m_project->m_projectTasks.removeOne(this);
+    if (m_project && m_project->m_projectTasks.removeOne(this))
+        m_project->m_projectTasksDone -= doneCount(m_statusRaw);
     m_project = nullptr;
 }
 
@@ -42,9 +51,21 @@ bool TaskItem::setProject(TaskItem *project)
         return false;
     detachFromProject();
     m_project = project;
-    if (project)
+    if (project) {
         project->m_projectTasks.append(this);
+        project->m_projectTasksDone += doneCount(m_statusRaw);
+    }
     markChanged(static_cast<int>(Property::project));
+    return true;
+}
+
+bool TaskItem::setStatusRaw(int code)
+{
+    const int wasDone = doneCount(m_statusRaw);
+    if (!assign(m_statusRaw, code, Property::statusRaw))
+        return false;
+    if (m_project)
+        m_project->m_projectTasksDone += doneCount(code) - wasDone;
     return true;
 }
 
@@ -122,8 +143,5 @@ TaskItem::Progress TaskItem::subtaskProgress() const
 
 TaskItem::Progress TaskItem::projectProgress() const
 {
-    Progress progress{0, static_cast<int>(m_projectTasks.size())};
-    for (const TaskItem *child : m_projectTasks)
-        progress.done += child->statusRaw() == TaskCodes::code(TaskStatus::done) ? 1 : 0;
-    return progress;
+    return {m_projectTasksDone, static_cast<int>(m_projectTasks.size())};
 }

@@ -74,7 +74,7 @@ public:
     int priorityRaw() const { return m_priorityRaw; }
     bool setPriorityRaw(int code) { return assign(m_priorityRaw, code, Property::priorityRaw); }
     int statusRaw() const { return m_statusRaw; }
-    bool setStatusRaw(int code) { return assign(m_statusRaw, code, Property::statusRaw); }
+    bool setStatusRaw(int code);
     bool isProject() const { return m_isProject; }
     bool setIsProject(bool isProject) { return assign(m_isProject, isProject, Property::isProject); }
     int repeatRaw() const { return m_repeatRaw; }
@@ -168,7 +168,7 @@ public:
     bool isRepeating() const;
     // (0, 0) for a record in no context or deleted; else ticked and all subtasks.
     Progress subtaskProgress() const;
-    // Children with statusRaw 2, and all children.
+    // Children with statusRaw 2, and all children; kept as they join, leave and change status.
     Progress projectProgress() const;
 
     // Repeat arithmetic (repeat_rules.cpp). The repeated dates in [from, to), ascending, at most
@@ -212,4 +212,6 @@ private:
     QStringList m_noteIDs;
     TaskItem *m_project = nullptr;
     QList<TaskItem *> m_projectTasks;
+    // Of m_projectTasks, the ones done.
+    int m_projectTasksDone = 0;
 };

@@ -15,11 +15,6 @@ constexpr int insetX = 5;
 constexpr int insetY = 1;
 constexpr qreal radius = 3;
 
-QFont badgeFont()
-{
-    return DesignFont::mono(10);
-}
-
 } // namespace
 
 PriorityBadge::PriorityBadge(TaskPriority priority, QWidget *parent)
@@ -55,11 +50,16 @@ QString PriorityBadge::text(TaskPriority priority)
     return {};
 }
 
+QFont PriorityBadge::textFont()
+{
+    return DesignFont::mono(10);
+}
+
 QSize PriorityBadge::sizeFor(TaskPriority priority)
 {
     if (priority == TaskPriority::none)
         return {0, 0};
-    const QFont f = badgeFont();
+    const QFont f = textFont();
     return {DesignFont::textWidth(f, text(priority)) + 2 * insetX, DesignFont::lineHeight(f) + 2 * insetY};
 }
 
@@ -71,7 +71,7 @@ void PriorityBadge::paint(QPainter &painter, const QPoint &topLeft, TaskPriority
     const QRect box(topLeft, sizeFor(priority));
     Squircle::strokeInside(painter, box, radius, color);
     painter.save();
-    painter.setFont(badgeFont());
+    painter.setFont(textFont());
     painter.setPen(color);
     painter.drawText(box, Qt::AlignCenter, text(priority));
     painter.restore();

@@ -19,6 +19,8 @@ public:
 
     // "P1", "P2", "P3"; empty for none.
     static QString text(TaskPriority priority);
+    // The font of the badge's text.
+    static QFont textFont();
     // The badge's size; empty for none.
     static QSize sizeFor(TaskPriority priority);
     // Paints the badge with its top-left corner at `topLeft` (for item delegates).

@@ -13,6 +13,11 @@
 #include "ui/tasks/task_list_model.h"
 
 #include <QPainter>
+#include <QPixmap>
+#include <QPixmapCache>
+#include <functional>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -39,6 +44,29 @@ Theme themeOf(const QStyleOptionViewItem &option)
 void paintHairline(QPainter &painter, const QRect &row, const Theme &theme)
 {
     painter.fillRect(QRect(row.left(), row.bottom(), row.width(), 1), theme.line);
+}
+
+// Draws what `draw` paints in a box of `size` at `topLeft` from a picture drawn once per `key` and
+// kept: a list repaints many rows at a time, and the rounded outlines of their marks cost more to
+// draw than their text. `key` names everything the drawing depends on but its size.
+void drawKept(QPainter &painter, const QPoint &topLeft, const QSize &size, const QString &key,
+    const std::function<void(QPainter &)> &draw)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString kept = u"%1|%2x%3@%4"_s.arg(key).arg(size.width()).arg(size.height()).arg(ratio);
+    QPixmap picture;
+    if (!QPixmapCache::find(kept, &picture)) {
+        picture = QPixmap((QSizeF(size) * ratio).toSize());
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter p(&picture);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        draw(p);
+        p.end();
+        QPixmapCache::insert(kept, picture);
+    }
+    painter.drawPixmap(topLeft, picture);
 }
 
 } // namespace
@@ -107,7 +135,15 @@ void TaskRowDelegate::paintTask(
         painter.fillRect(row.adjusted(0, 0, 0, -1), *background);
 
     const QRect box = checkboxRect(row);
-    MonoCheckbox::paint(painter, box, done ? 1 : 0, selected, theme);
+    drawKept(painter, box.topLeft(), box.size(),
+        u"task-check|%1|%2|%3|%4|%5"_s.arg(int(done))
+            .arg(int(selected))
+            .arg(theme.muted.rgba())
+            .arg(theme.text.rgba())
+            .arg(theme.bg.rgba()),
+        [&](QPainter &p) {
+            MonoCheckbox::paint(p, QRectF(QPointF(), box.size()), done ? 1 : 0, selected, theme);
+        });
 
     const int content = row.height() - 1;
     int right = row.right() + 1 - insetX;
@@ -116,8 +152,12 @@ void TaskRowDelegate::paintTask(
     if (priority != TaskPriority::none) {
         const QSize badge = PriorityBadge::sizeFor(priority);
         right -= badge.width();
-        PriorityBadge::paint(
-            painter, QPoint(right, row.top() + (content - badge.height()) / 2), priority, theme);
+        drawKept(painter, QPoint(right, row.top() + (content - badge.height()) / 2), badge,
+            u"task-priority|%1|%2|%3|%4"_s.arg(TaskCodes::code(priority))
+                .arg(theme.danger.rgba())
+                .arg(theme.muted.rgba())
+                .arg(PriorityBadge::textFont().key()),
+            [&](QPainter &p) { PriorityBadge::paint(p, QPoint(), priority, theme); });
         right -= spacing;
     } else if (const QVariant hex = index.data(TaskListModel::projectColorRole); hex.isValid()) {
         right -= dotSize;

@@ -1,5 +1,6 @@
 #include "ui/tasks/task_sidebar_model.h"
 
+#include "core/store/dates.h"
 #include "core/store/model_context.h"
 #include "core/study/study.h"
 #include "core/tasks/store_task_counts.h"
@@ -8,6 +9,23 @@
 #include <cmath>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A project's text, `days` being the days left to its exam date (none without one).
+QString trailing(const TaskItem &project, std::optional<int> days)
+{
+    if (days && *days >= 0)
+        return Study::dDay(*days);
+    if (project.progressTotal() >= 1)
+        return QString::number(int(std::trunc(Study::fraction(project) * 100))) + u'%';
+    const TaskItem::Progress progress = project.projectProgress();
+    if (progress.done > 0 || progress.total == 0)
+        return QString::number(progress.done) + u'/' + QString::number(progress.total);
+    return QString::number(progress.total - progress.done);
+}
+
+} // namespace
 
 TaskSidebarModel::TaskSidebarModel(ModelContext *context, RecordList<TaskItem> *projects,
     StoreTaskCounts *counts, Clock &clock, QObject *parent)
@@ -56,14 +74,22 @@ QString TaskSidebarModel::label(const TaskFilter &filter)
 
 QString TaskSidebarModel::projectTrailing(const TaskItem &project, const QDateTime &now)
 {
-    if (const std::optional<int> days = Study::daysLeft(project, now); days && *days >= 0)
-        return Study::dDay(*days);
-    if (project.progressTotal() >= 1)
-        return QString::number(int(std::trunc(Study::fraction(project) * 100))) + u'%';
-    const TaskItem::Progress progress = project.projectProgress();
-    if (progress.done > 0 || progress.total == 0)
-        return QString::number(progress.done) + u'/' + QString::number(progress.total);
-    return QString::number(progress.total - progress.done);
+    return trailing(project, Study::daysLeft(project, now));
+}
+
+std::optional<int> TaskSidebarModel::daysLeft(const TaskItem &project, const QDateTime &now)
+{
+    const QDateTime due = project.dueDate();
+    if (!due.isValid() || !now.isValid())
+        return std::nullopt;
+    if (const QDateTime from = Dates::startOfDay(now); from != m_daysFrom) {
+        m_daysFrom = from;
+        m_daysLeft.clear();
+    }
+    auto found = m_daysLeft.constFind(due.toMSecsSinceEpoch());
+    if (found == m_daysLeft.cend())
+        found = m_daysLeft.insert(due.toMSecsSinceEpoch(), Study::daysLeft(project, now).value_or(0));
+    return *found;
 }
 
 void TaskSidebarModel::onChanged(PersistentModel *record, int property)
@@ -116,7 +142,7 @@ void TaskSidebarModel::refresh()
         Item item;
         item.filter = TaskFilter::project(project->uid());
         item.label = project->title();
-        item.trailing = projectTrailing(*project, now);
+        item.trailing = trailing(*project, daysLeft(*project, now));
         item.colorHex = project->colorHex();
         items.append(item);
     }

@@ -4,6 +4,7 @@
 #include "core/tasks/task_filter.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -63,10 +64,16 @@ Q_SIGNALS:
 private:
     void onChanged(PersistentModel *record, int property);
     void scheduleRefresh();
+    // The days from the day of `now` to the project's exam date, worked out once per exam date and
+    // day: every refresh asks it of every project.
+    std::optional<int> daysLeft(const TaskItem &project, const QDateTime &now);
 
     QPointer<RecordList<TaskItem>> m_projects;
     QPointer<StoreTaskCounts> m_counts;
     Clock &m_clock;
     QList<Item> m_items;
     QTimer m_later;
+    // By exam date in milliseconds, the days left from m_daysFrom.
+    QDateTime m_daysFrom;
+    QHash<qint64, int> m_daysLeft;
 };
