@@ -242,7 +242,16 @@ void round(Planner &planner, Figures &figures)
     for (TaskItem *task : std::as_const(made))
         planner.app().context().remove(task);
     planner.app().context().save();
-    planner.timed([&] { state.setTab(MainTab::calendar); });
+    // Back to the calendar, whose page changed meanwhile (a task came tomorrow and went): the
+    // page kept while the tasks tab showed is built again once.
+    const auto pageBuilds = [&] {
+        const auto *month = planner.root()->findChild<MonthScreen *>();
+        return month ? month->feed().builds() : 0;
+    };
+    const int builds = pageBuilds();
+    figures.ms["calendar_tab_after_change"].push_back(
+        planner.timed([&] { state.setTab(MainTab::calendar); }));
+    figures.work["month_builds_after_change"] = double(pageBuilds() - builds);
 
     // A second keystroke in the palette, "출시", which many records hold, against the plain scan of
     // the same texts.
@@ -299,7 +308,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
         const std::string name = planner->name();
-        for (const char *arm : {"tasks_tab", "calendar_tab", "quick_add_return", "palette_keystroke"})
+        for (const char *arm : {"tasks_tab", "calendar_tab", "calendar_tab_after_change", "quick_add_return",
+                 "palette_keystroke"})
             state.counters[name + "_" + arm + "_to_sample"] = f.median(arm) / base.median(arm);
         state.counters[name + "_palette_keystroke_to_scan"]
             = f.median("palette_keystroke") / f.median("plain_scan");
@@ -307,6 +317,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     const Figures &big = figures.at(&fiftyK);
     goals.did("the 50k tasks tab showed its list",
         big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
+    goals.did("the calendar built its changed page once on coming back",
+        big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
     goals.did("Return made one task",
         big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
     goals.did("the palette listed matches", big.work.count("palette_rows_shown") > 0);

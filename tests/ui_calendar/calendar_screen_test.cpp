@@ -7,6 +7,7 @@
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/day_agenda_panel.h"
 #include "ui/calendar/day_panel.h"
+#include "ui/calendar/day_rows.h"
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/design/mono_segmented.h"
@@ -40,6 +41,10 @@ protected:
         return qobject_cast<MonthScreen *>(screen.period());
     }
     static void settle(const MonthScreen &month) { const_cast<CalendarRangeFeed &>(month.feed()).flush(); }
+    Note *addNote(const QString &title, const QDateTime &date)
+    {
+        return m_context->insert(std::make_unique<Note>(title, QString(), date));
+    }
 };
 
 } // namespace
@@ -175,6 +180,49 @@ TEST_F(CalendarScreenTest, TheMonthPageIsPaintedAgainOnlyWhenWhatItShowsChanged)
     }
     EXPECT_EQ(before.pixelColor(cell.center() + QPoint(0, cell.height() / 3)), ThemeScope::of(grid).bg)
         << "the picture follows the look";
+}
+
+TEST_F(CalendarScreenTest, AChangeRedrawsOnlyTheDaysItTouches)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    TaskItem *report = addTask(u"보고서"_s, at(3, 11));
+    TaskItem *review = addTask(u"검토"_s, at(3, 18));
+    Note *minutes = addNote(u"회의록"_s, at(3, 19, 9));
+    m_context->save();
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    DayPanel *panel = page->panel();
+    ASSERT_TRUE(panel);
+    const auto rows = [&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return panel->findChildren<DayRow *>();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool selectedDay;
+    } cases[] = {
+        {"a task of another day retitled", [&] { review->setTitle(u"검토 2"_s); }, false},
+        {"a task moved between other days", [&] { review->setDueDate(at(3, 25)); }, false},
+        {"a note of another day moved", [&] { minutes->setDate(at(3, 20, 9)); }, false},
+        {"a task added on another day", [&] { addTask(u"새 일"_s, at(3, 13)); }, false},
+        {"the selected day's task retitled", [&] { report->setTitle(u"보고서 초안"_s); }, true},
+        {"a task moved onto the selected day", [&] { review->setDueDate(at(3, 11, 15)); }, true},
+        {"a note added on the selected day", [&] { addNote(u"메모"_s, at(3, 11, 8)); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<DayRow *> before = rows();
+        c.change();
+        settle(*page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(rows() != before, c.selectedDay) << "the panel's rows are made again only for its day";
+        // What was painted on the kept page, a cell at a time, is what a page painted whole shows.
+        const auto whole = screen();
+        EXPECT_EQ(page->grid()->grab().toImage(), month(*whole)->grid()->grab().toImage());
+    }
+    EXPECT_EQ(panel->captions(), (QStringList{u"Events 0"_s, u"Tasks 2"_s, u"Notes 1"_s}));
 }
 
 TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)

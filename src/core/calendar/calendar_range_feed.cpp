@@ -91,7 +91,7 @@ CalendarRangeFeed::CalendarRangeFeed(
     connect(&context, &ModelContext::changed, this,
         [this](PersistentModel *record, int) { recordChanged(record); });
     // Every reload, every change of access and of the visible calendars raises the revision.
-    connect(&m_calendar, &CalendarService::revisionChanged, this, &CalendarRangeFeed::schedule);
+    connect(&m_calendar, &CalendarService::revisionChanged, this, &CalendarRangeFeed::scheduleAll);
     if (parent)
         parent->installEventFilter(this);
 }
@@ -100,6 +100,7 @@ void CalendarRangeFeed::setRange(const QDateTime &from, const QDateTime &to)
 {
     m_from = from;
     m_to = to;
+    m_touchedAll = true;
     if (m_hidden)
         m_pending = true;
     else
@@ -125,8 +126,19 @@ bool CalendarRangeFeed::eventFilter(QObject *watched, QEvent *event)
 
 void CalendarRangeFeed::recordChanged(PersistentModel *record)
 {
-    if (touchesRange(record))
-        schedule();
+    if (!touchesRange(record))
+        return;
+    if (const auto *task = dynamic_cast<const TaskItem *>(record); task && task->isProject())
+        m_touchedAll = true;
+    else
+        m_touched.insert(record);
+    schedule();
+}
+
+void CalendarRangeFeed::scheduleAll()
+{
+    m_touchedAll = true;
+    schedule();
 }
 
 bool CalendarRangeFeed::touchesRange(PersistentModel *record) const
@@ -201,6 +213,8 @@ void CalendarRangeFeed::rebuild()
         m_held.insert(note);
     for (const PomodoroSession *session : m_data.sessions())
         m_held.insert(session);
+    m_changed = std::exchange(m_touched, {});
+    m_everything = std::exchange(m_touchedAll, false);
     ++m_builds;
     Q_EMIT rebuilt();
 }

@@ -37,6 +37,12 @@ public:
     void flush();
     // Whether the data waits for the view to be shown again.
     bool waiting() const { return m_pending; }
+    // What the last build followed: the records whose changes touched the days, or, after a new
+    // range, a change of the calendar or of a project (whose colour and study show on any day),
+    // everything. A view redraws only the days that hold one of these, before or after the build,
+    // or whose slice otherwise differs.
+    bool everythingChanged() const { return m_everything; }
+    const QSet<const PersistentModel *> &changedRecords() const { return m_changed; }
 
 Q_SIGNALS:
     void rebuilt();
@@ -49,6 +55,8 @@ private:
     // Whether `record` is shown now or belongs to the days as it is now.
     bool touchesRange(PersistentModel *record) const;
     void schedule();
+    // A change of the calendar or of a project: every day may look different.
+    void scheduleAll();
     // The queued build: none while the view is hidden.
     void buildWhenShown();
     void rebuild();
@@ -60,6 +68,11 @@ private:
     RangeData m_data;
     // The records the data holds: the tasks, notes, sessions and study projects of the days.
     QSet<const PersistentModel *> m_held;
+    // What the next build follows, and what the last one followed.
+    QSet<const PersistentModel *> m_touched;
+    bool m_touchedAll = true;
+    QSet<const PersistentModel *> m_changed;
+    bool m_everything = true;
     bool m_pending = false;
     bool m_queued = false;
     bool m_hidden = false;

@@ -36,6 +36,7 @@ struct DayData
     // The study blocks no study task of the range stands for, project by project.
     QList<StudyBlock> study;
 
+    bool operator==(const DayData &) const = default;
     QList<CalendarEvent> allDayEvents() const;
     QList<CalendarEvent> timedEvents() const;
 };

@@ -21,6 +21,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollArea>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -40,6 +41,13 @@ QString dayNumber(const QDateTime &day)
     return QString::fromLatin1(text);
 }
 
+template <class Record>
+bool holdsAny(const QList<Record *> &records, const QSet<const PersistentModel *> &set)
+{
+    return std::any_of(
+        records.cbegin(), records.cend(), [&set](const Record *record) { return set.contains(record); });
+}
+
 } // namespace
 
 MonthGridView::MonthGridView(const ShellEnvironment &environment, QWidget *parent)
@@ -57,7 +65,16 @@ void MonthGridView::setPage(
     m_firstWeekday = firstWeekday;
     m_slices = slices;
     m_picture = QPixmap();
+    m_stale.clear();
     update();
+}
+
+void MonthGridView::setSlices(const QList<DayData> &slices, const QList<int> &changed)
+{
+    m_slices = slices;
+    m_stale.append(changed);
+    if (!changed.isEmpty())
+        update();
 }
 
 int MonthGridView::headerHeight() const
@@ -94,7 +111,24 @@ void MonthGridView::paintEvent(QPaintEvent *)
         QPainter onPicture(&m_picture);
         paintPage(onPicture, theme);
         m_painted = painted;
+    } else if (!m_stale.isEmpty()) {
+        QPainter onPicture(&m_picture);
+        for (const int index : std::as_const(m_stale)) {
+            if (index < 0 || index >= m_days.size() || index >= m_slices.size())
+                continue;
+            // The pixels whose centres lie in the cell, as a fill of the whole page gives them.
+            const QRectF cell = cellRect(index);
+            const QRect pixels(QPoint(int(std::ceil(cell.left() - 0.5)), int(std::ceil(cell.top() - 0.5))),
+                QPoint(int(std::ceil(cell.right() - 0.5)) - 1, int(std::ceil(cell.bottom() - 0.5)) - 1));
+            onPicture.save();
+            onPicture.setClipRect(pixels);
+            onPicture.fillRect(pixels, theme.bg);
+            paintCell(onPicture, index, theme);
+            paintLines(onPicture, theme);
+            onPicture.restore();
+        }
     }
+    m_stale.clear();
     QPainter(this).drawPixmap(0, 0, m_picture);
 }
 
@@ -111,9 +145,15 @@ void MonthGridView::paintPage(QPainter &painter, const Theme &theme) const
             QRectF(column * columnWidth + 8, 8, columnWidth - 8, DesignFont::lineHeight(captionFont)),
             Qt::AlignLeft | Qt::AlignVCenter, label);
     }
-    painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), theme.line);
     for (int i = 0; i < m_days.size() && i < m_slices.size(); ++i)
         paintCell(painter, i, theme);
+    paintLines(painter, theme);
+}
+
+void MonthGridView::paintLines(QPainter &painter, const Theme &theme) const
+{
+    const double columnWidth = width() / 7.0;
+    painter.fillRect(QRectF(0, headerHeight() - 1, width(), 1), theme.line);
     for (int row = 0; row < 6; ++row) {
         const QRectF cell = cellRect(row * 7);
         painter.fillRect(QRectF(0, cell.bottom() - 1, width(), 1), theme.line);
@@ -245,7 +285,7 @@ MonthScreen::MonthScreen(const ShellEnvironment &environment, QWidget *parent)
     row->addWidget(m_side);
     setFocusProxy(m_grid);
 
-    connect(m_feed, &CalendarRangeFeed::rebuilt, this, [this] { show(m_feed->data()); });
+    connect(m_feed, &CalendarRangeFeed::rebuilt, this, [this] { show(m_feed->data(), true); });
     connect(environment.appState, &AppState::selectedDateChanged, this, &MonthScreen::followSelection);
     connect(environment.defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == Settings::firstWeekday.key)
@@ -273,21 +313,43 @@ void MonthScreen::followSelection()
     const QList<QDateTime> days = MonthGrid::days(
         m_environment.appState->selectedDate(), CalendarSettings::firstWeekday(*m_environment.defaults));
     if (days == m_days) {
-        show(m_feed->data());
+        show(m_feed->data(), false);
         return;
     }
     m_days = days;
     m_feed->setRange(days.first(), Dates::addingDays(days.first(), 42));
 }
 
-void MonthScreen::show(const RangeData &data)
+void MonthScreen::show(const RangeData &data, bool built)
 {
     QList<DayData> slices;
     slices.reserve(m_days.size());
     for (const QDateTime &day : std::as_const(m_days))
         slices.append(data.day(day));
+    const bool everything = built && m_feed->everythingChanged();
+    const auto holdsChanged = [this](const DayData &slice) {
+        const QSet<const PersistentModel *> &changed = m_feed->changedRecords();
+        return holdsAny(slice.tasks, changed) || holdsAny(slice.notes, changed)
+            || holdsAny(slice.sessions, changed);
+    };
+    const auto differs = [&](const DayData &before, const DayData &after) {
+        return everything || before != after || (built && (holdsChanged(before) || holdsChanged(after)));
+    };
     const QDateTime selected = m_environment.appState->selectedDate();
-    m_grid->setPage(m_days, Dates::startOfMonth(selected),
-        CalendarSettings::firstWeekday(*m_environment.defaults), slices);
-    m_panel->setDay(selected, data.day(selected));
+    if (m_grid->days() != m_days || m_grid->slices().size() != slices.size() || everything) {
+        m_grid->setPage(m_days, Dates::startOfMonth(selected),
+            CalendarSettings::firstWeekday(*m_environment.defaults), slices);
+    } else {
+        QList<int> changed;
+        for (int i = 0; i < slices.size(); ++i) {
+            if (differs(m_grid->slices()[i], slices[i]))
+                changed.append(i);
+        }
+        m_grid->setSlices(slices, changed);
+    }
+    DayData day = data.day(selected);
+    if (m_panel->day() != Dates::startOfDay(selected) || differs(m_panelData, day)) {
+        m_panel->setDay(selected, day);
+        m_panelData = std::move(day);
+    }
 }

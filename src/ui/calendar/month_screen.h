@@ -29,6 +29,8 @@ public:
     // The page's days (42), the first of its month, the first weekday and each day's slice.
     void setPage(const QList<QDateTime> &days, const QDateTime &monthStart, int firstWeekday,
         const QList<DayData> &slices);
+    // New slices for the same page, of which only the days at `changed` draw differently.
+    void setSlices(const QList<DayData> &slices, const QList<int> &changed);
     const QList<QDateTime> &days() const { return m_days; }
     // What each day's cell draws from, in the order of days().
     const QList<DayData> &slices() const { return m_slices; }
@@ -60,6 +62,7 @@ private:
     };
 
     void paintPage(QPainter &painter, const Theme &theme) const;
+    void paintLines(QPainter &painter, const Theme &theme) const;
     void paintCell(QPainter &painter, int index, const Theme &theme) const;
 
     ShellEnvironment m_environment;
@@ -69,6 +72,8 @@ private:
     QList<DayData> m_slices;
     QPixmap m_picture;
     Painted m_painted;
+    // The cells to paint again on the kept picture.
+    QList<int> m_stale;
 };
 
 // The calendar tab in month mode: the month grid of the selected date, and beside it in medium and
@@ -90,7 +95,8 @@ public:
 private:
     // Follows the selected date and the first weekday: a new page when the range moves.
     void followSelection();
-    void show(const RangeData &data);
+    // Draws `data` again: after a build (`built`), also the days that hold a record it followed.
+    void show(const RangeData &data, bool built);
 
     ShellEnvironment m_environment;
     CalendarRangeFeed *m_feed;
@@ -99,4 +105,6 @@ private:
     QScrollArea *m_side;
     DayPanel *m_panel;
     QList<QDateTime> m_days;
+    // What the day panel shows.
+    DayData m_panelData;
 };
