@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -371,6 +372,35 @@ TEST_F(StudyPanelTest, StudyNotesOfADay)
     EXPECT_FALSE(section.isHidden());
     QTest::mouseClick(section.rowButtons().first(), Qt::LeftButton);
     EXPECT_EQ(m_state->selectedNoteID(), b->uid());
+
+    const auto task = [this](const QString &title, bool isProject) {
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject));
+    };
+    // The rows are made again only for what a notes section shows: a note or a project, not an
+    // ordinary task that comes or goes.
+    const struct
+    {
+        const char *what;
+        std::function<void()> change;
+        bool remade;
+    } changes[] = {
+        {"a task is added", [&] { task(u"할 일"_s, false); }, false},
+        {"a task is deleted", [&] { m_context->remove(task(u"지울 일"_s, false)); }, false},
+        {"a note is added", [&] { note(u"새 노트"_s, Dates::make(2026, 3, 2)); }, true},
+        {"a project is added", [&] { task(u"새 프로젝트"_s, true); }, true},
+        {"the project is renamed", [&] { m_project->setTitle(u"토익"_s); }, true},
+    };
+    for (const auto &c : changes) {
+        SCOPED_TRACE(c.what);
+        settle();
+        const QPointer<QAbstractButton> before = section.rowButtons().first();
+        c.change();
+        settle();
+        ASSERT_EQ(section.rows().size(), 2);
+        EXPECT_EQ(before.isNull() || !section.rowButtons().contains(before.data()), c.remade);
+    }
+
     section.setDay(Dates::make(2026, 3, 10)); // a Tuesday
     EXPECT_TRUE(section.rows().isEmpty());
     EXPECT_TRUE(section.isHidden());

@@ -60,8 +60,13 @@ void followStore(ModelContext *context, QObject *owner, QTimer &timer)
             return;
         timer.start();
     });
-    QObject::connect(context, &ModelContext::inserted, owner, [&timer] { timer.start(); });
-    QObject::connect(context, &ModelContext::removed, owner, [&timer] { timer.start(); });
+    // An ordinary task that comes or goes is in no notes section.
+    const auto comesOrGoes = [&timer](PersistentModel *record) {
+        if (const auto *task = dynamic_cast<TaskItem *>(record); !task || task->isProject())
+            timer.start();
+    };
+    QObject::connect(context, &ModelContext::inserted, owner, comesOrGoes);
+    QObject::connect(context, &ModelContext::removed, owner, comesOrGoes);
 }
 
 ToneLabel *label(const QFont &font, ToneLabel::Tone tone, const QString &text, QWidget *parent)
