@@ -146,6 +146,8 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());
     app->m_taskCounts = std::make_unique<StoreTaskCounts>(app->m_context.get());
+    // The window shows first; its badges follow once the tasks are counted.
+    app->m_taskCounts->countLater(app->m_clock->now());
     TaskDropRegistry::shared().setServices(app->m_notifications.get(), app->m_clock.get());
     app->m_linkIndex = std::make_unique<StoreLinkIndex>(app->m_context.get());
     app->m_tagCounts = std::make_unique<StoreTagCounts>(app->m_context.get());

@@ -4,6 +4,7 @@
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <memory>
 
 // Plays sounds through Qt Multimedia on the default audio output.
 class MediaSoundPlayer : public SoundPlayer
@@ -17,6 +18,9 @@ public:
     void stop() override;
 
 private:
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
+    // Made on the first sound: setting up the media back end costs a start that plays none.
+    void makePlayer();
+
+    std::unique_ptr<QAudioOutput> m_output;
+    std::unique_ptr<QMediaPlayer> m_player;
 };

@@ -4,6 +4,8 @@
 #include "core/tasks/task_grouping.h"
 #include "core/tasks/task_queries.h"
 
+#include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <functional>
@@ -119,6 +121,71 @@ TEST_F(StoreTaskCountsTest, CountsNothingBeforeTheFirstAsk)
     EXPECT_EQ(m_counts->recounts(), 0);
     EXPECT_EQ(kept(day(5, 14)), u"1 1 1 0 1 1"_s);
     EXPECT_EQ(m_counts->recounts(), 1);
+}
+
+// Counting left for later, in slices or at an ask, gives the figures counting at once gives,
+// also when tasks change, come or go before their turn.
+TEST_F(StoreTaskCountsTest, CountsLeftForLaterAnswerAsCountedAtOnce)
+{
+    const QDateTime now = day(5, 14);
+    QList<TaskItem *> tasks;
+    // More tasks than one slice counts, so the counting takes several turns.
+    for (int i = 0; i < 5000; ++i) {
+        TaskItem *task = add(u"t%1"_s.arg(i), i % 3 == 0 ? QDateTime() : day(1 + i % 20, 9));
+        if (i % 7 == 0)
+            task->setStatus(TaskStatus::done, now);
+        tasks.append(task);
+    }
+    ASSERT_TRUE(m_context->save());
+    const struct
+    {
+        const char *name;
+        // Before any counting; then after the first slice has been counted.
+        std::function<void()> before, between;
+        bool inBackground; // else the first ask counts the rest
+    } cases[] = {
+        {"asked at once", [] {}, [] {}, false},
+        {"in the background", [] {}, [] {}, true},
+        {"changes before their turn",
+            [&] {
+                tasks.last()->setDueDate(day(5, 9));
+                tasks[4998]->setStatus(TaskStatus::done, now);
+                m_context->remove(tasks[4997]);
+                add(u"new"_s, day(3));
+            },
+            [&] {
+                tasks[4996]->setDueDate(day(4));
+                tasks[1]->setStatus(TaskStatus::done, now);
+                m_context->remove(tasks[4995]);
+                add(u"newer"_s, day(5, 20));
+            },
+            true},
+        {"asked between slices", [&] { tasks[4994]->setDueDate(day(5, 10)); },
+            [&] { tasks[4993]->setStatus(TaskStatus::done, now); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto counts = std::make_unique<StoreTaskCounts>(m_context.get());
+        QSignalSpy done(counts.get(), &StoreTaskCounts::counted);
+        counts->countLater(now);
+        EXPECT_TRUE(counts->isCounting());
+        c.before();
+        counts->countInBackground();
+        // One turn of the event loop counts one slice, not every task.
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(counts->isCounting());
+        c.between();
+        if (c.inBackground) {
+            for (int turn = 0; turn < 100 && counts->isCounting(); ++turn)
+                QCoreApplication::processEvents();
+            EXPECT_FALSE(counts->isCounting());
+            EXPECT_EQ(done.size(), 1);
+        }
+        m_counts = std::move(counts);
+        EXPECT_EQ(kept(now), counted(now));
+        EXPECT_FALSE(m_counts->isCounting());
+        EXPECT_EQ(m_counts->recounts(), 1) << "one count of every task, however it is done";
+    }
 }
 
 } // namespace

@@ -84,6 +84,28 @@ TEST_F(TaskSidebarModelTest, CountsTheSmartLists)
             u"오늘 2"_s, u"7일 이내 3"_s, u"수신함 5"_s, u"기한 지남 1!"_s, u"전체 6"_s, u"~완료됨"_s}));
 }
 
+TEST_F(TaskSidebarModelTest, BadgesWaitForCountsLeftForLater)
+{
+    add(u"today"_s, day(5, 9, 0));
+    add(u"yesterday"_s, day(4, 9, 0));
+    m_counts = std::make_unique<StoreTaskCounts>(m_context.get());
+    m_counts->countLater(m_clock.now());
+    m_model
+        = std::make_unique<TaskSidebarModel>(m_context.get(), &m_lists->projects, m_counts.get(), m_clock);
+    EXPECT_EQ(lines(),
+        (QStringList{u"오늘"_s, u"7일 이내"_s, u"수신함"_s, u"기한 지남"_s, u"전체"_s, u"~완료됨"_s}))
+        << "no figure before it is known";
+    EXPECT_TRUE(m_counts->isCounting()) << "showing the sidebar counts nothing";
+
+    QSignalSpy changed(m_model.get(), &TaskSidebarModel::itemsChanged);
+    m_counts->countInBackground();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(lines().mid(0, 6),
+        (QStringList{
+            u"오늘 1"_s, u"7일 이내 1"_s, u"수신함 2"_s, u"기한 지남 1!"_s, u"전체 2"_s, u"~완료됨"_s}));
+}
+
 TEST_F(TaskSidebarModelTest, ProjectTextsFollowTheirRules)
 {
     const struct

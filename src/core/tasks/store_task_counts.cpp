@@ -11,12 +11,18 @@ namespace {
 const std::array<TaskFilter, 5> countedLists{TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::inbox(),
     TaskFilter::overdue(), TaskFilter::all()};
 
+// Tasks counted per turn of the event loop while the counts are made in the background.
+constexpr qsizetype sliceSize = 2048;
+
 } // namespace
 
 StoreTaskCounts::StoreTaskCounts(ModelContext *context, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_pending(
+          context, [this](const QList<PersistentModel *> &slice) { read(slice); }, sliceSize)
 {
+    connect(&m_pending, &PendingReads::done, this, &StoreTaskCounts::counted);
     if (!context)
         return;
     connect(context, &ModelContext::inserted, this, &StoreTaskCounts::onInserted);
@@ -56,13 +62,32 @@ int StoreTaskCounts::doneToday(const QDateTime &now)
     return m_tallies[done];
 }
 
+void StoreTaskCounts::countLater(const QDateTime &now)
+{
+    if (!m_day.isValid())
+        begin(now);
+}
+
+void StoreTaskCounts::countInBackground()
+{
+    m_pending.start();
+}
+
 void StoreTaskCounts::dateTo(const QDateTime &now)
 {
     if (!m_day.isValid() || Dates::startOfDay(now) != m_day)
         recount(now);
+    else
+        m_pending.finish();
 }
 
 void StoreTaskCounts::recount(const QDateTime &now)
+{
+    begin(now);
+    m_pending.finish();
+}
+
+void StoreTaskCounts::begin(const QDateTime &now)
 {
     ++m_recounts;
     m_now = now;
@@ -75,8 +100,17 @@ void StoreTaskCounts::recount(const QDateTime &now)
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     m_bits.reserve(tasks.size());
-    for (const TaskItem *task : tasks)
+    m_pending.setRecords(QList<PersistentModel *>(tasks.cbegin(), tasks.cend()));
+}
+
+void StoreTaskCounts::read(const QList<PersistentModel *> &slice)
+{
+    // A task changed before its turn came has been counted already: it is counted anew.
+    for (PersistentModel *record : slice) {
+        const auto *task = static_cast<const TaskItem *>(record);
+        untally(task);
         tally(task, bitsOf(*task));
+    }
 }
 
 StoreTaskCounts::Bits StoreTaskCounts::bitsOf(const TaskItem &task) const

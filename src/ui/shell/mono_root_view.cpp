@@ -5,6 +5,7 @@
 #include "core/notes/store_link_index.h"
 #include "core/notes/store_tag_counts.h"
 #include "core/sync/sync_engine.h"
+#include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/event_editor_view.h"
@@ -104,8 +105,8 @@ void MonoRootView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
-    // The indexes over every note are made once the window is on screen, a slice at a time, from
-    // a turn of the event loop after the one that shows it.
+    // The indexes over every note and the task counts are made once the window is on screen, a
+    // slice at a time, from a turn of the event loop after the one that shows it.
     if (!std::exchange(m_painted, true))
         QTimer::singleShot(0, this, &MonoRootView::buildIndexes);
 }
@@ -117,6 +118,8 @@ void MonoRootView::buildIndexes()
         m_environment.links->buildInBackground();
     if (m_environment.tags)
         m_environment.tags->countInBackground();
+    if (m_environment.taskCounts)
+        m_environment.taskCounts->countInBackground();
 }
 
 void MonoRootView::showTab(MainTab tab)

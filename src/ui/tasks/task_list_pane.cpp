@@ -289,6 +289,7 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
             && record == projectShown())
             refreshHeader();
     });
+    connect(environment.taskCounts, &StoreTaskCounts::counted, this, &TaskListPane::recountDone);
     connect(m_midnight.get(), &ClockTimer::timeout, this, [this] {
         showFilter();
         recountDone();
@@ -392,7 +393,9 @@ TaskItem *TaskListPane::projectShown() const
 void TaskListPane::recountDone()
 {
     m_countLater.stop();
-    m_doneToday = m_env.taskCounts->doneToday(m_env.clock->now());
+    m_doneToday = m_env.taskCounts->isCounting()
+        ? std::nullopt
+        : std::optional<int>(m_env.taskCounts->doneToday(m_env.clock->now()));
     refreshHeader();
 }
 
@@ -403,8 +406,10 @@ void TaskListPane::refreshHeader()
     m_title->setText(project ? project->title() : title(filter, {}));
     m_date->setText(Fmt::monthDayKo(m_env.clock->now()));
     m_date->setVisible(filter.kind == TaskFilter::Kind::today);
-    m_counts->setText(
-        u"%1 OPEN · %2 DONE"_s.arg(TaskGrouping::openCount(m_model->groups(), filter)).arg(m_doneToday));
+    // The header's figures come together, once the day's done tasks are counted.
+    m_counts->setText(m_doneToday
+            ? u"%1 OPEN · %2 DONE"_s.arg(TaskGrouping::openCount(m_model->groups(), filter)).arg(*m_doneToday)
+            : QString());
     m_counts->setVisible(LayoutClasses::of(this) != LayoutClass::phone);
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 class ClockTimer;
 class MonoEmptyState;
@@ -139,7 +140,8 @@ private:
     QScrollArea *m_body;
     TaskListView *m_view;
     MonoEmptyState *m_empty;
-    int m_doneToday = 0;
+    // None while the store's counts are still being made.
+    std::optional<int> m_doneToday;
     QTimer m_countLater;
     std::unique_ptr<ClockTimer> m_midnight;
 };

@@ -42,6 +42,8 @@ TaskSidebarModel::TaskSidebarModel(ModelContext *context, RecordList<TaskItem> *
         connect(context, &ModelContext::removed, this, &TaskSidebarModel::scheduleRefresh);
         connect(context, &ModelContext::changed, this, &TaskSidebarModel::onChanged);
     }
+    if (counts)
+        connect(counts, &StoreTaskCounts::counted, this, &TaskSidebarModel::refresh);
     refresh();
 }
 
@@ -132,7 +134,8 @@ void TaskSidebarModel::refresh()
         Item item;
         item.filter = filter;
         item.label = label(filter);
-        item.count = m_counts ? m_counts->count(filter, now) : std::nullopt;
+        // While the counts are still being made the badges stay empty rather than wrong.
+        item.count = m_counts && !m_counts->isCounting() ? m_counts->count(filter, now) : std::nullopt;
         item.countDanger = filter.kind == TaskFilter::Kind::overdue && item.count.value_or(0) > 0;
         item.dim = filter.kind == TaskFilter::Kind::completed;
         items.append(item);
