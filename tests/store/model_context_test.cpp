@@ -271,6 +271,55 @@ TEST_F(ModelContextTest, OneLiveObjectPerRecord)
     EXPECT_EQ(task->subtaskProgress(), (TaskItem::Progress{1, 3}));
 }
 
+// Notes come from the store in the order of an index, not of their rows; a reopened store gives
+// them in store order however their row ids lie.
+TEST_F(ModelContextTest, AReopenedStoreGivesItsRecordsInStoreOrder)
+{
+    const struct
+    {
+        const char *name;
+        std::function<bool(int)> kept; // of 200 notes and tasks inserted in turn
+    } cases[] = {
+        {"every row", [](int) { return true; }},
+        {"every third row", [](int i) { return i % 3 == 0; }},
+        {"ids far apart", [](int i) { return i % 50 == 7 || i == 199; }},
+        {"one row", [](int i) { return i == 100; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(path() + suffix);
+        QStringList expected;
+        {
+            auto context = open();
+            QList<Note *> notes;
+            for (int i = 0; i < 200; ++i) {
+                // Titles and ids in another order than the rows, as the index holds them.
+                notes.append(context->insert(std::make_unique<Note>(u"note %1"_s.arg(199 - i), u"body"_s)));
+                context->insert(std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false));
+            }
+            ASSERT_TRUE(context->save());
+            for (int i = 0; i < 200; ++i) {
+                if (c.kept(i))
+                    expected.append(notes[i]->title());
+                else
+                    context->remove(notes[i]);
+            }
+            ASSERT_TRUE(context->save());
+        }
+        auto context = open();
+        QStringList titles;
+        qint64 previous = 0;
+        for (const Note *note : context->fetch<Note>()) {
+            titles.append(note->title());
+            EXPECT_GT(note->persistentID(), previous);
+            previous = note->persistentID();
+        }
+        EXPECT_EQ(titles, expected);
+        EXPECT_EQ(context->fetch<TaskItem>().size(), 200);
+    }
+}
+
 TEST_F(ModelContextTest, SubtasksReadWhenFirstAskedForAreTheStoredOnes)
 {
     const QList<Subtask> steps{{QUuid::createUuid(), u"하나"_s, true}, {QUuid::createUuid(), u"둘"_s, false}};

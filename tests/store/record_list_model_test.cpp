@@ -42,7 +42,8 @@ protected:
 };
 
 // Open tasks by sortOrder; the filter and the order fail the test when they see a deleted record.
-RecordList<TaskItem>::Query openBySortOrder()
+// The order is given as a comparison, or `byKey` as the number to sort by.
+RecordList<TaskItem>::Query openBySortOrder(bool byKey = false)
 {
     RecordList<TaskItem>::Query query;
     query.admits = [](const TaskItem &task) {
@@ -53,18 +54,29 @@ RecordList<TaskItem>::Query openBySortOrder()
         EXPECT_FALSE(a.isDeleted() || b.isDeleted()) << "a removed record was compared";
         return a.sortOrder() < b.sortOrder();
     };
+    if (byKey) {
+        query.less = nullptr;
+        query.sortKey = [](const TaskItem &task) {
+            EXPECT_FALSE(task.isDeleted()) << "a removed record was compared";
+            return task.sortOrder();
+        };
+    }
     return query;
 }
 
 } // namespace
 
-TEST_F(RecordListModelTest, FollowsTheStoreRowByRow)
+class RecordListOrderTest : public RecordListModelTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(RecordListOrderTest, FollowsTheStoreRowByRow)
 {
     TaskItem *b = addTask(u"b"_s, 2);
     TaskItem *d = addTask(u"d"_s, 4);
     addTask(u"project"_s, 1, true);
     RecordList<TaskItem> list(m_context.get());
-    list.setQuery(openBySortOrder());
+    list.setQuery(openBySortOrder(GetParam()));
     QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::Fatal);
     SignalLog log(&list);
     EXPECT_EQ(titles(list), (QStringList{u"b"_s, u"d"_s}));
@@ -102,7 +114,13 @@ TEST_F(RecordListModelTest, FollowsTheStoreRowByRow)
         EXPECT_EQ(titles(list), s.rows);
         EXPECT_EQ(log.take(), s.signals);
     }
+    // Built afresh, ties among them, the rows are the ones followed.
+    RecordList<TaskItem> fresh(m_context.get());
+    fresh.setQuery(openBySortOrder(GetParam()));
+    EXPECT_EQ(titles(fresh), titles(list));
 }
+
+INSTANTIATE_TEST_SUITE_P(ByComparisonOrKey, RecordListOrderTest, ::testing::Bool());
 
 TEST_F(RecordListModelTest, ACascadeRemovesEachRowWithoutReadingIt)
 {

@@ -95,6 +95,32 @@ template <class Model> QByteArray loadedColumnList(const StoreSchema::Table<Mode
     return list;
 }
 
+// Puts records read in any order into store order. Row ids leave few gaps, so each record goes
+// straight to the place of its id; ids spread wide apart are sorted.
+template <class Model> void putInStoreOrder(std::vector<std::unique_ptr<Model>> &records)
+{
+    const auto storeOrder = [](const std::unique_ptr<Model> &a, const std::unique_ptr<Model> &b) {
+        return a->persistentID() < b->persistentID();
+    };
+    if (std::is_sorted(records.begin(), records.end(), storeOrder))
+        return;
+    const auto [lowest, highest] = std::minmax_element(records.begin(), records.end(), storeOrder);
+    const qint64 low = (*lowest)->persistentID();
+    const qint64 span = (*highest)->persistentID() - low + 1;
+    if (span > 4 * qint64(records.size())) {
+        std::sort(records.begin(), records.end(), storeOrder);
+        return;
+    }
+    std::vector<std::unique_ptr<Model>> places(static_cast<std::size_t>(span));
+    for (std::unique_ptr<Model> &record : records)
+        places[static_cast<std::size_t>(record->persistentID() - low)] = std::move(record);
+    records.clear();
+    for (std::unique_ptr<Model> &record : places) {
+        if (record)
+            records.push_back(std::move(record));
+    }
+}
+
 // Brings the store from layout `from` to the current one in one transaction.
 bool migrate(sqlite3 *db, int from, QString *error)
 {
@@ -259,11 +285,7 @@ template <class Model> bool ModelContext::load(QString *error)
         *error = lastError(m_db);
         return false;
     }
-    const auto storeOrder = [](const std::unique_ptr<Model> &a, const std::unique_ptr<Model> &b) {
-        return a->m_rowID < b->m_rowID;
-    };
-    if (!std::is_sorted(loaded.begin(), loaded.end(), storeOrder))
-        std::sort(loaded.begin(), loaded.end(), storeOrder);
+    putInStoreOrder(loaded);
     if (!markStoredNonEmpty(table, loaded, error))
         return false;
     m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;

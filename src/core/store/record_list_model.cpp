@@ -1,6 +1,8 @@
 #include "core/store/record_list_model.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 RecordListModel::RecordListModel(ModelContext *context, QObject *parent)
     : DiffingListModel(parent)
@@ -48,7 +50,16 @@ void RecordListModel::rebuild()
     beginResetModel();
     QList<PersistentModel *> rows = storeRecords(m_query.admits, m_query.reads);
     // Store order breaks ties, as the stable sort keeps it.
-    if (m_query.less) {
+    if (m_query.sortKey) {
+        std::vector<std::pair<double, PersistentModel *>> keyed;
+        keyed.reserve(std::size_t(rows.size()));
+        for (PersistentModel *record : rows)
+            keyed.emplace_back(m_query.sortKey(*record), record);
+        std::stable_sort(
+            keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            rows[qsizetype(i)] = keyed[i].second;
+    } else if (m_query.less) {
         std::stable_sort(rows.begin(), rows.end(),
             [this](const PersistentModel *a, const PersistentModel *b) { return m_query.less(*a, *b); });
     }

@@ -39,6 +39,7 @@ protected:
     {
         std::function<bool(const PersistentModel &)> admits;
         std::function<bool(const PersistentModel &, const PersistentModel &)> less;
+        std::function<double(const PersistentModel &)> sortKey;
         std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> arrange;
         PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
         PersistentModel::PropertyMask arrangeReads = ~PersistentModel::PropertyMask(0);
@@ -95,6 +96,9 @@ public:
         std::function<bool(const Model &)> admits;
         // Strict weak order of the rows.
         std::function<bool(const Model &, const Model &)> less;
+        // In place of `less`: the rows in ascending order of a number taken from each record, so
+        // that ordering a whole store reads each record once.
+        std::function<double(const Model &)> sortKey;
         // A reordering of the whole ordered list (the parts of one note title kept together).
         std::function<QList<Model *>(const QList<Model *> &)> arrange;
         // The stored properties (bits of Model::Property) that admits, less and arrange read; a
@@ -121,10 +125,16 @@ public:
         if (query.admits)
             erased.admits = [admits = std::move(query.admits)](
                                 const PersistentModel &r) { return admits(static_cast<const Model &>(r)); };
-        if (query.less)
+        if (query.sortKey) {
+            erased.sortKey = [key = std::move(query.sortKey)](
+                                 const PersistentModel &r) { return key(static_cast<const Model &>(r)); };
+            erased.less = [key = erased.sortKey](
+                              const PersistentModel &a, const PersistentModel &b) { return key(a) < key(b); };
+        } else if (query.less) {
             erased.less = [less = std::move(query.less)](const PersistentModel &a, const PersistentModel &b) {
                 return less(static_cast<const Model &>(a), static_cast<const Model &>(b));
             };
+        }
         if (query.arrange)
             erased.arrange = [arrange = std::move(query.arrange)](const QList<PersistentModel *> &rows) {
                 QList<Model *> typed;

@@ -68,35 +68,40 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
-int SqliteStatement::columnType(int column) const
+SqliteValue SqliteStatement::value(int column) const
 {
-    return sqlite3_column_type(m_statement, column);
+    return SqliteValue(sqlite3_column_value(m_statement, column));
 }
 
-qint64 SqliteStatement::columnInteger(int column) const
+int SqliteValue::type() const
 {
-    return sqlite3_column_int64(m_statement, column);
+    return sqlite3_value_type(m_value);
 }
 
-double SqliteStatement::columnReal(int column) const
+qint64 SqliteValue::integer() const
 {
-    return sqlite3_column_double(m_statement, column);
+    return sqlite3_value_int64(m_value);
 }
 
-QString SqliteStatement::columnText(int column) const
+double SqliteValue::real() const
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QString::fromUtf8(text, sqlite3_column_bytes(m_statement, column));
+    return sqlite3_value_double(m_value);
 }
 
-QByteArrayView SqliteStatement::columnUtf8(int column) const
+QString SqliteValue::text() const
 {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    return QByteArrayView(text, sqlite3_column_bytes(m_statement, column));
+    return QString::fromUtf8(utf8());
 }
 
-QByteArray SqliteStatement::columnBlob(int column) const
+QByteArrayView SqliteValue::utf8() const
 {
-    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(m_statement, column));
-    return QByteArray(bytes, sqlite3_column_bytes(m_statement, column));
+    // The text first, then its length in the form it now has.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+    return QByteArrayView(text, sqlite3_value_bytes(m_value));
+}
+
+QByteArray SqliteValue::blob() const
+{
+    const auto *bytes = static_cast<const char *>(sqlite3_value_blob(m_value));
+    return QByteArray(bytes, sqlite3_value_bytes(m_value));
 }

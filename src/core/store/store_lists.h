@@ -21,8 +21,7 @@ struct StoreLists
     {
         RecordList<TaskItem>::Query projectOrder;
         projectOrder.admits = [](const TaskItem &task) { return task.isProject(); };
-        projectOrder.less
-            = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
+        projectOrder.sortKey = &TaskItem::sortOrder;
         projectOrder.reads
             = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
         projectOrder.key = QStringLiteral("projects");

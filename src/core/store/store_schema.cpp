@@ -18,7 +18,8 @@ struct Text
     static void bind(SqliteStatement &s, int i, const QString &v) { s.bindText(i, v); }
     static QString read(const SqliteStatement &s, int c, const QString &fallback)
     {
-        return s.columnType(c) == SQLITE_TEXT ? s.columnText(c) : fallback;
+        const SqliteValue v = s.value(c);
+        return v.type() == SQLITE_TEXT ? v.text() : fallback;
     }
 };
 
@@ -27,9 +28,10 @@ struct Integer
     static void bind(SqliteStatement &s, int i, int v) { s.bindInteger(i, v); }
     static int read(const SqliteStatement &s, int c, int fallback)
     {
-        if (s.columnType(c) != SQLITE_INTEGER)
+        const SqliteValue value = s.value(c);
+        if (value.type() != SQLITE_INTEGER)
             return fallback;
-        const qint64 v = s.columnInteger(c);
+        const qint64 v = value.integer();
         return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback : int(v);
     }
 };
@@ -39,8 +41,9 @@ struct Real
     static void bind(SqliteStatement &s, int i, double v) { s.bindReal(i, v); }
     static double read(const SqliteStatement &s, int c, double fallback)
     {
-        const int type = s.columnType(c);
-        return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? s.columnReal(c) : fallback;
+        const SqliteValue v = s.value(c);
+        const int type = v.type();
+        return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? v.real() : fallback;
     }
 };
 
@@ -49,7 +52,8 @@ struct Boolean
     static void bind(SqliteStatement &s, int i, bool v) { s.bindInteger(i, v ? 1 : 0); }
     static bool read(const SqliteStatement &s, int c, bool fallback)
     {
-        return s.columnType(c) == SQLITE_INTEGER ? s.columnInteger(c) != 0 : fallback;
+        const SqliteValue v = s.value(c);
+        return v.type() == SQLITE_INTEGER ? v.integer() != 0 : fallback;
     }
 };
 
@@ -65,9 +69,10 @@ struct OptionalDate
     }
     static QDateTime read(const SqliteStatement &s, int c, const QDateTime &fallback)
     {
-        switch (s.columnType(c)) {
+        const SqliteValue v = s.value(c);
+        switch (v.type()) {
         case SQLITE_INTEGER:
-            return QDateTime::fromMSecsSinceEpoch(s.columnInteger(c), Qt::UTC);
+            return QDateTime::fromMSecsSinceEpoch(v.integer(), Qt::UTC);
         case SQLITE_NULL:
             return {};
         default:
@@ -82,8 +87,9 @@ struct Date
     static void bind(SqliteStatement &s, int i, const QDateTime &v) { OptionalDate::bind(s, i, v); }
     static QDateTime read(const SqliteStatement &s, int c, const QDateTime &)
     {
-        return s.columnType(c) == SQLITE_INTEGER ? QDateTime::fromMSecsSinceEpoch(s.columnInteger(c), Qt::UTC)
-                                                 : QDateTime::currentDateTimeUtc();
+        const SqliteValue v = s.value(c);
+        return v.type() == SQLITE_INTEGER ? QDateTime::fromMSecsSinceEpoch(v.integer(), Qt::UTC)
+                                          : QDateTime::currentDateTimeUtc();
     }
 };
 
@@ -93,8 +99,8 @@ struct Uuid
     static QUuid read(const SqliteStatement &s, int c, const QUuid &)
     {
         std::optional<QUuid> uuid;
-        if (s.columnType(c) == SQLITE_TEXT)
-            uuid = UuidText::parse(QLatin1StringView(s.columnUtf8(c)));
+        if (const SqliteValue v = s.value(c); v.type() == SQLITE_TEXT)
+            uuid = UuidText::parse(QLatin1StringView(v.utf8()));
         return uuid ? *uuid : QUuid::createUuid();
     }
 };
@@ -114,9 +120,10 @@ struct OptionalBytes
     static std::optional<QByteArray> read(
         const SqliteStatement &s, int c, const std::optional<QByteArray> &fallback)
     {
-        switch (s.columnType(c)) {
+        const SqliteValue v = s.value(c);
+        switch (v.type()) {
         case SQLITE_BLOB:
-            return s.columnBlob(c);
+            return v.blob();
         case SQLITE_NULL:
             return std::nullopt;
         default:
@@ -134,8 +141,8 @@ struct Subtasks
     // The text is kept as it is stored and decoded when the subtasks are first asked for.
     static void read(TaskItem &task, const SqliteStatement &s, int c)
     {
-        if (s.columnType(c) == SQLITE_TEXT)
-            task.restoreSubtasks(s.columnText(c));
+        if (const SqliteValue v = s.value(c); v.type() == SQLITE_TEXT)
+            task.restoreSubtasks(v.text());
     }
 };
 
@@ -149,10 +156,11 @@ struct StringList
     }
     static QStringList read(const SqliteStatement &s, int c, const QStringList &fallback)
     {
-        if (s.columnType(c) == SQLITE_TEXT && s.columnUtf8(c) == "[]")
+        const SqliteValue v = s.value(c);
+        if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
             return {};
         const std::optional<QJsonArray> array
-            = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
+            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
         if (!array)
             return fallback;
         QStringList list;
@@ -176,10 +184,11 @@ struct IntegerList
     }
     static QList<int> read(const SqliteStatement &s, int c, const QList<int> &fallback)
     {
-        if (s.columnType(c) == SQLITE_TEXT && s.columnUtf8(c) == "[]")
+        const SqliteValue v = s.value(c);
+        if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
             return {};
         const std::optional<QJsonArray> array
-            = s.columnType(c) == SQLITE_TEXT ? JsonList::parseArray(s.columnText(c)) : std::nullopt;
+            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
         if (!array)
             return fallback;
         QList<int> list;

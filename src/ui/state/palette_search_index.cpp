@@ -4,6 +4,8 @@
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 
+#include <limits>
+
 namespace {
 
 // Records taken in per turn of the event loop.
@@ -41,14 +43,18 @@ void PaletteSearchIndex::arrange()
     if (std::exchange(m_arranged, true))
         return;
     RecordList<Note>::Query notes;
-    notes.less = [](const Note &a, const Note &b) { return a.date() > b.date(); };
+    // The newest day first; notes without a day last.
+    notes.sortKey = [](const Note &note) {
+        return note.date().isValid() ? -double(note.date().toMSecsSinceEpoch())
+                                     : std::numeric_limits<double>::infinity();
+    };
     notes.arrange = &NoteOrder::grouped;
     notes.reads = PersistentModel::mask(Note::Property::date, Note::Property::title);
     m_notes.setQuery(std::move(notes));
 
     RecordList<TaskItem>::Query projects;
     projects.admits = [](const TaskItem &task) { return task.isProject(); };
-    projects.less = [](const TaskItem &a, const TaskItem &b) { return a.sortOrder() < b.sortOrder(); };
+    projects.sortKey = &TaskItem::sortOrder;
     projects.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
     m_projects.setQuery(std::move(projects));
 }
