@@ -5,6 +5,7 @@
 #include "fixtures/recording_notification_server.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
+#include "platform/api/notification_request.h"
 #include "platform/api/recording_sound_player.h"
 #include "platform/api/scripted_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
@@ -236,6 +237,75 @@ TEST_F(LinuxNotificationCenterTest, ADamagedFileIsSetAsideAndTheRequestsThatRead
         EXPECT_EQ(restarted->pendingRequests().size(), c.kept.size() + 1);
         EXPECT_TRUE(QFileInfo::exists(path + u".damaged"_s));
         restarted->removePending({u"a"_s, u"b"_s, u"c"_s, u"d"_s});
+    }
+}
+
+TEST_F(LinuxNotificationCenterTest, AFileThatReadsWholeIsKeptAsItStands)
+{
+    const QDateTime later = m_clock.now().addDays(1);
+    const QDateTime at = later.addMSecs(-later.time().msec());
+    const QList<NotificationRequest> requests{{u"a"_s, u"첫째 {[\"]}"_s, u"C:\\메모"_s, {}, at},
+        {u"b"_s, u"\"requests\":[{"_s, {}, {}, at.addSecs(60)}, {u"c"_s, u"셋째"_s, {}, {}, at.addSecs(120)}};
+    QJsonArray list;
+    for (const NotificationRequest &request : requests)
+        list.append(request.toJson());
+    const QJsonObject shown{{u"date"_s, u"2026-01-02T03:04:05.000Z"_s}, {u"title"_s, u"지난 알림"_s}};
+    // A list of the same name inside a shown notification is not the requests.
+    QJsonObject nested = shown;
+    nested.insert(u"requests"_s, QJsonArray{QJsonObject{{u"identifier"_s, u"x"_s}}});
+    const auto file = [&](const QJsonArray &delivered, QJsonDocument::JsonFormat format) {
+        return QJsonDocument(QJsonObject{{u"delivered"_s, delivered}, {u"requests"_s, list}}).toJson(format);
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        qsizetype delivered;
+    } cases[] = {
+        {"as written", file({shown}, QJsonDocument::Compact), 1},
+        {"indented", file({shown}, QJsonDocument::Indented), 1},
+        {"a list of that name before it", file({nested}, QJsonDocument::Compact), 1},
+        {"escaped letters and the requests first",
+            "{ \"requests\" : [ " + QJsonDocument(list[0].toObject()).toJson(QJsonDocument::Compact) + " , "
+                + QJsonDocument(list[1].toObject()).toJson(QJsonDocument::Compact).replace("b", "\\u0062")
+                + ",\n" + QJsonDocument(list[2].toObject()).toJson(QJsonDocument::Compact) + " ] }",
+            0},
+    };
+    const QString path = m_folder + u"/notifications.json"_s;
+    ASSERT_TRUE(QDir().mkpath(m_folder));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(c.bytes);
+        }
+        testing::internal::CaptureStderr();
+        auto center = makeCenter();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(QFileInfo::exists(path + u".damaged"_s));
+        EXPECT_EQ(center->pendingRequests(), requests);
+        EXPECT_EQ(center->delivered().size(), c.delivered);
+    }
+}
+
+TEST(NotificationRequest, ReadsItsMomentAsTheIsoParserDoes)
+{
+    const char16_t *texts[] = {u"2026-12-21T09:00:00Z", u"1999-01-01T00:00:00Z", u"2024-02-29T23:59:59Z",
+        u"2026-02-29T09:00:00Z", u"2026-12-21T24:00:00Z", u"2026-12-21T09:00:60Z",
+        u"2026-12-21T09:00:00+09:00", u"2026-12-21T09:00:00", u"-026-12-21T09:00:00Z",
+        u"2026-1a-21T09:00:00Z", u"２026-12-21T09:00:00Z", u"0000-01-01T00:00:00Z", u""};
+    for (const char16_t *text : texts) {
+        SCOPED_TRACE(QString::fromUtf16(text).toStdString());
+        const QDateTime expected = QDateTime::fromString(QString::fromUtf16(text), Qt::ISODate);
+        const std::optional<NotificationRequest> read = NotificationRequest::fromJson(
+            {{u"identifier"_s, u"a"_s}, {u"fireDate"_s, QString::fromUtf16(text)}});
+        ASSERT_EQ(read.has_value(), expected.isValid());
+        if (!read)
+            continue;
+        EXPECT_EQ(read->fireDate, expected);
+        EXPECT_EQ(read->fireDate.offsetFromUtc(), expected.offsetFromUtc());
+        EXPECT_EQ(read->fireDate.timeSpec(), expected.timeSpec());
     }
 }
 

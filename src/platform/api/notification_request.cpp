@@ -1,6 +1,38 @@
 #include "platform/api/notification_request.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A moment as toJson writes it, "yyyy-MM-ddTHH:mm:ssZ", read without the general ISO 8601 parser,
+// which costs more than the rest of a request; any other text goes through that parser.
+QDateTime fireDateFrom(const QString &text)
+{
+    const auto number = [&](qsizetype from, qsizetype length) {
+        int value = 0;
+        for (qsizetype i = from; i < from + length; ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    if (text.size() == 20 && text.at(4) == u'-' && text.at(7) == u'-' && text.at(10) == u'T'
+        && text.at(13) == u':' && text.at(16) == u':' && text.at(19) == u'Z') {
+        const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+        const int hour = number(11, 2), minute = number(14, 2), second = number(17, 2);
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (std::min({year, month, day, hour, minute, second}) >= 0 && date.isValid() && time.isValid())
+            return QDateTime(date, time, Qt::UTC);
+    }
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+} // namespace
 
 QJsonObject NotificationRequest::toJson() const
 {
@@ -17,12 +49,18 @@ QJsonObject NotificationRequest::toJson() const
 
 std::optional<NotificationRequest> NotificationRequest::fromJson(const QJsonObject &object)
 {
+    return fromTexts([&](QLatin1StringView key) { return object.value(key).toString(); });
+}
+
+std::optional<NotificationRequest> NotificationRequest::fromTexts(
+    const std::function<QString(QLatin1StringView key)> &text)
+{
     NotificationRequest request;
-    request.identifier = object.value(u"identifier").toString();
-    request.title = object.value(u"title").toString();
-    request.body = object.value(u"body").toString();
-    request.sound = object.value(u"sound").toString();
-    request.fireDate = QDateTime::fromString(object.value(u"fireDate").toString(), Qt::ISODate);
+    request.identifier = text("identifier"_L1);
+    request.title = text("title"_L1);
+    request.body = text("body"_L1);
+    request.sound = text("sound"_L1);
+    request.fireDate = fireDateFrom(text("fireDate"_L1));
     if (request.identifier.isEmpty() || !request.fireDate.isValid())
         return std::nullopt;
     return request;
