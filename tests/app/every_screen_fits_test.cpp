@@ -8,11 +8,13 @@
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/tasks_screen.h"
 
+#include <QAbstractAnimation>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
 #include <QMap>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -95,7 +97,16 @@ QList<QRect> places(const QWidget *window)
     return found;
 }
 
-// Lets the window settle, then waits out any panel sliding in: until nothing moves for a while.
+// Whether a panel in the window is still sliding.
+bool animating(const QWidget *window)
+{
+    const QList<QAbstractAnimation *> animations = window->findChildren<QAbstractAnimation *>();
+    return std::any_of(animations.cbegin(), animations.cend(),
+        [](const QAbstractAnimation *a) { return a->state() == QAbstractAnimation::Running; });
+}
+
+// Lets the window settle, then waits out any panel sliding in: until nothing slides and nothing
+// moved between two looks (on a busy machine a sliding panel can stand still for a look).
 void settle(const QWidget *window, int ms)
 {
     constexpr int stillMs = 60;
@@ -104,7 +115,7 @@ void settle(const QWidget *window, int ms)
     for (int waited = 0; waited < 3000; waited += stillMs) {
         QTest::qWait(stillMs);
         QList<QRect> now = places(window);
-        if (now == before)
+        if (now == before && !animating(window))
             return;
         before = std::move(now);
     }

@@ -58,7 +58,7 @@ OverlayPanel::OverlayPanel(QWidget *content, int panelWidth, QWidget *parent)
     , m_edge(new Hairline(Qt::Vertical, this))
     , m_sheet(new QWidget(this))
     , m_close(new CloseButton(this))
-    , m_slide(this, "pos")
+    , m_slide(this, "pos", this)
 {
     setFocusPolicy(Qt::StrongFocus);
     m_sheet->setAutoFillBackground(true);
