@@ -143,10 +143,7 @@ std::optional<PlainObject> plainObject(const QByteArray &bytes, qsizetype start)
     const char *data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype i = start;
-    const auto space = [&] {
-        while (i < size && isSpace(data[i]))
-            ++i;
-    };
+    const auto space = [&] { i = skipSpace(bytes, i); };
     // The bytes of the string at i, past its closing quote; none unless it is plain.
     const auto plainString = [&]() -> std::optional<QByteArrayView> {
         if (i >= size || data[i] != '"')
