@@ -48,6 +48,22 @@ void type(QWidget *field, const QString &text)
     }
 }
 
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *watched) { watched->installEventFilter(this); }
+
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class TasksScreenTest : public ShellFixture
@@ -166,6 +182,31 @@ TEST_F(TasksScreenTest, QuickAddKeepsABlankLineAndFollowsFocusRequests)
     row.field()->setText(u"보고서 검토"_s);
     QTest::keyClick(row.field(), Qt::Key_Return);
     EXPECT_FALSE(named(u"보고서 검토"_s)->dueDate().isValid());
+}
+
+TEST_F(TasksScreenTest, TheKeyboardLeavesTheListForTheQuickAddLineWithoutRepaintingTheRows)
+{
+    for (int hour = 9; hour < 15; ++hour)
+        add(u"회의 %1"_s.arg(hour), today(0, hour, 0));
+    open();
+    QuickAddRow &row = *pane().quickAdd();
+    view().setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(view().hasFocus());
+    const PaintCounter rows(view().viewport());
+    const PaintCounter line(row.field());
+    row.field()->setFocus();
+    QTest::qWait(50);
+    ASSERT_TRUE(row.field()->hasFocus());
+    EXPECT_GE(line.paints, 1) << "the line shows that it takes the keyboard";
+    EXPECT_EQ(rows.paints, 0) << "no row shows the keyboard's focus";
+
+    // A task added from there repaints the rows it moves, once.
+    row.field()->setText(u"보고서 작성"_s);
+    QTest::keyClick(row.field(), Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_GE(pane().model()->rowOf(named(u"보고서 작성"_s)), 0);
+    EXPECT_EQ(rows.paints, 1);
 }
 
 TEST_F(TasksScreenTest, SpokenQuickAddInTheRow)

@@ -103,6 +103,13 @@ void TaskListView::focusInEvent(QFocusEvent *event)
     QListView::focusInEvent(&entered);
 }
 
+void TaskListView::focusOutEvent(QFocusEvent *event)
+{
+    // The rows draw nothing of the keyboard's focus, so the list is not repainted when the focus
+    // leaves it (for the quick-add line, say): the base classes would repaint every row in view.
+    event->accept();
+}
+
 QModelIndex TaskListView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     QModelIndex next = QListView::moveCursor(action, modifiers);
