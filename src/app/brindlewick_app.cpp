@@ -140,8 +140,16 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
         NotificationService *notifications = app->m_notifications.get();
-        SampleData::removeDuplicates(
-            *app->m_context, [notifications](const QString &id) { notifications->cancel(id); });
+        ModelContext *context = app->m_context.get();
+        const auto removeCopies = [context, notifications] {
+            SampleData::removeDuplicates(
+                *context, [notifications](const QString &id) { notifications->cancel(id); });
+        };
+        // Copies of the sample records are looked for among every note, once the notes are read.
+        if (context->isLoading())
+            connect(context, &ModelContext::loaded, app.get(), removeCopies, Qt::SingleShotConnection);
+        else
+            removeCopies();
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());

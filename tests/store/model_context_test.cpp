@@ -917,3 +917,141 @@ TEST_F(ModelContextTest, AnEditMadeWhileTheStoreCouldNotBeReadIsKept)
     ASSERT_TRUE(context->save());
     EXPECT_EQ(rawText("SELECT content FROM Note"), u"새 본문"_s);
 }
+
+namespace {
+
+// Runs turns of the event loop until `done` holds or a turn limit is passed; gives the turns run.
+int turnUntil(const std::function<bool()> &done, int limit = 1000)
+{
+    int turns = 0;
+    while (!done() && turns < limit) {
+        QCoreApplication::processEvents();
+        ++turns;
+    }
+    return turns;
+}
+
+// What a note shows without its large values, to set a note read late against one read at once.
+QString summary(const Note &note)
+{
+    return u"%1|%2|%3|%4|%5|%6"_s.arg(note.persistentID())
+        .arg(note.uid().toString())
+        .arg(note.title())
+        .arg(note.date().toMSecsSinceEpoch())
+        .arg(note.isPinned())
+        .arg(note.hasDrawing());
+}
+
+QStringList summaries(const QList<Note *> &notes)
+{
+    QStringList list;
+    for (const Note *note : notes)
+        list.append(summary(*note));
+    return list;
+}
+
+} // namespace
+
+class LateNotesTest : public ModelContextTest
+{
+protected:
+    // More notes than one slice reads, every 97th with a drawing, and one task.
+    static constexpr int count = 5000;
+
+    void SetUp() override
+    {
+        auto context = open();
+        context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
+        for (int i = 0; i < count; ++i) {
+            Note *note = context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), body(i, 200), at(i)));
+            note->setIsPinned(i % 3 == 0);
+            if (i % 97 == 0)
+                note->setDrawingData(QByteArray("ink") + QByteArray::number(i));
+        }
+        ASSERT_TRUE(context->save());
+        // Removed rows leave gaps in the row ids.
+        for (Note *note :
+            context->fetch<Note>([](const Note &n) { return n.date() >= at(100) && n.date() < at(110); }))
+            context->remove(note);
+        ASSERT_TRUE(context->save());
+        m_eager = summaries(context->fetch<Note>());
+    }
+
+    QStringList m_eager;
+};
+
+TEST_F(LateNotesTest, NotesReadInSlicesAnswerAsNotesReadAtOnce)
+{
+    auto context = open();
+    EXPECT_TRUE(context->isLoading());
+    EXPECT_EQ(context->recordsRead(), 1);
+    QSignalSpy loaded(context.get(), &ModelContext::loaded);
+    context->loadInBackground();
+    const int turns = turnUntil([&] { return !loaded.isEmpty(); });
+    EXPECT_GT(turns, 1);
+    EXPECT_FALSE(context->isLoading());
+    EXPECT_EQ(context->recordsRead(), 1 + m_eager.size());
+    EXPECT_EQ(summaries(context->fetch<Note>()), m_eager);
+    // The stored values are there to read, once.
+    const QList<Note *> notes = context->fetch<Note>();
+    EXPECT_EQ(notes[1]->content(), body(1, 200));
+    EXPECT_EQ(notes[97]->drawingData(), QByteArray("ink97"));
+    EXPECT_EQ(loaded.size(), 1);
+}
+
+TEST_F(LateNotesTest, AskingBeforeTheLastSliceGetsEveryNote)
+{
+    auto context = open();
+    QSignalSpy loaded(context.get(), &ModelContext::loaded);
+    context->loadInBackground();
+    QCoreApplication::processEvents();
+    const qint64 readSoFar = context->recordsRead();
+    EXPECT_GT(readSoFar, 1);
+    EXPECT_LT(readSoFar, 1 + m_eager.size());
+    EXPECT_EQ(summaries(context->fetch<Note>()), m_eager);
+    EXPECT_FALSE(context->isLoading());
+    EXPECT_EQ(context->recordsRead(), 1 + m_eager.size());
+    // Told on a later turn, once.
+    EXPECT_TRUE(loaded.isEmpty());
+    turnUntil([&] { return !loaded.isEmpty(); }, 10);
+    turnUntil([] { return false; }, 10);
+    EXPECT_EQ(loaded.size(), 1);
+    EXPECT_EQ(context->recordsRead(), 1 + m_eager.size());
+}
+
+TEST_F(LateNotesTest, NotesInsertedAndRemovedWhileSlicesAreLeftComeOutRight)
+{
+    QStringList expected;
+    {
+        auto context = open();
+        context->loadInBackground();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(context->isLoading());
+        Note *kept = context->insert(std::make_unique<Note>(u"새 노트"_s, u"본문"_s, at(-1)));
+        Note *dropped = context->insert(std::make_unique<Note>(u"지울 노트"_s, u"본문"_s, at(-2)));
+        ASSERT_TRUE(context->save());
+        context->remove(dropped);
+        ASSERT_TRUE(context->save());
+        EXPECT_TRUE(context->isLoading());
+        turnUntil([&] { return !context->isLoading(); });
+        const QList<Note *> notes = context->fetch<Note>();
+        ASSERT_EQ(notes.size(), m_eager.size() + 1);
+        EXPECT_EQ(notes.last(), kept);
+        EXPECT_EQ(summaries(notes.first(m_eager.size())), m_eager);
+        EXPECT_GT(kept->persistentID(), notes[notes.size() - 2]->persistentID());
+        expected = summaries(notes);
+    }
+    auto context = open();
+    EXPECT_EQ(summaries(context->fetch<Note>()), expected);
+}
+
+TEST_F(ModelContextTest, AStoreWithoutNotesHasNoneLeftToRead)
+{
+    auto context = open();
+    EXPECT_FALSE(context->isLoading());
+    QSignalSpy loaded(context.get(), &ModelContext::loaded);
+    context->loadInBackground();
+    turnUntil([] { return false; }, 5);
+    EXPECT_TRUE(loaded.isEmpty());
+    EXPECT_TRUE(context->fetch<Note>().isEmpty());
+}

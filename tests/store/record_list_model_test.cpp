@@ -401,3 +401,27 @@ TEST(RowDiffTest, TheAnnouncedStepsLeadToTheTarget)
         EXPECT_EQ(insertions, c.insertions);
     }
 }
+
+TEST_F(RecordListModelTest, AListOfEveryRecordReadsTheStoreWhenFirstAskedFor)
+{
+    for (int i = 0; i < 3; ++i)
+        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문"_s));
+    ASSERT_TRUE(m_context->save());
+    QString error;
+    m_context = ModelContext::open(m_dir.filePath(u"Test.store"_s), &error);
+    ASSERT_TRUE(m_context) << error.toStdString();
+
+    RecordList<Note> notes(m_context.get());
+    EXPECT_TRUE(m_context->isLoading());
+    // Changes before the first look are in the rows the list reads then.
+    m_context->insert(std::make_unique<Note>(u"새 노트"_s, u""_s));
+    EXPECT_TRUE(m_context->isLoading());
+    QAbstractItemModelTester tester(&notes, QAbstractItemModelTester::FailureReportingMode::Warning);
+    EXPECT_EQ(titles(notes), (QStringList{u"노트 0"_s, u"노트 1"_s, u"노트 2"_s, u"새 노트"_s}));
+    EXPECT_FALSE(m_context->isLoading());
+    // From then on it follows the store row by row.
+    QSignalSpy removed(&notes, &QAbstractItemModel::rowsRemoved);
+    m_context->remove(notes.at(1));
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(titles(notes), (QStringList{u"노트 0"_s, u"노트 2"_s, u"새 노트"_s}));
+}

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <sqlite3.h>
 #include <unordered_map>
 #include <utility>
@@ -223,7 +224,10 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
 ModelContext::ModelContext(sqlite3 *db, const QString &path)
     : m_db(db)
     , m_path(path)
-{ }
+{
+    m_noteTurn.setInterval(0);
+    connect(&m_noteTurn, &QTimer::timeout, this, &ModelContext::readNoteSlice);
+}
 
 ModelContext::~ModelContext()
 {
@@ -236,7 +240,7 @@ ModelContext::~ModelContext()
 
 bool ModelContext::loadAll(QString *error)
 {
-    const bool loaded = load<TaskItem>(error) && load<Note>(error) && load<PomodoroSession>(error)
+    const bool loaded = load<TaskItem>(error) && deferNotes(error) && load<PomodoroSession>(error)
         && load<DietProfile>(error) && load<DietLog>(error);
     // Linking the tasks to their projects left nothing to write.
     forgetUnsaved();
@@ -249,16 +253,36 @@ template <class Model> bool ModelContext::load(QString *error)
     // In no order, so that the store may read the small columns from an index that holds them all,
     // without the pages of the large ones.
     SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
+    Records<Model> loaded;
+    std::vector<std::pair<TaskItem *, qint64>> projectRows;
+    if (!readRows(select, loaded, 0, std::numeric_limits<qint64>::max(), &projectRows, error))
+        return false;
+    putInStoreOrder(loaded);
+    if (!markStoredNonEmpty(table, loaded, error))
+        return false;
+    m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
+    held<Model>() = std::move(loaded);
+    if constexpr (std::is_same_v<Model, TaskItem>)
+        linkProjects(projectRows);
+    return true;
+}
+
+template <class Model>
+bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
+    std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error)
+{
     if (!select.isValid()) {
         *error = lastError(m_db);
         return false;
     }
-    Records<Model> loaded;
-    std::vector<std::pair<TaskItem *, qint64>> projectRows;
+    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
     int result;
     while ((result = select.step()) == SQLITE_ROW) {
+        const qint64 rowID = select.columnInteger(0);
+        if (rowID <= after || rowID > upTo)
+            continue;
         auto record = std::make_unique<Model>(PersistentModel::Restore());
-        record->m_rowID = select.columnInteger(0);
+        record->m_rowID = rowID;
         record->m_table = std::uint8_t(indexOf<Model>());
         int column = 1;
         for (std::size_t i = 0; i < table.columns.size(); ++i) {
@@ -272,27 +296,105 @@ template <class Model> bool ModelContext::load(QString *error)
                 // A project id of the wrong type reads as no project.
                 if (i == std::size_t(TaskItem::Property::project)
                     && select.columnType(column) == SQLITE_INTEGER)
-                    projectRows.emplace_back(record.get(), select.columnInteger(column));
+                    projectRows->emplace_back(record.get(), select.columnInteger(column));
             }
             ++column;
         }
         record->m_changedProperties = 0;
         record->m_stored = true;
         record->m_context = this;
-        loaded.push_back(std::move(record));
+        into.push_back(std::move(record));
+        ++m_recordsRead;
     }
     if (result != SQLITE_DONE) {
         *error = lastError(m_db);
         return false;
     }
-    putInStoreOrder(loaded);
-    if (!markStoredNonEmpty(table, loaded, error))
-        return false;
-    m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
-    records<Model>() = std::move(loaded);
-    if constexpr (std::is_same_v<Model, TaskItem>)
-        linkProjects(projectRows);
     return true;
+}
+
+bool ModelContext::deferNotes(QString *error)
+{
+    const StoreSchema::Table<Note> &table = StoreSchema::table<Note>();
+    // Preparing the read of every note proves now that the table holds the columns it reads.
+    if (!SqliteStatement(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name).isValid()) {
+        *error = lastError(m_db);
+        return false;
+    }
+    SqliteStatement highest(m_db, "SELECT coalesce(max(id), 0) FROM " + QByteArray(table.name));
+    if (!highest.isValid() || highest.step() != SQLITE_ROW) {
+        *error = lastError(m_db);
+        return false;
+    }
+    m_notesStoredUpTo = highest.columnInteger(0);
+    m_lastRowID[indexOf<Note>()] = m_notesStoredUpTo;
+    m_notesLeft = m_notesStoredUpTo > 0;
+    return true;
+}
+
+void ModelContext::loadInBackground()
+{
+    if (m_notesLeft && !m_noteTurn.isActive())
+        m_noteTurn.start();
+}
+
+bool ModelContext::readNotes(bool all, QString *error)
+{
+    const StoreSchema::Table<Note> &table = StoreSchema::table<Note>();
+    Records<Note> read;
+    if (all) {
+        // The rest in one pass over the index of the small columns, as a load at open reads them.
+        SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
+        if (!readRows(select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+            return false;
+        putInStoreOrder(read);
+        m_notesReadUpTo = m_notesStoredUpTo;
+    } else {
+        SqliteStatement select(m_db,
+            "SELECT id" + loadedColumnList(table) + " FROM " + table.name
+                + " WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+        select.bindInteger(1, m_notesReadUpTo);
+        select.bindInteger(2, m_notesStoredUpTo);
+        select.bindInteger(3, noteSlice);
+        if (!readRows(select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+            return false;
+        m_notesReadUpTo = read.size() < std::size_t(noteSlice) ? m_notesStoredUpTo : read.back()->m_rowID;
+    }
+    if (!markStoredNonEmpty(table, read, error))
+        return false;
+    // The notes read go before those inserted since the store was opened.
+    const auto at = std::find_if(m_notes.begin(), m_notes.end(),
+        [this](const std::unique_ptr<Note> &note) { return note->m_rowID > m_notesStoredUpTo; });
+    m_notes.insert(at, std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
+    return true;
+}
+
+void ModelContext::readNoteSlice()
+{
+    QString reason;
+    if (!readNotes(false, &reason))
+        std::fprintf(stderr, "%s\n", qPrintable(u"저장소에서 노트를 읽을 수 없습니다: "_s + reason));
+    else if (m_notesReadUpTo < m_notesStoredUpTo)
+        return;
+    endNotes(false);
+}
+
+void ModelContext::finishNotes()
+{
+    QString reason;
+    if (!readNotes(true, &reason))
+        std::fprintf(stderr, "%s\n", qPrintable(u"저장소에서 노트를 읽을 수 없습니다: "_s + reason));
+    endNotes(true);
+}
+
+void ModelContext::endNotes(bool announceLater)
+{
+    m_notesLeft = false;
+    m_noteTurn.stop();
+    if (announceLater)
+        QMetaObject::invokeMethod(this, &ModelContext::loaded, Qt::QueuedConnection);
+    else
+        Q_EMIT loaded();
 }
 
 template <class Model>

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <deque>
@@ -24,9 +25,15 @@ namespace StoreSchema {
 template <class Model> struct Table;
 }
 
-// The object store of one store file: every record of the five models, loaded at open (their large
-// properties aside), with one live object per stored row. The context owns its records; deleted ones stay
+// The object store of one store file: every record of the five models (their large properties
+// aside), with one live object per stored row. The context owns its records; deleted ones stay
 // alive (flagged) until the context goes, so no holder is left with a dangling pointer. Main thread only.
+//
+// The notes are read after the rest: open() reads the other records, and loadInBackground() the
+// notes, a slice per turn of the event loop, so that a window showing no note opens without them.
+// Whatever asks for the notes before the last slice (fetch, visitLoaded) has the rest read at once
+// and gets every one of them; notes inserted meanwhile stand after the stored ones, as a load at
+// open would have put them.
 //
 // Large properties (a note's body, drawing and pages) are not loaded at open: a record reads one
 // from the store when it is first asked for, and the context keeps the most recently read of them
@@ -38,8 +45,8 @@ class ModelContext : public QObject
 
 public:
     // Opens the SQLite store at `path`, creating it when missing, bringing an older layout up to
-    // date and loading every record. On failure gives nullptr and the reason in `error`; a store
-    // that cannot be read, or was written by a newer program, is left exactly as it was.
+    // date and loading every record but the notes. On failure gives nullptr and the reason in `error`; a
+    // store that cannot be read, or was written by a newer program, is left exactly as it was.
     static std::unique_ptr<ModelContext> open(const QString &path, QString *error);
     ~ModelContext() override;
 
@@ -66,6 +73,13 @@ public:
     template <class Model>
     void visitLoaded(const QList<Model *> &records, PersistentModel::PropertyMask large,
         const std::function<void(Model &)> &visit) const;
+
+    // Reads the notes not read yet, a slice per turn of the event loop from the next one on.
+    void loadInBackground();
+    // Whether stored notes are left to read; loaded() follows once none is.
+    bool isLoading() const { return m_notesLeft; }
+    // How many stored records have been read since the store was opened (for measurements).
+    qint64 recordsRead() const { return m_recordsRead; }
 
     // A text property as the store file holds it, which differs from the record's own while the
     // record has unsaved changes; empty for a record not saved yet or a value that is not text.
@@ -95,6 +109,9 @@ Q_SIGNALS:
     // Property case.
     void changed(PersistentModel *record, int property);
     void didSave();
+    // Every stored record has been read (see loadInBackground); announced on a turn of the event
+    // loop after the read, never from inside a fetch.
+    void loaded();
 
 private:
     friend class PersistentModel;
@@ -118,6 +135,18 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
+    // Reads the rows `select` gives whose ids lie in (after, upTo], in the order it gives them.
+    template <class Model>
+    bool readRows(SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
+        std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error);
+    // Takes the notes' highest row id and leaves the notes to read.
+    bool deferNotes(QString *error);
+    // Reads the next slice of notes, or all that are left; false when reading failed.
+    bool readNotes(bool all, QString *error);
+    // Reads every note left now (a fetch wants them all).
+    void finishNotes();
+    void readNoteSlice();
+    void endNotes(bool announceLater);
     // Marks the records whose large values are stored and not empty, as far as the store tells
     // without reading them. `records` are in store order.
     template <class Model>
@@ -125,8 +154,12 @@ private:
         const StoreSchema::Table<Model> &table, const Records<Model> &records, QString *error);
     void linkProjects(const std::vector<std::pair<TaskItem *, qint64>> &projectRows);
     template <class Model> bool write(std::vector<PersistentModel *> &written, QString *error);
+    // Every record of the model, the notes read first where some are left.
     template <class Model> Records<Model> &records();
     template <class Model> const Records<Model> &records() const;
+    // The records read so far.
+    template <class Model> Records<Model> &held();
+    template <class Model> const Records<Model> &held() const;
     void adopt(PersistentModel *record, std::size_t table);
     void recordChanged(PersistentModel *record, int property);
     // Lists a record inserted, changed or deleted since the last save, for the next save to write.
@@ -190,6 +223,13 @@ private:
     // Per table, the records a save writes (some may have nothing left to write), so that a save
     // costs what changed, not what the store holds.
     std::array<std::vector<PersistentModel *>, 5> m_unsaved;
+    // The stored notes not read yet: those with row ids in (m_notesReadUpTo, m_notesStoredUpTo].
+    static constexpr int noteSlice = 2048;
+    bool m_notesLeft = false;
+    qint64 m_notesReadUpTo = 0;
+    qint64 m_notesStoredUpTo = 0;
+    qint64 m_recordsRead = 0;
+    QTimer m_noteTurn;
 };
 
 template <class Model> ModelContext::Records<Model> &ModelContext::records()
@@ -198,6 +238,20 @@ template <class Model> ModelContext::Records<Model> &ModelContext::records()
 }
 
 template <class Model> const ModelContext::Records<Model> &ModelContext::records() const
+{
+    if constexpr (indexOf<Model>() == indexOf<Note>()) {
+        if (m_notesLeft)
+            const_cast<ModelContext *>(this)->finishNotes();
+    }
+    return held<Model>();
+}
+
+template <class Model> ModelContext::Records<Model> &ModelContext::held()
+{
+    return const_cast<Records<Model> &>(std::as_const(*this).held<Model>());
+}
+
+template <class Model> const ModelContext::Records<Model> &ModelContext::held() const
 {
     if constexpr (indexOf<Model>() == 0)
         return m_tasks;
@@ -216,7 +270,8 @@ template <class Model> Model *ModelContext::insert(std::unique_ptr<Model> record
     Model *raw = record.get();
     if (!raw || raw->modelContext())
         return raw;
-    records<Model>().push_back(std::move(record));
+    // A note inserted while stored ones are left to read has a higher row id than all of them.
+    held<Model>().push_back(std::move(record));
     adopt(raw, indexOf<Model>());
     return raw;
 }

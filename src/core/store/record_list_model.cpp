@@ -19,14 +19,14 @@ RecordListModel::RecordListModel(ModelContext *context, QObject *parent)
 
 int RecordListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : int(rows().size());
 }
 
 QVariant RecordListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    PersistentModel *record = m_rows.at(index.row());
+    PersistentModel *record = rows().at(index.row());
     switch (role) {
     case Qt::DisplayRole:
         return title(*record);
@@ -45,9 +45,31 @@ void RecordListModel::setErasedQuery(Query query)
     rebuild();
 }
 
+void RecordListModel::listEveryRecordLater()
+{
+    beginResetModel();
+    m_query = {};
+    m_rows.clear();
+    m_sorted.clear();
+    m_unread = true;
+    endResetModel();
+}
+
+const QList<PersistentModel *> &RecordListModel::rows() const
+{
+    // No view has seen a row yet, so the rows appear without an announcement.
+    if (m_unread) {
+        auto *self = const_cast<RecordListModel *>(this);
+        self->m_unread = false;
+        self->m_rows = storeRecords({}, m_query.reads);
+    }
+    return m_rows;
+}
+
 void RecordListModel::rebuild()
 {
     beginResetModel();
+    m_unread = false;
     QList<PersistentModel *> rows = storeRecords(m_query.admits, m_query.reads);
     // Store order breaks ties, as the stable sort keeps it.
     if (m_query.sortKey) {
@@ -76,6 +98,7 @@ void RecordListModel::rebuild()
 void RecordListModel::forget()
 {
     beginResetModel();
+    m_unread = false;
     m_rows.clear();
     m_sorted.clear();
     endResetModel();
@@ -102,7 +125,7 @@ qsizetype RecordListModel::placeOf(
 
 void RecordListModel::onInserted(PersistentModel *record)
 {
-    if (!holds(*record) || (m_query.admits && !m_query.admits(*record)))
+    if (m_unread || !holds(*record) || (m_query.admits && !m_query.admits(*record)))
         return;
     if (m_query.arrange) {
         m_sorted.insert(placeOf(m_sorted, 0, m_sorted.size(), record), record);
@@ -114,6 +137,8 @@ void RecordListModel::onInserted(PersistentModel *record)
 
 void RecordListModel::onRemoved(PersistentModel *record)
 {
+    if (m_unread)
+        return;
     if (m_query.arrange) {
         if (const qsizetype at = m_sorted.indexOf(record); at >= 0) {
             m_sorted.removeAt(at);
@@ -126,7 +151,7 @@ void RecordListModel::onRemoved(PersistentModel *record)
 
 void RecordListModel::onChanged(PersistentModel *record, int property)
 {
-    if (!holds(*record))
+    if (m_unread || !holds(*record))
         return;
     if (!(m_query.reads & (PersistentModel::PropertyMask(1) << property))) {
         rowChanged(record);

@@ -13,7 +13,8 @@
 // the context's announcements row by row: an inserted record is placed where the order puts it, a
 // removed one leaves its row without being read again, a change moves, removes or adds just that
 // record's row. Rows with equal sort keys stand in the order the store holds the records, so the
-// rows always equal a stable sort of the filtered store. Main thread only.
+// rows always equal a stable sort of the filtered store. A list of every record in store order, as
+// a list is made, reads the store only when its rows are first asked for. Main thread only.
 class RecordListModel : public DiffingListModel
 {
     Q_OBJECT
@@ -26,9 +27,9 @@ public:
     // The record's title for Qt::DisplayRole, the record for recordRole.
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
-    qsizetype size() const { return m_rows.size(); }
+    qsizetype size() const { return rows().size(); }
     // The row of a shown record; -1 for any other.
-    int rowOf(const PersistentModel *record) const { return int(m_rows.indexOf(record)); }
+    int rowOf(const PersistentModel *record) const { return int(rows().indexOf(record)); }
     // The query's key (see RecordList::Query).
     QString queryKey() const { return m_query.key; }
     // Whether `a` stands before `b` in the list's order: the query's order, then store order.
@@ -49,8 +50,10 @@ protected:
     explicit RecordListModel(ModelContext *context, QObject *parent);
 
     ModelContext *context() const { return m_context; }
-    PersistentModel *recordAt(int row) const { return m_rows.at(row); }
+    PersistentModel *recordAt(int row) const { return rows().at(row); }
     void setErasedQuery(Query query);
+    // Every record in store order, read when the rows are first asked for.
+    void listEveryRecordLater();
     // The context's live records of the model's type that `admits` lets in (all for an empty
     // function), in store order. `reads` are the properties it reads: large ones are read from the
     // store in passes and not kept.
@@ -60,6 +63,8 @@ protected:
     virtual QString title(const PersistentModel &record) const = 0;
 
 private:
+    // The rows, read now where they were left to read.
+    const QList<PersistentModel *> &rows() const;
     void rebuild();
     void forget();
     void onInserted(PersistentModel *record);
@@ -80,6 +85,8 @@ private:
     QPointer<ModelContext> m_context;
     Query m_query;
     QList<PersistentModel *> m_rows;
+    // The rows are yet to be read: the store's announcements have nothing to change meanwhile.
+    bool m_unread = false;
     // With an arrangement: the admitted records in order, before arranging.
     QList<PersistentModel *> m_sorted;
 };
@@ -116,7 +123,7 @@ public:
     explicit RecordList(ModelContext *context, QObject *parent = nullptr)
         : RecordListModel(context, parent)
     {
-        setQuery({});
+        listEveryRecordLater();
     }
 
     void setQuery(Query query)

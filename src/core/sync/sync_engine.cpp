@@ -432,16 +432,31 @@ void SyncEngine::startAutomaticSync()
         scheduleSync(0);
     });
     m_timer->start(std::chrono::seconds(timerSeconds));
-    if (m_context) {
-        connect(m_context, &ModelContext::didSave, this, [this] {
-            // Applying pulled records saves too; that must not ask for another run.
-            if (!m_applyingRemote)
-                scheduleSync(saveDelaySeconds);
-        });
-        // Blobs made by the migration are referenced before unused ones go.
-        migratePages(*m_context, m_clock);
-        cleanUnusedBlobs(*m_context);
+    if (!m_context) {
+        scheduleSync(0);
+        return;
     }
+    connect(m_context, &ModelContext::didSave, this, [this] {
+        // Applying pulled records saves too; that must not ask for another run.
+        if (!m_applyingRemote)
+            scheduleSync(saveDelaySeconds);
+    });
+    // The pages and blobs are looked at over every note, so the first sync waits until the
+    // store's notes are read (after the window shows).
+    if (m_context->isLoading())
+        connect(
+            m_context, &ModelContext::loaded, this, &SyncEngine::tidyBlobsAndSync, Qt::SingleShotConnection);
+    else
+        tidyBlobsAndSync();
+}
+
+void SyncEngine::tidyBlobsAndSync()
+{
+    // Blobs made by the migration are referenced before unused ones go. A run already under way
+    // may hold blobs for records it has yet to apply: they are left for the next start.
+    migratePages(*m_context, m_clock);
+    if (m_phase.kind != Phase::Kind::syncing)
+        cleanUnusedBlobs(*m_context);
     scheduleSync(0);
 }
 

@@ -128,7 +128,8 @@ public:
         const QByteArray &jpeg, const QString &note, QObject *context, SyncAPI::Done<MealEstimate> done);
 
     // Arms the automatic syncs once: every minute and 2 s after each save of the store. Also
-    // moves inline page images to blobs, removes unused blobs and asks for a sync.
+    // moves inline page images to blobs, removes unused blobs and asks for a sync, once the
+    // store's notes are read.
     void startAutomaticSync();
     bool isAutomaticSyncStarted() const { return m_timer != nullptr; }
     // Asks for a sync after `seconds` (0: on the next turn of the event loop); a later request
@@ -155,6 +156,8 @@ Q_SIGNALS:
     void keepsAccountAcrossLaunchesChanged();
 
 private:
+    // Moves page images to blobs, removes unused blobs and asks for a sync.
+    void tidyBlobsAndSync();
     friend class SyncRun;
 
     void setPhase(const Phase &phase);

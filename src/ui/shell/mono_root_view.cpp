@@ -4,6 +4,7 @@
 #include "core/diet/workout_task.h"
 #include "core/notes/store_link_index.h"
 #include "core/notes/store_tag_counts.h"
+#include "core/store/model_context.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
@@ -105,21 +106,33 @@ void MonoRootView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
-    // The indexes over every note and the task counts are made once the window is on screen, a
-    // slice at a time, from a turn of the event loop after the one that shows it.
+    // The notes, the indexes over every note and the task counts are read once the window is on
+    // screen, a slice at a time, from a turn of the event loop after the one that shows it.
     if (!std::exchange(m_painted, true))
         QTimer::singleShot(0, this, &MonoRootView::buildIndexes);
 }
 
 void MonoRootView::buildIndexes()
 {
+    if (m_environment.taskCounts)
+        m_environment.taskCounts->countInBackground();
+    // The indexes over the notes begin once the notes are read.
+    ModelContext *context = m_environment.context;
+    if (context && context->isLoading()) {
+        connect(context, &ModelContext::loaded, this, &MonoRootView::indexNotes, Qt::SingleShotConnection);
+        context->loadInBackground();
+    } else {
+        indexNotes();
+    }
+}
+
+void MonoRootView::indexNotes()
+{
     m_paletteIndex->foldInBackground();
     if (m_environment.links)
         m_environment.links->buildInBackground();
     if (m_environment.tags)
         m_environment.tags->countInBackground();
-    if (m_environment.taskCounts)
-        m_environment.taskCounts->countInBackground();
 }
 
 void MonoRootView::showTab(MainTab tab)

@@ -57,6 +57,7 @@ protected:
 private:
     // Starts making the palette's texts, the link index and the tag counts in the background.
     void buildIndexes();
+    void indexNotes();
     void showTab(MainTab tab);
     void presentSheet();
     void presentPalette(bool show);
