@@ -1,7 +1,10 @@
+#include "core/notes/note_pages.h"
+#include "core/store/blob_store.h"
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "sync_fixture.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -429,4 +432,30 @@ TEST_F(SyncEngineTest, SaysWhenTheAccountLivesInMemoryOnly)
     CountingReminders reminders;
     SyncEngine demo(&d->context(), memory, d->statePath(), reminders, m_clock, {.demo = true});
     EXPECT_FALSE(demo.keepsAccountAcrossLaunches());
+}
+
+TEST_F(SyncEngineTest, TheFirstTidyingWaitsUntilTheNotesAreRead)
+{
+    const auto d = device(u"a"_s);
+    const QByteArray jpeg("\xFF\xD8\xFF inline page", 15);
+    const QString unused = BlobStore::put("unused");
+    d->context()
+        .insert(std::make_unique<Note>(u"옛 노트"_s, QString()))
+        ->setPagesData(QByteArray(R"([{"w":600,"h":800,"img":")") + jpeg.toBase64() + "\"}]");
+    ASSERT_TRUE(d->context().save());
+    d->open();
+    ASSERT_TRUE(d->context().isLoading());
+    d->engine().startAutomaticSync();
+    EXPECT_TRUE(d->engine().isAutomaticSyncStarted());
+    EXPECT_TRUE(d->context().isLoading()) << "starting reads no note";
+    EXPECT_TRUE(QFile::exists(BlobStore::url(unused)));
+
+    QSignalSpy loaded(&d->context(), &ModelContext::loaded);
+    d->context().loadInBackground();
+    ASSERT_TRUE(loaded.wait(5000));
+    EXPECT_FALSE(QFile::exists(BlobStore::url(unused)));
+    const QList<Note *> notes = d->context().fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(NotePages::blobIDs(*notes[0]->pagesData()), QStringList{BlobStore::id(jpeg)});
+    EXPECT_TRUE(QFile::exists(BlobStore::url(BlobStore::id(jpeg))));
 }
