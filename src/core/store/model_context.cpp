@@ -426,14 +426,13 @@ bool ModelContext::markStoredNonEmpty(
 
 void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>> &projectRows)
 {
-    QHash<qint64, TaskItem *> byRow;
-    byRow.reserve(qsizetype(m_tasks.size()));
-    for (const std::unique_ptr<TaskItem> &task : m_tasks)
-        byRow.insert(task->m_rowID, task.get());
+    // The tasks stand in store order, so a project is found by its row id in a few steps.
     for (const auto &[task, projectRow] : projectRows) {
+        const auto found = std::lower_bound(m_tasks.begin(), m_tasks.end(), projectRow,
+            [](const std::unique_ptr<TaskItem> &record, qint64 id) { return record->m_rowID < id; });
         // The id of a row that is gone reads as no project.
-        if (TaskItem *project = byRow.value(projectRow)) {
-            task->setProject(project);
+        if (found != m_tasks.end() && (*found)->m_rowID == projectRow) {
+            task->setProject(found->get());
             task->m_changedProperties = 0;
         }
     }
