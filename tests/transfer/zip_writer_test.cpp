@@ -3,6 +3,7 @@
 #include "python_zip_reader.h"
 #include "qstring_printing.h"
 
+#include <QBuffer>
 #include <QRandomGenerator>
 #include <QtEndian>
 #include <gtest/gtest.h>
@@ -125,6 +126,49 @@ TEST(ZipWriter, HeadersHoldTheFixedFieldsAndTheOffsets)
 
     EXPECT_EQ(writer.finish(), archive);
     EXPECT_EQ(writer.entryCount(), 2);
+}
+
+TEST(ZipWriter, OnADeviceItWritesTheSameArchiveAsInMemory)
+{
+    const QByteArray png = noise(5000);
+    ZipWriter memory;
+    ASSERT_TRUE(memory.add(u"백업/노트/회의.md"_s, "# 회의\n"_ba));
+    ASSERT_TRUE(memory.add(u"백업/반복.txt"_s, QByteArray(3000, 'a'), ZipWriter::Method::deflated));
+    ASSERT_TRUE(memory.add(u"백업/손글씨/그림.png"_s, png));
+
+    QByteArray streamed;
+    QBuffer device(&streamed);
+    ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+    ZipWriter writer(&device);
+    ASSERT_TRUE(writer.add(u"백업/노트/회의.md"_s, "# 회의\n"_ba));
+    ASSERT_TRUE(writer.add(u"백업/반복.txt"_s, QByteArray(3000, 'a'), ZipWriter::Method::deflated));
+    // Its checksum made beforehand, as a pool thread makes it.
+    ASSERT_TRUE(writer.addStored(u"백업/손글씨/그림.png"_s, png, ZipFormat::crc32(png)));
+    // Only the central directory waits for the end.
+    EXPECT_EQ(streamed, memory.finish().left(streamed.size()));
+    ASSERT_TRUE(writer.end());
+    EXPECT_EQ(writer.entryCount(), 3);
+    EXPECT_EQ(streamed, memory.finish());
+    const std::optional<QList<ReadEntry>> read = readWithPython(streamed);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->size(), 3);
+    EXPECT_EQ(read->at(2).data, png);
+}
+
+TEST(ZipWriter, ADeviceThatRefusesTheBytesSaysWhy)
+{
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+    ZipWriter writer(&device);
+    QString error;
+    EXPECT_FALSE(writer.add(u"a.md"_s, "hello"_ba, ZipWriter::Method::stored, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(writer.entryCount(), 0);
+    error.clear();
+    EXPECT_FALSE(writer.end(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(bytes.isEmpty());
 }
 
 TEST(ZipWriter, Crc32)

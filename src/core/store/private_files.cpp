@@ -52,18 +52,16 @@ bool writeAtomically(const QString &path, const QByteArray &bytes, QString *erro
     return true;
 }
 
-bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error)
+bool openInPlace(QFile &file, QString *error)
 {
-    if (QFileInfo(path).isSymLink()) {
+    if (QFileInfo(file.fileName()).isSymLink()) {
         if (error)
             *error = u"심볼릭 링크에는 쓰지 않습니다"_s;
         return false;
     }
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    QFile file(path);
     // A file already there keeps its mode when opened: it is made private all the same.
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner) && file.setPermissions(owner)
-        && file.write(bytes) == bytes.size() && file.flush())
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate, owner) && file.setPermissions(owner))
         return true;
     if (error)
         *error = file.errorString();

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // Files of the user's data: folders only the user may enter, files only the user may read, every
 // write complete or not at all.
 namespace PrivateFiles {
@@ -17,10 +19,10 @@ QString scratchDirectory(const QString &name);
 // existing file is only replaced once the new one is complete. Refuses a symbolic link at `path`.
 // On failure `error`, when given, gets the reason.
 bool writeAtomically(const QString &path, const QByteArray &bytes, QString *error = nullptr);
-// Writes the bytes straight into a new file at `path` (mode 0600), without waiting for the disk:
-// for an export made afresh under a new name and only handed on once this returns. A file that
-// cannot be written whole is removed again. Refuses a symbolic link at `path`; on failure `error`,
-// when given, gets the reason.
-bool writeInPlace(const QString &path, const QByteArray &bytes, QString *error = nullptr);
+// Opens `file` for writing straight into a new file at its path (mode 0600), emptied, without
+// waiting for the disk: for an export made afresh under a new name, written piece by piece and only
+// handed on once complete. The caller removes a file it cannot finish. Refuses a symbolic link; on
+// failure `error`, when given, gets the reason and nothing is left open.
+bool openInPlace(QFile &file, QString *error = nullptr);
 
 } // namespace PrivateFiles

@@ -8,8 +8,10 @@
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
 #include "core/transfer/note_pdf.h"
+#include "core/transfer/zip_format.h"
 #include "core/transfer/zip_writer.h"
 
+#include <QFile>
 #include <QTextBoundaryFinder>
 #include <QtConcurrentMap>
 #include <algorithm>
@@ -93,11 +95,24 @@ void appendLine(QString &out, const TaskLine &line)
         out += u"    > "_s + piece + u'\n';
 }
 
-// One file of a backup: its path below the top folder and its bytes.
+// Bytes with their CRC-32, made where the bytes were made.
+struct Checked
+{
+    QByteArray bytes;
+    quint32 crc = 0;
+};
+
+Checked checked(QByteArray bytes)
+{
+    const quint32 crc = ZipFormat::crc32(bytes);
+    return {std::move(bytes), crc};
+}
+
+// One file of a backup: its path below the top folder and its contents.
 struct BackupFile
 {
     QString path;
-    QByteArray bytes;
+    Checked contents;
 };
 
 // In order of their paths' code points, composed (UTF-16 order differs beyond the BMP).
@@ -117,11 +132,15 @@ void sortByPath(QList<BackupFile> &files)
 // The PNG of each drawing this program can read, made on the thread pool one drawing at a time (in
 // blocks of notes, a few threads would get all the drawings): drawing them takes most of a backup's
 // time. The bytes are the notes' own, read on this thread: a note reads its drawing from the store.
-QFuture<std::optional<QByteArray>> handwritingImages(const QList<QByteArray> &drawings)
+// Each image's checksum is made there too, while its bytes are still in the cache.
+QFuture<std::optional<Checked>> handwritingImages(const QList<QByteArray> &drawings)
 {
-    return QtConcurrent::mapped(drawings, [](const QByteArray &bytes) -> std::optional<QByteArray> {
+    return QtConcurrent::mapped(drawings, [](const QByteArray &bytes) -> std::optional<Checked> {
         const std::optional<InkDrawing> drawing = InkDrawing::decode(bytes);
-        return drawing ? NotePDF::pngData(*drawing) : std::nullopt;
+        std::optional<QByteArray> png = drawing ? NotePDF::pngData(*drawing) : std::nullopt;
+        if (!png)
+            return std::nullopt;
+        return checked(std::move(*png));
     });
 }
 
@@ -134,15 +153,16 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
         if (note->hasDrawing())
             drawings.append(*note->drawingData());
     }
-    QFuture<std::optional<QByteArray>> images = handwritingImages(drawings);
+    QFuture<std::optional<Checked>> images = handwritingImages(drawings);
     // The notes without a drawing are written while the drawings are made.
     QStringList bases;
-    QList<QByteArray> documents;
+    QList<Checked> documents;
     for (const Note *note : std::as_const(notes)) {
         bases.append(baseName(note->title(), note->date(), note->isDaily()));
         documents.append(note->hasDrawing()
-                ? QByteArray()
-                : markdownDocument(note->title(), note->content(), note->date(), note->isPinned()).toUtf8());
+                ? Checked()
+                : checked(markdownDocument(note->title(), note->content(), note->date(), note->isPinned())
+                              .toUtf8()));
     }
     images.waitForFinished();
 
@@ -153,20 +173,37 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
         const Note *note = notes[i];
         if (note->hasDrawing()) {
             std::optional<QString> handwriting;
-            if (const std::optional<QByteArray> image = images.resultAt(drawing++)) {
+            if (const std::optional<Checked> image = images.resultAt(drawing++)) {
                 const QString name = unique(bases[i], usedImages);
                 files.append({u"손글씨/"_s + name + u".png"_s, *image});
                 handwriting = u"../손글씨/"_s + name + u".png"_s;
             }
-            documents[i] = markdownDocument(
-                note->title(), note->content(), note->date(), note->isPinned(), handwriting)
-                               .toUtf8();
+            documents[i] = checked(
+                markdownDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting)
+                    .toUtf8());
         }
         const QString folder = note->isDaily() ? u"데일리/"_s : u"노트/"_s;
         const QString name = unique(bases[i], note->isDaily() ? usedDailies : usedNotes);
         files.append({folder + name + u".md"_s, documents[i]});
     }
     return files;
+}
+
+// The files under the top folder as a stored archive on the open file, flushed.
+bool writeArchive(QFile &file, const QString &top, const QList<BackupFile> &files, QString *error)
+{
+    ZipWriter writer(&file);
+    for (const BackupFile &entry : files) {
+        if (!writer.addStored(top + u'/' + entry.path, entry.contents.bytes, entry.contents.crc, error))
+            return false;
+    }
+    if (!writer.end(error))
+        return false;
+    if (file.flush())
+        return true;
+    if (error)
+        *error = file.errorString();
+    return false;
 }
 
 QString taskList(const QList<TaskItem *> &tasks)
@@ -358,21 +395,21 @@ QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QS
 {
     const QString name = backupName(start);
     QList<BackupFile> files = noteFiles(notes);
-    files.append({u"할 일.md"_s, taskList(tasks).toUtf8()});
+    files.append({u"할 일.md"_s, checked(taskList(tasks).toUtf8())});
     sortByPath(files);
 
-    ZipWriter writer;
-    for (const BackupFile &file : files) {
-        if (!writer.add(name + u'/' + file.path, file.bytes, ZipWriter::Method::stored, error))
-            return {};
-    }
     const QString folder = directory.isEmpty() ? exportDirectory(error) : directory;
     if (folder.isEmpty())
         return {};
-    const QString path = folder + u'/' + name + u".zip"_s;
-    if (!PrivateFiles::writeInPlace(path, writer.finish(), error))
+    // Entries go to the file as they are added, so the archive is never held whole in memory.
+    QFile file(folder + u'/' + name + u".zip"_s);
+    if (!PrivateFiles::openInPlace(file, error))
         return {};
-    return path;
+    if (!writeArchive(file, name, files, error)) {
+        file.remove();
+        return {};
+    }
+    return file.fileName();
 }
 
 } // namespace NoteExport

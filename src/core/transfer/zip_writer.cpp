@@ -2,6 +2,7 @@
 
 #include "core/transfer/zip_format.h"
 
+#include <QIODevice>
 #include <QtEndian>
 #include <optional>
 #include <zlib.h>
@@ -61,47 +62,67 @@ bool fail(QString *error, const QString &reason)
 
 } // namespace
 
+ZipWriter::ZipWriter(QIODevice *device)
+    : m_device(device)
+{ }
+
 bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, QString *error)
 {
     const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
+    if (method == Method::stored)
+        return append(path, name, data, data.size(), ZipFormat::crc32(data), method, error);
+    // zlib takes at most 4 GiB - 1 per call, the same as the size fields.
+    if (data.size() > maxFieldValue)
+        return fail(error, u"zip 항목이 4GB를 넘습니다: "_s + path);
+    const std::optional<QByteArray> packed = deflated(data);
+    if (!packed)
+        return fail(error, u"zip 항목을 압축하지 못했습니다: "_s + path);
+    return append(path, name, *packed, data.size(), ZipFormat::crc32(data), method, error);
+}
+
+bool ZipWriter::addStored(const QString &path, const QByteArray &data, quint32 crc, QString *error)
+{
+    const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
+    return append(path, name, data, data.size(), crc, Method::stored, error);
+}
+
+bool ZipWriter::append(const QString &path, const QByteArray &name, const QByteArray &contents,
+    qsizetype size, quint32 crc, Method method, QString *error)
+{
     if (m_entryCount >= maxEntries)
         return fail(error, u"zip 파일에는 항목을 65535개까지만 넣을 수 있습니다"_s);
     if (name.size() > maxNameBytes)
         return fail(error, u"zip 항목 이름이 너무 깁니다: "_s + path.left(80));
-    // zlib takes at most 4 GiB - 1 per call, the same as the size fields.
-    if (data.size() > maxFieldValue)
+    if (size > maxFieldValue)
         return fail(error, u"zip 항목이 4GB를 넘습니다: "_s + path);
-
-    QByteArray contents;
-    if (method == Method::deflated) {
-        const std::optional<QByteArray> packed = deflated(data);
-        if (!packed)
-            return fail(error, u"zip 항목을 압축하지 못했습니다: "_s + path);
-        contents = *packed;
-    } else {
-        contents = data;
-    }
-    const qint64 offset = m_localData.size();
+    const qint64 offset = m_localSize;
     if (contents.size() > maxFieldValue
         || offset + localHeaderSize + name.size() + contents.size() > maxFieldValue
         || m_centralDirectory.size() + centralRecordSize + name.size() > maxFieldValue)
         return fail(error, u"zip 파일이 4GB를 넘습니다: "_s + path);
 
-    const quint32 crc = ZipFormat::crc32(data);
     const auto code = static_cast<quint16>(method);
-    put32(m_localData, ZipFormat::localFileHeader);
-    put16(m_localData, version);
-    put16(m_localData, utf8NameFlag);
-    put16(m_localData, code);
-    put16(m_localData, dosTime);
-    put16(m_localData, dosDate);
-    put32(m_localData, crc);
-    put32(m_localData, quint32(contents.size()));
-    put32(m_localData, quint32(data.size()));
-    put16(m_localData, quint16(name.size()));
-    put16(m_localData, 0); // extra field length
-    m_localData.append(name);
-    m_localData.append(contents);
+    QByteArray local;
+    local.reserve(localHeaderSize + name.size());
+    put32(local, ZipFormat::localFileHeader);
+    put16(local, version);
+    put16(local, utf8NameFlag);
+    put16(local, code);
+    put16(local, dosTime);
+    put16(local, dosDate);
+    put32(local, crc);
+    put32(local, quint32(contents.size()));
+    put32(local, quint32(size));
+    put16(local, quint16(name.size()));
+    put16(local, 0); // extra field length
+    local.append(name);
+    if (!m_device) {
+        m_localData.append(local);
+        m_localData.append(contents);
+    } else if (m_device->write(local) != local.size() || m_device->write(contents) != contents.size()) {
+        return fail(error, m_device->errorString());
+    }
+    m_localSize += local.size() + contents.size();
 
     put32(m_centralDirectory, ZipFormat::centralFileHeader);
     put16(m_centralDirectory, version); // made by
@@ -112,7 +133,7 @@ bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, 
     put16(m_centralDirectory, dosDate);
     put32(m_centralDirectory, crc);
     put32(m_centralDirectory, quint32(contents.size()));
-    put32(m_centralDirectory, quint32(data.size()));
+    put32(m_centralDirectory, quint32(size));
     put16(m_centralDirectory, quint16(name.size()));
     put16(m_centralDirectory, 0); // extra field length
     put16(m_centralDirectory, 0); // comment length
@@ -125,19 +146,35 @@ bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, 
     return true;
 }
 
+QByteArray ZipWriter::endRecord() const
+{
+    QByteArray record;
+    put32(record, ZipFormat::endOfCentralDirectory);
+    put16(record, 0); // this disk
+    put16(record, 0); // disk of the central directory
+    put16(record, quint16(m_entryCount)); // entries on this disk
+    put16(record, quint16(m_entryCount)); // entries in all
+    put32(record, quint32(m_centralDirectory.size()));
+    put32(record, quint32(m_localSize));
+    put16(record, 0); // comment length
+    return record;
+}
+
 QByteArray ZipWriter::finish() const
 {
     QByteArray archive;
     archive.reserve(m_localData.size() + m_centralDirectory.size() + endRecordSize);
     archive.append(m_localData);
     archive.append(m_centralDirectory);
-    put32(archive, ZipFormat::endOfCentralDirectory);
-    put16(archive, 0); // this disk
-    put16(archive, 0); // disk of the central directory
-    put16(archive, quint16(m_entryCount)); // entries on this disk
-    put16(archive, quint16(m_entryCount)); // entries in all
-    put32(archive, quint32(m_centralDirectory.size()));
-    put32(archive, quint32(m_localData.size()));
-    put16(archive, 0); // comment length
+    archive.append(endRecord());
     return archive;
+}
+
+bool ZipWriter::end(QString *error)
+{
+    const QByteArray record = endRecord();
+    if (m_device->write(m_centralDirectory) != m_centralDirectory.size()
+        || m_device->write(record) != record.size())
+        return fail(error, m_device->errorString());
+    return true;
 }
