@@ -2,6 +2,7 @@
 #include "ink_samples.h"
 
 #include <QPainter>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,4 +130,55 @@ TEST(InkRenderer, RefusesEmptyRequestsAndShrinksHugeOnes)
     EXPECT_LE(qint64(huge.width()) * huge.height(), InkRenderer::maxImagePixels);
     EXPECT_EQ(huge.width(), huge.height());
     EXPECT_NEAR(huge.devicePixelRatio() * 1e6, huge.width(), 1);
+}
+
+TEST(InkRenderer, StripsHoldTheImagesRowsPixelForPixel)
+{
+    // Wavy words over and beyond the origin, a translucent marker across them, and a turned stroke.
+    InkDrawing drawing;
+    for (int line = 0; line < 4; ++line) {
+        for (int word = 0; word < 3; ++word) {
+            QList<QPointF> wave;
+            for (int i = 0; i < 20; ++i)
+                wave.append(
+                    {-10.3 + 41.7 * word + 1.6 * i, -5.1 + 23.3 * line + 6 * std::sin(i / 2.3 + word)});
+            drawing.strokes.append(mouseStroke(wave, 2.7f + 0.4f * line));
+        }
+    }
+    drawing.strokes.append(
+        mouseStroke({{-12, 4}, {60, 70}, {120, 8}}, 14, InkType::marker, QColor(255, 200, 0)));
+    InkStroke turned = mouseStroke({{20, 20}, {70, 35}}, 3, InkType::pencil, QColor(30, 90, 200));
+    turned.transform = QTransform().rotate(17).translate(5.5, -3.25);
+    drawing.strokes.append(turned);
+
+    const struct
+    {
+        const char *name;
+        QRectF rect;
+        double scale;
+    } cases[] = {
+        {"from the origin at twice the size", QRectF(0, 0, 130.5, 91.25), 2},
+        {"ink above and left of the origin", QRectF(-13.3, -11.7, 150.5, 101.25), 2},
+        {"an uneven scale", QRectF(-13.3, -11.7, 150.5, 101.25), 1.37},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage whole = InkRenderer::image(drawing, c.rect, c.scale);
+        ASSERT_FALSE(whole.isNull());
+        EXPECT_EQ(InkRenderer::geometry(c.rect, c.scale).size, whole.size());
+        for (const int rows : {1, 7, 64, whole.height()}) {
+            SCOPED_TRACE(rows);
+            for (int top = 0; top < whole.height(); top += rows) {
+                const int count = std::min(rows, whole.height() - top);
+                const QImage strip = InkRenderer::strip(drawing, c.rect, c.scale, top, count);
+                ASSERT_EQ(strip.size(), QSize(whole.width(), count));
+                EXPECT_EQ(strip.devicePixelRatio(), whole.devicePixelRatio());
+                EXPECT_EQ(strip, whole.copy(0, top, whole.width(), count)) << "rows from " << top;
+            }
+        }
+        EXPECT_TRUE(InkRenderer::strip(drawing, c.rect, c.scale, whole.height() - 3, 4).isNull());
+        EXPECT_TRUE(InkRenderer::strip(drawing, c.rect, c.scale, -1, 4).isNull());
+        EXPECT_TRUE(InkRenderer::strip(drawing, c.rect, c.scale, 0, 0).isNull());
+    }
+    EXPECT_TRUE(InkRenderer::geometry(QRectF(), 2).size.isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "core/ink/ink_renderer.h"
 #include "core/store/blob_store.h"
 #include "core/store/dates.h"
 #include "core/store/note.h"
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPdfDocument>
 #include <QPdfSelection>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -299,4 +302,51 @@ TEST(NotePDF, PdfFilesOfANote)
     QFile unreadableFile(unreadable);
     ASSERT_TRUE(unreadableFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(OpenedPdf(unreadableFile.readAll()).pages(), 1);
+}
+
+TEST(NotePDF, PngOfATallDrawingIsMadeInStripsWithTheSamePixels)
+{
+    // Lines of wavy words 60 apart, then one tall stroke that no cut can avoid.
+    InkDrawing drawing;
+    for (int line = 0; line < 14; ++line) {
+        for (int word = 0; word < 4; ++word) {
+            QList<QPointF> wave;
+            for (int i = 0; i < 12; ++i)
+                wave.append({20.0 + 60 * word + 3 * i, 40.0 + 60 * line + 8 * std::sin(i / 1.7 + line)});
+            drawing.strokes.append(stroke(InkType::pen, 2.5, wave));
+        }
+    }
+    drawing.strokes.append(stroke(InkType::marker, 12, {{30, 900}, {60, 1500}, {40, 2100}}));
+
+    const QList<int> tops = NotePDF::pngStripTops(drawing);
+    const QRectF area = NotePDF::canvas(drawing);
+    const QImage ink = InkRenderer::image(drawing, area, NotePDF::inkScale);
+    ASSERT_GT(tops.size(), 10);
+    EXPECT_EQ(tops.first(), 0);
+    EXPECT_EQ(tops.last(), ink.height());
+    for (qsizetype i = 1; i + 1 < tops.size(); ++i) {
+        SCOPED_TRACE(tops[i]);
+        const int rows = tops[i] - tops[i - 1];
+        EXPECT_GE(rows, NotePDF::pngStripRows / 2);
+        EXPECT_LE(rows, NotePDF::pngStripRows * 3 / 2);
+        // Among the lines, each cut falls between them, in a row without ink.
+        if (tops[i] < 1700) {
+            const int row = tops[i];
+            EXPECT_TRUE(std::all_of(ink.constScanLine(row), ink.constScanLine(row) + ink.bytesPerLine(),
+                [](uchar byte) { return byte == 0; }));
+        }
+    }
+
+    const std::optional<QByteArray> png = NotePDF::pngData(drawing);
+    ASSERT_TRUE(png);
+    const QImage read = QImage::fromData(*png, "PNG");
+    ASSERT_EQ(read.size(), ink.size());
+    QImage onWhite(ink.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    QImage pixels = ink;
+    pixels.setDevicePixelRatio(1);
+    QPainter painter(&onWhite);
+    painter.drawImage(0, 0, pixels);
+    painter.end();
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), onWhite);
 }

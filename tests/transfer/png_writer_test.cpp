@@ -102,3 +102,36 @@ TEST(PngWriter, SquashesAnEmptyPage)
 }
 
 } // namespace
+
+TEST(PngWriter, StripsJoinIntoOneImage)
+{
+    const QImage ink = strokes(301, 260);
+    // Rows 0, 1 to 89, 90 to 199 and 200 to 259: a one-row strip, strips across the strokes.
+    QList<PngWriter::Strip> strips;
+    const int tops[] = {0, 1, 90, 200, 260};
+    for (int i = 0; i + 1 < int(std::size(tops)); ++i)
+        strips.append(PngWriter::strip(ink.copy(0, tops[i], 301, tops[i + 1] - tops[i]), tops[i + 1] == 260));
+    const std::optional<QByteArray> png = PngWriter::join(strips);
+    ASSERT_TRUE(png);
+    const QImage read = QImage::fromData(*png, "PNG");
+    ASSERT_EQ(read.size(), ink.size());
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), paintedOnWhite(ink));
+    // One strip is the whole image's own PNG.
+    EXPECT_EQ(PngWriter::join({PngWriter::strip(ink, true)}), PngWriter::inkOnWhite(ink));
+
+    const struct
+    {
+        const char *name;
+        QList<PngWriter::Strip> strips;
+    } refused[] = {
+        {"no strips", {}},
+        {"a bottom strip not made last", {PngWriter::strip(ink, false)}},
+        {"a last strip above another", {PngWriter::strip(ink, true), PngWriter::strip(ink, true)}},
+        {"an empty strip", {PngWriter::strip(QImage(), false), PngWriter::strip(ink, true)}},
+        {"different widths", {PngWriter::strip(blank(20, 4), false), PngWriter::strip(blank(21, 4), true)}},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(PngWriter::join(c.strips));
+    }
+}

@@ -122,6 +122,11 @@ void draw(QPainter &painter, const InkDrawing &drawing)
 
 QImage image(const InkDrawing &drawing, const QRectF &rect, double scale)
 {
+    return strip(drawing, rect, scale, 0, geometry(rect, scale).size.height());
+}
+
+ImageGeometry geometry(const QRectF &rect, double scale)
+{
     if (!(rect.width() > 0 && rect.height() > 0 && scale > 0)
         || !std::isfinite(rect.width() * rect.height() * scale))
         return {};
@@ -132,17 +137,32 @@ QImage image(const InkDrawing &drawing, const QRectF &rect, double scale)
     const double height = std::ceil(rect.height() * scale);
     if (!(width >= 1 && height >= 1 && width * height <= double(maxImagePixels)))
         return {};
-    QImage image(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    return {QSize(int(width), int(height)), scale};
+}
+
+QImage strip(const InkDrawing &drawing, const QRectF &rect, double scale, int top, int rows)
+{
+    const ImageGeometry whole = geometry(rect, scale);
+    if (whole.size.isEmpty() || top < 0 || rows < 1 || rows > whole.size.height() - top)
+        return {};
+    QImage image(whole.size.width(), rows, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.scale(scale, scale);
+    // The whole image's transform shifted up by whole device rows, which keeps every pixel as it is.
+    painter.translate(0, -top);
+    painter.scale(whole.scale, whole.scale);
     painter.translate(-rect.topLeft());
     painter.setClipRect(rect);
+    // A pixel more on each side than the strip holds, so that rounding cannot cut a row of it; the
+    // image's own edges clip the rest.
+    painter.setClipRect(
+        QRectF(rect.left(), rect.top() + (top - 1) / whole.scale, rect.width(), (rows + 2) / whole.scale),
+        Qt::IntersectClip);
     draw(painter, drawing);
     painter.end();
-    image.setDevicePixelRatio(scale);
+    image.setDevicePixelRatio(whole.scale);
     return image;
 }
 

@@ -29,4 +29,17 @@ void draw(QPainter &painter, const InkDrawing &drawing);
 // rectangle, a scale that is not positive, or no memory.
 QImage image(const InkDrawing &drawing, const QRectF &rect, double scale);
 
+// The size of image(drawing, rect, scale) and the scale it is drawn at; an empty size where it is
+// null for its rectangle or scale.
+struct ImageGeometry
+{
+    QSize size;
+    double scale = 0;
+};
+ImageGeometry geometry(const QRectF &rect, double scale);
+// Rows `top` to `top + rows` of image(drawing, rect, scale), drawn alone with the same pixels, so
+// that a tall image can be made a strip at a time (and on several threads); strokes that miss the
+// strip are skipped. Null where image() is, for rows outside it, or with no memory.
+QImage strip(const InkDrawing &drawing, const QRectF &rect, double scale, int top, int rows);
+
 } // namespace InkRenderer

@@ -7,13 +7,13 @@
 #include "core/store/private_files.h"
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
+#include "core/transfer/handwriting_images.h"
 #include "core/transfer/note_pdf.h"
 #include "core/transfer/zip_format.h"
 #include "core/transfer/zip_writer.h"
 
 #include <QFile>
 #include <QTextBoundaryFinder>
-#include <QtConcurrentMap>
 #include <algorithm>
 #include <limits>
 
@@ -129,21 +129,6 @@ void sortByPath(QList<BackupFile> &files)
     files = std::move(sorted);
 }
 
-// The PNG of each drawing this program can read, made on the thread pool one drawing at a time (in
-// blocks of notes, a few threads would get all the drawings): drawing them takes most of a backup's
-// time. The bytes are the notes' own, read on this thread: a note reads its drawing from the store.
-// Each image's checksum is made there too, while its bytes are still in the cache.
-QFuture<std::optional<Checked>> handwritingImages(const QList<QByteArray> &drawings)
-{
-    return QtConcurrent::mapped(drawings, [](const QByteArray &bytes) -> std::optional<Checked> {
-        const std::optional<InkDrawing> drawing = InkDrawing::decode(bytes);
-        std::optional<QByteArray> png = drawing ? NotePDF::pngData(*drawing) : std::nullopt;
-        if (!png)
-            return std::nullopt;
-        return checked(std::move(*png));
-    });
-}
-
 QList<BackupFile> noteFiles(QList<Note *> notes)
 {
     std::stable_sort(
@@ -153,7 +138,9 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
         if (note->hasDrawing())
             drawings.append(*note->drawingData());
     }
-    QFuture<std::optional<Checked>> images = handwritingImages(drawings);
+    // Drawing the images takes most of a backup's time: they are made on the thread pool. The bytes
+    // are the notes' own, read on this thread: a note reads its drawing from the store.
+    const QList<QFuture<std::optional<HandwritingImages::Image>>> images = HandwritingImages::make(drawings);
     // The notes without a drawing are written while the drawings are made.
     QStringList bases;
     QList<Checked> documents;
@@ -164,7 +151,6 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
                 : checked(markdownDocument(note->title(), note->content(), note->date(), note->isPinned())
                               .toUtf8()));
     }
-    images.waitForFinished();
 
     QSet<QString> usedNotes, usedDailies, usedImages;
     QList<BackupFile> files;
@@ -173,9 +159,9 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
         const Note *note = notes[i];
         if (note->hasDrawing()) {
             std::optional<QString> handwriting;
-            if (const std::optional<Checked> image = images.resultAt(drawing++)) {
+            if (const std::optional<HandwritingImages::Image> image = images[drawing++].result()) {
                 const QString name = unique(bases[i], usedImages);
-                files.append({u"손글씨/"_s + name + u".png"_s, *image});
+                files.append({u"손글씨/"_s + name + u".png"_s, {image->png, image->crc}});
                 handwriting = u"../손글씨/"_s + name + u".png"_s;
             }
             documents[i] = checked(

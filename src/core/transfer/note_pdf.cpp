@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -161,7 +163,62 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
 
 std::optional<QByteArray> pngData(const InkDrawing &drawing)
 {
-    return PngWriter::inkOnWhite(InkRenderer::image(drawing, canvas(drawing), inkScale));
+    const QList<int> tops = pngStripTops(drawing);
+    QList<PngWriter::Strip> strips;
+    for (qsizetype i = 0; i + 1 < tops.size(); ++i)
+        strips.append(pngStrip(drawing, tops[i], tops[i + 1], tops.last()));
+    return PngWriter::join(strips);
+}
+
+QList<int> pngStripTops(const InkDrawing &drawing)
+{
+    const QRectF area = canvas(drawing);
+    const InkRenderer::ImageGeometry image = InkRenderer::geometry(area, inkScale);
+    const int height = image.size.height();
+    if (height < 1)
+        return {};
+    // How many strokes reach each row, counted from where they start and end, with two rows to
+    // spare for the nib's soft edge.
+    std::vector<int> changes(size_t(height) + 1, 0);
+    for (const InkStroke &stroke : drawing.strokes) {
+        const QRectF bounds = stroke.renderBounds();
+        if (stroke.points.isEmpty() || !bounds.intersects(area))
+            continue;
+        const double first = std::floor((bounds.top() - area.top()) * image.scale) - 2;
+        const double last = std::ceil((bounds.bottom() - area.top()) * image.scale) + 2;
+        ++changes[size_t(std::clamp(first, 0.0, double(height)))];
+        --changes[size_t(std::clamp(last + 1, 0.0, double(height)))];
+    }
+    std::vector<bool> inked(static_cast<size_t>(height));
+    for (int y = 0, reaching = 0; y < height; ++y) {
+        reaching += changes[size_t(y)];
+        inked[size_t(y)] = reaching > 0;
+    }
+    QList<int> tops = {0};
+    for (int top = 0; height - top > pngStripRows * 3 / 2;) {
+        // The free row nearest the strip's height, within half of it; else the plain cut.
+        int cut = top + pngStripRows;
+        for (int step = 0; step <= pngStripRows / 2; ++step) {
+            if (!inked[size_t(top + pngStripRows + step)]) {
+                cut = top + pngStripRows + step;
+                break;
+            }
+            if (!inked[size_t(top + pngStripRows - step)]) {
+                cut = top + pngStripRows - step;
+                break;
+            }
+        }
+        tops.append(cut);
+        top = cut;
+    }
+    tops.append(height);
+    return tops;
+}
+
+PngWriter::Strip pngStrip(const InkDrawing &drawing, int top, int bottom, int height)
+{
+    return PngWriter::strip(
+        InkRenderer::strip(drawing, canvas(drawing), inkScale, top, bottom - top), bottom == height);
 }
 
 } // namespace NotePDF

@@ -3,6 +3,7 @@
 #include "core/ink/ink_drawing.h"
 #include "core/notes/note_font_settings.h"
 #include "core/notes/note_page.h"
+#include "core/transfer/png_writer.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -37,6 +38,19 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
     const std::optional<InkDrawing> &drawing, const QList<NotePage> &pages, const NoteFontSettings &fonts);
 
 // The drawing's canvas at twice its size, on opaque white, as PNG; none when it cannot be made.
+// It is drawn and deflated a strip of rows at a time (see pngStrip), so that only a strip's pixels
+// are held at once.
 std::optional<QByteArray> pngData(const InkDrawing &drawing);
+
+// About this many rows of pngData's image go into one strip.
+inline constexpr int pngStripRows = 192;
+// Where pngData's image is cut into strips: the top row of each, then the image's height. Strips
+// are about pngStripRows high, cut at a row no stroke reaches where there is one near, so that
+// each stroke is drawn once. Empty when no image can be made.
+QList<int> pngStripTops(const InkDrawing &drawing);
+// The strip of pngData's image from row `top` to `bottom`, where `bottom` is the image's height
+// for the last one: strips made on any threads and joined in order (PngWriter::join) give
+// pngData's bytes. An empty strip when it cannot be drawn.
+PngWriter::Strip pngStrip(const InkDrawing &drawing, int top, int bottom, int height);
 
 } // namespace NotePDF

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <limits>
 #include <vector>
 #include <zlib.h>
 
@@ -100,10 +101,12 @@ struct FixedTables
 class FixedCodes
 {
 public:
-    explicit FixedCodes(QByteArray &out)
+    // The block ends the stream when `final`.
+    FixedCodes(QByteArray &out, bool final)
         : m_out(out)
+        , m_final(final)
     {
-        put(0b011, 3); // final, fixed codes
+        put(final ? 0b011 : 0b010, 3); // final or not, fixed codes
     }
 
     // Bytes that may copy from one another but not from anything written before them.
@@ -152,15 +155,20 @@ public:
         }
     }
 
-    // Ends the block and the stream on a byte.
+    // Ends the block on a byte: the stream when final, else with an empty stored block after it, as
+    // a flush does, so that another block can follow from the next byte.
     void finish()
     {
         put(0, 7); // end of block
+        if (!m_final)
+            put(0b000, 3); // not final, stored
         while (m_count > 0) {
             m_out.append(char(m_bits & 0xFF));
             m_bits >>= 8;
             m_count = std::max(0, m_count - 8);
         }
+        if (!m_final)
+            m_out.append("\x00\x00\xFF\xFF", 4); // no bytes, and the length's complement
     }
 
 private:
@@ -207,6 +215,7 @@ private:
     }
 
     QByteArray &m_out;
+    bool m_final;
     quint64 m_bits = 0;
     int m_count = 0;
 };
@@ -215,50 +224,88 @@ private:
 
 std::optional<QByteArray> inkOnWhite(const QImage &ink)
 {
+    return join({strip(ink, true)});
+}
+
+Strip strip(const QImage &ink, bool last)
+{
     if (ink.isNull())
-        return std::nullopt;
+        return {};
     const QImage source = ink.format() == QImage::Format_ARGB32_Premultiplied
         ? ink
         : ink.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (source.isNull())
-        return std::nullopt;
-    const int width = source.width(), height = source.height();
-    const qsizetype rowBytes = 1 + qsizetype(width) * bytesPerPixel; // with the filter byte
+        return {};
+    Strip out;
+    out.width = source.width();
+    out.rows = source.height();
+    out.dotsPerMeterX = source.dotsPerMeterX();
+    out.dotsPerMeterY = source.dotsPerMeterY();
+    out.last = last;
+    const qsizetype rowBytes = 1 + qsizetype(out.width) * bytesPerPixel; // with the filter byte
+    out.rowBytes = qint64(rowBytes) * out.rows;
 
-    // The zlib stream: its header, the rows as one deflate block, the Adler-32 of the filtered rows.
-    QByteArray stream("\x78\x01", 2);
-    FixedCodes deflate(stream);
+    FixedCodes deflate(out.deflated, last);
     std::vector<uchar> whiteRow(size_t(rowBytes), 0xFF);
     whiteRow[0] = 0;
     const uLong whiteAdler = adler32(adler32(0, nullptr, 0), whiteRow.data(), uInt(rowBytes));
     uLong adler = adler32(0, nullptr, 0);
     std::vector<uchar> row(static_cast<size_t>(rowBytes));
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < out.rows; ++y) {
         const auto *ink = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        if (blank(ink, width)) {
+        if (blank(ink, out.width)) {
             deflate.whiteRow(rowBytes);
             adler = adler32_combine(adler, whiteAdler, z_off_t(rowBytes));
             continue;
         }
-        rowOverWhite(ink, width, row.data());
+        rowOverWhite(ink, out.width, row.data());
         adler = adler32(adler, row.data(), uInt(rowBytes));
         deflate.bytes(row.data(), rowBytes);
     }
     deflate.finish();
+    out.adler = quint32(adler);
+    return out;
+}
+
+std::optional<QByteArray> join(const QList<Strip> &strips)
+{
+    if (strips.isEmpty() || !strips.last().last)
+        return std::nullopt;
+    qint64 height = 0;
+    qsizetype bytes = 0;
+    for (const Strip &strip : strips) {
+        if (strip.rows < 1 || strip.width != strips.first().width || (strip.last && &strip != &strips.last()))
+            return std::nullopt;
+        height += strip.rows;
+        bytes += strip.deflated.size();
+    }
+    if (height > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+
+    // The zlib stream: its header, the strips' blocks, the Adler-32 of all their rows.
+    QByteArray stream("\x78\x01", 2);
+    stream.reserve(2 + bytes + 4);
+    uLong adler = strips.first().adler;
+    stream.append(strips.first().deflated);
+    for (qsizetype i = 1; i < strips.size(); ++i) {
+        adler = adler32_combine(adler, strips[i].adler, z_off_t(strips[i].rowBytes));
+        stream.append(strips[i].deflated);
+    }
     put32(stream, quint32(adler));
 
+    const Strip &first = strips.first();
     QByteArray header;
-    put32(header, quint32(width));
+    put32(header, quint32(first.width));
     put32(header, quint32(height));
     header.append(char(8)); // bits per channel
     header.append(char(2)); // RGB
     header.append(3, char(0)); // deflate, adaptive filtering, no interlace
     QByteArray png(signature, 8);
     chunk(png, "IHDR", header);
-    if (source.dotsPerMeterX() > 0 && source.dotsPerMeterY() > 0) {
+    if (first.dotsPerMeterX > 0 && first.dotsPerMeterY > 0) {
         QByteArray density;
-        put32(density, quint32(source.dotsPerMeterX()));
-        put32(density, quint32(source.dotsPerMeterY()));
+        put32(density, quint32(first.dotsPerMeterX));
+        put32(density, quint32(first.dotsPerMeterY));
         density.append(char(1)); // per metre
         chunk(png, "pHYs", density);
     }
