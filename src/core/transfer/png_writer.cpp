@@ -31,12 +31,11 @@ void chunk(QByteArray &out, const char *type, const QByteArray &data)
     put32(out, quint32(crc32(crc32(0, nullptr, 0), typed, uInt(out.size() - start))));
 }
 
-// One row of ink over white as RGB behind PNG's filter byte "none": a premultiplied colour plus
-// white times what the ink leaves uncovered, which is exact in 8 bits.
-void rowOverWhite(const QRgb *ink, int width, uchar *out)
+// Pixels of ink over white as RGB: a premultiplied colour plus white times what the ink leaves
+// uncovered, which is exact in 8 bits.
+void overWhite(const QRgb *ink, int count, uchar *out)
 {
-    *out++ = 0;
-    for (int x = 0; x < width; ++x) {
+    for (int x = 0; x < count; ++x) {
         const QRgb p = ink[x];
         const uint uncovered = 255 - qAlpha(p);
         out[0] = uchar(qRed(p) + uncovered);
@@ -46,9 +45,14 @@ void rowOverWhite(const QRgb *ink, int width, uchar *out)
     }
 }
 
-bool blank(const QRgb *ink, int width)
+// The Adler-32 of `count` bytes of 0xFF, as adler32() would make it from its start.
+uLong whiteAdler(qint64 count)
 {
-    return std::all_of(ink, ink + width, [](QRgb p) { return p == 0; });
+    constexpr quint64 modulus = 65521;
+    const auto n = quint64(count);
+    const quint64 sum = (1 + 255 * n) % modulus;
+    const quint64 sums = (n % modulus + 255 * ((n * (n + 1) / 2) % modulus)) % modulus;
+    return uLong(sums << 16 | sum);
 }
 
 // The fixed Huffman codes of deflate as they go out, least significant bit first, with their
@@ -127,21 +131,21 @@ public:
                 copy(int(best), distance);
                 i += best;
             } else {
-                const FixedTables::Code code = tables().literals[data[i++]];
-                put(code.bits, code.count);
+                literal(data[i++]);
             }
         }
     }
 
-    // A row of plain white, filter byte included, without looking at its bytes: most of a page.
-    void whiteRow(qsizetype rowBytes)
+    void literal(uchar byte) { put(tables().literals[byte].bits, tables().literals[byte].count); }
+
+    // `count` bytes of 0xFF without looking at any: clear ink over white, most of a page.
+    void white(qsizetype count)
     {
-        put(tables().literals[0x00].bits, tables().literals[0x00].count);
-        put(tables().literals[0xFF].bits, tables().literals[0xFF].count);
-        qsizetype left = rowBytes - 2;
+        literal(0xFF);
+        qsizetype left = count - 1;
         while (left > 0) {
             if (left < FixedTables::minCopy) {
-                put(tables().literals[0xFF].bits, tables().literals[0xFF].count);
+                literal(0xFF);
                 --left;
                 continue;
             }
@@ -245,22 +249,35 @@ Strip strip(const QImage &ink, bool last)
     const qsizetype rowBytes = 1 + qsizetype(out.width) * bytesPerPixel; // with the filter byte
     out.rowBytes = qint64(rowBytes) * out.rows;
 
+    // Each row behind PNG's filter byte "none": runs of clear pixels go out as white without their
+    // bytes being made, the ink between them as its bytes.
     FixedCodes deflate(out.deflated, last);
-    std::vector<uchar> whiteRow(size_t(rowBytes), 0xFF);
-    whiteRow[0] = 0;
-    const uLong whiteAdler = adler32(adler32(0, nullptr, 0), whiteRow.data(), uInt(rowBytes));
+    constexpr uchar none = 0;
     uLong adler = adler32(0, nullptr, 0);
-    std::vector<uchar> row(static_cast<size_t>(rowBytes));
+    std::vector<uchar> bytes(size_t(out.width) * bytesPerPixel);
     for (int y = 0; y < out.rows; ++y) {
         const auto *ink = reinterpret_cast<const QRgb *>(source.constScanLine(y));
-        if (blank(ink, out.width)) {
-            deflate.whiteRow(rowBytes);
-            adler = adler32_combine(adler, whiteAdler, z_off_t(rowBytes));
-            continue;
+        deflate.literal(none);
+        adler = adler32(adler, &none, 1);
+        for (int x = 0; x < out.width;) {
+            int end = x;
+            while (end < out.width && ink[end] == 0)
+                ++end;
+            if (end > x) {
+                const qint64 count = qint64(end - x) * bytesPerPixel;
+                deflate.white(count);
+                adler = adler32_combine(adler, whiteAdler(count), z_off_t(count));
+                x = end;
+                continue;
+            }
+            while (end < out.width && ink[end] != 0)
+                ++end;
+            const qsizetype count = qsizetype(end - x) * bytesPerPixel;
+            overWhite(ink + x, end - x, bytes.data());
+            deflate.bytes(bytes.data(), count);
+            adler = adler32(adler, bytes.data(), uInt(count));
+            x = end;
         }
-        rowOverWhite(ink, out.width, row.data());
-        adler = adler32(adler, row.data(), uInt(rowBytes));
-        deflate.bytes(row.data(), rowBytes);
     }
     deflate.finish();
     out.adler = quint32(adler);
