@@ -1,11 +1,13 @@
 #include "ui/design/design_font.h"
 
+#include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRawFont>
 #include <QTextLayout>
+#include <cmath>
 #include <cstdlib>
 #include <gtest/gtest.h>
 
@@ -137,4 +139,24 @@ TEST(DesignFont, DrawsALineWhereABoxWouldAndElidesItAtTheBoxEdge)
             EXPECT_GE(drawn.right(), c.box.right() - 20) << "a long line fills the box up to its ellipsis";
         }
     }
+}
+
+TEST(DesignFont, MeasuresEachTextInItsOwnFontAsOftenAsAsked)
+{
+    // Measured twice over, in fonts that set the same text at different widths: each answer is
+    // the font's own, never one kept for another font or another text.
+    const QList<QFont> fonts{DesignFont::body(13), DesignFont::body(13, QFont::DemiBold),
+        DesignFont::mono(11), DesignFont::body(20)};
+    const QStringList texts{u"05/14 · 2/5 · 개인금융부"_s, u"05/14 · 2/5 · 개인금융"_s, u"DAILY"_s};
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const QFont &font : fonts) {
+            for (const QString &text : texts) {
+                SCOPED_TRACE(qPrintable(font.key() + u" "_s + text));
+                EXPECT_EQ(DesignFont::textWidth(font, text),
+                    int(std::ceil(QFontMetricsF(font).horizontalAdvance(text))));
+            }
+        }
+    }
+    EXPECT_GT(DesignFont::textWidth(DesignFont::body(20), texts[0]),
+        DesignFont::textWidth(DesignFont::body(13), texts[0]));
 }

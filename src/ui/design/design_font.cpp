@@ -69,6 +69,8 @@ public:
     static constexpr int pictureCapacity = 4096;
     QCache<LineKey, Line> lines{lineCapacity};
     QCache<PictureKey, QPixmap> pictures{pictureCapacity};
+    // The widths of texts measured lately, by font and text (the key's width unused).
+    QCache<LineKey, int> widths{lineCapacity};
 };
 
 LaidOutLines &laidOut()
@@ -112,7 +114,13 @@ QStringList monoFamilies()
 
 int textWidth(const QFont &font, const QString &text)
 {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    // Rows measure their texts at every paint: each is shaped once for its font.
+    const LineKey key{font, text, 0};
+    if (const int *kept = laidOut().widths.object(key))
+        return *kept;
+    const int width = static_cast<int>(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
+    laidOut().widths.insert(key, new int(width));
+    return width;
 }
 
 int lineHeight(const QFont &font)
