@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -250,6 +251,44 @@ TEST_F(NoteVoiceMemoTest, DeletingNotesKeepsTheMemosOthersStillLink)
     EXPECT_EQ(m_speech.phase(), Phase::idle);
     owner.reset();
     EXPECT_FALSE(speech);
+}
+
+TEST_F(NoteVoiceMemoTest, AnEngineMakesItsRecorderWhenItFirstRecords)
+{
+    QList<QPointer<FakeMemoRecorder>> made;
+    const VoiceServices services({[] { return std::make_unique<FakeAudioInput>(); },
+                                     [&made] {
+                                         auto recorder = std::make_unique<FakeMemoRecorder>();
+                                         recorder->setHeld(true);
+                                         made.append(recorder.get());
+                                         return recorder;
+                                     },
+                                     m_recognizer},
+        m_clock, m_memos, m_player);
+    auto owner = std::make_unique<QObject>();
+    SpeechInput *speech = services.makeSpeechInput(owner.get());
+    speech->start({});
+    speech->cancel();
+    EXPECT_TRUE(made.isEmpty()) << "dictation alone records nothing";
+
+    std::optional<QString> stopped;
+    for (const QString &name : {u"A.m4a"_s, u"B.m4a"_s}) {
+        SCOPED_TRACE(qPrintable(name));
+        const QString path = m_dir.filePath(u"VoiceMemos/"_s + name);
+        speech->start({path, false, std::nullopt});
+        ASSERT_EQ(speech->phase(), Phase::listening) << speech->failure().toStdString();
+        ASSERT_EQ(made.size(), 1) << "one recorder, made for the first memo";
+        EXPECT_EQ(made.first()->path(), path);
+        EXPECT_TRUE(QFileInfo::exists(path));
+        stopped.reset();
+        speech->stop(owner.get(), [&stopped](const QString &text) { stopped = text; });
+        recognition()->answer(u"메모"_s, true);
+        EXPECT_FALSE(stopped) << "the file is still being closed";
+        made.first()->finish();
+        EXPECT_EQ(stopped, u"메모"_s);
+    }
+    owner.reset();
+    EXPECT_FALSE(made.first()) << "the recorder goes with its engine";
 }
 
 class SpokenQuickAddTest : public VoiceFlowTest

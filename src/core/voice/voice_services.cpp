@@ -8,6 +8,44 @@
 
 #include <QSet>
 
+namespace {
+
+// The engine's recorder, made on the first recording: the media framework it starts is not
+// loaded for views that never record a memo (the quick-add line, a note only read).
+class RecorderWhenNeeded : public MemoRecorder
+{
+public:
+    RecorderWhenNeeded(std::function<std::unique_ptr<MemoRecorder>()> make, QObject *parent)
+        : MemoRecorder(parent)
+        , m_make(std::move(make))
+    { }
+
+    bool start(const QString &path, const AudioInput::Format &format, QString *error) override
+    {
+        if (!m_recorder) {
+            m_recorder = m_make().release();
+            m_recorder->setParent(this);
+            connect(m_recorder, &MemoRecorder::finished, this, &MemoRecorder::finished);
+            connect(m_recorder, &MemoRecorder::failed, this, &MemoRecorder::failed);
+        }
+        return m_recorder->start(path, format, error);
+    }
+    void stop() override
+    {
+        if (m_recorder)
+            m_recorder->stop();
+        else
+            Q_EMIT finished();
+    }
+    bool isRecording() const override { return m_recorder && m_recorder->isRecording(); }
+
+private:
+    std::function<std::unique_ptr<MemoRecorder>()> m_make;
+    MemoRecorder *m_recorder = nullptr;
+};
+
+} // namespace
+
 VoiceServices::VoiceServices(
     const Backends &backends, Clock &clock, const VoiceMemos &memos, VoiceMemoPlayer &player)
     : m_backends(backends)
@@ -19,7 +57,9 @@ VoiceServices::VoiceServices(
 SpeechInput *VoiceServices::makeSpeechInput(QObject *owner) const
 {
     std::unique_ptr<AudioInput> input = m_backends.makeInput();
-    std::unique_ptr<MemoRecorder> recorder = m_backends.makeRecorder ? m_backends.makeRecorder() : nullptr;
+    std::unique_ptr<MemoRecorder> recorder = m_backends.makeRecorder
+        ? std::make_unique<RecorderWhenNeeded>(m_backends.makeRecorder, nullptr)
+        : nullptr;
     auto *speech = new SpeechInput(*input, m_backends.recognizer, recorder.get(), m_clock, owner);
     // Children of the engine: they go after its destructor has stopped them.
     input.release()->setParent(speech);

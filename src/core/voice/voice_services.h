@@ -17,7 +17,8 @@ class SpeechRecognizer;
 class VoiceMemoPlayer;
 
 // What the views that dictate share: a dictation engine of their own for each (with its own
-// microphone capture and memo recorder), and the memo folder and player. Main thread only.
+// microphone capture and memo recorder, the recorder made when the engine first records), and the
+// memo folder and player. Main thread only.
 class VoiceServices
 {
 public:
