@@ -1,8 +1,8 @@
 #include "core/ink/ink_drawing.h"
 
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -12,20 +12,14 @@ namespace {
 
 constexpr char magic[] = {'B', 'W', 'I', 'N', 'K'};
 constexpr int fieldCount = 7; // the fields after x and y, as the mask numbers them
+constexpr int heightField = 2;
 constexpr quint8 heightIsWidth = 0x80;
 constexpr InkType lastInk = InkType::fountainPen;
+constexpr qsizetype strokeHeaderBytes = 1 + 8 + 48 + 8 + 4 + 1;
 
-std::array<float, fieldCount> fields(const InkPoint &p)
-{
-    return {p.timeOffset, p.width, p.height, p.opacity, p.force, p.azimuth, p.altitude};
-}
-
-void setField(InkPoint &p, int field, float value)
-{
-    float *const targets[fieldCount]
-        = {&p.timeOffset, &p.width, &p.height, &p.opacity, &p.force, &p.azimuth, &p.altitude};
-    *targets[field] = value;
-}
+// The fields after x and y, in the order the mask numbers them.
+constexpr float InkPoint::*fields[fieldCount] = {&InkPoint::timeOffset, &InkPoint::width, &InkPoint::height,
+    &InkPoint::opacity, &InkPoint::force, &InkPoint::azimuth, &InkPoint::altitude};
 
 // One spelling per value, so equal drawings give equal bytes.
 float canonical(float v)
@@ -37,23 +31,30 @@ float canonical(float v)
     return v;
 }
 
+// Writes into bytes already sized for all it is given.
 class Writer
 {
 public:
-    explicit Writer(QByteArray &out)
-        : m_out(out)
+    explicit Writer(char *at)
+        : m_at(at)
     { }
 
     template <class T> void put(T value)
     {
-        const T little = qToLittleEndian(value);
-        m_out.append(reinterpret_cast<const char *>(&little), sizeof little);
+        qToLittleEndian(value, m_at);
+        m_at += sizeof(T);
     }
     void putFloat(float v) { put(std::bit_cast<quint32>(canonical(v))); }
     void putDouble(double v) { put(std::bit_cast<quint64>(v == 0 ? 0.0 : v)); }
+    void putBytes(const char *bytes, qsizetype n)
+    {
+        std::memcpy(m_at, bytes, n);
+        m_at += n;
+    }
+    const char *at() const { return m_at; }
 
 private:
-    QByteArray &m_out;
+    char *m_at;
 };
 
 class Reader
@@ -64,22 +65,22 @@ public:
     { }
 
     qsizetype remaining() const { return m_data.size() - m_pos; }
-    bool skip(qsizetype n)
+    // The next `n` bytes, or null when fewer are left.
+    const char *take(qsizetype n)
     {
         if (remaining() < n)
-            return false;
+            return nullptr;
+        const char *at = m_data.constData() + m_pos;
         m_pos += n;
-        return true;
+        return at;
     }
 
     template <class T> bool get(T &value)
     {
-        if (remaining() < qsizetype(sizeof(T)))
+        const char *at = take(sizeof(T));
+        if (!at)
             return false;
-        T little;
-        std::memcpy(&little, m_data.constData() + m_pos, sizeof(T));
-        value = qFromLittleEndian(little);
-        m_pos += sizeof(T);
+        value = qFromLittleEndian<T>(at);
         return true;
     }
     bool getFloat(float &v)
@@ -104,32 +105,44 @@ private:
     qsizetype m_pos = 0;
 };
 
-// The mask of a stroke's points: which fields are the same everywhere.
+// The mask of a stroke's points: which fields are the same everywhere. A field that is not a
+// number anywhere is never the same.
 quint8 maskOf(const QList<InkPoint> &points)
 {
     if (points.isEmpty())
         return 0;
-    const std::array<float, fieldCount> first = fields(points.first());
-    quint8 mask = (1 << fieldCount) - 1;
+    const InkPoint &first = points.first();
+    bool same[fieldCount];
+    for (int i = 0; i < fieldCount; ++i)
+        same[i] = true;
     bool heightsAreWidths = true;
     for (const InkPoint &p : points) {
-        const std::array<float, fieldCount> f = fields(p);
-        for (int i = 0; i < fieldCount; ++i) {
-            if (canonical(f[i]) != canonical(first[i]))
-                mask &= ~(1 << i);
-        }
-        heightsAreWidths = heightsAreWidths && canonical(p.height) == canonical(p.width);
+        for (int i = 0; i < fieldCount; ++i)
+            same[i] &= p.*fields[i] == first.*fields[i];
+        heightsAreWidths &= p.height == p.width;
     }
-    if (heightsAreWidths && !(mask & (1 << 2)))
+    quint8 mask = 0;
+    for (int i = 0; i < fieldCount; ++i)
+        mask |= quint8(same[i]) << i;
+    if (heightsAreWidths && !same[heightField])
         mask |= heightIsWidth;
     return mask;
 }
 
-bool isFinite(const InkPoint &p)
+// The fields each point stores after x and y, in order; returns how many.
+int varyingFields(quint8 mask, int (&varying)[fieldCount])
 {
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.timeOffset) && std::isfinite(p.width)
-        && std::isfinite(p.height) && std::isfinite(p.opacity) && std::isfinite(p.force)
-        && std::isfinite(p.azimuth) && std::isfinite(p.altitude);
+    int n = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (!(mask & (1 << i)) && !(i == heightField && (mask & heightIsWidth)))
+            varying[n++] = i;
+    }
+    return n;
+}
+
+float readFloat(const char *at)
+{
+    return std::bit_cast<float>(qFromLittleEndian<quint32>(at));
 }
 
 // Reads one stroke; false when the bytes break off or hold what this version does not know.
@@ -154,48 +167,55 @@ bool readStroke(Reader &in, InkStroke &stroke)
     }
     if (!in.get(created) || !in.get(count) || !in.get(mask))
         return false;
-    if ((mask & heightIsWidth) && (mask & (1 << 2)))
+    if ((mask & heightIsWidth) && (mask & (1 << heightField)))
         return false;
-    float constant[fieldCount] = {};
-    int varying = 0;
+    // Every point starts as a copy of this one: the fields stored once, the rest read per point.
+    InkPoint shared;
+    bool sharedFinite = true;
     for (int i = 0; i < fieldCount; ++i) {
         if (mask & (1 << i)) {
-            if (!in.getFloat(constant[i]))
+            if (!in.getFloat(shared.*fields[i]))
                 return false;
-        } else if (!(i == 2 && (mask & heightIsWidth))) {
-            ++varying;
+            sharedFinite = sharedFinite && std::isfinite(shared.*fields[i]);
         }
     }
+    int varying[fieldCount];
+    const int varyingCount = varyingFields(mask, varying);
     // Every point takes at least its x and y, so the count cannot promise more than the bytes hold.
-    const qsizetype pointBytes = 4 * (2 + varying);
+    const qsizetype pointBytes = 4 * (2 + varyingCount);
     if (count > in.remaining() / pointBytes)
         return false;
+    const char *at = in.take(count * pointBytes);
 
     stroke.ink = static_cast<InkType>(ink);
     stroke.color = QColor::fromRgba64(rgba[0], rgba[1], rgba[2], rgba[3]);
     stroke.transform = QTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
     stroke.creationDate = created;
-    stroke.points.reserve(count);
+    // A point with a field that is not finite is skipped, and none is kept when a shared field or
+    // the transform is not finite.
+    if (!sharedFinite || !std::all_of(std::begin(m), std::end(m), [](double v) { return std::isfinite(v); }))
+        return true;
+    stroke.points.resize(count);
+    InkPoint *out = stroke.points.data();
+    qsizetype kept = 0;
     for (quint32 k = 0; k < count; ++k) {
-        InkPoint p;
-        in.getFloat(p.x);
-        in.getFloat(p.y);
-        for (int i = 0; i < fieldCount; ++i) {
-            if (mask & (1 << i))
-                setField(p, i, constant[i]);
-            else if (i == 2 && (mask & heightIsWidth))
-                p.height = p.width;
-            else {
-                float v = 0;
-                in.getFloat(v);
-                setField(p, i, v);
-            }
+        InkPoint &p = out[kept];
+        p = shared;
+        p.x = readFloat(at);
+        p.y = readFloat(at + 4);
+        bool finite = std::isfinite(p.x) && std::isfinite(p.y);
+        at += 8;
+        for (int j = 0; j < varyingCount; ++j) {
+            const float v = readFloat(at);
+            p.*fields[varying[j]] = v;
+            finite &= std::isfinite(v);
+            at += 4;
         }
-        if (isFinite(p))
-            stroke.points.append(p);
+        if (mask & heightIsWidth)
+            p.height = p.width;
+        kept += finite;
     }
-    if (!std::all_of(std::begin(m), std::end(m), [](double v) { return std::isfinite(v); }))
-        stroke.points.clear();
+    stroke.points.resize(kept);
     return true;
 }
 
@@ -203,16 +223,25 @@ bool readStroke(Reader &in, InkStroke &stroke)
 
 QByteArray InkDrawing::encode() const
 {
-    QByteArray out;
+    QVarLengthArray<quint8, 256> masks;
+    masks.reserve(strokes.size());
     qsizetype size = sizeof magic + 1 + 4;
-    for (const InkStroke &stroke : strokes)
-        size += 1 + 8 + 48 + 8 + 4 + 1 + 4 * fieldCount + stroke.points.size() * 4 * (2 + fieldCount);
-    out.reserve(size);
-    out.append(magic, sizeof magic);
-    Writer w(out);
+    for (const InkStroke &stroke : strokes) {
+        const quint8 mask = maskOf(stroke.points);
+        int varying[fieldCount];
+        const int varyingCount = varyingFields(mask, varying);
+        masks.append(mask);
+        size += strokeHeaderBytes + 4 * std::popcount(quint8(mask & ~heightIsWidth))
+            + stroke.points.size() * 4 * (2 + varyingCount);
+    }
+    QByteArray out(size, Qt::Uninitialized);
+    Writer w(out.data());
+    w.putBytes(magic, sizeof magic);
     w.put(version);
     w.put(quint32(strokes.size()));
-    for (const InkStroke &stroke : strokes) {
+    for (qsizetype s = 0; s < strokes.size(); ++s) {
+        const InkStroke &stroke = strokes.at(s);
+        const quint8 mask = masks[s];
         w.put(quint8(stroke.ink));
         const QRgba64 c = stroke.color.rgba64();
         w.put(quint16(c.red()));
@@ -224,25 +253,24 @@ QByteArray InkDrawing::encode() const
             w.putDouble(v);
         w.put(qint64(stroke.creationDate));
         w.put(quint32(stroke.points.size()));
-        const quint8 mask = maskOf(stroke.points);
         w.put(mask);
         if (!stroke.points.isEmpty()) {
-            const std::array<float, fieldCount> first = fields(stroke.points.first());
+            const InkPoint &first = stroke.points.first();
             for (int i = 0; i < fieldCount; ++i) {
                 if (mask & (1 << i))
-                    w.putFloat(first[i]);
+                    w.putFloat(first.*fields[i]);
             }
         }
+        int varying[fieldCount];
+        const int varyingCount = varyingFields(mask, varying);
         for (const InkPoint &p : stroke.points) {
             w.putFloat(p.x);
             w.putFloat(p.y);
-            const std::array<float, fieldCount> f = fields(p);
-            for (int i = 0; i < fieldCount; ++i) {
-                if (!(mask & (1 << i)) && !(i == 2 && (mask & heightIsWidth)))
-                    w.putFloat(f[i]);
-            }
+            for (int j = 0; j < varyingCount; ++j)
+                w.putFloat(p.*fields[varying[j]]);
         }
     }
+    Q_ASSERT(w.at() == out.constEnd());
     return out;
 }
 
@@ -258,7 +286,7 @@ std::optional<InkDrawing> InkDrawing::decode(const QByteArray &data)
     if (data.size() > maxDataBytes || !data.startsWith(QByteArrayView(magic, sizeof magic)))
         return std::nullopt;
     Reader in(data);
-    in.skip(sizeof magic);
+    in.take(sizeof magic);
     quint8 readVersion = 0;
     quint32 count = 0;
     if (!in.get(readVersion) || readVersion != version || !in.get(count))
