@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <numbers>
 
 namespace {
 
@@ -87,6 +88,28 @@ TEST(InkRenderer, DrawsUnderTheStrokeTransformAndSkipsWhatIsOutsideTheClip)
     EXPECT_EQ(alphaAt(image, 60, 60), 255);
     EXPECT_EQ(alphaAt(image, 60, 64), 255);
     EXPECT_EQ(alphaAt(image, 60, 68), 0);
+}
+
+// A dot's ink, added up over its pixels, covers the circle's area to within its edge's length times
+// the 0.05 device pixels the edge may stray, at small and large radii alike.
+TEST(InkRenderer, DotsCoverTheirCircleAtEveryRadius)
+{
+    struct Case
+    {
+        float width;
+        double scale;
+    };
+    for (const Case c : {Case{1, 1}, Case{2.5f, 2}, Case{6, 2}, Case{40, 1}, Case{30, 4}}) {
+        const QImage image = render({{mouseStroke({{30, 30}}, c.width)}}, {}, c.scale);
+        double covered = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                covered += alphaAt(image, x, y) / 255.0;
+        }
+        const double radius = c.width / 2.0 * c.scale;
+        EXPECT_NEAR(covered, std::numbers::pi * radius * radius, 2 * std::numbers::pi * radius * 0.05 + 0.05)
+            << "width " << c.width << " at scale " << c.scale;
+    }
 }
 
 TEST(InkRenderer, ImageShowsTheInkOfItsRectangleAtItsScale)

@@ -5,6 +5,7 @@
 #include <QPolygonF>
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace InkRenderer {
 namespace {
@@ -28,9 +29,23 @@ void drawStroke(QPainter &painter, const InkStroke &stroke)
 
     QPainterPath shape;
     shape.setFillRule(Qt::WindingFill);
+    // A disc as a polygon with as many sides as keep its edge within 0.05 device pixels of the
+    // circle, its corners a little outside and its sides' middles a little inside. Filling it is
+    // much cheaper than an ellipse's curves, which the rasterizer would cut into lines again.
+    // Wound like the band, so that where they overlap the ink is laid down once.
     const auto disc = [&](const InkPoint &p) {
-        if (p.width > 0)
-            shape.addEllipse(QPointF(p.x, p.y), p.width / 2.0, p.width / 2.0);
+        const double r = p.width / 2.0;
+        if (!(r > 0) || !std::isfinite(r))
+            return;
+        const double sides = std::ceil(std::numbers::pi / (2 * std::atan(std::sqrt(0.05 / (r * scale)))));
+        const int n = static_cast<int>(std::clamp(sides, 6.0, 4096.0));
+        const double corner = 2 * r / (1 + std::cos(std::numbers::pi / n));
+        shape.moveTo(p.x + corner, p.y);
+        for (int k = 1; k < n; ++k) {
+            const double angle = 2 * std::numbers::pi * k / n;
+            shape.lineTo(p.x + corner * std::cos(angle), p.y + corner * std::sin(angle));
+        }
+        shape.closeSubpath();
     };
     QPolygonF right, left;
     right.reserve(2 * curve.size());
@@ -41,7 +56,7 @@ void drawStroke(QPainter &painter, const InkStroke &stroke)
         const InkPoint &a = curve[i - 1];
         const InkPoint &b = curve[i];
         const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
-        const double length = std::hypot(dx, dy);
+        const double length = std::sqrt(dx * dx + dy * dy); // floats' differences: no overflow
         if (!(length > 0))
             continue;
         const double ux = dx / length, uy = dy / length;
@@ -50,7 +65,7 @@ void drawStroke(QPainter &painter, const InkStroke &stroke)
         if (turning) {
             // How far the band's cut corner falls short of a round one, in device pixels.
             const double cosine = std::clamp(ux * px + uy * py, -1.0, 1.0);
-            const double mx = px + ux, my = py + uy, mid = std::hypot(mx, my);
+            const double mx = px + ux, my = py + uy, mid = std::sqrt(mx * mx + my * my);
             if (ra * scale * (1 - std::sqrt((1 + cosine) / 2)) > 0.2 || !(mid > 1e-9)) {
                 disc(a);
             } else {

@@ -37,7 +37,10 @@ InkPoint evaluate(const InkPoint &q0, const InkPoint &q1, const InkPoint &q2, co
 
 double distance(const InkPoint &a, const InkPoint &b)
 {
-    return std::hypot(double(b.x) - a.x, double(b.y) - a.y);
+    // Differences of floats squared stay far inside a double's range, so this needs none of
+    // hypot's slower care against overflow.
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    return std::sqrt(dx * dx + dy * dy);
 }
 
 } // namespace
