@@ -351,6 +351,35 @@ TEST_F(ModelContextTest, SubtasksReadWhenFirstAskedForAreTheStoredOnes)
     EXPECT_EQ(tasks[2]->subtasks(), others);
 }
 
+TEST_F(ModelContextTest, StoredEmptySubtaskTextsReadAsNoSubtasks)
+{
+    const QList<Subtask> steps{{QUuid::createUuid(), u"하나"_s, true}};
+    {
+        auto context = open();
+        for (int n = 0; n < 3; ++n)
+            context->insert(
+                std::make_unique<TaskItem>(QString::number(n), QDateTime(), TaskPriority::none, false));
+        ASSERT_TRUE(context->save());
+    }
+    rawExecute("UPDATE TaskItem SET subtasks = CASE title WHEN '0' THEN '' WHEN '1' THEN '[]' ELSE NULL END");
+    {
+        auto context = open();
+        const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+        ASSERT_EQ(tasks.size(), 3);
+        for (TaskItem *task : tasks) {
+            EXPECT_TRUE(task->subtasks().isEmpty()) << qPrintable(task->title());
+            EXPECT_EQ(task->subtaskProgress(), (TaskItem::Progress{0, 0}));
+            EXPECT_FALSE(task->setSubtasks({})) << "no subtasks again is no change";
+        }
+        EXPECT_FALSE(context->hasChanges());
+        EXPECT_TRUE(tasks[1]->setSubtasks(steps));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    EXPECT_EQ(context->fetch<TaskItem>()[1]->subtasks(), steps);
+    EXPECT_EQ(rawText("SELECT subtasks FROM TaskItem WHERE title = '0'"), QString());
+}
+
 TEST_F(ModelContextTest, DeletingAProjectDeletesItsTasks)
 {
     {

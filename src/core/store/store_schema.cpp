@@ -138,11 +138,15 @@ struct Subtasks
     {
         s.bindText(i, JsonList::encode(v, &Subtask::toJson));
     }
-    // The text is kept as it is stored and decoded when the subtasks are first asked for.
+    // The text is kept as it is stored and decoded when the subtasks are first asked for. Most
+    // tasks store none (an empty text or "[]"), which is what a restored task already holds.
     static void read(TaskItem &task, const SqliteStatement &s, int c)
     {
-        if (const SqliteValue v = s.value(c); v.type() == SQLITE_TEXT)
-            task.restoreSubtasks(v.text());
+        const SqliteValue v = s.value(c);
+        if (v.type() != SQLITE_TEXT)
+            return;
+        if (const QByteArrayView text = v.utf8(); !text.isEmpty() && text != "[]")
+            task.restoreSubtasks(QString::fromUtf8(text));
     }
 };
 

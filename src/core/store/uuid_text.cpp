@@ -34,6 +34,11 @@ constexpr std::array<qint8, 256> hexDigits = [] {
     return digits;
 }();
 
+int digitOf(char16_t c)
+{
+    return c < hexDigits.size() ? hexDigits[c] : -1;
+}
+
 // Where the hyphens of the 36-character form stand, and the runs of digits between them.
 constexpr std::array<qsizetype, 4> hyphens{8, 13, 18, 23};
 constexpr std::array<std::pair<qsizetype, qsizetype>, 5> digitRuns{
@@ -50,22 +55,22 @@ std::optional<QUuid> parse(QAnyStringView text)
 {
     if (text.size() != 36)
         return std::nullopt;
-    // Read digit by digit: a store holds one id per record, and opening it reads them all.
+    // Read by hand: a store holds one id per record, and opening it reads them all.
     return text.visit([](auto view) -> std::optional<QUuid> {
         for (const qsizetype at : hyphens) {
             if (unit(view[at]) != u'-')
                 return std::nullopt;
         }
+        // Two digits to a byte, each byte apart from the others.
         std::array<uchar, 16> bytes{};
-        std::size_t digits = 0;
+        std::size_t byte = 0;
         int invalid = 0;
         for (const auto &[from, to] : digitRuns) {
-            for (qsizetype i = from; i < to; ++i) {
-                const char16_t c = unit(view[i]);
-                const int digit = c < hexDigits.size() ? hexDigits[c] : -1;
-                invalid |= digit;
-                bytes[digits / 2] = uchar(bytes[digits / 2] << 4 | (digit & 0xF));
-                ++digits;
+            for (qsizetype i = from; i < to; i += 2) {
+                const int high = digitOf(unit(view[i]));
+                const int low = digitOf(unit(view[i + 1]));
+                invalid |= high | low;
+                bytes[byte++] = uchar((high & 0xF) << 4 | (low & 0xF));
             }
         }
         if (invalid < 0)
