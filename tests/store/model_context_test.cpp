@@ -1084,3 +1084,77 @@ TEST_F(ModelContextTest, AStoreWithoutNotesHasNoneLeftToRead)
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(context->fetch<Note>().isEmpty());
 }
+
+namespace {
+
+QString summary(const TaskItem &task)
+{
+    return u"%1|%2|%3|%4|%5|%6|%7"_s.arg(task.uid().toString(), task.title(),
+        QString::number(task.dueDate().toMSecsSinceEpoch()), QString::number(task.priorityRaw()),
+        task.project() ? task.project()->uid().toString() : QString(),
+        QString::number(task.subtasks().size()), task.note());
+}
+
+} // namespace
+
+TEST_F(ModelContextTest, ALargeTaskTableReadInPartsAnswersAsItWasSaved)
+{
+    // Enough tasks for several parts, each read on a thread of its own.
+    constexpr int count = 12'000;
+    const struct
+    {
+        const char *name;
+        std::function<bool(int)> kept;
+    } cases[] = {
+        {"every row", [](int) { return true; }},
+        {"every third row", [](int i) { return i % 3 == 0; }},
+        {"rows only at both ends, parts between them empty", [](int i) { return i < 10 || i >= count - 10; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(path() + suffix);
+        QStringList expected;
+        {
+            auto context = open();
+            QList<TaskItem *> tasks;
+            for (int i = 0; i < count; ++i) {
+                auto task = std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i),
+                    i % 2 ? at(1'780'000'000'000 + i) : QDateTime(), TaskPriority(i % 4),
+                    i % 1000 == 0 || i == count - 1);
+                if (i % 7 == 0)
+                    task->setSubtasks({{QUuid::createUuid(), u"하위 %1"_s.arg(i), i % 2 == 0}});
+                if (i % 5 == 0)
+                    task->setNote(u"메모 %1"_s.arg(i));
+                tasks.append(context->insert(std::move(task)));
+            }
+            // Tasks of the first and the last project lie in parts other than their project's.
+            for (int i = 1; i < count - 1; i += 97)
+                tasks[i]->setProject(tasks[i % 2 ? 0 : count - 1]);
+            ASSERT_TRUE(context->save());
+            for (int i = 0; i < count; ++i) {
+                if (!c.kept(i) && !tasks[i]->isProject())
+                    context->remove(tasks[i]);
+            }
+            ASSERT_TRUE(context->save());
+            for (const TaskItem *task : context->fetch<TaskItem>())
+                expected.append(summary(*task));
+        }
+        auto context = open();
+        const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+        QStringList read;
+        qint64 previous = 0;
+        for (const TaskItem *task : tasks) {
+            read.append(summary(*task));
+            EXPECT_GT(task->persistentID(), previous);
+            previous = task->persistentID();
+            EXPECT_FALSE(task->hasChanges());
+        }
+        EXPECT_EQ(read, expected);
+        EXPECT_EQ(context->recordsRead(), expected.size());
+        EXPECT_FALSE(context->hasChanges());
+        // The store takes writes once it is open: the parts' lock is gone.
+        tasks.front()->setTitle(u"바뀐 제목"_s);
+        EXPECT_TRUE(context->save());
+    }
+}

@@ -4,10 +4,12 @@
 #include "core/store/store_schema.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -162,7 +164,7 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
     // Until the store has proven readable and not newer than us, nothing may reach the file: not
     // even the checkpoint SQLite runs when the last connection closes.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, 2000);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
 
     const std::optional<QString> versionText = queryValue(db, "PRAGMA user_version", &reason);
     if (!versionText) {
@@ -244,20 +246,17 @@ bool ModelContext::loadAll(QString *error)
         && load<DietProfile>(error) && load<DietLog>(error);
     // Linking the tasks to their projects left nothing to write.
     forgetUnsaved();
+    m_hasChanges = false;
     return loaded;
 }
 
 template <class Model> bool ModelContext::load(QString *error)
 {
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
-    // In no order, so that the store may read the small columns from an index that holds them all,
-    // without the pages of the large ones.
-    SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
     Records<Model> loaded;
     std::vector<std::pair<TaskItem *, qint64>> projectRows;
-    if (!readRows(select, loaded, 0, std::numeric_limits<qint64>::max(), &projectRows, error))
+    if (!readTable(loaded, projectRows, error))
         return false;
-    putInStoreOrder(loaded);
     if (!markStoredNonEmpty(table, loaded, error))
         return false;
     m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
@@ -268,11 +267,117 @@ template <class Model> bool ModelContext::load(QString *error)
 }
 
 template <class Model>
-bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
-    std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error)
+bool ModelContext::readTable(
+    Records<Model> &into, std::vector<std::pair<TaskItem *, qint64>> &projectRows, QString *error)
+{
+    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+    const QByteArray select = "SELECT id" + loadedColumnList(table) + " FROM " + table.name;
+    const auto readAtOnce = [&] {
+        // In no order, so that the store may read the small columns from an index that holds them
+        // all, without the pages of the large ones.
+        SqliteStatement all(m_db, select);
+        if (!readRows(m_db, all, into, 0, std::numeric_limits<qint64>::max(), &projectRows, error))
+            return false;
+        putInStoreOrder(into);
+        m_recordsRead += qint64(into.size());
+        return true;
+    };
+
+    // Each bound a query of its own, which SQLite answers from the ends of the table.
+    const QByteArray name(table.name);
+    SqliteStatement bounds(m_db,
+        "SELECT (SELECT coalesce(min(id), 1) - 1 FROM " + name + "), (SELECT coalesce(max(id), 0) FROM "
+            + name + ")");
+    if (!bounds.isValid() || bounds.step() != SQLITE_ROW) {
+        *error = lastError(m_db);
+        return false;
+    }
+    const qint64 low = bounds.columnInteger(0);
+    const qint64 high = bounds.columnInteger(1);
+    const int parts = int(std::min<qint64>(
+        {(high - low) / rowsPerPart, qint64(std::max(1, QThread::idealThreadCount())), maxParts}));
+    const char *file = sqlite3_db_filename(m_db, "main");
+    if (parts < 2 || !file || !*file || !sqlite3_get_autocommit(m_db))
+        return readAtOnce();
+    // The parts must see one state of the store: while this connection holds the write lock, no
+    // other program can commit. One that holds it now keeps its turn, and the table is read here.
+    QString unlocked;
+    sqlite3_busy_timeout(m_db, 0);
+    const bool locked = execute(m_db, "BEGIN IMMEDIATE", &unlocked);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    if (!locked)
+        return readAtOnce();
+
+    struct Part
+    {
+        qint64 after = 0;
+        qint64 upTo = 0;
+        Records<Model> records;
+        std::vector<std::pair<TaskItem *, qint64>> projectRows;
+        bool read = false;
+    };
+    std::vector<Part> split(static_cast<std::size_t>(parts));
+    for (int i = 0; i < parts; ++i) {
+        split[std::size_t(i)].after = low + (high - low) * i / parts;
+        split[std::size_t(i)].upTo = low + (high - low) * (i + 1) / parts;
+    }
+    const QByteArray selectPart = select + " WHERE id > ?1 AND id <= ?2";
+    const auto readPart = [&](sqlite3 *db, Part &part) {
+        SqliteStatement rows(db, selectPart);
+        rows.bindInteger(1, part.after);
+        rows.bindInteger(2, part.upTo);
+        QString ignored;
+        part.read = readRows(db, rows, part.records, part.after, part.upTo, &part.projectRows, &ignored);
+    };
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(split.size() - 1);
+        for (std::size_t i = 1; i < split.size(); ++i) {
+            threads.emplace_back([&, file, i] {
+                sqlite3 *db = nullptr;
+                if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
+                    == SQLITE_OK) {
+                    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+                    sqlite3_busy_timeout(db, busyTimeoutMs);
+                    // Each page of a part is read once: a small cache holds as much as helps.
+                    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
+                    readPart(db, split[i]);
+                }
+                sqlite3_close(db);
+            });
+        }
+        readPart(m_db, split.front());
+    }
+    // A part a thread could not read (no connection to be had) is read here, as a whole read would.
+    bool read = true;
+    for (Part &part : split) {
+        if (!part.read) {
+            part.records.clear();
+            part.projectRows.clear();
+            SqliteStatement rows(m_db, selectPart);
+            rows.bindInteger(1, part.after);
+            rows.bindInteger(2, part.upTo);
+            if (!readRows(m_db, rows, part.records, part.after, part.upTo, &part.projectRows, error)) {
+                read = false;
+                break;
+            }
+        }
+        m_recordsRead += qint64(part.records.size());
+        into.insert(into.end(), std::make_move_iterator(part.records.begin()),
+            std::make_move_iterator(part.records.end()));
+        projectRows.insert(projectRows.end(), part.projectRows.begin(), part.projectRows.end());
+    }
+    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
+    putInStoreOrder(into);
+    return read;
+}
+
+template <class Model>
+bool ModelContext::readRows(sqlite3 *db, SqliteStatement &select, Records<Model> &into, qint64 after,
+    qint64 upTo, std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error)
 {
     if (!select.isValid()) {
-        *error = lastError(m_db);
+        *error = lastError(db);
         return false;
     }
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
@@ -304,10 +409,9 @@ bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint6
         record->m_stored = true;
         record->m_context = this;
         into.push_back(std::move(record));
-        ++m_recordsRead;
     }
     if (result != SQLITE_DONE) {
-        *error = lastError(m_db);
+        *error = lastError(db);
         return false;
     }
     return true;
@@ -345,7 +449,7 @@ bool ModelContext::readNotes(bool all, QString *error)
     if (all) {
         // The rest in one pass over the index of the small columns, as a load at open reads them.
         SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
-        if (!readRows(select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+        if (!readRows(m_db, select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
             return false;
         putInStoreOrder(read);
         m_notesReadUpTo = m_notesStoredUpTo;
@@ -356,10 +460,11 @@ bool ModelContext::readNotes(bool all, QString *error)
         select.bindInteger(1, m_notesReadUpTo);
         select.bindInteger(2, m_notesStoredUpTo);
         select.bindInteger(3, noteSlice);
-        if (!readRows(select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+        if (!readRows(m_db, select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
             return false;
         m_notesReadUpTo = read.size() < std::size_t(noteSlice) ? m_notesStoredUpTo : read.back()->m_rowID;
     }
+    m_recordsRead += qint64(read.size());
     if (!markStoredNonEmpty(table, read, error))
         return false;
     // The notes read go before those inserted since the store was opened.

@@ -135,9 +135,16 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
-    // Reads the rows `select` gives whose ids lie in (after, upTo], in the order it gives them.
+    // Reads every row of the model's table into `into` in store order. A large table is read in
+    // parts of row ids, each on a thread with its own connection, while no other program may write.
     template <class Model>
-    bool readRows(SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
+    bool readTable(
+        Records<Model> &into, std::vector<std::pair<TaskItem *, qint64>> &projectRows, QString *error);
+    // Reads the rows `select` (a statement of `db`) gives whose ids lie in (after, upTo], in the
+    // order it gives them. Touches nothing of the context but the records it makes, so parts of a
+    // table may be read at once on several threads.
+    template <class Model>
+    bool readRows(sqlite3 *db, SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
         std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error);
     // Takes the notes' highest row id and leaves the notes to read.
     bool deferNotes(QString *error);
@@ -223,6 +230,11 @@ private:
     // Per table, the records a save writes (some may have nothing left to write), so that a save
     // costs what changed, not what the store holds.
     std::array<std::vector<PersistentModel *>, 5> m_unsaved;
+    // How long a statement waits for another program's lock on the store.
+    static constexpr int busyTimeoutMs = 2000;
+    // A table is read in parts of at least this many row ids, on at most this many threads.
+    static constexpr qint64 rowsPerPart = 2048;
+    static constexpr qint64 maxParts = 8;
     // The stored notes not read yet: those with row ids in (m_notesReadUpTo, m_notesStoredUpTo].
     static constexpr int noteSlice = 2048;
     bool m_notesLeft = false;
