@@ -1,4 +1,5 @@
 #include "core/store/model_context.h"
+#include "core/store/uuid_text.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -515,6 +516,86 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
     EXPECT_EQ(rawText("SELECT workoutDays FROM DietProfile"), u"Mon"_s);
     EXPECT_EQ(rawText("SELECT typeof(content) || '|' || drawingData || '|' || pagesData FROM Note"),
         u"blob|ink|3"_s);
+}
+
+// Each kind of column read back from NULL, from an empty value and from a value, as another
+// program may have stored them: the record holds what the value says, or its default, and no change.
+TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
+{
+    const auto task
+        = [](auto show) { return [show](ModelContext &c) { return show(*c.fetch<TaskItem>()[0]); }; };
+    const auto date = [](const QDateTime &d) {
+        if (!d.isValid())
+            return u"none"_s;
+        return qAbs(d.secsTo(QDateTime::currentDateTimeUtc())) < 600 ? u"now"_s
+                                                                     : QString::number(d.toMSecsSinceEpoch());
+    };
+    const struct
+    {
+        const char *column; // "Table SET column"
+        std::function<QString(ModelContext &)> read;
+        std::vector<std::pair<const char *, QString>> storedAndRead;
+    } cases[] = {
+        {"TaskItem SET title", task([](const TaskItem &t) { return t.title(); }),
+            {{"NULL", u""_s}, {"''", u""_s}, {"'할 일'", u"할 일"_s}}},
+        {"TaskItem SET priorityRaw", task([](const TaskItem &t) { return QString::number(t.priorityRaw()); }),
+            {{"NULL", u"0"_s}, {"0", u"0"_s}, {"3", u"3"_s}}},
+        // Out of the range of the property: its default.
+        {"TaskItem SET repeatInterval",
+            task([](const TaskItem &t) { return QString::number(t.repeatInterval()); }),
+            {{"NULL", u"1"_s}, {"4294967298", u"1"_s}, {"3", u"3"_s}}},
+        {"TaskItem SET sortOrder", task([](const TaskItem &t) { return QString::number(t.sortOrder()); }),
+            {{"NULL", u"0"_s}, {"7", u"7"_s}, {"2.5", u"2.5"_s}}},
+        {"TaskItem SET isProject", task([](const TaskItem &t) { return QString::number(t.isProject()); }),
+            {{"NULL", u"0"_s}, {"0", u"0"_s}, {"2", u"1"_s}}},
+        {"TaskItem SET dueDate", task([&](const TaskItem &t) { return date(t.dueDate()); }),
+            {{"NULL", u"none"_s}, {"0", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
+        {"TaskItem SET createdAt", task([&](const TaskItem &t) { return date(t.createdAt()); }),
+            {{"NULL", u"now"_s}, {"''", u"now"_s}, {"1700000000000", u"1700000000000"_s}}},
+        {"TaskItem SET uid", task([](const TaskItem &t) { return t.uid().isNull() ? u"none"_s : u"some"_s; }),
+            {{"NULL", u"some"_s}, {"''", u"some"_s}}},
+        {"TaskItem SET uid", task([](const TaskItem &t) { return UuidText::format(t.uid()); }),
+            {{"'0123abcd-4567-89ef-0123-456789abcdef'", u"0123ABCD-4567-89EF-0123-456789ABCDEF"_s}}},
+        {"TaskItem SET noteIDs", task([](const TaskItem &t) { return t.noteIDs().join(u','); }),
+            {{"NULL", u""_s}, {"'[]'", u""_s}, {"'[\"a\",\"b\"]'", u"a,b"_s}}},
+        // A list whose default holds days: an empty stored list is still read as empty.
+        {"DietProfile SET workoutDays",
+            [](ModelContext &c) {
+                QStringList days;
+                for (int day : c.fetch<DietProfile>()[0]->workoutDays())
+                    days.append(QString::number(day));
+                return days.join(u',');
+            },
+            {{"NULL", u"2,4,6,7"_s}, {"'[]'", u""_s}, {"'[1,3]'", u"1,3"_s}}},
+        {"Note SET content", [](ModelContext &c) { return c.fetch<Note>()[0]->content(); },
+            {{"NULL", u""_s}, {"''", u""_s}, {"'본문'", u"본문"_s}}},
+        {"Note SET drawingData",
+            [](ModelContext &c) {
+                const std::optional<QByteArray> bytes = c.fetch<Note>()[0]->drawingData();
+                return bytes ? u"bytes "_s + QString::fromLatin1(bytes->toHex()) : u"none"_s;
+            },
+            {{"NULL", u"none"_s}, {"x''", u"bytes "_s}, {"x'0102'", u"bytes 0102"_s}}},
+    };
+    for (const auto &c : cases) {
+        for (const auto &[stored, read] : c.storedAndRead) {
+            const QByteArray update = "UPDATE " + QByteArray(c.column) + " = " + stored;
+            SCOPED_TRACE(update.constData());
+            QFile::remove(path());
+            {
+                auto context = open();
+                context->insert(std::make_unique<TaskItem>(u"a"_s, at(1), TaskPriority::none, false, at(2)));
+                context->insert(std::make_unique<DietProfile>());
+                context->insert(std::make_unique<Note>(u"n"_s, u"x"_s));
+                ASSERT_TRUE(context->save());
+            }
+            rawExecute(update.constData());
+            auto context = open();
+            EXPECT_EQ(c.read(*context), read);
+            EXPECT_FALSE(context->fetch<TaskItem>()[0]->hasChanges());
+            EXPECT_FALSE(context->fetch<DietProfile>()[0]->hasChanges());
+            EXPECT_FALSE(context->fetch<Note>()[0]->hasChanges());
+        }
+    }
 }
 
 TEST_F(ModelContextTest, SignalsChangesAndSaves)

@@ -1,6 +1,5 @@
 #include "core/store/sqlite_statement.h"
 
-#include <sqlite3.h>
 #include <utility>
 
 SqliteStatement::SqliteStatement(sqlite3 *db, const QByteArray &sql)
@@ -68,36 +67,9 @@ void SqliteStatement::reset()
     sqlite3_clear_bindings(m_statement);
 }
 
-SqliteValue SqliteStatement::value(int column) const
-{
-    return SqliteValue(sqlite3_column_value(m_statement, column));
-}
-
-int SqliteValue::type() const
-{
-    return sqlite3_value_type(m_value);
-}
-
-qint64 SqliteValue::integer() const
-{
-    return sqlite3_value_int64(m_value);
-}
-
-double SqliteValue::real() const
-{
-    return sqlite3_value_double(m_value);
-}
-
 QString SqliteValue::text() const
 {
     return QString::fromUtf8(utf8());
-}
-
-QByteArrayView SqliteValue::utf8() const
-{
-    // The text first, then its length in the form it now has.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
-    return QByteArrayView(text, sqlite3_value_bytes(m_value));
 }
 
 QByteArray SqliteValue::blob() const

@@ -3,13 +3,11 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-struct sqlite3;
-struct sqlite3_stmt;
-struct sqlite3_value;
+#include <sqlite3.h>
 
 // One column of a statement's current row: its type and its value in any form, each look without
-// going back to the statement. Valid until the next step or reset of the statement.
+// going back to the statement. Valid until the next step or reset of the statement. The looks are
+// inline: opening a store makes a few of them for every column of every row.
 class SqliteValue
 {
 public:
@@ -18,12 +16,17 @@ public:
     { }
 
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
-    int type() const;
-    qint64 integer() const;
-    double real() const;
+    int type() const { return sqlite3_value_type(m_value); }
+    qint64 integer() const { return sqlite3_value_int64(m_value); }
+    double real() const { return sqlite3_value_double(m_value); }
     QString text() const;
     // The UTF-8 bytes of a text value.
-    QByteArrayView utf8() const;
+    QByteArrayView utf8() const
+    {
+        // The text first, then its length in the form it now has.
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(m_value));
+        return QByteArrayView(text, sqlite3_value_bytes(m_value));
+    }
     QByteArray blob() const;
 
 private:
@@ -57,7 +60,7 @@ public:
     void reset();
 
     // A column of the current row: one look at the statement for all that is read of it.
-    SqliteValue value(int column) const;
+    SqliteValue value(int column) const { return SqliteValue(sqlite3_column_value(m_statement, column)); }
     // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
     int columnType(int column) const { return value(column).type(); }
     qint64 columnInteger(int column) const { return value(column).integer(); }

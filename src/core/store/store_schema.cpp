@@ -10,50 +10,54 @@
 
 namespace {
 
-// Column codecs: how a property's value is bound and read back. `read` gets the property's
-// current (default) value and gives it back when the stored value has the wrong type.
+// Column codecs: how a property's value is bound and read back. `read` gives nothing for a stored
+// value of the wrong type, which leaves the property as it is (its default on a record just read).
 
 struct Text
 {
     static void bind(SqliteStatement &s, int i, const QString &v) { s.bindText(i, v); }
-    static QString read(const SqliteStatement &s, int c, const QString &fallback)
+    static std::optional<QString> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
-        return v.type() == SQLITE_TEXT ? v.text() : fallback;
+        if (v.type() != SQLITE_TEXT)
+            return std::nullopt;
+        return v.text();
     }
 };
 
 struct Integer
 {
     static void bind(SqliteStatement &s, int i, int v) { s.bindInteger(i, v); }
-    static int read(const SqliteStatement &s, int c, int fallback)
+    static std::optional<int> read(const SqliteValue &value)
     {
-        const SqliteValue value = s.value(c);
         if (value.type() != SQLITE_INTEGER)
-            return fallback;
+            return std::nullopt;
         const qint64 v = value.integer();
-        return v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max() ? fallback : int(v);
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return int(v);
     }
 };
 
 struct Real
 {
     static void bind(SqliteStatement &s, int i, double v) { s.bindReal(i, v); }
-    static double read(const SqliteStatement &s, int c, double fallback)
+    static std::optional<double> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         const int type = v.type();
-        return type == SQLITE_FLOAT || type == SQLITE_INTEGER ? v.real() : fallback;
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER)
+            return std::nullopt;
+        return v.real();
     }
 };
 
 struct Boolean
 {
     static void bind(SqliteStatement &s, int i, bool v) { s.bindInteger(i, v ? 1 : 0); }
-    static bool read(const SqliteStatement &s, int c, bool fallback)
+    static std::optional<bool> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
-        return v.type() == SQLITE_INTEGER ? v.integer() != 0 : fallback;
+        if (v.type() != SQLITE_INTEGER)
+            return std::nullopt;
+        return v.integer() != 0;
     }
 };
 
@@ -67,16 +71,15 @@ struct OptionalDate
         else
             s.bindNull(i);
     }
-    static QDateTime read(const SqliteStatement &s, int c, const QDateTime &fallback)
+    static std::optional<QDateTime> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         switch (v.type()) {
         case SQLITE_INTEGER:
             return QDateTime::fromMSecsSinceEpoch(v.integer(), Qt::UTC);
         case SQLITE_NULL:
-            return {};
+            return QDateTime();
         default:
-            return fallback;
+            return std::nullopt;
         }
     }
 };
@@ -85,9 +88,8 @@ struct OptionalDate
 struct Date
 {
     static void bind(SqliteStatement &s, int i, const QDateTime &v) { OptionalDate::bind(s, i, v); }
-    static QDateTime read(const SqliteStatement &s, int c, const QDateTime &)
+    static std::optional<QDateTime> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         return v.type() == SQLITE_INTEGER ? QDateTime::fromMSecsSinceEpoch(v.integer(), Qt::UTC)
                                           : QDateTime::currentDateTimeUtc();
     }
@@ -96,12 +98,12 @@ struct Date
 struct Uuid
 {
     static void bind(SqliteStatement &s, int i, const QUuid &v) { s.bindText(i, UuidText::format(v)); }
-    static QUuid read(const SqliteStatement &s, int c, const QUuid &)
+    static std::optional<QUuid> read(const SqliteValue &v)
     {
         std::optional<QUuid> uuid;
-        if (const SqliteValue v = s.value(c); v.type() == SQLITE_TEXT)
+        if (v.type() == SQLITE_TEXT)
             uuid = UuidText::parse(QLatin1StringView(v.utf8()));
-        return uuid ? *uuid : QUuid::createUuid();
+        return uuid ? uuid : QUuid::createUuid();
     }
 };
 
@@ -117,17 +119,16 @@ struct OptionalBytes
         else
             s.bindNull(i);
     }
-    static std::optional<QByteArray> read(
-        const SqliteStatement &s, int c, const std::optional<QByteArray> &fallback)
+    // NULL reads as no bytes (an empty inner value), a text or number as nothing.
+    static std::optional<std::optional<QByteArray>> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         switch (v.type()) {
         case SQLITE_BLOB:
             return v.blob();
         case SQLITE_NULL:
-            return std::nullopt;
+            return std::optional<QByteArray>();
         default:
-            return fallback;
+            return std::nullopt;
         }
     }
 };
@@ -158,19 +159,18 @@ struct StringList
     {
         s.bindText(i, QString::fromUtf8(JsonList::compact(QJsonArray::fromStringList(v))));
     }
-    static QStringList read(const SqliteStatement &s, int c, const QStringList &fallback)
+    static std::optional<QStringList> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
-            return {};
+            return QStringList();
         const std::optional<QJsonArray> array
             = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
         if (!array)
-            return fallback;
+            return std::nullopt;
         QStringList list;
         for (const QJsonValue &value : *array) {
             if (!value.isString())
-                return fallback;
+                return std::nullopt;
             list.append(value.toString());
         }
         return list;
@@ -186,20 +186,19 @@ struct IntegerList
             array.append(n);
         s.bindText(i, QString::fromUtf8(JsonList::compact(array)));
     }
-    static QList<int> read(const SqliteStatement &s, int c, const QList<int> &fallback)
+    static std::optional<QList<int>> read(const SqliteValue &v)
     {
-        const SqliteValue v = s.value(c);
         if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
-            return {};
+            return QList<int>();
         const std::optional<QJsonArray> array
             = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
         if (!array)
-            return fallback;
+            return std::nullopt;
         QList<int> list;
         for (const QJsonValue &value : *array) {
             const std::optional<int> n = JsonList::wholeNumber(value);
             if (!n)
-                return fallback;
+                return std::nullopt;
             list.append(*n);
         }
         return list;
@@ -237,7 +236,18 @@ template <class Codec, auto Get, auto Set> constexpr auto column(const char *nam
     return StoreSchema::Column<Model>{
         name,
         [](const Model &m, SqliteStatement &s, int i) { Codec::bind(s, i, (m.*Get)()); },
-        [](Model &m, const SqliteStatement &s, int c) { (m.*Set)(Codec::read(s, c, (m.*Get)())); },
+        [](Model &m, const SqliteStatement &s, int c) {
+            const std::optional<Value> value = Codec::read(s.value(c));
+            if (!value)
+                return;
+            // Most stored texts and lists are empty, as the property of a record just read is: the
+            // setter would find nothing to change.
+            if constexpr (requires { value->isEmpty(); }) {
+                if (value->isEmpty() && (m.*Get)().isEmpty())
+                    return;
+            }
+            (m.*Set)(*value);
+        },
         [](const Model &m) { return memoryOf((m.*Get)()); },
         [](Model &m) { (m.*Set)(Value{}); },
         nonEmpty,
