@@ -22,6 +22,13 @@ QDateTime at(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
+// A case of rows saved and then removed but for those `kept` gives true for, by insertion order.
+struct KeptRows
+{
+    const char *name;
+    std::function<bool(int)> kept;
+};
+
 class ModelContextTest : public ::testing::Test
 {
 protected:
@@ -33,6 +40,12 @@ protected:
         return context;
     }
     QString path() const { return m_dir.filePath(u"Test.store"_s); }
+    // Removes the store file and its journal, so that the next open starts an empty store.
+    void removeStore()
+    {
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            QFile::remove(path() + suffix);
+    }
 
     // Runs SQL on the file through a connection of its own, as another program would.
     void rawExecute(const char *sql)
@@ -276,11 +289,8 @@ TEST_F(ModelContextTest, OneLiveObjectPerRecord)
 // them in store order however their row ids lie.
 TEST_F(ModelContextTest, AReopenedStoreGivesItsRecordsInStoreOrder)
 {
-    const struct
-    {
-        const char *name;
-        std::function<bool(int)> kept; // of 200 notes and tasks inserted in turn
-    } cases[] = {
+    // Which of 200 notes and tasks inserted in turn are kept.
+    const KeptRows cases[] = {
         {"every row", [](int) { return true; }},
         {"every third row", [](int i) { return i % 3 == 0; }},
         {"ids far apart", [](int i) { return i % 50 == 7 || i == 199; }},
@@ -288,8 +298,7 @@ TEST_F(ModelContextTest, AReopenedStoreGivesItsRecordsInStoreOrder)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-            QFile::remove(path() + suffix);
+        removeStore();
         QStringList expected;
         {
             auto context = open();
@@ -1182,19 +1191,14 @@ TEST_F(ModelContextTest, ALargeTaskTableReadInPartsAnswersAsItWasSaved)
 {
     // Enough tasks for several parts, each read on a thread of its own.
     constexpr int count = 12'000;
-    const struct
-    {
-        const char *name;
-        std::function<bool(int)> kept;
-    } cases[] = {
+    const KeptRows cases[] = {
         {"every row", [](int) { return true; }},
         {"every third row", [](int i) { return i % 3 == 0; }},
         {"rows only at both ends, parts between them empty", [](int i) { return i < 10 || i >= count - 10; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
-            QFile::remove(path() + suffix);
+        removeStore();
         QStringList expected;
         {
             auto context = open();
