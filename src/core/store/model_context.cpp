@@ -322,12 +322,14 @@ bool ModelContext::readTable(
         split[std::size_t(i)].upTo = low + (high - low) * (i + 1) / parts;
     }
     const QByteArray selectPart = select + " WHERE id > ?1 AND id <= ?2";
-    const auto readPart = [&](sqlite3 *db, Part &part) {
+    const auto readPart = [&](sqlite3 *db, Part &part, QString *reason) {
+        part.records.clear();
+        part.projectRows.clear();
         SqliteStatement rows(db, selectPart);
         rows.bindInteger(1, part.after);
         rows.bindInteger(2, part.upTo);
-        QString ignored;
-        part.read = readRows(db, rows, part.records, part.after, part.upTo, &part.projectRows, &ignored);
+        part.read = readRows(db, rows, part.records, part.after, part.upTo, &part.projectRows, reason);
+        return part.read;
     };
     {
         std::vector<std::jthread> threads;
@@ -341,26 +343,21 @@ bool ModelContext::readTable(
                     sqlite3_busy_timeout(db, busyTimeoutMs);
                     // Each page of a part is read once: a small cache holds as much as helps.
                     sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
-                    readPart(db, split[i]);
+                    QString ignored;
+                    readPart(db, split[i], &ignored);
                 }
                 sqlite3_close(db);
             });
         }
-        readPart(m_db, split.front());
+        QString ignored;
+        readPart(m_db, split.front(), &ignored);
     }
     // A part a thread could not read (no connection to be had) is read here, as a whole read would.
     bool read = true;
     for (Part &part : split) {
-        if (!part.read) {
-            part.records.clear();
-            part.projectRows.clear();
-            SqliteStatement rows(m_db, selectPart);
-            rows.bindInteger(1, part.after);
-            rows.bindInteger(2, part.upTo);
-            if (!readRows(m_db, rows, part.records, part.after, part.upTo, &part.projectRows, error)) {
-                read = false;
-                break;
-            }
+        if (!part.read && !readPart(m_db, part, error)) {
+            read = false;
+            break;
         }
         m_recordsRead += qint64(part.records.size());
         into.insert(into.end(), std::make_move_iterator(part.records.begin()),

@@ -53,6 +53,23 @@ std::optional<QByteArray> deflated(const QByteArray &data)
     return out;
 }
 
+// The fields a local header and a central record share, in their order: from the version needed
+// to extract to the extra field's length.
+void putEntryFields(
+    QByteArray &out, quint16 method, quint32 crc, qsizetype packed, qsizetype size, qsizetype nameSize)
+{
+    put16(out, version);
+    put16(out, utf8NameFlag);
+    put16(out, method);
+    put16(out, dosTime);
+    put16(out, dosDate);
+    put32(out, crc);
+    put32(out, quint32(packed));
+    put32(out, quint32(size));
+    put16(out, quint16(nameSize));
+    put16(out, 0); // extra field length
+}
+
 bool fail(QString *error, const QString &reason)
 {
     if (error)
@@ -68,27 +85,26 @@ ZipWriter::ZipWriter(QIODevice *device)
 
 bool ZipWriter::add(const QString &path, const QByteArray &data, Method method, QString *error)
 {
-    const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
     if (method == Method::stored)
-        return append(path, name, data, data.size(), ZipFormat::crc32(data), method, error);
+        return addStored(path, data, ZipFormat::crc32(data), error);
     // zlib takes at most 4 GiB - 1 per call, the same as the size fields.
     if (data.size() > maxFieldValue)
         return fail(error, u"zip 항목이 4GB를 넘습니다: "_s + path);
     const std::optional<QByteArray> packed = deflated(data);
     if (!packed)
         return fail(error, u"zip 항목을 압축하지 못했습니다: "_s + path);
-    return append(path, name, *packed, data.size(), ZipFormat::crc32(data), method, error);
+    return append(path, *packed, data.size(), ZipFormat::crc32(data), method, error);
 }
 
 bool ZipWriter::addStored(const QString &path, const QByteArray &data, quint32 crc, QString *error)
 {
-    const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
-    return append(path, name, data, data.size(), crc, Method::stored, error);
+    return append(path, data, data.size(), crc, Method::stored, error);
 }
 
-bool ZipWriter::append(const QString &path, const QByteArray &name, const QByteArray &contents,
-    qsizetype size, quint32 crc, Method method, QString *error)
+bool ZipWriter::append(const QString &path, const QByteArray &contents, qsizetype size, quint32 crc,
+    Method method, QString *error)
 {
+    const QByteArray name = path.normalized(QString::NormalizationForm_C).toUtf8();
     if (m_entryCount >= maxEntries)
         return fail(error, u"zip 파일에는 항목을 65535개까지만 넣을 수 있습니다"_s);
     if (name.size() > maxNameBytes)
@@ -105,16 +121,7 @@ bool ZipWriter::append(const QString &path, const QByteArray &name, const QByteA
     QByteArray local;
     local.reserve(localHeaderSize + name.size());
     put32(local, ZipFormat::localFileHeader);
-    put16(local, version);
-    put16(local, utf8NameFlag);
-    put16(local, code);
-    put16(local, dosTime);
-    put16(local, dosDate);
-    put32(local, crc);
-    put32(local, quint32(contents.size()));
-    put32(local, quint32(size));
-    put16(local, quint16(name.size()));
-    put16(local, 0); // extra field length
+    putEntryFields(local, code, crc, contents.size(), size, name.size());
     local.append(name);
     if (!m_device) {
         m_localData.append(local);
@@ -126,16 +133,7 @@ bool ZipWriter::append(const QString &path, const QByteArray &name, const QByteA
 
     put32(m_centralDirectory, ZipFormat::centralFileHeader);
     put16(m_centralDirectory, version); // made by
-    put16(m_centralDirectory, version); // needed to extract
-    put16(m_centralDirectory, utf8NameFlag);
-    put16(m_centralDirectory, code);
-    put16(m_centralDirectory, dosTime);
-    put16(m_centralDirectory, dosDate);
-    put32(m_centralDirectory, crc);
-    put32(m_centralDirectory, quint32(contents.size()));
-    put32(m_centralDirectory, quint32(size));
-    put16(m_centralDirectory, quint16(name.size()));
-    put16(m_centralDirectory, 0); // extra field length
+    putEntryFields(m_centralDirectory, code, crc, contents.size(), size, name.size());
     put16(m_centralDirectory, 0); // comment length
     put16(m_centralDirectory, 0); // disk number start
     put16(m_centralDirectory, 0); // internal attributes

@@ -48,8 +48,8 @@ public:
     qsizetype entryCount() const { return m_entryCount; }
 
 private:
-    bool append(const QString &path, const QByteArray &name, const QByteArray &contents, qsizetype size,
-        quint32 crc, Method method, QString *error);
+    bool append(const QString &path, const QByteArray &contents, qsizetype size, quint32 crc, Method method,
+        QString *error);
     QByteArray endRecord() const;
 
     QIODevice *m_device = nullptr; // where the entries go, when not kept in m_localData
