@@ -5,6 +5,7 @@
 #include "core/sync/sync_state.h"
 #include "core/voice/note_voice_memo.h"
 #include "core/voice/speech_input.h"
+#include "fixtures/next_modal.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 #include "ui/design/icon_button.h"
@@ -30,11 +31,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -54,6 +58,12 @@ void type(QWidget *widget, const QString &text)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &press);
     }
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -339,6 +349,45 @@ TEST_F(NoteEditorPaneTest, MenuExportsAndDeletes)
     meta->confirmDelete();
     EXPECT_TRUE(m_state->selectedNoteID().isNull());
     EXPECT_EQ(storedContent(uid), u"<missing>"_s);
+}
+
+TEST_F(NoteEditorPaneTest, AnExportIsSavedWhereTheUserChoosesInTheSavePanel)
+{
+    Note *note = add(u"내보낼 노트"_s, u"본문"_s);
+    auto pane = makePane(note);
+    NoteMetaRow *meta = pane->metaRow();
+    QString exported;
+    QObject::connect(
+        meta, &NoteMetaRow::exported, meta, [&exported](const QString &file) { exported = file; });
+    QTemporaryDir chosen;
+    const struct
+    {
+        const char *name;
+        NoteExportMenu::Export kind;
+        QString fileName;
+    } cases[] = {
+        {"markdown", NoteExportMenu::Export::markdown, u"내보낼 노트.md"_s},
+        {"PDF", NoteExportMenu::Export::pdf, u"내보낼 노트.pdf"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString destination = chosen.filePath(u"장보기 "_s + c.fileName);
+        QString proposed;
+        QObject looking;
+        onNextModal(&looking, [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(destination);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+        });
+        meta->exportNote(c.kind);
+        m_clock.advance(std::chrono::milliseconds(NoteMetaRow::exportDelayMsecs));
+        EXPECT_EQ(proposed, c.fileName);
+        ASSERT_FALSE(exported.isEmpty());
+        EXPECT_FALSE(read(destination).isEmpty());
+        EXPECT_EQ(read(destination), read(exported));
+    }
 }
 
 TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
