@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -43,6 +44,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -57,6 +59,21 @@ void type(QWidget *widget, const QString &text)
     for (const QChar ch : text) {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &press);
+    }
+}
+
+// Sends text as an input method commits it, a syllable at a time; with `composing`, each syllable
+// is first shown as a composition, as ibus and fcitx show Hangul while it is typed.
+void commit(QWidget *widget, const QString &text, bool composing)
+{
+    for (const QChar ch : text) {
+        if (composing) {
+            QInputMethodEvent composition(QString(ch), {});
+            QApplication::sendEvent(widget, &composition);
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(QString(ch));
+        QApplication::sendEvent(widget, &committed);
     }
 }
 
@@ -230,6 +247,45 @@ TEST_F(NoteEditorPaneTest, TypingThenSwitchingNotesKeepsBothTexts)
     }
     EXPECT_EQ(storedContent(first->uid()), u"회의 메모"_s);
     EXPECT_EQ(storedContent(second->uid()), u"원래 추가"_s);
+}
+
+TEST_F(NoteEditorPaneTest, EverySyllableAnInputMethodCommitsIsStored)
+{
+    const QString typed = u"우유와 달걀 사기"_s;
+    const struct
+    {
+        const char *name;
+        std::function<void(NotesScreen &, Note *other)> leave;
+    } leaving[] = {
+        {"quitting",
+            [](NotesScreen &, Note *) {
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QCoreApplication::exec();
+            }},
+        {"the preview",
+            [](NotesScreen &screen, Note *) { screen.editorPane()->chooseMode(EditorMode::view); }},
+        {"another note", [this](NotesScreen &, Note *other) { m_state->setSelectedNoteID(other->uid()); }},
+    };
+    for (const bool composing : {true, false}) {
+        for (const auto &c : leaving) {
+            SCOPED_TRACE(std::string(composing ? "composed" : "committed alone") + ", then " + c.name);
+            m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::edit));
+            Note *note = add(u"장보기"_s, QString());
+            Note *other = add(u"다른 노트"_s, QString());
+            m_state->setSelectedNoteID(note->uid());
+            NotesScreen screen(m_environment);
+            screen.resize(1200, 800);
+            screen.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+            ASSERT_TRUE(screen.editorPane() && screen.editorPane()->editor());
+            MarkdownEditor *editor = screen.editorPane()->editor();
+            editor->setFocus();
+            commit(editor, typed, composing);
+            EXPECT_EQ(note->content(), typed);
+            c.leave(screen, other);
+            EXPECT_EQ(storedContent(note->uid()), typed);
+        }
+    }
 }
 
 TEST_F(NoteEditorPaneTest, TitleStampsOnlyRealChanges)
