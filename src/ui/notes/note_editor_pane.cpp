@@ -331,6 +331,8 @@ void NoteEditorPane::chooseMode(EditorMode mode)
         return;
     m_mode = mode;
     applyMode();
+    // What was typed is stored once the editor has given way, as when the note is left.
+    save();
 }
 
 void NoteEditorPane::setLayoutClass(LayoutClass layout)
