@@ -33,6 +33,7 @@
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/speech_recognizer.h"
 #include "platform/api/system_clock.h"
+#include "platform/desktop_live_speech.h"
 #include "platform/espeak_speech_synthesizer.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/linux_notification_center.h"
@@ -113,11 +114,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     }
     app->m_notifications = std::make_unique<NotificationService>(
         *app->m_notificationCenter, *app->m_clock, app->m_defaults.get());
-    // One voice for the sound files and for speech said aloud.
+    // espeak-ng renders the sound files (the desktop's speech service cannot write one) and
+    // speaks aloud when the desktop's service has no Korean voice.
     app->m_speech = std::make_unique<EspeakSpeechSynthesizer>();
     app->m_soundOutput = std::make_unique<LinuxSoundOutput>();
+    app->m_liveSpeech = std::make_unique<DesktopLiveSpeech>();
     app->m_spokenAudio = std::make_unique<SpokenAudio>(*app->m_speech);
-    app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput);
+    app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput, app->m_liveSpeech.get());
     // Dictation has no Korean recogniser on this system; voice memos are recorded all the same. A
     // demo run keeps its memos in the demo folder.
     app->m_recognizer = std::make_unique<UnavailableSpeechRecognizer>();
