@@ -293,10 +293,15 @@ void BrindlewickApp::showSettingsWindow(std::optional<SettingsSection> section)
         // Quitting works from the settings window too, also while the main window is closed.
         m_settingsWindow->addAction(quitAction());
     }
+    if (!m_settingsWindow->isVisible()) {
+        const bool mainShown = m_mainWindow && m_mainWindow->isVisible();
+        m_settingsWindow->setTransientFor(mainShown ? m_mainWindow.get() : nullptr);
+        m_settingsWindow->placeOver(m_mainWindow.get());
+        m_settingsWindow->focusSidebar();
+    }
+    // A section named from outside may take the keyboard itself (the sign-in page's ID field).
     if (section)
         m_settingsWindow->screen()->showSection(*section);
-    if (!m_settingsWindow->isVisible())
-        m_settingsWindow->placeOver(m_mainWindow.get());
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
