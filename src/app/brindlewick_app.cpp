@@ -347,7 +347,7 @@ int BrindlewickApp::main(int argc, char **argv)
     // a running one.
     const Defaults launch(Defaults::standardPath(), QApplication::arguments().mid(1));
     const bool oneShotRun = WindowSnapshot::isRequested(launch) || WindowSnapshot::endsAtFirstPaint(launch);
-    if (!oneShotRun && !instance.claim())
+    if (!oneShotRun && !instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
         return 0;
 
     QString error;
@@ -359,7 +359,12 @@ int BrindlewickApp::main(int argc, char **argv)
             QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
-    connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
+    connect(&instance, &SingleInstance::activated, app.get(), [&app](const QString &activationToken) {
+        // Qt's Wayland platform hands this token to the compositor as the window is activated.
+        if (!activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        app->showMainWindow();
+    });
     app->showMainWindow();
     WindowSnapshot::endAtFirstPaintIfRequested(app->defaults(), app->m_mainWindow.get());
     // The root view follows changes of the sheet; one chosen at launch is presented now.
