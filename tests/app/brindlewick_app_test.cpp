@@ -33,6 +33,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -325,6 +326,43 @@ TEST_F(BrindlewickAppTest, CtrlCommaOpensTheSettingsWindow)
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
     EXPECT_FALSE(app->mainWindow()->rootView()->sheetDialog()) << "the window, not the sheet";
+}
+
+TEST_F(BrindlewickAppTest, TheSettingsWindowStandsOverTheMainWindowAndClosesFromTheKeyboard)
+{
+    auto app = startInFront();
+    ASSERT_TRUE(app);
+    const struct
+    {
+        const char *name;
+        QKeyCombination close;
+    } cases[] = {{"Esc", QKeyCombination(Qt::Key_Escape)}, {"Ctrl+W", Qt::ControlModifier | Qt::Key_W}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->showSettingsWindow();
+        SettingsWindow *settings = app->settingsWindow();
+        ASSERT_TRUE(settings->isVisible());
+        ASSERT_TRUE(settings->windowHandle());
+        EXPECT_EQ(settings->windowHandle()->transientParent(), app->mainWindow()->windowHandle());
+        QApplication::setActiveWindow(settings);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        // The keyboard is on the current section, and the first arrow key moves to the next one.
+        const SettingsSection before = settings->screen()->section();
+        const QList<QAbstractButton *> items = settings->screen()->sidebarItems();
+        ASSERT_EQ(QApplication::focusWidget(), items.at(static_cast<int>(before)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(static_cast<int>(settings->screen()->section()), static_cast<int>(before) + 1);
+        EXPECT_EQ(QApplication::focusWidget(), items.at(static_cast<int>(before) + 1));
+        // A field of the pane has the keyboard when the window closes.
+        for (QWidget *control : settings->screen()->pane()->findChildren<QWidget *>()) {
+            if (control->focusPolicy() & Qt::TabFocus) {
+                control->setFocus();
+                break;
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.close.key(), c.close.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible());
+    }
 }
 
 TEST_F(BrindlewickAppTest, TheListModelsAreTheAppsAndOutliveTheScreens)

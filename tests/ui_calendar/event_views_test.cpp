@@ -186,7 +186,9 @@ TEST_F(EventViewsTest, TheNoticeExplainsEachStatus)
         QString button;
     } cases[] = {
         {"never asked", Status::notDetermined,
-            u"캘린더 접근을 허용하면 iCloud·Google·Outlook 일정이 표시됩니다."_s, u"허용"_s},
+            u"캘린더 접근을 허용하면 이 컴퓨터의 캘린더 폴더에 있는 일정이 표시됩니다. 온라인 캘린더를 잇는 방법은 "_s
+                + place + u"에 있습니다."_s,
+            u"허용"_s},
         {"write only", Status::writeOnly,
             u"'일정 추가만' 허용되어 있어 일정을 읽을 수 없습니다. "_s + place
                 + u"에서 '전체 접근'으로 바꿔 주세요."_s,
