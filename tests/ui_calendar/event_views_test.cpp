@@ -1,11 +1,13 @@
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/event_detail_view.h"
 #include "ui/calendar/event_editor_view.h"
+#include "ui/design/mono_toggle.h"
 #include "ui/design/section_label.h"
 #include "ui/design/wrapped_text.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -160,6 +162,32 @@ TEST_F(EventViewsTest, TheEditorSavesWhatIsTyped)
     ASSERT_EQ(m_calendarStore.storedEvents().size(), 1);
     EXPECT_EQ(m_calendarStore.storedEvents().first().title, u"dentist"_s);
     EXPECT_EQ(m_calendarStore.storedEvents().first().startDate, at(3, 12, 10, 30));
+}
+
+// A day field shows its whole text, minutes included, with or without a time, in the narrowest
+// window's sheet.
+TEST_F(EventViewsTest, TheDayFieldsShowTheirWholeText)
+{
+    EventEditorView editor(m_environment, std::nullopt, at(10, 28, 20, 58), at(12, 28, 22, 58), false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto cut = [&editor] {
+        QStringList found;
+        for (QDateTimeEdit *picker : {editor.startPicker(), editor.endPicker()}) {
+            QApplication::processEvents();
+            const auto *field = picker->findChild<QLineEdit *>();
+            const int needed = field->fontMetrics().horizontalAdvance(field->text());
+            if (field->width() - field->textMargins().left() - field->textMargins().right() < needed)
+                found << field->text();
+        }
+        return found;
+    };
+    EXPECT_EQ(cut(), QStringList());
+    editor.allDayToggle()->click();
+    EXPECT_EQ(cut(), QStringList());
+    editor.allDayToggle()->click();
+    EXPECT_EQ(cut(), QStringList());
+    EXPECT_TRUE(editor.startPicker()->text().endsWith(u"20:58"_s));
 }
 
 TEST_F(EventViewsTest, TheEditorOpensAReadOnlyEventReadOnly)

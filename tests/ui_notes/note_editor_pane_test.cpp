@@ -37,6 +37,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -600,6 +601,32 @@ TEST_F(NoteEditorPaneTest, TheMetaRowIsLaidOutAlikeWhetherResizedOrStartedNarrow
         ASSERT_EQ(started.screen->width(), width);
         ASSERT_EQ(resized.screen->width(), width);
         EXPECT_EQ(layoutOf(started), layoutOf(resized));
+    }
+}
+
+// A click on the mode switch never lands on another mode than the one under the pointer: the switch
+// stands in one place whatever mode the note is in.
+TEST_F(NoteEditorPaneTest, TheModeSwitchStaysInPlaceInEveryMode)
+{
+    Note *note = add(u"모드"_s, u"본문 #가족"_s);
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    for (const int width : {760, 1000, 1440}) {
+        SCOPED_TRACE(width);
+        screen.resize(width, 800);
+        QApplication::processEvents();
+        QMap<int, QRect> places;
+        for (const EditorMode mode :
+            {EditorMode::edit, EditorMode::view, EditorMode::split, EditorMode::draw}) {
+            screen.editorPane()->chooseMode(mode);
+            QApplication::processEvents();
+            const QWidget *modes = screen.editorPane()->metaRow()->modeSwitch();
+            places.insert(int(mode), QRect(modes->mapTo(&screen, QPoint()), modes->size()));
+        }
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            EXPECT_EQ(it.value(), places.value(int(EditorMode::edit))) << "mode " << it.key();
     }
 }
 

@@ -4,7 +4,10 @@
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -215,6 +218,28 @@ void MonoStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QMenuBar *>(widget) || qobject_cast<QMenu *>(widget))
         widget->setFont(itemFont());
+    // Qt widens a combo box's pop-up list to the entries measured in the box's font: drawn in
+    // another, the longest entry is cut.
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        combo->view()->setFont(combo->font());
+        combo->installEventFilter(this);
+    }
+}
+
+void MonoStyle::unpolish(QWidget *widget)
+{
+    if (qobject_cast<QComboBox *>(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool MonoStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        if (auto *combo = qobject_cast<QComboBox *>(watched))
+            combo->view()->setFont(combo->font());
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int MonoStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
