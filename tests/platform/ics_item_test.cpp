@@ -247,3 +247,30 @@ TEST(IcsItem, SaysWhyItCannotReadAFile)
         EXPECT_EQ(reason, c.reason);
     }
 }
+
+TEST(IcsItem, TakesBlanksAfterTheEndAsTheTextIsDecoded)
+{
+    const QByteArray whole = fixture(u"this-and-future.ics"_s);
+    const struct
+    {
+        const char *name;
+        QByteArray after;
+        bool read;
+    } cases[] = {
+        {"line breaks and tabs", "\r\n\t \r\n", true},
+        {"U+00A0 in UTF-8", "\xC2\xA0", true},
+        {"U+00A0 as the Latin-1 byte", "\xA0", true},
+        {"U+2003 in UTF-8", "\xE2\x80\x83\r\n", true},
+        {"U+00A0 in UTF-8 and a Latin-1 one", "\xC2\xA0\xA0", true},
+        {"a Latin-1 letter", "\xC2", false},
+        {"U+00C2 in UTF-8", "\xC3\x82", false},
+        {"a stray continuation byte before U+00A0", "\x82\xC2\xA0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<IcsItem> item = IcsItem::read(whole + c.after);
+        EXPECT_EQ(item.has_value(), c.read);
+        if (item)
+            EXPECT_EQ(item->series.size(), 1);
+    }
+}
