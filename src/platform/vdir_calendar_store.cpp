@@ -60,6 +60,9 @@ void giveIdentity(IcsItem::Series &series, const QString &calendar, const QStrin
     give(series.master);
     for (CalendarEvent &changed : series.changed)
         give(changed);
+    // The occurrences after a change of every later one are made from it.
+    for (CalendarEvent &onward : series.changedOnward)
+        give(onward);
 }
 
 std::optional<CalendarError> gone()

@@ -708,6 +708,27 @@ protected:
         return store().events(from, to, {calendar()});
     }
 
+    // The occurrence that starts at `start`.
+    CalendarEvent startingAt(const QDateTime &start)
+    {
+        for (const CalendarEvent &e : eventsBetween(start.addDays(-1), start.addDays(1))) {
+            if (e.startDate == start)
+                return e;
+        }
+        ADD_FAILURE() << "nothing at " << Fmt::isoDateTime(start).toStdString();
+        return {};
+    }
+
+    // "MM-dd HH:mm title" in UTC of each occurrence between the two, sorted.
+    QStringList startsBetween(const QDateTime &from, const QDateTime &to)
+    {
+        QStringList starts;
+        for (const CalendarEvent &e : eventsBetween(from, to))
+            starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
+        starts.sort();
+        return starts;
+    }
+
     QTemporaryDir m_dir;
     QString m_root = m_dir.filePath(u"calendars"_s);
     QString m_folder = m_root + u"/files/written"_s;
@@ -865,11 +886,7 @@ TEST_F(VdirCalendarFilesTest, RemovingTheOccurrenceThatChangedTheLaterOnesKeepsT
     }
     ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
     ASSERT_FALSE(store().remove(changed, CalendarSpan::thisEvent));
-    QStringList starts;
-    for (const CalendarEvent &e : eventsBetween(from, to))
-        starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
-    starts.sort();
-    EXPECT_EQ(starts,
+    EXPECT_EQ(startsBetween(from, to),
         (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s,
             u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
             u"04-07 05:00 주간 점검 (오후)"_s}));
@@ -880,13 +897,6 @@ TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesT
     add(u"this-and-future.ics"_s);
     const QDateTime from = utcTime(2025, 3, 1, 0);
     const QDateTime to = utcTime(2025, 5, 1, 0);
-    const auto listed = [&] {
-        QStringList starts;
-        for (const CalendarEvent &e : eventsBetween(from, to))
-            starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
-        starts.sort();
-        return starts;
-    };
     CalendarEvent changed;
     for (const CalendarEvent &e : eventsBetween(from, to)) {
         if (e.startDate == utcTime(2025, 3, 17, 5))
@@ -897,10 +907,32 @@ TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesT
     changed.startDate = utcTime(2025, 3, 17, 9);
     changed.endDate = utcTime(2025, 3, 17, 10);
     ASSERT_FALSE(store().save(changed, CalendarSpan::thisEvent));
-    EXPECT_EQ(listed(),
+    EXPECT_EQ(startsBetween(from, to),
         (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s, u"03-17 09:00 이번만 저녁"_s,
             u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
             u"04-07 05:00 주간 점검 (오후)"_s}));
     const QByteArray text = bytesOf(m_folder + u"/this-and-future.ics"_s);
     EXPECT_TRUE(text.contains("RECURRENCE-ID;RANGE=THISANDFUTURE:20250324T010000Z")) << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, AnOccurrenceAfterAChangeOfTheLaterOnesChangesAlone)
+{
+    add(u"this-and-future.ics"_s);
+    const QDateTime from = utcTime(2025, 3, 1, 0);
+    const QDateTime to = utcTime(2025, 5, 1, 0);
+    CalendarEvent retitled = startingAt(utcTime(2025, 3, 24, 5));
+    retitled.title = u"이번만 다른 제목"_s;
+    ASSERT_FALSE(store().save(retitled, CalendarSpan::thisEvent));
+    CalendarEvent moved = startingAt(utcTime(2025, 3, 31, 5));
+    moved.startDate = utcTime(2025, 3, 31, 8);
+    moved.endDate = utcTime(2025, 3, 31, 9);
+    ASSERT_FALSE(store().save(moved, CalendarSpan::thisEvent));
+    ASSERT_FALSE(store().remove(startingAt(utcTime(2025, 4, 7, 5)), CalendarSpan::thisEvent));
+
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s,
+            u"03-17 05:00 주간 점검 (오후)"_s, u"03-24 05:00 이번만 다른 제목"_s,
+            u"03-31 08:00 주간 점검 (오후)"_s}));
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files), QStringList{u"this-and-future.ics"_s})
+        << "no series of their own";
 }
