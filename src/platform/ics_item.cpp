@@ -678,6 +678,19 @@ void IcsItem::appendOccurrences(
     }
 }
 
+std::optional<CalendarEvent> IcsItem::occurrenceAt(const Series &series, const QDateTime &occurrence)
+{
+    if (!series.repeats() || !occurrence.isValid())
+        return series.master;
+    if (isExcluded(series, occurrence, icaltime_null_time()))
+        return std::nullopt;
+    for (const CalendarEvent &event : series.changed) {
+        if (event.origin.occurrenceDate == occurrence)
+            return event;
+    }
+    return occurrenceFrom(series, occurrence);
+}
+
 std::optional<CalendarEvent> IcsItem::occurrenceAfter(const Series &series, const QDateTime &moment)
 {
     QSet<qint64> replaced;
