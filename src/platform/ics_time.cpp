@@ -340,7 +340,11 @@ IcsTime IcsZones::of(icalproperty *property, const icaltimetype &value) const
     const char *tzidText = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
     if (!tzidText || !*tzidText)
         return IcsTime::floating();
-    const QByteArray tzid(tzidText);
+    return named(QByteArray(tzidText));
+}
+
+IcsTime IcsZones::named(const QByteArray &tzid) const
+{
     const auto found = m_resolved.constFind(tzid);
     if (found != m_resolved.constEnd())
         return *found;

@@ -69,6 +69,8 @@ public:
     // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...). A TZID
     // nothing can resolve reads as floating.
     IcsTime of(icalproperty *property, const icaltimetype &value) const;
+    // The zone a TZID names, as `of` reads it.
+    IcsTime named(const QByteArray &tzid) const;
     // Forgets what was resolved, after the calendar gained VTIMEZONEs.
     void forget() { m_resolved.clear(); }
 

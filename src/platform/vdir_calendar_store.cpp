@@ -60,6 +60,9 @@ void giveIdentity(IcsItem::Series &series, const QString &calendar, const QStrin
     give(series.master);
     for (CalendarEvent &changed : series.changed)
         give(changed);
+    // The occurrences after a change of every later one are made from it.
+    for (CalendarEvent &onward : series.changedOnward)
+        give(onward);
 }
 
 std::optional<CalendarError> gone()
@@ -225,14 +228,13 @@ QList<CalendarEvent> VdirCalendarStore::events(
         }
         ++m_spansExpanded;
         Span span{from, to, {}};
-        CalendarInfo readOnly = folder.info;
-        readOnly.allowsContentModifications = false;
         for (const Item &item : std::as_const(folder.items)) {
             const qsizetype first = span.events.size();
             for (const IcsItem::Series &series : item.series)
                 IcsItem::appendOccurrences(series, from, to, span.events);
+            const CalendarInfo shown = calendarOf(folder, item);
             for (qsizetype i = first; i < span.events.size(); ++i)
-                span.events[i].calendar = item.readOnly ? readOnly : folder.info;
+                span.events[i].calendar = shown;
         }
         found.append(span.events);
         folder.spans.prepend(std::move(span));
@@ -479,7 +481,37 @@ QString VdirCalendarStore::itemPath(const Folder &folder, const QString &item) c
     return folder.lone ? folder.path : folder.path + u'/' + item;
 }
 
-std::optional<CalendarError> VdirCalendarStore::save(CalendarEvent &event, CalendarSpan span)
+CalendarInfo VdirCalendarStore::calendarOf(const Folder &folder, const Item &item)
+{
+    CalendarInfo calendar = folder.info;
+    if (item.readOnly)
+        calendar.allowsContentModifications = false;
+    return calendar;
+}
+
+std::optional<CalendarEvent> VdirCalendarStore::stored(const CalendarEvent &event)
+{
+    if (authorizationStatus() != Status::fullAccess)
+        return std::nullopt;
+    const Folder *found = folder(event.origin.calendarIdentifier);
+    if (!found)
+        return std::nullopt;
+    const auto item = found->items.constFind(event.origin.item);
+    if (item == found->items.cend())
+        return std::nullopt;
+    for (const IcsItem::Series &series : item->series) {
+        if (series.master.eventIdentifier != event.eventIdentifier)
+            continue;
+        std::optional<CalendarEvent> now = IcsItem::occurrenceAt(series, event.origin.occurrenceDate);
+        if (now)
+            now->calendar = calendarOf(*found, *item);
+        return now;
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarError> VdirCalendarStore::save(
+    CalendarEvent &event, CalendarSpan span, EventFields changed)
 {
     const bool isNew = event.eventIdentifier.isEmpty();
     Folder *target = event.calendar ? folder(event.calendar->calendarIdentifier) : nullptr;
@@ -496,7 +528,7 @@ std::optional<CalendarError> VdirCalendarStore::save(CalendarEvent &event, Calen
     saved.calendar = target->info;
     const QDateTime now = m_clock.now();
     std::optional<CalendarError> error
-        = isNew ? create(saved, *target, now) : change(saved, span, *stored, *target, now);
+        = isNew ? create(saved, *target, now) : change(saved, span, changed, *stored, *target, now);
     if (!error)
         event = saved;
     return error;
@@ -547,19 +579,28 @@ std::optional<CalendarError> VdirCalendarStore::load(const Folder &folder, const
     return std::nullopt;
 }
 
-std::optional<CalendarError> VdirCalendarStore::change(
-    CalendarEvent &event, CalendarSpan span, Folder &stored, Folder &target, const QDateTime &now)
+std::optional<CalendarError> VdirCalendarStore::change(CalendarEvent &event, CalendarSpan span,
+    EventFields changed, Folder &stored, Folder &target, const QDateTime &now)
 {
     QByteArray bytes;
     IcsItem::Series series;
     QString uid;
     if (auto error = load(stored, event, &bytes, &series, &uid))
         return error;
+    const QDateTime occurrence = event.origin.occurrenceDate;
+    // What the caller did not change is written as the file has it now: a synchroniser may have
+    // brought other values since the caller read the event.
+    const bool fromFirst = !occurrence.isValid() || occurrence == series.master.startDate;
+    const std::optional<CalendarEvent> current = span == CalendarSpan::futureEvents && fromFirst
+        ? series.master
+        : IcsItem::occurrenceAt(series, occurrence);
+    if (!current)
+        return gone();
+    event.take(*current, allEventFields & ~changed);
     IcsDocument document = IcsDocument::parse(bytes);
     icalcomponent *master = document.master(uid);
     const QString item = event.origin.item;
     const bool otherCalendar = target.info.calendarIdentifier != stored.info.calendarIdentifier;
-    const QDateTime occurrence = event.origin.occurrenceDate;
     const IcsTime basis = master ? document.basisOf(master) : IcsTime::userZone();
     // Timed times keep the zone they were written in; a day turned into a timed event takes the user's.
     const IcsTime timed = basis.kind == IcsTime::Kind::date ? IcsTime::userZone() : basis;
@@ -615,7 +656,7 @@ std::optional<CalendarError> VdirCalendarStore::change(
         return write(stored, item, document.text(), false);
     }
 
-    if (!occurrence.isValid() || occurrence == series.master.startDate) {
+    if (fromFirst) {
         // This and every later occurrence, from the first: the whole series.
         IcsDocument::setFields(master, event, timed);
         if (!rulesKept)

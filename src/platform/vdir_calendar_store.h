@@ -61,7 +61,9 @@ public:
     std::optional<CalendarInfo> defaultCalendarForNewEvents() const override { return std::nullopt; }
     QList<CalendarEvent> events(
         const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
-    std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
+    std::optional<CalendarEvent> stored(const CalendarEvent &event) override;
+    std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields) override;
     std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
     // The folder "<root>/<account>/<name>" (names the program chooses, one folder each) with the
     // title in its "displayname" file; each folder made on the way (the root and the account's
@@ -124,10 +126,12 @@ private:
     void onPathChanged(const QString &path);
     Folder *folder(const QString &identifier);
     QString itemPath(const Folder &folder, const QString &item) const;
+    // The calendar the events of `item` show in: read-only for a file that is never written.
+    static CalendarInfo calendarOf(const Folder &folder, const Item &item);
 
     std::optional<CalendarError> create(CalendarEvent &event, Folder &target, const QDateTime &now);
-    std::optional<CalendarError> change(
-        CalendarEvent &event, CalendarSpan span, Folder &stored, Folder &target, const QDateTime &now);
+    std::optional<CalendarError> change(CalendarEvent &event, CalendarSpan span, EventFields changed,
+        Folder &stored, Folder &target, const QDateTime &now);
     std::optional<CalendarError> moveSeries(
         IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event);
     // The file's text and the series of `uid` in it, as they are now.

@@ -250,3 +250,19 @@ TEST_F(EventViewsTest, TheNoticeExplainsEachStatus)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); })) << "a grant takes the notice away";
     EXPECT_EQ(settings.count(), 1);
 }
+
+TEST_F(EventViewsTest, ThePopoverShowsWhatAnotherProgramChanged)
+{
+    CalendarEvent event = addEvent(u"회의"_s, at(3, 11, 9), at(3, 11, 10));
+    EventDetailView view(m_environment, event);
+    event.location = u"2층 회의실"_s;
+    event.notes = u"서버에서 온 메모"_s;
+    m_calendarStore.setEvents({event});
+    m_calendar.reload();
+    EXPECT_EQ(view.event().location, u"2층 회의실"_s);
+    EXPECT_EQ(captions(view), (QStringList{u"Where"_s, u"Calendar"_s}));
+    EXPECT_EQ(texts(view),
+        (QStringList{u"회의"_s, u"3월 11일 (수) 09:00 – 10:00"_s, u"2층 회의실"_s, u"개인 · 내 캘린더"_s,
+            u"서버에서 온 메모"_s}));
+    ASSERT_TRUE(view.editButton());
+}

@@ -304,9 +304,15 @@ QList<CalendarEvent> CalendarService::search(const QString &query, const QDateTi
     return result;
 }
 
-std::optional<CalendarError> CalendarService::save(CalendarEvent &event, CalendarSpan span)
+std::optional<CalendarEvent> CalendarService::current(const CalendarEvent &event) const
 {
-    if (std::optional<CalendarError> error = m_store.save(event, span))
+    return m_store.stored(event);
+}
+
+std::optional<CalendarError> CalendarService::save(
+    CalendarEvent &event, CalendarSpan span, EventFields changed)
+{
+    if (std::optional<CalendarError> error = m_store.save(event, span, changed))
         return error;
     if (event.calendar && m_hiddenIDs.contains(event.calendar->calendarIdentifier))
         setVisible(*event.calendar, true);
@@ -332,7 +338,7 @@ std::optional<CalendarError> CalendarService::move(
     const QDateTime shortest = start.addSecs(15 * 60);
     event.startDate = start;
     event.endDate = shortest >= end ? shortest : end;
-    std::optional<CalendarError> error = save(event, CalendarSpan::thisEvent);
+    std::optional<CalendarError> error = save(event, CalendarSpan::thisEvent, EventField::times);
     if (error) {
         // Nothing was stored: the event must not carry times a later save would commit.
         event.startDate = oldStart;

@@ -95,13 +95,17 @@ public:
     // `query` (trimmed of blanks; case-insensitive), nearest start first, each occurrence once, at
     // most `limit`. Empty for a blank query.
     QList<CalendarEvent> search(const QString &query, const QDateTime &around, int limit) const;
-    // Writes the event; on success a hidden calendar it went to is shown again and the service
-    // reloads. The store's error is passed on unchanged.
-    [[nodiscard]] std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span);
+    // The event or occurrence as its calendar holds it now; nothing when it is gone.
+    std::optional<CalendarEvent> current(const CalendarEvent &event) const;
+    // Writes the event, of a stored one only the fields `changed` names (the others keep what
+    // the calendar holds at the time); on success a hidden calendar it went to is shown again and
+    // the service reloads. The store's error is passed on unchanged.
+    [[nodiscard]] std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields);
     [[nodiscard]] std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span);
     // Gives a writable event a new start and end (at least 15 minutes long) for this occurrence
-    // only. An event without a calendar, or of a read-only one, is left alone without an error. A
-    // failed move leaves `event` as it was.
+    // only, and changes nothing else of it. An event without a calendar, or of a read-only one, is
+    // left alone without an error. A failed move leaves `event` as it was.
     [[nodiscard]] std::optional<CalendarError> move(
         CalendarEvent &event, const QDateTime &start, const QDateTime &end);
 
