@@ -12,7 +12,7 @@
 #include "ui/calendar/month_screen.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/theme_scope.h"
-#include "ui/tasks/study_panel.h"
+#include "ui/study/study_panel.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
