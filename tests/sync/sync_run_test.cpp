@@ -636,6 +636,31 @@ TEST_F(SyncRunTest, TenSavesGiveOneRun)
     ASSERT_TRUE(waitFor([&] { return syncs() >= afterPull + 2; }));
 }
 
+// A server that moves its API sends each request on with a 307 or 308: every run goes through, each
+// of its requests carried out once, and a new device signs in there.
+TEST_F(SyncRunTest, RunsThroughRedirectionsToTheSameServer)
+{
+    const auto a = signedIn(u"a"_s, u"mina"_s);
+    for (const int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        m_server.setRedirect(status, u"/api/"_s);
+        m_server.clearRequests();
+        fill(*a);
+        a->sync();
+        addTask(*a, u"두 번째 실행"_s);
+        a->save();
+        a->sync();
+        EXPECT_EQ(a->engine().phase(), SyncEngine::Phase::idle());
+        EXPECT_EQ(m_server.records(u"mina"_s).size(), hashesOf(a->context()).size());
+        EXPECT_GE(syncs(), 2);
+        EXPECT_EQ(requestsTo("/moved/api/sync").size(), syncs()) << "each carried out once";
+        EXPECT_EQ(requestsTo("/moved/api/blobs/missing").size(), requestsTo("/api/blobs/missing").size());
+    }
+    const auto b = signedIn(u"b"_s, u"mina"_s);
+    EXPECT_EQ(b->engine().phase(), SyncEngine::Phase::idle());
+    EXPECT_EQ(b->context().fetch<TaskItem>().size(), a->context().fetch<TaskItem>().size());
+}
+
 // The sample set meets a copy of it and the user's own records through sync: the device that pulls
 // the sample tidies the copy away, and the user's records with a sample's title stay on both.
 TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitles)
