@@ -5,6 +5,9 @@
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
+#include "core/tasks/notification_service.h"
+#include "core/tasks/quick_add.h"
+#include "core/tasks/quick_add_parser.h"
 #include "fixtures/private_home.h"
 #include "platform/platform.h"
 #include "ui/design/theme_scope.h"
@@ -111,6 +114,37 @@ TEST_F(BrindlewickAppTest, TheFirstStartSeedsTheSampleSetAndTheSecondAddsNothing
     ASSERT_TRUE(again);
     EXPECT_EQ(counts(again->context()), (Counts{1, 6, 1}));
     EXPECT_TRUE(QFile::exists(QDir(m_home.filePath(u"data/Brindlewick"_s)).filePath(u"Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, TheUsersRecordsWithASampleTitleOutliveTheNextStart)
+{
+    QUuid water, imported;
+    {
+        auto app = start();
+        ASSERT_TRUE(app);
+        const QDateTime now = QDateTime::currentDateTime();
+        TaskItem *typed = QuickAdd::create(QuickAddParser::parse(u"물 마시기 매일 오후 3시"_s, now, {}),
+            false, {}, {}, app->context(), app->notifications(), now);
+        ASSERT_TRUE(typed);
+        ASSERT_EQ(typed->title(), u"물 마시기"_s);
+        water = typed->uid();
+        Note *note = app->context().insert(std::make_unique<Note>(
+            u"Brindlewick에 오신 것을 환영합니다"_s, u"예전에 쓰던 앱에서 가져온 글"_s, now));
+        imported = note->uid();
+        ASSERT_TRUE(app->context().save());
+    }
+    auto again = start();
+    ASSERT_TRUE(again);
+    // The copies are looked for once the notes are read, as the window has them read after it shows.
+    ModelContext &context = again->context();
+    if (context.isLoading()) {
+        QSignalSpy loaded(&context, &ModelContext::loaded);
+        context.loadInBackground();
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    EXPECT_EQ(counts(context), (Counts{1, 7, 2}));
+    EXPECT_EQ(context.fetch<TaskItem>([&](const TaskItem &t) { return t.uid() == water; }).size(), 1);
+    EXPECT_EQ(context.fetch<Note>([&](const Note &n) { return n.uid() == imported; }).size(), 1);
 }
 
 TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
