@@ -101,7 +101,7 @@ TEST(ZipReader, FindsTheEndRecord)
         {"no end record", QByteArray("PK\3\4") + QByteArray(100, 'x'), ZipError{Kind::notZip, {}}, {}},
         {"end record beyond the comment's reach", endOnly + QByteArray(65536, 'c'),
             ZipError{Kind::notZip, {}}, {}},
-        {"bytes after the end record", endOnly + "x", ZipError{Kind::notZip, {}}, {}},
+        {"bytes after the end record", endOnly + "x", std::nullopt, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -103,16 +103,21 @@ struct Record
 
 // The end record at e, or none: the highest of the last 65557 offsets that holds the signature and
 // whose comment reaches exactly to the end of the buffer. The signature alone may stand in a name,
-// a comment or entry data.
+// a comment or entry data. An archive with bytes after its end record (a writer's padding, a copy
+// that grew) has none that reaches the end, and reads by the highest signature, as it always did.
 std::optional<qint64> findEndRecord(const Bytes &bytes)
 {
     const qint64 lowest = std::max<qint64>(0, bytes.size() - (endRecordSize + longestComment));
+    std::optional<qint64> highest;
     for (qint64 e = bytes.size() - endRecordSize; e >= lowest; --e) {
-        if (bytes.u32(e) == ZipFormat::endOfCentralDirectory
-            && e + endRecordSize + bytes.u16(e + 20) == bytes.size())
+        if (bytes.u32(e) != ZipFormat::endOfCentralDirectory)
+            continue;
+        if (e + endRecordSize + bytes.u16(e + 20) == bytes.size())
             return e;
+        if (!highest)
+            highest = e;
     }
-    return std::nullopt;
+    return highest;
 }
 
 // The ZIP64 end record for the end record at e, or none. Its locator stands right before e and
