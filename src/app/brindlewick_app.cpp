@@ -241,7 +241,9 @@ void BrindlewickApp::openCalendars()
             m_calendarStore = std::make_unique<InMemoryCalendarStore>();
         }
     }
-    m_calendar = std::make_unique<CalendarService>(*m_calendarStore, *m_defaults);
+    // A calendar slow to read never holds the window: its events follow once read.
+    m_calendar = std::make_unique<CalendarService>(
+        *m_calendarStore, *m_defaults, CalendarService::FirstRead::inBackground);
 }
 
 bool BrindlewickApp::openStore(QString *error)

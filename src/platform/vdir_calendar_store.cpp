@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrentMap>
+#include <QtConcurrentRun>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -188,6 +189,35 @@ void VdirCalendarStore::refreshSourcesIfNecessary()
     m_listStale = true;
 }
 
+void VdirCalendarStore::readAhead(std::function<void()> done)
+{
+    QList<Listing> listings;
+    if (authorizationStatus() == Status::fullAccess) {
+        if (m_listStale)
+            scanCalendars();
+        for (const QString &identifier : std::as_const(m_order)) {
+            Folder &folder = m_folders[identifier];
+            if (folder.stale)
+                listings.append(list(folder));
+        }
+    }
+    // What was read is taken back, but not into a folder listed or written again meanwhile, which
+    // reads its files itself.
+    QtConcurrent::run([listings = std::move(listings)]() mutable {
+        for (Listing &listing : listings)
+            readListed(listing);
+        return listings;
+    }).then(this, [this, done = std::move(done)](QList<Listing> listings) {
+        for (Listing &listing : listings) {
+            const auto found = m_folders.find(listing.calendar);
+            if (found != m_folders.end() && found->listed == listing.listed)
+                take(*found, listing);
+        }
+        if (done)
+            done();
+    });
+}
+
 QList<CalendarInfo> VdirCalendarStore::calendars() const
 {
     if (authorizationStatus() != Status::fullAccess)
@@ -328,11 +358,8 @@ void VdirCalendarStore::scanCalendars() const
         folder.path = file.absoluteFilePath();
         folder.lone = true;
         folder.info.calendarIdentifier = info.calendarIdentifier;
-        if (folder.stale)
-            refresh(folder);
-        // A subscribed file names itself inside.
-        const QString name = folder.items.isEmpty() ? QString() : folder.items.first().calendarName;
-        info.title = name.isEmpty() ? file.completeBaseName() : name;
+        // Settled once the file is read.
+        info.title = loneTitle(folder);
         info.type = CalendarInfo::Type::subscription;
         info.allowsContentModifications = false;
         keep(std::move(folder), info);
@@ -342,7 +369,16 @@ void VdirCalendarStore::scanCalendars() const
 
 void VdirCalendarStore::refresh(Folder &folder) const
 {
+    Listing listing = list(folder);
+    readListed(listing);
+    take(folder, listing);
+}
+
+VdirCalendarStore::Listing VdirCalendarStore::list(Folder &folder) const
+{
     folder.stale = false;
+    folder.listed = ++m_listings;
+    Listing listing{folder.info.calendarIdentifier, folder.listed, {}, {}};
     QFileInfoList entries;
     if (folder.lone) {
         entries.append(QFileInfo(folder.path));
@@ -354,8 +390,6 @@ void VdirCalendarStore::refresh(Folder &folder) const
             entries.append(it.fileInfo());
         }
     }
-    QMap<QString, Item> next;
-    QList<Pending> pending;
     for (const QFileInfo &entry : std::as_const(entries)) {
         if (!entry.isFile())
             continue;
@@ -366,17 +400,27 @@ void VdirCalendarStore::refresh(Folder &folder) const
         const auto old = folder.items.constFind(file.name);
         if (old != folder.items.constEnd() && old->size == file.item.size
             && old->modified == file.item.modified && old->statusChanged == file.item.statusChanged)
-            next.insert(file.name, *old);
+            listing.kept.insert(file.name, *old);
         else
-            pending.append(std::move(file));
+            listing.pending.append(std::move(file));
     }
+    return listing;
+}
+
+void VdirCalendarStore::readListed(Listing &listing)
+{
     // Files are read apart from each other: many of them (a first start, a synchroniser's run)
     // are read on the thread pool.
-    if (pending.size() >= readInParallelFrom)
-        QtConcurrent::blockingMap(pending, &VdirCalendarStore::readPending);
+    if (listing.pending.size() >= readInParallelFrom)
+        QtConcurrent::blockingMap(listing.pending, &VdirCalendarStore::readPending);
     else
-        std::for_each(pending.begin(), pending.end(), &VdirCalendarStore::readPending);
-    for (Pending &file : pending) {
+        std::for_each(listing.pending.begin(), listing.pending.end(), &VdirCalendarStore::readPending);
+}
+
+void VdirCalendarStore::take(Folder &folder, Listing &listing) const
+{
+    QMap<QString, Item> next = std::move(listing.kept);
+    for (Pending &file : listing.pending) {
         m_filesRead += file.read;
         if (!file.item.unreadable.isEmpty()) {
             const QString line = u"캘린더 파일을 읽지 못했습니다: "_s + file.path + u" ("_s
@@ -387,13 +431,22 @@ void VdirCalendarStore::refresh(Folder &folder) const
             giveIdentity(series, folder.info.calendarIdentifier, file.name);
         next.insert(file.name, std::move(file.item));
     }
-    const bool changed = !pending.isEmpty() || next.size() != folder.items.size();
+    const bool changed = !listing.pending.isEmpty() || next.size() != folder.items.size();
     folder.items = std::move(next);
     if (!changed)
         return;
     folder.spans.clear();
     folder.info.unreadableFiles = int(std::count_if(folder.items.cbegin(), folder.items.cend(),
         [](const Item &item) { return !item.unreadable.isEmpty(); }));
+    if (folder.lone)
+        folder.info.title = loneTitle(folder);
+}
+
+QString VdirCalendarStore::loneTitle(const Folder &folder)
+{
+    // A subscribed file names itself inside.
+    const QString name = folder.items.isEmpty() ? QString() : folder.items.first().calendarName;
+    return name.isEmpty() ? QFileInfo(folder.path).completeBaseName() : name;
 }
 
 void VdirCalendarStore::readPending(Pending &file)
@@ -852,6 +905,7 @@ std::optional<CalendarError> VdirCalendarStore::write(
     // Read again at the next ask, whatever the file's times say.
     folder.items.remove(item);
     folder.stale = true;
+    folder.listed = ++m_listings;
     folder.spans.clear();
     return std::nullopt;
 }
@@ -863,6 +917,7 @@ std::optional<CalendarError> VdirCalendarStore::erase(Folder &folder, const QStr
         return CalendarError::of(CalendarError::storeFailure);
     folder.items.remove(item);
     folder.stale = true;
+    folder.listed = ++m_listings;
     folder.spans.clear();
     return std::nullopt;
 }

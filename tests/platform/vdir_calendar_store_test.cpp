@@ -1046,3 +1046,23 @@ TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)
     ASSERT_FALSE(store().remove(*now, CalendarSpan::thisEvent));
     EXPECT_FALSE(store().stored(later)) << "an occurrence deleted is gone";
 }
+
+TEST_F(VdirCalendarFilesTest, TheServiceReadsFirstInTheBackgroundAndCountsAZoneBeyondBoundsAsUnreadable)
+{
+    add(u"this-and-future.ics"_s);
+    add(u"secondly-zone.ics"_s);
+    CalendarService service(store(), m_defaults, CalendarService::FirstRead::inBackground);
+    EXPECT_TRUE(service.calendars().isEmpty());
+    EXPECT_EQ(store().filesRead(), 0) << "nothing is read before the program goes on";
+
+    QSignalSpy revisions(&service, &CalendarService::revisionChanged);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(revisions.wait(5000));
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()),
+        u"캘린더 파일을 읽지 못했습니다: "_s + m_folder
+            + u"/secondly-zone.ics (시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다)\n"_s);
+    ASSERT_EQ(service.calendars().size(), 1);
+    EXPECT_EQ(service.calendars().first().unreadableFiles, 1);
+    EXPECT_EQ(service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 6);
+    EXPECT_EQ(store().filesRead(), 2) << "each file read once";
+}

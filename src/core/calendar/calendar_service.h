@@ -42,9 +42,15 @@ public:
         bool operator==(const SourceGroup &) const = default;
     };
 
+    // How the calendars are read first: at once, or away from the main thread while the program
+    // goes on (its window paints before a slow calendar is read). Read so, as whenever access is
+    // newly given, no calendar is listed until their files are read; the revision rises then.
+    enum class FirstRead { atOnce, inBackground };
+
     // Reads the hidden calendars from `defaults`, follows the store's changes and loads the
     // calendars. Asks the user nothing. Both must outlive the service.
-    CalendarService(CalendarStore &store, Defaults &defaults, QObject *parent = nullptr);
+    CalendarService(CalendarStore &store, Defaults &defaults, FirstRead firstRead = FirstRead::atOnce,
+        QObject *parent = nullptr);
 
     CalendarStore &store() const { return m_store; }
     Status status() const { return m_status; }
@@ -58,7 +64,7 @@ public:
     // Asks for full access when the question was never answered, then refreshes; otherwise only
     // refreshes. Returns at once; the answer shows in status().
     void requestAccess();
-    // Reads the access again and reloads.
+    // Reads the access again and reloads; calendars it newly opens are read in the background.
     void refreshStatus();
     // Reads the calendars again and raises the revision. With full access and no calendar that
     // takes events, it first makes the program's own (a failure leaves the list as it is).
@@ -116,6 +122,7 @@ Q_SIGNALS:
     void revisionChanged(qint64 revision);
 
 private:
+    void readInBackground();
     void setStatus(Status status);
     void setCalendars(const QList<CalendarInfo> &calendars);
     void raiseRevision();
@@ -126,5 +133,6 @@ private:
     Status m_status;
     QList<CalendarInfo> m_calendars;
     qint64 m_revision = 0;
+    bool m_reading = false;
     QSet<QString> m_hiddenIDs;
 };

@@ -28,6 +28,11 @@ public:
     virtual void reset() = 0;
     // Looks for changes the store may not have been told of.
     virtual void refreshSourcesIfNecessary() = 0;
+    // Reads what the next calendars() and events() need away from the main thread, where the
+    // store reads files; `done` runs on the main thread once it is read (at once, here, for a
+    // store that holds its events in memory). Meanwhile the window goes on; what is asked of the
+    // store before `done` is read there and then.
+    virtual void readAhead(std::function<void()> done);
 
     // Every event calendar of every account; empty without full access.
     virtual QList<CalendarInfo> calendars() const = 0;
