@@ -207,6 +207,18 @@ void drawMenuBarPanel(const QRect &rect, QPainter *painter, const Theme &theme)
     painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), theme.line);
 }
 
+// The width a combo box's pop-up list needs for its entries as its menu-like rows draw them: Qt
+// widens the list by the entries' text alone and leaves out the rows' column for a check mark,
+// which cuts the longest entry.
+int listWidth(const QWidget *widget)
+{
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    if (!combo)
+        return 0;
+    const QAbstractItemView *list = combo->view();
+    return list->sizeHintForColumn(combo->modelColumn()) + 2 * (list->frameWidth() + 1 + menuMargin);
+}
+
 } // namespace
 
 MonoStyle::MonoStyle()
@@ -292,8 +304,9 @@ QRect MonoStyle::subControlRect(
             const QRect r = box->rect;
             switch (part) {
             case SC_ComboBoxFrame:
-            case SC_ComboBoxListBoxPopup:
                 return r;
+            case SC_ComboBoxListBoxPopup:
+                return QRect(r.topLeft(), QSize(std::max(r.width(), listWidth(widget)), r.height()));
             case SC_ComboBoxEditField:
                 return fieldTextRect(r, true);
             case SC_ComboBoxArrow:
