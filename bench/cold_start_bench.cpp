@@ -9,11 +9,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <csignal>
+#include <deque>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -27,16 +29,26 @@ namespace {
 
 constexpr int launchTimeoutMs = 120'000;
 
-// What one start of the program to its first painted main window took and used.
+// What one start of the program took and used: up to its first painted main window, or on until
+// it had nothing left to do.
 struct Launch
 {
-    double ms = 0; // from the start of the process until it printed that it had painted
-    double peakMB = 0; // the most memory it held at once until it ended (resident set, MiB)
-    double readMB = 0; // what it read through the file system, caches included (MiB)
+    double ms = 0; // from the start of the process until it printed that it had painted, or went idle
+    double peakMB = 0; // the most memory it held at once until then (resident set, MiB)
+    double readMB = 0; // what it read through the file system until then, caches included (MiB)
 };
 
-// How often the memory of a running program is looked at.
+// How a start is followed.
+enum class Until {
+    firstPaint, // "-BWFirstPaint YES": the program ends once it has painted its main window
+    idle, // a plain start, followed until the work after the first paint (the notes, the indexes
+          // over them) is done and the program idles, and then ended
+};
+
+// How often the memory and the processor time of a running program are looked at.
 constexpr int memoryLookMs = 5;
+// A program idles once it used at most a tick of processor time over this long.
+constexpr int idleWindowMs = 500;
 
 // The number on the line of /proc/<pid>/<file> that starts with `key`; nothing once the process
 // has no such line (a finished process has no memory left to tell of).
@@ -50,6 +62,20 @@ std::optional<double> procFigure(pid_t pid, const char *file, const QByteArray &
             return line.mid(key.size()).trimmed().split(' ').value(0).toDouble();
     }
     return std::nullopt;
+}
+
+// The processor time the process used so far, in clock ticks (user and system, all threads).
+std::optional<qint64> processorTicks(pid_t pid)
+{
+    QFile stat(u"/proc/%1/stat"_s.arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray line = stat.readAll();
+    // The fields after the command's closing parenthesis, from the state (field 3) on.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return std::nullopt;
+    return fields[11].toLongLong() + fields[12].toLongLong();
 }
 
 // The data, settings and cache folders of one user, private to the run: the store in the data
@@ -68,6 +94,7 @@ public:
         const QString store = storeFolder + u'/' + QString::fromUtf16(PersistenceController::storeFileName);
         if (count > 0 && !QFile::copy(BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
+        m_storeMB = double(QFileInfo(store).size()) / (1024 * 1024);
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
         Defaults defaults(folder("XDG_CONFIG_HOME") + u"/Brindlewick/Brindlewick.json"_s);
         QString error;
@@ -89,10 +116,13 @@ public:
     }
 
     qsizetype records() const { return m_records; }
+    // The size of the store file as the home was made.
+    double storeMB() const { return m_storeMB; }
 
     // Starts the program on this home's folders, offscreen, and measures it until it has painted
-    // its main window and ended; nothing when it never painted or did not end well.
-    std::optional<Launch> launch() const
+    // its main window and ended, or until it idles and is ended; nothing when it never got there or
+    // did not end well.
+    std::optional<Launch> launch(Until until) const
     {
         int out[2];
         if (pipe(out) != 0)
@@ -109,11 +139,13 @@ public:
         char program[] = BW_PROGRAM;
         char key[] = "-BWFirstPaint";
         char yes[] = "YES";
-        char *arguments[] = {program, key, yes, nullptr};
+        char *firstPaint[] = {program, key, yes, nullptr};
+        char *plain[] = {program, nullptr};
         QElapsedTimer timer;
         timer.start();
         pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, program, &actions, nullptr, arguments, environment.data());
+        const int spawned = posix_spawn(&pid, program, &actions, nullptr,
+            until == Until::firstPaint ? firstPaint : plain, environment.data());
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         if (spawned != 0) {
@@ -122,43 +154,62 @@ public:
         }
 
         Launch launch;
-        std::optional<double> painted;
+        std::optional<double> reached; // painted, or idle
         // The program's own peak (VmHWM, kilobytes), looked at while it runs: the peak the kernel
         // reports of a reaped child counts the memory of this process, which it started as.
         double peakKB = 0;
         const auto lookAtMemory
             = [&peakKB, pid] { peakKB = std::max(peakKB, procFigure(pid, "status", "VmHWM:").value_or(0)); };
+        // The processor time used by the moments looked at, the oldest first.
+        std::deque<std::pair<qint64, qint64>> ticks; // milliseconds since the start, ticks
+        std::optional<double> read;
         QByteArray output;
         char buffer[4096];
         pollfd wait{out[0], POLLIN, 0};
         bool closed = false; // the program's output came to its end
         // Read to the end, so the program never blocks on a full pipe.
-        while (!closed && timer.elapsed() < launchTimeoutMs) {
+        while (!closed && !(until == Until::idle && reached) && timer.elapsed() < launchTimeoutMs) {
             const int ready = poll(&wait, 1, memoryLookMs);
             if (ready < 0)
                 break;
             if (ready > 0) {
-                const ssize_t got = read(out[0], buffer, sizeof buffer);
+                const ssize_t got = ::read(out[0], buffer, sizeof buffer);
                 closed = got <= 0;
                 if (got > 0)
                     output.append(buffer, got);
-                if (!painted && output.contains("painted\n"))
-                    painted = double(timer.nsecsElapsed()) / 1e6;
+                if (until == Until::firstPaint && !reached && output.contains("painted\n"))
+                    reached = double(timer.nsecsElapsed()) / 1e6;
             }
             lookAtMemory();
+            if (until != Until::idle)
+                continue;
+            const std::optional<qint64> used = processorTicks(pid);
+            if (!used)
+                continue;
+            ticks.emplace_back(timer.elapsed(), *used);
+            while (ticks.size() > 1 && ticks[1].first <= ticks.back().first - idleWindowMs)
+                ticks.pop_front();
+            if (ticks.back().first - ticks.front().first >= idleWindowMs
+                && *used - ticks.front().second <= 1) {
+                reached = double(ticks.front().first);
+                read = procFigure(pid, "io", "rchar:");
+            }
         }
         close(out[0]);
-        if (!painted || !closed)
+        if (!reached || !closed)
             kill(pid, SIGKILL);
         siginfo_t ended{};
         waitid(P_PID, id_t(pid), &ended, WEXITED | WNOWAIT);
         // What it read through the file system, caches included ("rchar"), told until it is reaped.
-        const std::optional<double> read = procFigure(pid, "io", "rchar:");
+        if (until == Until::firstPaint)
+            read = procFigure(pid, "io", "rchar:");
         int status = 0;
         waitpid(pid, &status, 0);
-        if (!painted || !closed || !read || peakKB <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        const bool endedWell
+            = until == Until::idle || (closed && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        if (!reached || !read || peakKB <= 0 || !endedWell)
             return std::nullopt;
-        launch.ms = *painted;
+        launch.ms = *reached;
         launch.peakMB = peakKB / 1024;
         launch.readMB = *read / (1024 * 1024);
         return launch;
@@ -169,6 +220,7 @@ private:
 
     QTemporaryDir m_dir;
     qsizetype m_records = 0;
+    double m_storeMB = 0;
     std::vector<QByteArray> m_environment;
 };
 
@@ -179,12 +231,15 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Cold start of the whole program to its first painted main window, on three stores: the sample
-// data of a first start, and 10,000 and 50,000 tasks and projects with as many notes of 2 KB (with
-// the sample data). The three are launched in turn in every iteration, each once before timing so
-// all start as on a later day (caches of fonts and the like made); each figure is the median of
-// the iterations, set against the sample store's. Targets: the start of the 10k store at most 1.5x
-// the sample's, of the 50k store at most 3x, and the 50k store's peak memory at most 2.5x.
+// Cold start of the whole program to its first painted main window, and on until it has read the
+// whole store and idles, on three stores: the sample data of a first start, and 10,000 and 50,000
+// tasks and projects with as many notes of 2 KB (with the sample data). The three are launched
+// in turn in every iteration, each once before timing so all start as on a later day (caches of
+// fonts and the like made); each figure is the median of the iterations, set against the sample
+// store's. Targets: the start of the 10k store at most 1.5x the sample's, of the 50k store at most
+// 3x; and once the program idles with the whole store read, the memory the 50k store adds to the
+// sample's peak at most 2.5x the size of its store file, so that what the program holds grows with
+// what the user keeps in it (the notes' texts stay in memory for the palette's search).
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
     const struct
@@ -195,52 +250,67 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
     std::vector<std::unique_ptr<Home>> homes;
     for (const auto &store : stores) {
         homes.push_back(std::make_unique<Home>(store.count));
-        if (!homes.back()->launch()) {
+        if (!homes.back()->launch(Until::firstPaint)) {
             state.SkipWithError("the program did not paint its main window");
             return;
         }
     }
-    std::vector<std::vector<Launch>> launches(homes.size());
+    std::vector<std::vector<Launch>> painted(homes.size()), idle(homes.size());
     BenchGoals goals(state);
     for (auto _ : state) {
         double total = 0;
         for (std::size_t i = 0; i < homes.size(); ++i) {
-            const std::optional<Launch> launch = homes[i]->launch();
-            if (!launch) {
-                state.SkipWithError("the program did not paint its main window");
+            const std::optional<Launch> toPaint = homes[i]->launch(Until::firstPaint);
+            const std::optional<Launch> toIdle = toPaint ? homes[i]->launch(Until::idle) : std::nullopt;
+            if (!toIdle) {
+                state.SkipWithError(toPaint ? "the program did not come to rest"
+                                            : "the program did not paint its main window");
                 return;
             }
-            launches[i].push_back(*launch);
-            total += launch->ms;
+            painted[i].push_back(*toPaint);
+            idle[i].push_back(*toIdle);
+            total += toPaint->ms;
         }
         state.SetIterationTime(total / 1000);
     }
-    std::vector<Launch> medians;
-    for (const std::vector<Launch> &runs : launches) {
-        const auto of = [&runs](double Launch::*figure) {
-            std::vector<double> values;
-            for (const Launch &run : runs)
-                values.push_back(run.*figure);
-            return median(values);
-        };
-        medians.push_back({of(&Launch::ms), of(&Launch::peakMB), of(&Launch::readMB)});
-    }
-    const Launch &sample = medians[0];
+    const auto medians = [](const std::vector<std::vector<Launch>> &launches) {
+        std::vector<Launch> out;
+        for (const std::vector<Launch> &runs : launches) {
+            const auto of = [&runs](double Launch::*figure) {
+                std::vector<double> values;
+                for (const Launch &run : runs)
+                    values.push_back(run.*figure);
+                return median(values);
+            };
+            out.push_back({of(&Launch::ms), of(&Launch::peakMB), of(&Launch::readMB)});
+        }
+        return out;
+    };
+    const std::vector<Launch> paint = medians(painted), rest = medians(idle);
     for (std::size_t i = 0; i < homes.size(); ++i) {
         const std::string name = stores[i].name;
         state.counters[name + "_records"] = double(homes[i]->records());
-        state.counters[name + "_ms"] = medians[i].ms;
-        state.counters[name + "_peak_MB"] = medians[i].peakMB;
-        state.counters[name + "_read_MB"] = medians[i].readMB;
-        if (i > 0)
-            state.counters[name + "_read_ratio"] = medians[i].readMB / sample.readMB;
+        state.counters[name + "_ms"] = paint[i].ms;
+        state.counters[name + "_peak_MB"] = paint[i].peakMB;
+        state.counters[name + "_read_MB"] = paint[i].readMB;
+        state.counters[name + "_idle_ms"] = rest[i].ms;
+        state.counters[name + "_idle_peak_MB"] = rest[i].peakMB;
+        state.counters[name + "_idle_read_MB"] = rest[i].readMB;
+        state.counters[name + "_store_MB"] = homes[i]->storeMB();
+        if (i > 0) {
+            state.counters[name + "_read_ratio"] = paint[i].readMB / paint[0].readMB;
+            state.counters[name + "_peak_ratio"] = paint[i].peakMB / paint[0].peakMB;
+        }
     }
     goals.did("the 10k and 50k stores hold their records besides the sample data",
         homes[1]->records() >= 2 * BenchStore::tenK && homes[2]->records() >= 2 * BenchStore::fiftyK);
-    goals.atMost("10k_ms_ratio", medians[1].ms / sample.ms, 1.5);
-    goals.atMost("50k_ms_ratio", medians[2].ms / sample.ms, 3);
-    state.counters["10k_peak_ratio"] = medians[1].peakMB / sample.peakMB;
-    goals.atMost("50k_peak_ratio", medians[2].peakMB / sample.peakMB, 2.5);
+    // Idle only once the notes and the indexes over them are done, which reads the whole store.
+    goals.did("the idle 50k program had read its whole store", rest[2].readMB >= homes[2]->storeMB());
+    goals.atMost("10k_ms_ratio", paint[1].ms / paint[0].ms, 1.5);
+    goals.atMost("50k_ms_ratio", paint[2].ms / paint[0].ms, 3);
+    state.counters["10k_idle_peak_ratio"] = rest[1].peakMB / rest[0].peakMB;
+    state.counters["50k_idle_peak_ratio"] = rest[2].peakMB / rest[0].peakMB;
+    goals.atMost("50k_idle_extra_to_store", (rest[2].peakMB - rest[0].peakMB) / homes[2]->storeMB(), 2.5);
 }
 
 BENCHMARK(BM_ColdStartToFirstPaint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

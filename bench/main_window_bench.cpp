@@ -321,7 +321,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
         big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
     goals.did("Return made one task",
         big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
-    goals.did("the palette listed matches", big.work.count("palette_rows_shown") > 0);
+    goals.did("the palette listed matches",
+        big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     goals.atMost("50k_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
     goals.atMost("50k_calendar_tab_to_sample", big.median("calendar_tab") / base.median("calendar_tab"), 2);
     goals.atMost("50k_quick_add_return_to_sample",

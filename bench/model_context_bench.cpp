@@ -1,6 +1,7 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/model_context.h"
+#include "core/store/store_schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,15 +16,32 @@ namespace {
 using namespace BenchStore;
 using Clock = std::chrono::steady_clock;
 
-// What a bare sqlite3 loop does with the same rows: step through them and read every column.
+// The columns the store reads of a model's rows when it opens: the row id and every column but
+// the large ones (a note's body, drawing and pages are read when first asked for).
+template <class Model> QByteArray loadedColumns()
+{
+    QByteArray list = "id";
+    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+    for (std::size_t i = 0; i < table.columns.size(); ++i) {
+        if constexpr (requires { Model::largeProperties; }) {
+            if (Model::largeProperties & (PersistentModel::PropertyMask(1) << i))
+                continue;
+        }
+        list += QByteArray(", ") + table.columns[i].name;
+    }
+    return "SELECT " + list + " FROM " + table.name;
+}
+
+// What a bare sqlite3 loop does with the same rows: step through them and read each column the
+// store reads, asked for as the store asks.
 qint64 readRowsBare(const QString &path)
 {
     sqlite3 *db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     qint64 rows = 0;
-    for (const char *sql : {"SELECT * FROM TaskItem ORDER BY id", "SELECT * FROM Note ORDER BY id"}) {
+    for (const QByteArray &sql : {loadedColumns<TaskItem>(), loadedColumns<Note>()}) {
         sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
         const int columns = sqlite3_column_count(statement);
         qint64 bytes = 0;
         while (sqlite3_step(statement) == SQLITE_ROW) {
@@ -53,6 +71,7 @@ qint64 readRowsBare(const QString &path)
 }
 
 // Opening the store and loading every task and note, against the bare loop (target: at most 3).
+// Thirty rounds take longer than the least run the goals are judged on.
 void BM_OpenAndLoadStore(benchmark::State &state)
 {
     const QString &path = generatedStore();
@@ -79,7 +98,7 @@ void BM_OpenAndLoadStore(benchmark::State &state)
     goals.did("every record loaded", loaded > 0 && loaded == bareRows);
     goals.atMost("ratio_to_bare_sqlite", double(storeTime.count()) / double(bareTime.count()), 3);
 }
-BENCHMARK(BM_OpenAndLoadStore)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_OpenAndLoadStore)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 qint64 pendingRecords(const ModelContext &context)
 {

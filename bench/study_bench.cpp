@@ -6,10 +6,8 @@
 #include "core/study/study.h"
 
 #include <QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <initializer_list>
 #include <map>
 #include <memory>
 #include <utility>
@@ -97,11 +95,17 @@ enum Minute {
     afterChange, // through the upkeep, after a change of a record it reads, so that it runs
 };
 
+// What the minute after a change, the one that runs whole through the upkeep, is held to.
+enum class Goal {
+    twiceTheOne, // the fifty cost at most twice the one
+    withinAFrame, // the fifty's run takes no longer than a frame of the window at 60 Hz
+};
+constexpr double frameMs = 1000.0 / 60;
+
 // One minute of fifty studying projects against one, taken in turns, each store's upkeep having
-// run once before; the argument is the Minute. On the minutes `judged`, the fifty cost at most
-// twice the one.
-void minutes(
-    benchmark::State &state, StudyStore &fifty, StudyStore &one, std::initializer_list<Minute> judged)
+// run once before; the argument is the Minute. The other minutes are shown, not judged: a quiet
+// minute skips both calls, and a full run is what the upkeep is set against.
+void minutes(benchmark::State &state, StudyStore &fifty, StudyStore &one, Goal goal)
 {
     const auto minute = Minute(state.range(0));
     const bool throughUpkeep = minute != fullRun;
@@ -162,27 +166,31 @@ void minutes(
     goals.did("the calls ran or were skipped as the minute asks",
         minute == quiet ? skipped == 2 * calls : skipped == 0 && slotsChecked > 0);
     const double ratio = double(fiftyTime.count()) / double(oneTime.count());
-    if (std::find(judged.begin(), judged.end(), minute) != judged.end())
+    const double fiftyMs = std::chrono::duration<double, std::milli>(fiftyTime).count() / double(calls);
+    if (minute == afterChange && goal == Goal::twiceTheOne)
         goals.atMost("ratio_fifty_to_one", ratio, 2);
     else
         state.counters["ratio_fifty_to_one"] = ratio;
+    if (minute == afterChange && goal == Goal::withinAFrame)
+        goals.atMost("ms_per_call_fifty", fiftyMs, frameMs);
 }
 
 // Both stores hold the same year of fifty projects' tasks; fifty of them study today against one,
-// so the figures show what fifty times the slots cost: a quiet minute and a run after a change are
-// judged, the full run of every minute is what they are set against.
+// so the figures show what fifty times the slots cost: the run after a change is judged, the full
+// run of every minute is what it is set against.
 void BM_QuietUpkeep(benchmark::State &state)
 {
-    minutes(state, store(projectCount, projectCount), store(projectCount, 1), {quiet, afterChange});
+    minutes(state, store(projectCount, projectCount), store(projectCount, 1), Goal::twiceTheOne);
 }
 BENCHMARK(BM_QuietUpkeep)->ArgName("minute")->DenseRange(fullRun, afterChange)->Unit(benchmark::kMicrosecond);
 
 // Each store holds its own projects' year: fifty projects (91,250 tasks) against one (1,825). A
-// quiet minute is judged; a run, full or after a change, passes once over fifty times the tasks and
-// shows what that costs.
+// run, full or after a change, passes once over fifty times the tasks, so it costs some fifty
+// times as much: the run after a change is judged by what the window can spare for it on the
+// main thread, a frame.
 void BM_QuietUpkeepOwnHistory(benchmark::State &state)
 {
-    minutes(state, store(projectCount, projectCount), store(1, 1), {quiet});
+    minutes(state, store(projectCount, projectCount), store(1, 1), Goal::withinAFrame);
 }
 BENCHMARK(BM_QuietUpkeepOwnHistory)
     ->ArgName("minute")

@@ -15,10 +15,8 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QVarLengthArray>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -68,182 +66,6 @@ QList<QJsonObject> salvagedObjects(const QByteArray &bytes)
         }
     }
     return objects;
-}
-
-bool isSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-qsizetype skipSpace(const QByteArray &bytes, qsizetype i)
-{
-    while (i < bytes.size() && isSpace(bytes.at(i)))
-        ++i;
-    return i;
-}
-
-// Just past the JSON value that starts at `i` (a string, or an object or list with all it holds,
-// or a bare word or number), without judging what is inside; -1 when the file ends first.
-qsizetype valueEnd(const QByteArray &bytes, qsizetype i)
-{
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (; i < size; ++i) {
-        const char c = data[i];
-        if (inString) {
-            if (escaped) {
-                escaped = false;
-            } else if (c == '\\') {
-                escaped = true;
-            } else if (c == '"') {
-                inString = false;
-                if (depth == 0)
-                    return i + 1;
-            } else {
-                // Most of a file is the text of strings: on to the next quote or backslash.
-                const auto *quote = static_cast<const char *>(std::memchr(data + i, '"', size_t(size - i)));
-                const char *stop = quote ? quote : data + size;
-                const auto *backslash
-                    = static_cast<const char *>(std::memchr(data + i, '\\', size_t(stop - data - i)));
-                i = (backslash ? backslash : stop) - data - 1;
-            }
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '{' || c == '[') {
-            ++depth;
-        } else if (c == '}' || c == ']') {
-            if (depth == 0) // a bare word ends where the list or object around it does
-                return i;
-            if (--depth == 0)
-                return i + 1;
-        } else if (depth == 0 && (c == ',' || isSpace(c))) {
-            return i;
-        }
-    }
-    return depth == 0 && !inString ? i : -1;
-}
-
-// An object's members and where it ends.
-struct PlainObject
-{
-    QVarLengthArray<std::pair<QByteArrayView, QString>, 16> members;
-    qsizetype end = 0; // just past its closing brace
-};
-
-// The members of the object at `start` when it holds nothing but plain strings and the words
-// true, false and null, read straight from its bytes, each key with its text (empty for the
-// words). Nothing for any other object, or one that would take a closer look: a string with an
-// escape, a control character or bytes that are not UTF-8, a key given twice, a number or anything
-// nested. JSON's own parser then reads it, and judges it.
-std::optional<PlainObject> plainObject(const QByteArray &bytes, qsizetype start)
-{
-    const char *data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype i = start;
-    const auto space = [&] { i = skipSpace(bytes, i); };
-    // The bytes of the string at i, past its closing quote; none unless it is plain.
-    const auto plainString = [&]() -> std::optional<QByteArrayView> {
-        if (i >= size || data[i] != '"')
-            return std::nullopt;
-        const qsizetype start = ++i;
-        const auto *quote = static_cast<const char *>(std::memchr(data + start, '"', size_t(size - start)));
-        if (!quote)
-            return std::nullopt;
-        i = quote - data + 1;
-        bool plain = true;
-        for (const char *c = data + start; c != quote; ++c)
-            plain &= *c != '\\' && uchar(*c) >= 0x20;
-        if (!plain)
-            return std::nullopt;
-        return QByteArrayView(data + start, quote);
-    };
-    PlainObject object;
-    auto &members = object.members;
-    if (i >= size || data[i++] != '{')
-        return std::nullopt;
-    space();
-    if (i < size && data[i] == '}') {
-        ++i;
-    } else {
-        for (;;) {
-            const std::optional<QByteArrayView> key = plainString();
-            if (!key || members.size() == members.capacity()
-                || std::any_of(
-                    members.cbegin(), members.cend(), [&](const auto &m) { return m.first == *key; }))
-                return std::nullopt;
-            space();
-            if (i >= size || data[i++] != ':')
-                return std::nullopt;
-            space();
-            QString text;
-            if (i < size && data[i] == '"') {
-                const std::optional<QByteArrayView> value = plainString();
-                if (!value)
-                    return std::nullopt;
-                // Bytes that are not UTF-8 read as U+FFFD, which JSON's parser refuses instead.
-                text = QString::fromUtf8(*value);
-                if (text.contains(QChar::ReplacementCharacter))
-                    return std::nullopt;
-            } else {
-                bool word = false;
-                for (const QByteArrayView w : {"true", "false", "null"}) {
-                    if (!word && QByteArrayView(bytes).sliced(i).startsWith(w)) {
-                        i += w.size();
-                        word = true;
-                    }
-                }
-                if (!word)
-                    return std::nullopt;
-            }
-            members.append({*key, text});
-            space();
-            if (i < size && data[i] == ',') {
-                ++i;
-                space();
-                continue;
-            }
-            if (i >= size || data[i++] != '}')
-                return std::nullopt;
-            break;
-        }
-    }
-    object.end = i;
-    return object;
-}
-
-// Where the top object's "requests" list opens, walked key by key with the other values skipped
-// whole; nothing when the file is not laid out so. What is inside is not judged.
-std::optional<qsizetype> requestList(const QByteArray &bytes)
-{
-    qsizetype i = skipSpace(bytes, 0);
-    if (i >= bytes.size() || bytes.at(i) != '{')
-        return std::nullopt;
-    for (i = skipSpace(bytes, i + 1); i < bytes.size() && bytes.at(i) == '"';) {
-        const qsizetype keyEnd = valueEnd(bytes, i);
-        if (keyEnd < 0)
-            return std::nullopt;
-        const bool requests = QByteArrayView(bytes).sliced(i, keyEnd - i) == "\"requests\"";
-        i = skipSpace(bytes, keyEnd);
-        if (i >= bytes.size() || bytes.at(i) != ':')
-            return std::nullopt;
-        i = skipSpace(bytes, i + 1);
-        if (requests) {
-            if (i >= bytes.size() || bytes.at(i) != '[')
-                return std::nullopt;
-            return i;
-        }
-        const qsizetype end = valueEnd(bytes, i);
-        if (end < 0)
-            return std::nullopt;
-        i = skipSpace(bytes, end);
-        if (i >= bytes.size() || bytes.at(i) != ',')
-            return std::nullopt;
-        i = skipSpace(bytes, i + 1);
-    }
-    return std::nullopt;
 }
 
 } // namespace
@@ -351,54 +173,6 @@ bool LinuxNotificationCenter::take(const QString &identifier)
     return true;
 }
 
-bool LinuxNotificationCenter::readEachRequest(const QByteArray &bytes, QJsonObject &top, qsizetype &dropped)
-{
-    const std::optional<qsizetype> open = requestList(bytes);
-    if (!open)
-        return false;
-    // A request takes some 100 to 200 bytes as this centre writes it: room for all of them at once.
-    m_pending.reserve(bytes.size() / 100);
-    qsizetype i = skipSpace(bytes, *open + 1);
-    while (i < bytes.size() && bytes.at(i) == '{') {
-        std::optional<NotificationRequest> request;
-        qsizetype end = 0;
-        if (const std::optional<PlainObject> plain = plainObject(bytes, i)) {
-            end = plain->end;
-            request = NotificationRequest::fromTexts([&](QLatin1StringView key) {
-                for (const auto &[name, text] : plain->members) {
-                    if (name == QByteArrayView(key.data(), key.size()))
-                        return text;
-                }
-                return QString();
-            });
-        } else {
-            end = valueEnd(bytes, i);
-            const QJsonDocument entry
-                = end < 0 ? QJsonDocument() : QJsonDocument::fromJson(bytes.sliced(i, end - i));
-            if (!entry.isObject())
-                return false;
-            request = NotificationRequest::fromJson(entry.object());
-        }
-        if (request)
-            insert(*request);
-        else
-            ++dropped;
-        i = skipSpace(bytes, end);
-        if (i >= bytes.size() || bytes.at(i) != ',')
-            break;
-        i = skipSpace(bytes, i + 1);
-    }
-    if (i >= bytes.size() || bytes.at(i) != ']')
-        return false;
-    // The rest of the file with the list emptied must read whole, the list where it was found.
-    const QJsonDocument rest = QJsonDocument::fromJson(bytes.first(*open + 1) + bytes.sliced(i));
-    const QJsonValue list = rest.object().value(requestsKey);
-    if (!rest.isObject() || !list.isArray() || !list.toArray().isEmpty())
-        return false;
-    top = rest.object();
-    return true;
-}
-
 void LinuxNotificationCenter::load()
 {
     QFile file(filePath());
@@ -407,34 +181,27 @@ void LinuxNotificationCenter::load()
     const bool oversized = file.size() > maxFileBytes;
     const QByteArray bytes = file.read(maxFileBytes);
     file.close();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonObject top = document.object();
+    const QJsonValue list = top.value(requestsKey);
+    bool damaged = oversized || error.error != QJsonParseError::NoError || !list.isArray();
+    QList<QJsonObject> objects;
+    if (damaged) {
+        objects = salvagedObjects(bytes);
+    } else {
+        for (const QJsonValue &value : list.toArray()) {
+            damaged = damaged || !value.isObject();
+            objects.append(value.toObject());
+        }
+    }
     qsizetype dropped = 0;
-    bool damaged = false;
-    QJsonObject top;
-    if (oversized || !readEachRequest(bytes, top, dropped)) {
-        m_pending.clear();
-        m_schedule.clear();
-        dropped = 0;
-        QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-        top = document.object();
-        const QJsonValue list = top.value(requestsKey);
-        damaged = oversized || error.error != QJsonParseError::NoError || !list.isArray();
-        QList<QJsonObject> objects;
-        if (damaged) {
-            objects = salvagedObjects(bytes);
-        } else {
-            for (const QJsonValue &value : list.toArray()) {
-                damaged = damaged || !value.isObject();
-                objects.append(value.toObject());
-            }
-        }
-        m_pending.reserve(objects.size());
-        for (const QJsonObject &object : std::as_const(objects)) {
-            if (const auto request = NotificationRequest::fromJson(object))
-                insert(*request);
-            else
-                ++dropped;
-        }
+    m_pending.reserve(objects.size());
+    for (const QJsonObject &object : std::as_const(objects)) {
+        if (const auto request = NotificationRequest::fromJson(object))
+            insert(*request);
+        else
+            ++dropped;
     }
     for (const QJsonValue &value : top.value(deliveredKey).toArray()) {
         const QJsonObject shown = value.toObject();

@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QHash>
-#include <QJsonObject>
 #include <QTimer>
 #include <memory>
 #include <optional>
@@ -65,12 +64,6 @@ public:
 
 private:
     void load();
-    // Reads a file laid out as this centre writes it one request at a time, so that a long list
-    // never stands in memory as one document: the requests go in, `top` is the rest of the file
-    // and `dropped` counts the entries that are no request. False for a file that is laid out
-    // otherwise or does not read whole, which the whole parse then judges; what went in by then
-    // is to be cleared.
-    bool readEachRequest(const QByteArray &bytes, QJsonObject &top, qsizetype &dropped);
     void insert(const NotificationRequest &request);
     bool take(const QString &identifier);
     void changed();

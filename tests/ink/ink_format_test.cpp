@@ -1,6 +1,7 @@
 #include "core/ink/ink_format.h"
 #include "ink_samples.h"
 
+#include <QJsonDocument>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -323,6 +324,124 @@ TEST(InkFormat, ReadsAnyJsonOfTheRightShape)
         } else {
             ASSERT_TRUE(drawing);
             EXPECT_EQ(drawing->strokes.size(), c.strokes);
+        }
+    }
+}
+
+namespace {
+
+// The strokes read from a text, their creation moments aside (each read stamps its own).
+std::optional<QList<InkStroke>> strokesRead(QByteArrayView text)
+{
+    const std::optional<QByteArray> data = InkFormat::drawingData(text);
+    std::optional<InkDrawing> drawing = data ? InkDrawing::decode(*data) : std::nullopt;
+    if (!drawing)
+        return std::nullopt;
+    for (InkStroke &stroke : drawing->strokes)
+        stroke.creationDate = 0;
+    return drawing->strokes;
+}
+
+} // namespace
+
+TEST(InkFormat, JudgesJsonAsQtsOwnParserDoes)
+{
+    // How the reader stands to QJsonDocument on a text: the same judgement (a text the parser
+    // refuses is no ink text; one it reads gives what the parser's own compact rewrite of it
+    // gives), or a deliberate difference.
+    enum Judgement {
+        same,
+        stricter, // RFC 8259 refuses what the parser lets through
+        boundsNesting, // nested past what an ink text ever needs, which the parser takes
+        readsHugeNumbers, // a magnitude beyond a double's range reads as infinite (its triple skipped),
+                          // one below it as 0
+    };
+    const QByteArray stroke = R"({"ink":"pen","color":"#000","points":[1,2,3]})";
+    const QByteArray body = R"("v":1,"strokes":[)" + stroke + "]";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        Judgement judgement = same;
+    } cases[] = {
+        {"plain", "{" + body + "}"},
+        {"blanks everywhere", " {\t\"v\" :\n1 ,\r\"strokes\" : [ " + stroke + " ] } "},
+        {"unknown keys of every kind",
+            "{" + body + R"(,"a":null,"b":true,"c":false,"d":-0.5E+2,"e":{"f":["}",[],{}]},"g":"\"]"})"},
+        {"escapes in keys and texts",
+            R"({"\u0076":1,"strokes":[{"\u0069nk":"p\u0065n","color":"\u0023F00\/","points":[1,2,3]}],)"
+            R"("x":"\b\f\n\r\t\\\"\ud83d\ude00"})"},
+        {"a lone surrogate escaped", "{" + body + R"(,"x":"\ud800","y":"\udc00x"})"},
+        {"the version given twice", R"({"v":1.5,"v":1,"strokes":[)" + stroke + "]}"},
+        {"the strokes given twice", "{" + body + R"(,"strokes":[]})"},
+        {"the strokes given twice, wrong the first time",
+            R"({"v":1,"strokes":{},"strokes":[)" + stroke + "]}"},
+        {"the points given twice",
+            R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[1,"2",3],)"
+            R"("points":[4,5,6]}]})"},
+        {"a key given twice inside a stroke",
+            R"({"v":1,"strokes":[{"ink":"pen","ink":"marker","color":"#000",)"
+            R"("points":[1,2,3]}]})"},
+        {"numbers of every form",
+            R"({"v":1e0,"strokes":[{"ink":"pen","color":"#000","points":[)"
+            R"(-0,0.5,1E1,2e-1,3e+1,-4.25,123456789012345678901234567890,0,0]}]})"},
+        {"UTF-8 of every length", "{" + body + ",\"x\":\"é한😀\"}"},
+        {"a comma before the end of a list", R"({"v":1,"strokes":[)" + stroke + ",]}"},
+        {"a comma before the end of an object", "{" + body + ",}"},
+        {"no comma between members", R"({"v":1 "strokes":[)" + stroke + "]}"},
+        {"a key without its quotes", R"({v:1,"strokes":[)" + stroke + "]}"},
+        {"a text in single quotes", "{" + body + ",\"x\":'a'}"},
+        {"a word cut short", "{" + body + ",\"x\":tru}"},
+        {"a number with a plus sign", "{" + body + ",\"x\":+1}"},
+        {"a number with a leading zero", "{" + body + ",\"x\":01}"},
+        {"hexadecimal", "{" + body + ",\"x\":0x10}"},
+        {"a minus sign alone", "{" + body + ",\"x\":-}"},
+        {"an exponent without digits", "{" + body + ",\"x\":1e}"},
+        {"a short unicode escape", "{" + body + R"(,"x":"\u12"})"},
+        {"an unfinished text", "{" + body + ",\"x\":\"abc}"},
+        {"an unclosed object", "{" + body},
+        {"text after the end", "{" + body + "} {}"},
+        {"a list at the top", "[{" + body + "}]"},
+        {"nothing", ""},
+        {"a stray byte", "{" + body + ",\"x\":\"\xB0\"}"},
+        {"an overlong form", "{" + body + ",\"x\":\"\xC0\xAF\"}"},
+        {"a surrogate written out", "{" + body + ",\"x\":\"\xED\xA0\x80\"}"},
+        {"past U+10FFFF", "{" + body + ",\"x\":\"\xF4\x90\x80\x80\"}"},
+        {"a byte that is not UTF-8 in a key", "{" + body + ",\"\xFF\":0}"},
+        {"a fraction without digits after its point", "{" + body + ",\"x\":1.}", stricter},
+        {"a fraction without digits before its point", "{" + body + ",\"x\":.5}", stricter},
+        {"a control character in a text", "{" + body + ",\"x\":\"a\x01\"}", stricter},
+        {"a letter escaped that JSON does not escape", "{" + body + R"(,"x":"\a"})", stricter},
+        {"a byte order mark", "\xEF\xBB\xBF{" + body + "}", stricter},
+        {"nested a hundred deep", "{" + body + ",\"x\":" + QByteArray(100, '[') + QByteArray(100, ']') + "}",
+            boundsNesting},
+        {"numbers beyond a double",
+            R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[1e400,2,3,1e-400,5,6]}]})",
+            readsHugeNumbers},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QJsonParseError error{};
+        const QJsonDocument document = QJsonDocument::fromJson(c.text, &error);
+        const bool parsed = error.error == QJsonParseError::NoError;
+        const std::optional<QList<InkStroke>> read = strokesRead(c.text);
+        switch (c.judgement) {
+        case same:
+            if (!parsed)
+                EXPECT_FALSE(read);
+            else
+                EXPECT_EQ(read, strokesRead(document.toJson(QJsonDocument::Compact)));
+            break;
+        case stricter:
+        case boundsNesting:
+            EXPECT_TRUE(parsed);
+            EXPECT_FALSE(read);
+            break;
+        case readsHugeNumbers:
+            EXPECT_FALSE(parsed);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->size(), 1);
+            break;
         }
     }
 }

@@ -46,6 +46,20 @@ protected:
     {
         return std::make_unique<LinuxNotificationCenter>(m_clock, m_player, m_folder, m_sounds);
     }
+    // A centre made on a file of `bytes` that reads whole: it says nothing and sets nothing aside.
+    std::unique_ptr<LinuxNotificationCenter> centerReadingWhole(const QByteArray &bytes)
+    {
+        EXPECT_TRUE(QDir().mkpath(m_folder));
+        QFile out(m_folder + u"/notifications.json"_s);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+        out.close();
+        testing::internal::CaptureStderr();
+        auto center = makeCenter();
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(QFileInfo::exists(m_folder + u"/notifications.json.damaged"_s));
+        return center;
+    }
 
     ManualClock m_clock{QDateTime::currentDateTime()};
     RecordingSoundPlayer m_player;
@@ -205,6 +219,10 @@ TEST_F(LinuxNotificationCenterTest, ADamagedFileIsSetAsideAndTheRequestsThatRead
         {"no JSON at all", QByteArray("\x01\x02 garbage"), {}},
         {"the list is no list", QByteArray(R"({"requests":{"a":1}})"), {}},
         {"larger than any real list", fileOf({good[0], good[1], good[2], huge}), {u"a"_s, u"b"_s, u"c"_s}},
+        {"a comma before the end of the list", fileOf(good, ",]}"), {u"a"_s, u"b"_s, u"c"_s}},
+        {"a key that is not UTF-8",
+            fileOf(good).replace(R"("identifier":"b")", "\"identifier\":\"b\",\"\xff\":\"\""),
+            {u"a"_s, u"c"_s}},
     };
     const QString path = m_folder + u"/notifications.json"_s;
     for (const auto &c : cases) {
@@ -271,21 +289,43 @@ TEST_F(LinuxNotificationCenterTest, AFileThatReadsWholeIsKeptAsItStands)
                 + ",\n" + QJsonDocument(list[2].toObject()).toJson(QJsonDocument::Compact) + " ] }",
             0},
     };
-    const QString path = m_folder + u"/notifications.json"_s;
-    ASSERT_TRUE(QDir().mkpath(m_folder));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            QFile out(path);
-            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            out.write(c.bytes);
-        }
-        testing::internal::CaptureStderr();
-        auto center = makeCenter();
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-        EXPECT_FALSE(QFileInfo::exists(path + u".damaged"_s));
+        auto center = centerReadingWhole(c.bytes);
         EXPECT_EQ(center->pendingRequests(), requests);
         EXPECT_EQ(center->delivered().size(), c.delivered);
+    }
+}
+
+TEST_F(LinuxNotificationCenterTest, ARepeatedOrEscapedListKeyReadsAsTheWholeFileSaysIt)
+{
+    const QDateTime later = m_clock.now().addDays(1);
+    const QDateTime at = later.addMSecs(-later.time().msec());
+    const auto entry = [&](const char16_t *identifier) {
+        return QJsonDocument(
+            NotificationRequest{QString::fromUtf16(identifier), u"알림"_s, {}, {}, at}.toJson())
+            .toJson(QJsonDocument::Compact);
+    };
+    // The last of the keys that read as "requests" holds the list.
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QStringList pending;
+    } cases[] = {
+        {"given twice, empty the second time", R"({"requests":[)" + entry(u"a") + R"(],"requests":[]})", {}},
+        {"given twice", R"({"requests":[)" + entry(u"a") + R"(],"requests":[)" + entry(u"b") + "]}",
+            {u"b"_s}},
+        {"escaped", R"({"\u0072equests":[)" + entry(u"a") + "]}", {u"a"_s}},
+        {"escaped the second time, empty", R"({"requests":[)" + entry(u"a") + R"(],"re\u0071uests":[]})", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto center = centerReadingWhole(c.bytes);
+        QStringList identifiers;
+        for (const NotificationRequest &request : center->pendingRequests())
+            identifiers.append(request.identifier);
+        EXPECT_EQ(identifiers, c.pending);
     }
 }
 

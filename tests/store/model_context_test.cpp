@@ -4,14 +4,18 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <limits>
 #include <linux/fs.h>
 #include <sqlite3.h>
+#include <string_view>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -1187,14 +1191,14 @@ QString summary(const TaskItem &task)
 
 } // namespace
 
-TEST_F(ModelContextTest, ALargeTaskTableReadInPartsAnswersAsItWasSaved)
+TEST_F(ModelContextTest, ALargeTaskTableAnswersAsItWasSaved)
 {
-    // Enough tasks for several parts, each read on a thread of its own.
+    // Many tasks, their projects at both ends of the table.
     constexpr int count = 12'000;
     const KeptRows cases[] = {
         {"every row", [](int) { return true; }},
         {"every third row", [](int i) { return i % 3 == 0; }},
-        {"rows only at both ends, parts between them empty", [](int i) { return i < 10 || i >= count - 10; }},
+        {"rows only at both ends, none between them", [](int i) { return i < 10 || i >= count - 10; }},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -1238,8 +1242,201 @@ TEST_F(ModelContextTest, ALargeTaskTableReadInPartsAnswersAsItWasSaved)
         EXPECT_EQ(read, expected);
         EXPECT_EQ(context->recordsRead(), expected.size());
         EXPECT_FALSE(context->hasChanges());
-        // The store takes writes once it is open: the parts' lock is gone.
+        // The store takes writes once it is open.
         tasks.front()->setTitle(u"바뀐 제목"_s);
         EXPECT_TRUE(context->save());
     }
+}
+
+namespace {
+
+constexpr qint64 lowestID = std::numeric_limits<qint64>::min();
+constexpr qint64 highestID = std::numeric_limits<qint64>::max();
+
+// Gives the rows of `table` the ids `ids`, the first row the first id and so on, as another program
+// may have written them; a task's project follows its row.
+void renumber(sqlite3 *db, const char *table, const std::vector<qint64> &ids)
+{
+    const QByteArray name(table);
+    const auto run = [&](const QByteArray &sql, qint64 from, qint64 to) {
+        sqlite3_stmt *statement = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(statement, 1, from);
+        sqlite3_bind_int64(statement, 2, to);
+        EXPECT_EQ(sqlite3_step(statement), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(statement);
+    };
+    const auto move = [&](qint64 from, qint64 to) {
+        run("UPDATE " + name + " SET id = ?2 WHERE id = ?1", from, to);
+        if (name == "TaskItem")
+            run("UPDATE TaskItem SET project = ?2 WHERE project = ?1", from, to);
+    };
+    // Out of the way first, so that no new id meets an old one.
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        move(qint64(i) + 1, -1'000'000 - qint64(i));
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        move(-1'000'000 - qint64(i), ids[i]);
+}
+
+template <class Model> std::vector<qint64> idsOf(const QList<Model *> &records)
+{
+    std::vector<qint64> ids;
+    for (const Model *record : records)
+        ids.push_back(record->persistentID());
+    return ids;
+}
+
+} // namespace
+
+TEST_F(ModelContextTest, EveryStoredRowReadsOnceWhateverItsID)
+{
+    const struct
+    {
+        const char *name;
+        std::vector<qint64> ids; // ascending
+    } cases[] = {
+        {"row id 0 and gaps", {0, 1, 2, 40, 41, 5000, 123'456}},
+        {"the highest id far above the others", {1, 2, 3, highestID}},
+        {"two ids a quarter of the range apart", {1, qint64(1) << 62}},
+        {"negative ids", {lowestID, -7, -1, 0, 1}},
+        {"the lowest and the highest id", {lowestID, highestID}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        removeStore();
+        const auto n = qsizetype(c.ids.size());
+        {
+            auto context = open();
+            TaskItem *project = context->insert(
+                std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true));
+            for (qsizetype i = 1; i < n; ++i)
+                context
+                    ->insert(std::make_unique<TaskItem>(
+                        u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false))
+                    ->setProject(project);
+            for (qsizetype i = 0; i < n; ++i)
+                context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문 %1"_s.arg(i), at(i)));
+            ASSERT_TRUE(context->save());
+        }
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        renumber(db, "TaskItem", c.ids);
+        renumber(db, "Note", c.ids);
+        sqlite3_close(db);
+
+        // Notes read in slices after the open, and all at once when asked for before.
+        for (const bool inSlices : {true, false}) {
+            SCOPED_TRACE(inSlices ? "notes in slices" : "notes at once");
+            auto context = open();
+            if (inSlices) {
+                context->loadInBackground();
+                turnUntil([&] { return !context->isLoading(); });
+            }
+            const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+            const QList<Note *> notes = context->fetch<Note>();
+            EXPECT_EQ(idsOf(tasks), c.ids);
+            EXPECT_EQ(idsOf(notes), c.ids);
+            EXPECT_EQ(context->recordsRead(), 2 * n);
+            ASSERT_EQ(tasks.size(), n);
+            EXPECT_TRUE(tasks.first()->isProject());
+            for (qsizetype i = 1; i < n; ++i) {
+                EXPECT_EQ(tasks[i]->title(), u"할 일 %1"_s.arg(i));
+                EXPECT_EQ(tasks[i]->project(), tasks.first());
+            }
+            for (qsizetype i = 0; i < notes.size(); ++i)
+                EXPECT_EQ(notes[i]->content(), u"본문 %1"_s.arg(i));
+        }
+
+        // New records get ids the store takes, after the highest id there is as well, each saved
+        // on its own and every one there at the next open.
+        {
+            auto context = open();
+            TaskItem *project = context->fetch<TaskItem>().first();
+            for (int i = 0; i < 2; ++i) {
+                context
+                    ->insert(std::make_unique<TaskItem>(
+                        u"새 할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false))
+                    ->setProject(project);
+                context->insert(std::make_unique<Note>(u"새 노트 %1"_s.arg(i), u"새 본문"_s, at(-1)));
+                QString error;
+                EXPECT_TRUE(context->save(&error)) << error.toStdString();
+            }
+        }
+        auto context = open();
+        const QList<TaskItem *> tasks = context->fetch<TaskItem>();
+        const QList<Note *> notes = context->fetch<Note>();
+        ASSERT_EQ(tasks.size(), n + 2);
+        EXPECT_EQ(notes.size(), n + 2);
+        std::vector<qint64> taskIDs = idsOf(tasks);
+        EXPECT_TRUE(std::adjacent_find(taskIDs.begin(), taskIDs.end()) == taskIDs.end());
+        QStringList titles;
+        for (const TaskItem *task : tasks) {
+            titles.append(task->title());
+            if (!task->isProject()) {
+                EXPECT_TRUE(task->project() && task->project()->isProject()) << task->title().toStdString();
+            }
+        }
+        EXPECT_TRUE(titles.contains(u"새 할 일 0"_s));
+        EXPECT_TRUE(titles.contains(u"새 할 일 1"_s));
+    }
+}
+
+namespace {
+
+// Another program's write, made from inside the store's own read of its task table: a trace of
+// every connection the process opens runs it at the start of that read.
+struct WriteDuringRead
+{
+    static inline sqlite3 *writer = nullptr;
+    static inline std::atomic<bool> tried = false;
+    static inline int result = SQLITE_OK;
+    static inline std::string message;
+
+    static int trace(unsigned, void *, void *, void *sql)
+    {
+        const std::string_view text(static_cast<const char *>(sql));
+        if (text.starts_with("SELECT id,") && text.find("FROM TaskItem") != std::string_view::npos
+            && !tried.exchange(true)) {
+            char *error = nullptr;
+            result = sqlite3_exec(writer, "UPDATE StoreInfo SET storeID = storeID", nullptr, nullptr, &error);
+            message = error ? error : "";
+            sqlite3_free(error);
+        }
+        return 0;
+    }
+    static int watch(sqlite3 *db, const char **, const sqlite3_api_routines *)
+    {
+        if (db != writer)
+            sqlite3_trace_v2(db, SQLITE_TRACE_STMT, &trace, nullptr);
+        return SQLITE_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(ModelContextTest, AnotherProgramWritesWhileTheStoreOpens)
+{
+    // A table of many rows, to be read in the program's own time.
+    {
+        auto context = open();
+        for (int i = 0; i < 10'000; ++i)
+            context->insert(
+                std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+        ASSERT_TRUE(context->save());
+    }
+    // A writer that does not wait for a lock: it is refused at once while one is held.
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &WriteDuringRead::writer), SQLITE_OK);
+    sqlite3_busy_timeout(WriteDuringRead::writer, 0);
+    const auto watch = reinterpret_cast<void (*)()>(&WriteDuringRead::watch);
+    sqlite3_auto_extension(watch);
+    WriteDuringRead::tried = false;
+    auto context = open();
+    sqlite3_cancel_auto_extension(watch);
+    sqlite3_close(WriteDuringRead::writer);
+    WriteDuringRead::writer = nullptr;
+
+    ASSERT_TRUE(context);
+    EXPECT_TRUE(WriteDuringRead::tried);
+    EXPECT_EQ(WriteDuringRead::result, SQLITE_OK) << WriteDuringRead::message;
+    EXPECT_EQ(context->fetch<TaskItem>().size(), 10'000);
 }

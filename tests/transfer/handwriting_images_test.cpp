@@ -3,8 +3,11 @@
 #include "core/transfer/note_pdf.h"
 #include "core/transfer/zip_format.h"
 
+#include <QImage>
+#include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -48,4 +51,51 @@ TEST(HandwritingImages, MakesEachDrawingsPngInOrderWithItsChecksum)
         EXPECT_EQ(image->crc, ZipFormat::crc32(image->png));
     }
     EXPECT_GT(NotePDF::pngStripTops(*InkDrawing::decode(drawings[0])).size(), 5);
+}
+
+namespace {
+
+// The length of a PNG's image data: the one IDAT chunk the writer makes.
+qsizetype imageDataBytes(const QByteArray &png)
+{
+    const qsizetype type = png.indexOf("IDAT");
+    return type < 4 ? -1 : qsizetype(qFromBigEndian<quint32>(png.constData() + type - 4));
+}
+
+// What zlib's fastest level makes of the image's rows in one stream, each behind the filter byte
+// "none", as the writer lays them out.
+qsizetype fastestZlibBytes(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    QByteArray rows;
+    for (int y = 0; y < rgb.height(); ++y) {
+        rows.append('\0');
+        rows.append(reinterpret_cast<const char *>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    }
+    QByteArray out(qsizetype(compressBound(uLong(rows.size()))), Qt::Uninitialized);
+    uLongf length = uLongf(out.size());
+    if (compress2(reinterpret_cast<Bytef *>(out.data()), &length,
+            reinterpret_cast<const Bytef *>(rows.constData()), uLong(rows.size()), 1)
+        != Z_OK)
+        return -1;
+    return qsizetype(length);
+}
+
+} // namespace
+
+TEST(HandwritingImages, AreNoLargerThanZlibsFastestLevelMakesThem)
+{
+    // Drawings cut into many strips and into one: strips deflated apart cost no more than one stream.
+    for (const auto &[lines, width] : {std::pair{40, 3.0f}, std::pair{12, 8.0f}, std::pair{1, 2.0f}}) {
+        SCOPED_TRACE(lines);
+        const QList<QFuture<std::optional<HandwritingImages::Image>>> images
+            = HandwritingImages::make({handwriting(lines, width)});
+        const std::optional<HandwritingImages::Image> image = images.first().result();
+        ASSERT_TRUE(image);
+        const QImage read = QImage::fromData(image->png, "PNG");
+        ASSERT_FALSE(read.isNull());
+        const qsizetype fastest = fastestZlibBytes(read);
+        ASSERT_GT(fastest, 0);
+        EXPECT_LE(imageDataBytes(image->png), fastest);
+    }
 }

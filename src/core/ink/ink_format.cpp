@@ -121,20 +121,22 @@ public:
         skipBlanks();
         const bool ok = object([&](const QByteArray &key) {
             if (key == "v") {
-                double v = 0;
-                hasVersion = number(v) && v == std::trunc(v) && std::abs(v) < 9.2e18;
-                return hasVersion;
+                return member(hasVersion, [&] {
+                    double v = 0;
+                    return number(v) && v == std::trunc(v) && std::abs(v) < 9.2e18;
+                });
             }
             if (key == "strokes") {
-                strokes.clear();
-                hasStrokes = array([&] {
-                    Stroke stroke;
-                    if (!readStroke(stroke))
-                        return false;
-                    strokes.append(std::move(stroke));
-                    return true;
+                return member(hasStrokes, [&] {
+                    strokes.clear();
+                    return array([&] {
+                        Stroke stroke;
+                        if (!readStroke(stroke))
+                            return false;
+                        strokes.append(std::move(stroke));
+                        return true;
+                    });
                 });
-                return hasStrokes;
             }
             return skipValue(0);
         });
@@ -151,28 +153,38 @@ private:
     {
         bool hasInk = false, hasColor = false, hasPoints = false;
         return object([&](const QByteArray &key) {
-            if (key == "ink") {
-                hasInk = string(stroke.ink);
-                return hasInk;
-            }
-            if (key == "color") {
-                hasColor = string(stroke.color);
-                return hasColor;
-            }
+            if (key == "ink")
+                return member(hasInk, [&] { return string(stroke.ink); });
+            if (key == "color")
+                return member(hasColor, [&] { return string(stroke.color); });
             if (key == "points") {
-                stroke.numbers.clear();
-                hasPoints = array([&] {
-                    double v = 0;
-                    if (!number(v))
-                        return false;
-                    stroke.numbers.append(v);
-                    return true;
+                return member(hasPoints, [&] {
+                    stroke.numbers.clear();
+                    return array([&] {
+                        double v = 0;
+                        if (!number(v))
+                            return false;
+                        stroke.numbers.append(v);
+                        return true;
+                    });
                 });
-                return hasPoints;
             }
             return skipValue(0);
         }) && hasInk
             && hasColor && hasPoints;
+    }
+
+    // The value of a key the format knows, read by `read` where it is of the kind the format
+    // wants; any other JSON value there is skipped and leaves the key unset. A key given twice
+    // counts as its last value, as for JSON's usual readers.
+    template <class Read> bool member(bool &set, Read &&read)
+    {
+        const char *const start = m_p;
+        set = read();
+        if (set)
+            return true;
+        m_p = start;
+        return skipValue(0);
     }
 
     void skipBlanks()

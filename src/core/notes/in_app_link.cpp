@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QStringDecoder>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -9,13 +10,6 @@ namespace InAppLink {
 namespace {
 
 const QString scheme = u"brindlewick"_s;
-
-bool staysInPath(char16_t c)
-{
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
-        return true;
-    return QStringView(u"-._~!$&'()*+,/:=@").contains(QChar(c));
-}
 
 int hexValue(QChar c)
 {
@@ -44,27 +38,8 @@ Tap::Kind hostKind(QStringView host)
 
 QString encodeName(QStringView name)
 {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    QString result;
-    result.reserve(name.size());
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t c = name[i].unicode();
-        if (staysInPath(c)) {
-            result += QChar(c);
-            continue;
-        }
-        // A whole surrogate pair is one character; a lone surrogate encodes as U+FFFD, as UTF-8 must.
-        const qsizetype width
-            = (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) ? 2 : 1;
-        for (const char byte : name.sliced(i, width).toUtf8()) {
-            const auto b = static_cast<unsigned char>(byte);
-            result += u'%';
-            result += QChar(digits[b >> 4]);
-            result += QChar(digits[b & 0xF]);
-        }
-        i += width - 1;
-    }
-    return result;
+    // Qt keeps ASCII letters, digits and "-._~" as they are; the rest of those a path keeps are named.
+    return QString::fromLatin1(QUrl::toPercentEncoding(name.toString(), "!$&'()*+,/:=@"));
 }
 
 QString decodeName(QStringView encoded)

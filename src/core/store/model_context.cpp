@@ -4,12 +4,10 @@
 #include "core/store/store_schema.h"
 
 #include <QHash>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <sqlite3.h>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -99,7 +97,8 @@ template <class Model> QByteArray loadedColumnList(const StoreSchema::Table<Mode
 }
 
 // Puts records read in any order into store order. Row ids leave few gaps, so each record goes
-// straight to the place of its id; ids spread wide apart are sorted.
+// straight to the place of its id; ids spread wide apart (any two of the whole range of row ids,
+// negative ones included) are sorted.
 template <class Model> void putInStoreOrder(std::vector<std::unique_ptr<Model>> &records)
 {
     const auto storeOrder = [](const std::unique_ptr<Model> &a, const std::unique_ptr<Model> &b) {
@@ -109,14 +108,15 @@ template <class Model> void putInStoreOrder(std::vector<std::unique_ptr<Model>> 
         return;
     const auto [lowest, highest] = std::minmax_element(records.begin(), records.end(), storeOrder);
     const qint64 low = (*lowest)->persistentID();
-    const qint64 span = (*highest)->persistentID() - low + 1;
-    if (span > 4 * qint64(records.size())) {
+    // The distance between two ids always fits unsigned.
+    const quint64 span = quint64((*highest)->persistentID()) - quint64(low);
+    if (span >= 4 * quint64(records.size())) {
         std::sort(records.begin(), records.end(), storeOrder);
         return;
     }
-    std::vector<std::unique_ptr<Model>> places(static_cast<std::size_t>(span));
+    std::vector<std::unique_ptr<Model>> places(static_cast<std::size_t>(span) + 1);
     for (std::unique_ptr<Model> &record : records)
-        places[static_cast<std::size_t>(record->persistentID() - low)] = std::move(record);
+        places[static_cast<std::size_t>(quint64(record->persistentID()) - quint64(low))] = std::move(record);
     records.clear();
     for (std::unique_ptr<Model> &record : places) {
         if (record)
@@ -253,10 +253,16 @@ bool ModelContext::loadAll(QString *error)
 template <class Model> bool ModelContext::load(QString *error)
 {
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+    // In no order, so that the store may read the small columns from an index that holds them all,
+    // without the pages of the large ones.
+    SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
     Records<Model> loaded;
     std::vector<std::pair<TaskItem *, qint64>> projectRows;
-    if (!readTable(loaded, projectRows, error))
+    if (!readRows(select, loaded, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
+            &projectRows, error))
         return false;
+    putInStoreOrder(loaded);
+    m_recordsRead += qint64(loaded.size());
     if (!markStoredNonEmpty(table, loaded, error))
         return false;
     m_lastRowID[indexOf<Model>()] = loaded.empty() ? 0 : loaded.back()->m_rowID;
@@ -267,121 +273,18 @@ template <class Model> bool ModelContext::load(QString *error)
 }
 
 template <class Model>
-bool ModelContext::readTable(
-    Records<Model> &into, std::vector<std::pair<TaskItem *, qint64>> &projectRows, QString *error)
-{
-    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
-    const QByteArray select = "SELECT id" + loadedColumnList(table) + " FROM " + table.name;
-    const auto readAtOnce = [&] {
-        // In no order, so that the store may read the small columns from an index that holds them
-        // all, without the pages of the large ones.
-        SqliteStatement all(m_db, select);
-        if (!readRows(m_db, all, into, 0, std::numeric_limits<qint64>::max(), &projectRows, error))
-            return false;
-        putInStoreOrder(into);
-        m_recordsRead += qint64(into.size());
-        return true;
-    };
-
-    // Each bound a query of its own, which SQLite answers from the ends of the table.
-    const QByteArray name(table.name);
-    SqliteStatement bounds(m_db,
-        "SELECT (SELECT coalesce(min(id), 1) - 1 FROM " + name + "), (SELECT coalesce(max(id), 0) FROM "
-            + name + ")");
-    if (!bounds.isValid() || bounds.step() != SQLITE_ROW) {
-        *error = lastError(m_db);
-        return false;
-    }
-    const qint64 low = bounds.columnInteger(0);
-    const qint64 high = bounds.columnInteger(1);
-    const int parts = int(std::min<qint64>(
-        {(high - low) / rowsPerPart, qint64(std::max(1, QThread::idealThreadCount())), maxParts}));
-    const char *file = sqlite3_db_filename(m_db, "main");
-    if (parts < 2 || !file || !*file || !sqlite3_get_autocommit(m_db))
-        return readAtOnce();
-    // The parts must see one state of the store: while this connection holds the write lock, no
-    // other program can commit. One that holds it now keeps its turn, and the table is read here.
-    QString unlocked;
-    sqlite3_busy_timeout(m_db, 0);
-    const bool locked = execute(m_db, "BEGIN IMMEDIATE", &unlocked);
-    sqlite3_busy_timeout(m_db, busyTimeoutMs);
-    if (!locked)
-        return readAtOnce();
-
-    struct Part
-    {
-        qint64 after = 0;
-        qint64 upTo = 0;
-        Records<Model> records;
-        std::vector<std::pair<TaskItem *, qint64>> projectRows;
-        bool read = false;
-    };
-    std::vector<Part> split(static_cast<std::size_t>(parts));
-    for (int i = 0; i < parts; ++i) {
-        split[std::size_t(i)].after = low + (high - low) * i / parts;
-        split[std::size_t(i)].upTo = low + (high - low) * (i + 1) / parts;
-    }
-    const QByteArray selectPart = select + " WHERE id > ?1 AND id <= ?2";
-    const auto readPart = [&](sqlite3 *db, Part &part, QString *reason) {
-        part.records.clear();
-        part.projectRows.clear();
-        SqliteStatement rows(db, selectPart);
-        rows.bindInteger(1, part.after);
-        rows.bindInteger(2, part.upTo);
-        part.read = readRows(db, rows, part.records, part.after, part.upTo, &part.projectRows, reason);
-        return part.read;
-    };
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(split.size() - 1);
-        for (std::size_t i = 1; i < split.size(); ++i) {
-            threads.emplace_back([&, file, i] {
-                sqlite3 *db = nullptr;
-                if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr)
-                    == SQLITE_OK) {
-                    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-                    sqlite3_busy_timeout(db, busyTimeoutMs);
-                    // Each page of a part is read once: a small cache holds as much as helps.
-                    sqlite3_exec(db, "PRAGMA cache_size = -256", nullptr, nullptr, nullptr);
-                    QString ignored;
-                    readPart(db, split[i], &ignored);
-                }
-                sqlite3_close(db);
-            });
-        }
-        QString ignored;
-        readPart(m_db, split.front(), &ignored);
-    }
-    // A part a thread could not read (no connection to be had) is read here, as a whole read would.
-    bool read = true;
-    for (Part &part : split) {
-        if (!part.read && !readPart(m_db, part, error)) {
-            read = false;
-            break;
-        }
-        m_recordsRead += qint64(part.records.size());
-        into.insert(into.end(), std::make_move_iterator(part.records.begin()),
-            std::make_move_iterator(part.records.end()));
-        projectRows.insert(projectRows.end(), part.projectRows.begin(), part.projectRows.end());
-    }
-    sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr);
-    putInStoreOrder(into);
-    return read;
-}
-
-template <class Model>
-bool ModelContext::readRows(sqlite3 *db, SqliteStatement &select, Records<Model> &into, qint64 after,
-    qint64 upTo, std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error)
+bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint64 from, qint64 upTo,
+    std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error)
 {
     if (!select.isValid()) {
-        *error = lastError(db);
+        *error = lastError(m_db);
         return false;
     }
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
     int result;
     while ((result = select.step()) == SQLITE_ROW) {
         const qint64 rowID = select.columnInteger(0);
-        if (rowID <= after || rowID > upTo)
+        if (rowID < from || rowID > upTo)
             continue;
         auto record = std::make_unique<Model>(PersistentModel::Restore());
         record->m_rowID = rowID;
@@ -408,7 +311,7 @@ bool ModelContext::readRows(sqlite3 *db, SqliteStatement &select, Records<Model>
         into.push_back(std::move(record));
     }
     if (result != SQLITE_DONE) {
-        *error = lastError(db);
+        *error = lastError(m_db);
         return false;
     }
     return true;
@@ -422,14 +325,16 @@ bool ModelContext::deferNotes(QString *error)
         *error = lastError(m_db);
         return false;
     }
-    SqliteStatement highest(m_db, "SELECT coalesce(max(id), 0) FROM " + QByteArray(table.name));
+    SqliteStatement highest(m_db, "SELECT max(id) FROM " + QByteArray(table.name));
     if (!highest.isValid() || highest.step() != SQLITE_ROW) {
         *error = lastError(m_db);
         return false;
     }
-    m_notesStoredUpTo = highest.columnInteger(0);
+    // NULL for a table without rows; any other value is an id, 0 and negative ones included.
+    m_notesLeft = highest.columnType(0) == SQLITE_INTEGER;
+    m_notesStoredUpTo = m_notesLeft ? highest.columnInteger(0) : 0;
+    m_notesFrom = std::numeric_limits<qint64>::min();
     m_lastRowID[indexOf<Note>()] = m_notesStoredUpTo;
-    m_notesLeft = m_notesStoredUpTo > 0;
     return true;
 }
 
@@ -446,20 +351,24 @@ bool ModelContext::readNotes(bool all, QString *error)
     if (all) {
         // The rest in one pass over the index of the small columns, as a load at open reads them.
         SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
-        if (!readRows(m_db, select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+        if (!readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error))
             return false;
         putInStoreOrder(read);
-        m_notesReadUpTo = m_notesStoredUpTo;
+        m_notesFrom.reset();
     } else {
         SqliteStatement select(m_db,
             "SELECT id" + loadedColumnList(table) + " FROM " + table.name
-                + " WHERE id > ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
-        select.bindInteger(1, m_notesReadUpTo);
+                + " WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+        select.bindInteger(1, *m_notesFrom);
         select.bindInteger(2, m_notesStoredUpTo);
         select.bindInteger(3, noteSlice);
-        if (!readRows(m_db, select, read, m_notesReadUpTo, m_notesStoredUpTo, nullptr, error))
+        if (!readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error))
             return false;
-        m_notesReadUpTo = read.size() < std::size_t(noteSlice) ? m_notesStoredUpTo : read.back()->m_rowID;
+        // The highest stored id ends the last slice, a short slice too; below it there is an id after.
+        if (read.size() < std::size_t(noteSlice) || read.back()->m_rowID == m_notesStoredUpTo)
+            m_notesFrom.reset();
+        else
+            m_notesFrom = read.back()->m_rowID + 1;
     }
     m_recordsRead += qint64(read.size());
     if (!markStoredNonEmpty(table, read, error))
@@ -476,7 +385,7 @@ void ModelContext::readNoteSlice()
     QString reason;
     if (!readNotes(false, &reason))
         std::fprintf(stderr, "%s\n", qPrintable(u"저장소에서 노트를 읽을 수 없습니다: "_s + reason));
-    else if (m_notesReadUpTo < m_notesStoredUpTo)
+    else if (m_notesFrom)
         return;
     endNotes(false);
 }
@@ -540,11 +449,11 @@ void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>>
     }
 }
 
-void ModelContext::adopt(PersistentModel *record, std::size_t table)
+void ModelContext::adopt(PersistentModel *record, std::size_t table, qint64 rowID)
 {
     record->m_context = this;
     record->m_table = std::uint8_t(table);
-    record->m_rowID = ++m_lastRowID[table];
+    record->m_rowID = rowID;
     record->m_stored = false;
     markUnsaved(record);
     m_hasChanges = true;

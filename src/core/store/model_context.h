@@ -14,7 +14,9 @@
 #include <array>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -135,16 +137,9 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
-    // Reads every row of the model's table into `into` in store order. A large table is read in
-    // parts of row ids, each on a thread with its own connection, while no other program may write.
+    // Reads the rows `select` gives whose ids lie in [from, upTo], in the order it gives them.
     template <class Model>
-    bool readTable(
-        Records<Model> &into, std::vector<std::pair<TaskItem *, qint64>> &projectRows, QString *error);
-    // Reads the rows `select` (a statement of `db`) gives whose ids lie in (after, upTo], in the
-    // order it gives them. Touches nothing of the context but the records it makes, so parts of a
-    // table may be read at once on several threads.
-    template <class Model>
-    bool readRows(sqlite3 *db, SqliteStatement &select, Records<Model> &into, qint64 after, qint64 upTo,
+    bool readRows(SqliteStatement &select, Records<Model> &into, qint64 from, qint64 upTo,
         std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error);
     // Takes the notes' highest row id and leaves the notes to read.
     bool deferNotes(QString *error);
@@ -167,7 +162,10 @@ private:
     // The records read so far.
     template <class Model> Records<Model> &held();
     template <class Model> const Records<Model> &held() const;
-    void adopt(PersistentModel *record, std::size_t table);
+    // A row id the model's table takes for a new record: one above the highest, or a free one
+    // when no id is above it.
+    template <class Model> qint64 newRowID();
+    void adopt(PersistentModel *record, std::size_t table, qint64 rowID);
     void recordChanged(PersistentModel *record, int property);
     // Lists a record inserted, changed or deleted since the last save, for the next save to write.
     void markUnsaved(PersistentModel *record);
@@ -232,13 +230,11 @@ private:
     std::array<std::vector<PersistentModel *>, 5> m_unsaved;
     // How long a statement waits for another program's lock on the store.
     static constexpr int busyTimeoutMs = 2000;
-    // A table is read in parts of at least this many row ids, on at most this many threads.
-    static constexpr qint64 rowsPerPart = 2048;
-    static constexpr qint64 maxParts = 8;
-    // The stored notes not read yet: those with row ids in (m_notesReadUpTo, m_notesStoredUpTo].
+    // The stored notes not read yet: those with row ids from m_notesFrom up to m_notesStoredUpTo,
+    // none once m_notesFrom is empty.
     static constexpr int noteSlice = 2048;
     bool m_notesLeft = false;
-    qint64 m_notesReadUpTo = 0;
+    std::optional<qint64> m_notesFrom;
     qint64 m_notesStoredUpTo = 0;
     qint64 m_recordsRead = 0;
     QTimer m_noteTurn;
@@ -283,9 +279,31 @@ template <class Model> Model *ModelContext::insert(std::unique_ptr<Model> record
     if (!raw || raw->modelContext())
         return raw;
     // A note inserted while stored ones are left to read has a higher row id than all of them.
+    const qint64 rowID = newRowID<Model>();
     held<Model>().push_back(std::move(record));
-    adopt(raw, indexOf<Model>());
+    adopt(raw, indexOf<Model>(), rowID);
     return raw;
+}
+
+template <class Model> qint64 ModelContext::newRowID()
+{
+    qint64 &last = m_lastRowID[indexOf<Model>()];
+    if (last < std::numeric_limits<qint64>::max())
+        return ++last;
+    // A row holds the highest id there is (another program wrote it), and the id after it would
+    // wrap round to one the store may hold. The lowest positive id that no record of the table
+    // holds instead, stored (the notes not read yet too), new or deleted: of n records, one of 1
+    // to n + 1 is always free.
+    const Records<Model> &all = records<Model>();
+    std::vector<bool> taken(all.size() + 2);
+    for (const std::unique_ptr<Model> &record : all) {
+        if (record->m_rowID > 0 && quint64(record->m_rowID) < taken.size())
+            taken[std::size_t(record->m_rowID)] = true;
+    }
+    std::size_t id = 1;
+    while (taken[id])
+        ++id;
+    return qint64(id);
 }
 
 template <class Model>

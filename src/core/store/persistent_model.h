@@ -41,7 +41,8 @@ public:
 
     // The owning context; nullptr before the record is inserted.
     ModelContext *modelContext() const { return m_context; }
-    // The record's row id in its store; 0 before it is inserted.
+    // The record's row id in its store, which may be any 64-bit number (0 and negative ones
+    // included, where another program wrote the row); 0 before it is inserted.
     qint64 persistentID() const { return m_rowID; }
     bool hasChanges() const { return m_changedProperties != 0; }
     bool isDeleted() const { return m_deleted; }

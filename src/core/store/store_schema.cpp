@@ -286,7 +286,8 @@ const std::array taskColumns{
     // The project's row id; the context links the objects once every task is loaded.
     StoreSchema::Column<T>{"project",
         [](const T &m, SqliteStatement &s, int i) {
-            if (m.project() && m.project()->persistentID() > 0)
+            // A project not inserted yet has no row; any row id of one that is may be stored.
+            if (m.project() && m.project()->modelContext())
                 s.bindInteger(i, m.project()->persistentID());
             else
                 s.bindNull(i);

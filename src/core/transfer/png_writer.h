@@ -6,10 +6,9 @@
 #include <optional>
 
 // Writes ink as an 8-bit RGB PNG on opaque white, with no QImage of its own in between: the ink is
-// laid over white row by row, a strip of rows at a time if need be, and the rows are deflated by
-// hand in the fixed codes, runs of a repeated byte or pixel as copies (plain white rows cost next
-// to nothing). The pixels are those of drawing the ink over a white RGB image with QPainter. Safe
-// on any thread.
+// laid over white row by row, a strip of rows at a time if need be, and the rows are deflated with
+// zlib's fastest level. The pixels are those of drawing the ink over a white RGB image with
+// QPainter. Safe on any thread.
 namespace PngWriter {
 
 // The image, premultiplied ARGB as the ink renderer draws it, over white; none for a null image or
@@ -20,7 +19,7 @@ std::optional<QByteArray> inkOnWhite(const QImage &ink);
 // threads) join into one image's PNG.
 struct Strip
 {
-    QByteArray deflated; // deflate blocks that copy nothing from before them, ending on a byte
+    QByteArray deflated; // raw deflate blocks that copy nothing from before them, ending on a byte
     quint32 adler = 1; // Adler-32 of the filtered rows
     qint64 rowBytes = 0; // the filtered rows' length
     int width = 0;

@@ -49,18 +49,12 @@ QJsonObject NotificationRequest::toJson() const
 
 std::optional<NotificationRequest> NotificationRequest::fromJson(const QJsonObject &object)
 {
-    return fromTexts([&](QLatin1StringView key) { return object.value(key).toString(); });
-}
-
-std::optional<NotificationRequest> NotificationRequest::fromTexts(
-    const std::function<QString(QLatin1StringView key)> &text)
-{
     NotificationRequest request;
-    request.identifier = text("identifier"_L1);
-    request.title = text("title"_L1);
-    request.body = text("body"_L1);
-    request.sound = text("sound"_L1);
-    request.fireDate = fireDateFrom(text("fireDate"_L1));
+    request.identifier = object.value("identifier"_L1).toString();
+    request.title = object.value("title"_L1).toString();
+    request.body = object.value("body"_L1).toString();
+    request.sound = object.value("sound"_L1).toString();
+    request.fireDate = fireDateFrom(object.value("fireDate"_L1).toString());
     if (request.identifier.isEmpty() || !request.fireDate.isValid())
         return std::nullopt;
     return request;

@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
-#include <functional>
 #include <optional>
 
 // One pending local notification: shown once at `fireDate` (whole seconds), never repeated.
@@ -23,8 +22,4 @@ struct NotificationRequest
     QJsonObject toJson() const;
     // Needs a non-empty identifier and a valid fire date; an absent text reads as empty.
     static std::optional<NotificationRequest> fromJson(const QJsonObject &object);
-    // The same from the text of each key, as `text` gives it (empty for an absent key or one that
-    // holds no text).
-    static std::optional<NotificationRequest> fromTexts(
-        const std::function<QString(QLatin1StringView key)> &text);
 };
