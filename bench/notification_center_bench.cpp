@@ -1,7 +1,7 @@
 #include "bench_goal.h"
+#include "linux/linux_notification_center.h"
 #include "platform/api/manual_clock.h"
 #include "platform/api/recording_sound_player.h"
-#include "platform/linux_notification_center.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

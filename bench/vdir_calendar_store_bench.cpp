@@ -1,8 +1,8 @@
 #include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
+#include "linux/vdir_calendar_store.h"
 #include "platform/api/system_clock.h"
-#include "platform/vdir_calendar_store.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the short chime the focus timer plays when a phase runs out (src/platform/sounds)."""
+"""Writes the short chime the focus timer plays when a phase runs out (src/linux/sounds)."""
 import math
 import struct
 import sys
@@ -29,4 +29,4 @@ def main(path):
 
 
 if __name__ == '__main__':
-    main(sys.argv[1] if len(sys.argv) > 1 else 'src/platform/sounds/phase-end.wav')
+    main(sys.argv[1] if len(sys.argv) > 1 else 'src/linux/sounds/phase-end.wav')

@@ -2,7 +2,7 @@
 
 #include "app/brindlewick_app.h"
 #include "app/self_check_runs.h"
-#include "platform/media_memo_recorder.h"
+#include "linux/media_memo_recorder.h"
 
 #include <QGuiApplication>
 #include <QStandardPaths>

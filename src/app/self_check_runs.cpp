@@ -7,11 +7,11 @@
 #include "core/store/persistence_controller.h"
 #include "core/tasks/task_language_model.h"
 #include "core/voice/spoken_audio.h"
+#include "linux/desktop_live_speech.h"
+#include "linux/espeak_speech_synthesizer.h"
+#include "linux/linux_notification_center.h"
+#include "linux/media_sound_player.h"
 #include "platform/api/system_clock.h"
-#include "platform/desktop_live_speech.h"
-#include "platform/espeak_speech_synthesizer.h"
-#include "platform/linux_notification_center.h"
-#include "platform/media_sound_player.h"
 
 #include <QProcessEnvironment>
 #include <QTextStream>

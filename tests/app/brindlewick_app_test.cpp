@@ -9,7 +9,7 @@
 #include "core/tasks/quick_add.h"
 #include "core/tasks/quick_add_parser.h"
 #include "fixtures/private_home.h"
-#include "platform/platform.h"
+#include "linux/platform.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/window_placement.h"
 #include "ui/settings/account_view.h"

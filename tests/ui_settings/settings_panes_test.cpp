@@ -1,6 +1,6 @@
 #include "fixtures/opened_urls.h"
 #include "fixtures/shell_fixture.h"
-#include "platform/vdir_calendar_store.h"
+#include "linux/vdir_calendar_store.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/wrapped_text.h"

@@ -1,8 +1,8 @@
 #include "ui/settings/calendar_settings_pane.h"
 
 #include "core/calendar/calendar_service.h"
+#include "linux/platform.h"
 #include "platform/api/platform_texts.h"
-#include "platform/platform.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
 #include "ui/design/hairline.h"
