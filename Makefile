@@ -27,12 +27,17 @@ configure: deps
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Without a session bus (no desktop session) the program runs on a bus of its own, which ends with
+# it together with the keyring daemon it starts; D-Bus's own fallback would start a bus for the X
+# display that outlives the program.
+SESSION_BUS := $(if $(or $(DBUS_SESSION_BUS_ADDRESS),$(wildcard $(XDG_RUNTIME_DIR)/bus)),,dbus-run-session --)
+
 # The program alone: no test or benchmark is configured or compiled.
 run: TESTS = OFF
 run: BENCH = OFF
 run: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target brindlewick
-	./$(BUILD_DIR)/brindlewick
+	$(SESSION_BUS) ./$(BUILD_DIR)/brindlewick
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)

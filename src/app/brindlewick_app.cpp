@@ -33,6 +33,7 @@
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/speech_recognizer.h"
 #include "platform/api/system_clock.h"
+#include "platform/desktop_live_speech.h"
 #include "platform/espeak_speech_synthesizer.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/linux_notification_center.h"
@@ -120,11 +121,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     }
     app->m_notifications = std::make_unique<NotificationService>(
         *app->m_notificationCenter, *app->m_clock, app->m_defaults.get());
-    // One voice for the sound files and for speech said aloud.
+    // espeak-ng renders the sound files (the desktop's speech service cannot write one) and
+    // speaks aloud when the desktop's service has no Korean voice.
     app->m_speech = std::make_unique<EspeakSpeechSynthesizer>();
     app->m_soundOutput = std::make_unique<LinuxSoundOutput>();
+    app->m_liveSpeech = std::make_unique<DesktopLiveSpeech>();
     app->m_spokenAudio = std::make_unique<SpokenAudio>(*app->m_speech);
-    app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput);
+    app->m_speaker = std::make_unique<Speaker>(*app->m_speech, *app->m_soundOutput, app->m_liveSpeech.get());
     // Dictation has no Korean recogniser on this system; voice memos are recorded all the same. A
     // demo run keeps its memos in the demo folder.
     app->m_recognizer = std::make_unique<UnavailableSpeechRecognizer>();
@@ -245,7 +248,9 @@ void BrindlewickApp::openCalendars()
             m_calendarStore = std::make_unique<InMemoryCalendarStore>();
         }
     }
-    m_calendar = std::make_unique<CalendarService>(*m_calendarStore, *m_defaults);
+    // A calendar slow to read never holds the window: its events follow once read.
+    m_calendar = std::make_unique<CalendarService>(
+        *m_calendarStore, *m_defaults, CalendarService::FirstRead::inBackground);
 }
 
 bool BrindlewickApp::openStore(QString *error)
@@ -297,10 +302,15 @@ void BrindlewickApp::showSettingsWindow(std::optional<SettingsSection> section)
         // Quitting works from the settings window too, also while the main window is closed.
         m_settingsWindow->addAction(quitAction());
     }
+    if (!m_settingsWindow->isVisible()) {
+        const bool mainShown = m_mainWindow && m_mainWindow->isVisible();
+        m_settingsWindow->setTransientFor(mainShown ? m_mainWindow.get() : nullptr);
+        m_settingsWindow->placeOver(m_mainWindow.get());
+        m_settingsWindow->focusSidebar();
+    }
+    // A section named from outside may take the keyboard itself (the sign-in page's ID field).
     if (section)
         m_settingsWindow->screen()->showSection(*section);
-    if (!m_settingsWindow->isVisible())
-        m_settingsWindow->placeOver(m_mainWindow.get());
     m_settingsWindow->show();
     m_settingsWindow->raise();
     m_settingsWindow->activateWindow();
@@ -346,7 +356,7 @@ int BrindlewickApp::main(int argc, char **argv)
     // a running one.
     const Defaults launch(Defaults::standardPath(), QApplication::arguments().mid(1));
     const bool oneShotRun = WindowSnapshot::isRequested(launch) || WindowSnapshot::endsAtFirstPaint(launch);
-    if (!oneShotRun && !instance.claim())
+    if (!oneShotRun && !instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
         return 0;
 
     QString error;
@@ -358,7 +368,12 @@ int BrindlewickApp::main(int argc, char **argv)
             QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
-    connect(&instance, &SingleInstance::activated, app.get(), &BrindlewickApp::showMainWindow);
+    connect(&instance, &SingleInstance::activated, app.get(), [&app](const QString &activationToken) {
+        // Qt's Wayland platform hands this token to the compositor as the window is activated.
+        if (!activationToken.isEmpty())
+            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
+        app->showMainWindow();
+    });
     app->showMainWindow();
     WindowSnapshot::endAtFirstPaintIfRequested(app->defaults(), app->m_mainWindow.get());
     // The root view follows changes of the sheet; one chosen at launch is presented now.

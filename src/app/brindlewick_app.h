@@ -19,6 +19,7 @@ class CalendarService;
 class CalendarStore;
 class Clock;
 class Defaults;
+class LiveSpeech;
 class MainWindow;
 class MenuBarExtra;
 class QAction;
@@ -114,6 +115,7 @@ private:
     std::unique_ptr<NotificationService> m_notifications;
     std::unique_ptr<SpeechSynthesizer> m_speech;
     std::unique_ptr<SoundOutput> m_soundOutput;
+    std::unique_ptr<LiveSpeech> m_liveSpeech;
     std::unique_ptr<SpokenAudio> m_spokenAudio;
     std::unique_ptr<Speaker> m_speaker;
     std::unique_ptr<SpeechRecognizer> m_recognizer;

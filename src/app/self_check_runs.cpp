@@ -8,6 +8,7 @@
 #include "core/tasks/task_language_model.h"
 #include "core/voice/spoken_audio.h"
 #include "platform/api/system_clock.h"
+#include "platform/desktop_live_speech.h"
 #include "platform/espeak_speech_synthesizer.h"
 #include "platform/linux_notification_center.h"
 #include "platform/media_sound_player.h"
@@ -50,7 +51,9 @@ void start(const Entry::Selection &selection, const std::function<void(int statu
     }
     case Entry::Run::speechSelfTest: {
         const std::unique_ptr<SpeechSelfTest::Machine> machine = SpeechSelfTest::desktop();
-        finished(SpeechSelfTest::run(selection.parameter, selection.sample, *machine));
+        DesktopLiveSpeech live;
+        EspeakSpeechSynthesizer espeak;
+        finished(SpeechSelfTest::run(selection.parameter, selection.sample, *machine, live, espeak));
         return;
     }
     case Entry::Run::app:

@@ -3,9 +3,12 @@
 #include "ui/design/window_placement.h"
 #include "ui/settings/settings_screen.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <QWindow>
 
 using namespace Qt::StringLiterals;
 
@@ -19,6 +22,23 @@ SettingsWindow::SettingsWindow(const ShellEnvironment &environment, QWidget *par
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_screen);
     setFixedSize(SettingsScreen::screenSize);
+    auto *close = new QAction(this);
+    close->setShortcuts({QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+}
+
+void SettingsWindow::setTransientFor(QWidget *window)
+{
+    // The native window is made now, before the first showing, so that the tie holds from it.
+    winId();
+    windowHandle()->setTransientParent(window ? window->windowHandle() : nullptr);
+}
+
+void SettingsWindow::focusSidebar()
+{
+    const int current = static_cast<int>(m_screen->section());
+    m_screen->sidebarItems().at(current)->setFocus(Qt::OtherFocusReason);
 }
 
 void SettingsWindow::placeOver(const QWidget *window)

@@ -17,7 +17,7 @@ SingleInstance::~SingleInstance()
     }
 }
 
-bool SingleInstance::claim()
+bool SingleInstance::claim(const QString &activationToken)
 {
     if (!m_bus.isConnected())
         return true;
@@ -27,8 +27,9 @@ bool SingleInstance::claim()
             m_owner = m_bus.registerObject(objectPath, this, QDBusConnection::ExportScriptableSlots);
             return true;
         }
-        const QDBusMessage call
+        QDBusMessage call
             = QDBusMessage::createMethodCall(serviceName, objectPath, serviceName, u"Activate"_s);
+        call << activationToken;
         if (m_bus.call(call, QDBus::BlockWithGui, 5000).type() != QDBusMessage::ErrorMessage)
             return false;
     }
@@ -36,7 +37,7 @@ bool SingleInstance::claim()
     return true;
 }
 
-void SingleInstance::Activate()
+void SingleInstance::Activate(const QString &activationToken)
 {
-    Q_EMIT activated();
+    Q_EMIT activated(activationToken);
 }

@@ -18,15 +18,17 @@ public:
     ~SingleInstance() override;
 
     // True when this process is the one to run: it now owns the name, or there is no session bus.
-    // False when another instance owns it; that one has then been asked to show its window.
-    bool claim();
+    // False when another instance owns it; that one has then been asked to show its window, with
+    // the activation token the desktop gave this launch (XDG_ACTIVATION_TOKEN; may be empty), which
+    // a Wayland compositor asks for before it lets a window come to the front.
+    bool claim(const QString &activationToken = {});
 
 public Q_SLOTS:
     // Called over the bus by a later launch.
-    Q_SCRIPTABLE void Activate();
+    Q_SCRIPTABLE void Activate(const QString &activationToken);
 
 Q_SIGNALS:
-    void activated();
+    void activated(const QString &activationToken);
 
 private:
     QDBusConnection m_bus;

@@ -167,9 +167,21 @@ IcsDocument::~IcsDocument()
 bool IcsDocument::isWhole(const QByteArray &bytes)
 {
     const QByteArrayView end("END:VCALENDAR");
+    // Blanks after the end are read as the reader decodes the text: a valid UTF-8 sequence as its
+    // character (U+00A0 as C2 A0), any other byte as Latin-1.
     qsizetype last = bytes.size();
-    while (last > 0 && QChar::isSpace(uchar(bytes.at(last - 1))))
-        --last;
+    while (last > 0) {
+        qsizetype lead = last - 1;
+        while (lead > 0 && last - lead < 4 && (uchar(bytes.at(lead)) & 0xC0) == 0x80)
+            --lead;
+        const QByteArrayView sequence = QByteArrayView(bytes).sliced(lead, last - lead);
+        const bool decoded = sequence.size() > 1 && sequence.isValidUtf8();
+        const char32_t character
+            = decoded ? QString::fromUtf8(sequence).toUcs4().value(0) : uchar(bytes.at(last - 1));
+        if (!QChar::isSpace(character))
+            break;
+        last = decoded ? lead : last - 1;
+    }
     return last >= end.size()
         && QByteArrayView(bytes).sliced(last - end.size(), end.size()).compare(end, Qt::CaseInsensitive) == 0;
 }

@@ -3,6 +3,8 @@
 #include "core/store/dates.h"
 #include "platform/ics_document.h"
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -83,7 +85,8 @@ QString whyNotWhole(const QByteArray &bytes)
 }
 
 // The day a date or date-time names as written, as the start of that day in the user's zone: how
-// an all-day series reads its exceptions and end, whatever zone their writer gave them.
+// an all-day series reads its exceptions and its end, whatever zone their writer gave them (an end
+// in UTC is first brought to the file's zone, see `endOnWrittenDay`).
 QDateTime writtenDay(const icaltimetype &written)
 {
     if (icaltime_is_null_time(written) || !QDate::isValid(written.year, written.month, written.day))
@@ -209,14 +212,66 @@ std::optional<CalendarEvent> eventOf(icalcomponent *component, const IcsZones &z
     return event;
 }
 
-void readRules(icalcomponent *component, const IcsZones &zones, IcsItem::Series &series)
+// The zone a file names for its all-day events, whose values carry none: the first zone its events'
+// TZID parameters name, else one of `candidates` (the TZIDs of its VTIMEZONEs), else its
+// X-WR-TIMEZONE, else UTC.
+IcsTime dayZoneOf(icalcomponent *root, const IcsZones &zones, QByteArrayList candidates)
 {
+    for (icalcomponent *event = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+        for (icalproperty *p = icalcomponent_get_first_property(event, ICAL_ANY_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_ANY_PROPERTY)) {
+            icalparameter *tzid = icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER);
+            const char *name = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+            if (name && *name) {
+                if (const IcsTime zone = zones.named(name); zone.kind == IcsTime::Kind::zoned)
+                    return zone;
+            }
+        }
+    }
+    // Of several descriptions, the same one whatever order they came in.
+    std::sort(candidates.begin(), candidates.end());
+    for (icalproperty *p = icalcomponent_get_first_property(root, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(root, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), "X-WR-TIMEZONE") == 0)
+            candidates.append(QByteArray(icalproperty_get_value_as_string(p)).trimmed());
+    }
+    for (const QByteArray &name : std::as_const(candidates)) {
+        if (const IcsTime zone = zones.named(name); zone.kind == IcsTime::Kind::zoned)
+            return zone;
+    }
+    return IcsTime::utc();
+}
+
+// Some writers end an all-day series at their own midnight of its last day, written in UTC. An
+// occurrence counts as beginning at midnight of its day in the file's zone and is kept while that
+// is not after the end: the last day is the one the end falls on there.
+void endOnWrittenDay(icalrecurrencetype &r, const IcsTime &dayZone)
+{
+    const icaltimetype wall = dayZone.written(utcBasis.instant(r.until));
+    r.until = icaltime_null_date();
+    r.until.year = wall.year;
+    r.until.month = wall.month;
+    r.until.day = wall.day;
+}
+
+void readRules(icalcomponent *component, const IcsZones &zones, const std::function<IcsTime()> &dayZone,
+    IcsItem::Series &series)
+{
+    const bool allDay = series.basis.kind == IcsTime::Kind::date;
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype r = icalproperty_get_rrule(p);
+        icalrecurrencetype r = icalproperty_get_rrule(p);
         if (r.freq == ICAL_NO_RECURRENCE)
             continue;
-        series.rules.append(QByteArray(icalproperty_get_value_as_string(p)));
+        QByteArray text(icalproperty_get_value_as_string(p));
+        if (allDay && !r.until.is_date && icaltime_is_utc(r.until)) {
+            endOnWrittenDay(r, dayZone());
+            char *ended = icalrecurrencetype_as_string_r(&r);
+            text = ended;
+            icalmemory_free_buffer(ended);
+        }
+        series.rules.append(text);
         series.master.recurrenceRules.append(ruleOf(r, series.basis));
     }
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
@@ -227,7 +282,6 @@ void readRules(icalcomponent *component, const IcsZones &zones, IcsItem::Series 
         if (moment.isValid())
             series.extraDates.append(moment);
     }
-    const bool allDay = series.basis.kind == IcsTime::Kind::date;
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
         const icaltimetype at = icalproperty_get_exdate(p);
@@ -463,7 +517,15 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
     icalcomponent *root = document.root();
     if (!root)
         return refuse(u"iCalendar 형식으로 읽을 수 없습니다"_s);
+    const QByteArrayList described = blocks.keys();
     const IcsZones zones(root, std::move(blocks));
+    // Looked for only by a file that needs it.
+    std::optional<IcsTime> dayZone;
+    const auto dayZoneOnce = [&]() {
+        if (!dayZone)
+            dayZone = dayZoneOf(root, zones, described);
+        return *dayZone;
+    };
     for (icalproperty *p = icalcomponent_get_first_property(root, ICAL_X_PROPERTY); p;
          p = icalcomponent_get_next_property(root, ICAL_X_PROPERTY)) {
         if (qstricmp(icalproperty_get_x_name(p), "X-WR-CALNAME") == 0)
@@ -497,7 +559,7 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
         series.master = std::move(*event);
         series.basis = times.basis;
         series.firstWritten = times.startWritten;
-        readRules(component, zones, series);
+        readRules(component, zones, dayZoneOnce, series);
         if (series.repeats())
             series.master.origin.occurrenceDate = series.master.startDate;
         seriesOfUid.insert(uid, item.series.size());
@@ -531,6 +593,8 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
             series.changedOnward.append(event);
         series.changed.append(std::move(event));
     }
+    if (zones.unreadableZone())
+        return refuse(u"시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다"_s);
     for (Series &series : item.series) {
         std::stable_sort(series.changedOnward.begin(), series.changedOnward.end(),
             [](const CalendarEvent &a, const CalendarEvent &b) {
@@ -614,6 +678,19 @@ void IcsItem::appendOccurrences(
             && event.overlaps(from, to))
             out.append(event);
     }
+}
+
+std::optional<CalendarEvent> IcsItem::occurrenceAt(const Series &series, const QDateTime &occurrence)
+{
+    if (!series.repeats() || !occurrence.isValid())
+        return series.master;
+    if (isExcluded(series, occurrence, icaltime_null_time()))
+        return std::nullopt;
+    for (const CalendarEvent &event : series.changed) {
+        if (event.origin.occurrenceDate == occurrence)
+            return event;
+    }
+    return occurrenceFrom(series, occurrence);
 }
 
 std::optional<CalendarEvent> IcsItem::occurrenceAfter(const Series &series, const QDateTime &moment)

@@ -64,6 +64,10 @@ public:
     // The first occurrence of `series` whose start in its rules comes after `moment`, neither
     // excluded nor changed on its own; nothing when none does within the years looked at.
     static std::optional<CalendarEvent> occurrenceAfter(const Series &series, const QDateTime &moment);
+    // The occurrence whose start in the rules of `series` is `occurrence`, as the series now has
+    // it: its changed copy, else what the series gives it; the series' own event for an invalid
+    // moment or a series that does not repeat. Nothing for an excluded occurrence.
+    static std::optional<CalendarEvent> occurrenceAt(const Series &series, const QDateTime &occurrence);
     // Appends the occurrences of `series` that overlap [from, to), changed ones in their new place.
     static void appendOccurrences(
         const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out);

@@ -14,8 +14,9 @@ public:
     IcsZoneDescription &operator=(const IcsZoneDescription &) = delete;
     ~IcsZoneDescription() { icaltimezone_free(m_zone, 1); }
 
-    // The description a VTIMEZONE's text gives; null for text that gives no offset.
-    static std::shared_ptr<const IcsZoneDescription> of(const QByteArray &text);
+    // The description a VTIMEZONE's text gives; null for text that gives no offset and for one
+    // whose changes cost more than `IcsZones::maxZoneSteps` to work out. `steps` gets that cost.
+    static std::shared_ptr<const IcsZoneDescription> of(const QByteArray &text, int *steps);
 
     int offsetAt(qint64 utc) const
     {
@@ -55,24 +56,122 @@ bool givesOffsets(icalcomponent *description)
     return false;
 }
 
+// The last year libical lists a zone's changes to, however late the time asked of it.
+constexpr int lastListedYear = 2582;
+
+// True when a rule can change the offset more than once a day: by its frequency, or by several
+// hours, minutes or seconds of its days.
+bool changesWithinADay(const icalrecurrencetype &r)
+{
+    if (r.freq == ICAL_SECONDLY_RECURRENCE || r.freq == ICAL_MINUTELY_RECURRENCE
+        || r.freq == ICAL_HOURLY_RECURRENCE)
+        return true;
+    for (const short *by : {r.by_hour, r.by_minute, r.by_second}) {
+        if (by[0] != ICAL_RECURRENCE_ARRAY_MAX && by[1] != ICAL_RECURRENCE_ARRAY_MAX)
+            return true;
+    }
+    return false;
+}
+
+// The periods of its frequency (days, weeks, months or years) a rule passes through from `start`
+// to its end, or to the last year libical lists: libical looks at each of them for a start, even
+// at those in which none falls. Nothing for a start that is no date.
+std::optional<qint64> periodsPassed(const icalrecurrencetype &r, const icaltimetype &start)
+{
+    const QDate first(start.year, start.month, start.day);
+    if (!first.isValid())
+        return std::nullopt;
+    QDate last(lastListedYear, 12, 31);
+    if (!icaltime_is_null_time(r.until)) {
+        const QDate until(r.until.year, r.until.month, r.until.day);
+        if (until.isValid() && until < last)
+            last = until;
+    }
+    if (last < first)
+        return 0;
+    qint64 periods = 0;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        periods = first.daysTo(last);
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        periods = first.daysTo(last) / 7;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        periods = (last.year() - first.year()) * 12 + last.month() - first.month();
+        break;
+    default:
+        periods = last.year() - first.year();
+        break;
+    }
+    return periods / qMax(1, int(r.interval)) + 1;
+}
+
+// What working out a VTIMEZONE costs libical, which lists every change of offset from the first
+// start of each rule to the last year it looks at: the changes listed and the periods its rules
+// pass through to find them. Past `bound` (the count stops there), and for a rule that changes the
+// offset within a day, the description is not to be worked out.
+int stepsToList(icalcomponent *description, int bound)
+{
+    qint64 steps = 0;
+    for (icalcomponent *part = icalcomponent_get_first_component(description, ICAL_ANY_COMPONENT);
+         part && steps <= bound; part = icalcomponent_get_next_component(description, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(part);
+        icalproperty *startProperty = icalcomponent_get_first_property(part, ICAL_DTSTART_PROPERTY);
+        if ((kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT) || !startProperty)
+            continue;
+        const icaltimetype start = icalproperty_get_dtstart(startProperty);
+        // The start itself, and each date the part lists.
+        steps += 1 + icalcomponent_count_properties(part, ICAL_RDATE_PROPERTY);
+        for (icalproperty *p = icalcomponent_get_first_property(part, ICAL_RRULE_PROPERTY);
+             p && steps <= bound; p = icalcomponent_get_next_property(part, ICAL_RRULE_PROPERTY)) {
+            const icalrecurrencetype rule = icalproperty_get_rrule(p);
+            const std::optional<qint64> periods = periodsPassed(rule, start);
+            if (changesWithinADay(rule) || !periods)
+                return bound + 1;
+            steps += 1 + *periods;
+            if (steps > bound)
+                break;
+            // Within those periods the rule may still give several changes each.
+            icalrecur_iterator *starts = icalrecur_iterator_new(rule, start);
+            for (icaltimetype at = starts ? icalrecur_iterator_next(starts) : icaltime_null_time();
+                 !icaltime_is_null_time(at) && at.year <= lastListedYear && steps <= bound;
+                 at = icalrecur_iterator_next(starts))
+                ++steps;
+            if (starts)
+                icalrecur_iterator_free(starts);
+        }
+    }
+    return int(qMin<qint64>(steps, bound + 1));
+}
+
 } // namespace
 
-std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(const QByteArray &text)
+std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(const QByteArray &text, int *steps)
 {
     // Descriptions kept for the files still to come; those in use live on with their events.
     static constexpr qsizetype kept = 64;
+    struct Known
+    {
+        std::shared_ptr<const IcsZoneDescription> description;
+        int steps = 0;
+    };
     static QMutex guard;
-    static QHash<QByteArray, std::shared_ptr<const IcsZoneDescription>> known;
+    static QHash<QByteArray, Known> known;
     {
         const QMutexLocker lock(&guard);
         const auto found = known.constFind(text);
-        if (found != known.constEnd())
-            return *found;
+        if (found != known.constEnd()) {
+            *steps = found->steps;
+            return found->description;
+        }
     }
     std::shared_ptr<const IcsZoneDescription> description;
+    *steps = 0;
     icalcomponent *component = text.contains('\0') ? nullptr : icalparser_parse_string(text.constData());
     if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT && givesOffsets(component)) {
-        icaltimezone *zone = icaltimezone_new();
+        *steps = stepsToList(component, IcsZones::maxZoneSteps);
+        icaltimezone *zone = *steps <= IcsZones::maxZoneSteps ? icaltimezone_new() : nullptr;
         if (zone && icaltimezone_set_component(zone, component)) {
             component = nullptr; // the zone owns it now
             description.reset(new IcsZoneDescription(zone));
@@ -85,7 +184,7 @@ std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(const QByteArra
     const QMutexLocker lock(&guard);
     if (known.size() >= kept)
         known.clear();
-    known.insert(text, description);
+    known.insert(text, {description, *steps});
     return description;
 }
 
@@ -340,7 +439,11 @@ IcsTime IcsZones::of(icalproperty *property, const icaltimetype &value) const
     const char *tzidText = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
     if (!tzidText || !*tzidText)
         return IcsTime::floating();
-    const QByteArray tzid(tzidText);
+    return named(QByteArray(tzidText));
+}
+
+IcsTime IcsZones::named(const QByteArray &tzid) const
+{
     const auto found = m_resolved.constFind(tzid);
     if (found != m_resolved.constEnd())
         return *found;
@@ -361,7 +464,14 @@ IcsTime IcsZones::resolve(const QByteArray &tzid) const
         }
     }
     if (!description.isEmpty()) {
-        if (std::shared_ptr<const IcsZoneDescription> described = IcsZoneDescription::of(description))
+        int steps = 0;
+        std::shared_ptr<const IcsZoneDescription> described = IcsZoneDescription::of(description, &steps);
+        m_steps += steps;
+        if (steps > maxZoneSteps || m_steps > maxFileSteps) {
+            m_unreadable = true;
+            return IcsTime::floating();
+        }
+        if (described)
             return {IcsTime::Kind::zoned, {}, tzid, std::move(described)};
     }
     const QTimeZone zone = IcsTime::zoneNamed(tzid);

@@ -53,9 +53,21 @@ private:
 // The zones one calendar file names, each resolved once. A TZID the file describes in a VTIMEZONE
 // converts through that description, every rule and year of it, as libical reads it; any other
 // TZID through the zone database. Not for several threads at once.
+//
+// libical works a description out by listing every change of offset it brings, one after the
+// other, from the first start of each rule to the last year it looks at, and keeps them all: a
+// rule by the second would hold it for days. A description is used only when that costs a
+// bounded number of steps (each change listed, each day, week, month or year its rules pass
+// through) and none of its rules changes the offset more than once a day; otherwise its TZID
+// gives no time, and `unreadableZone` says so.
 class IcsZones
 {
 public:
+    // Steps one description may cost.
+    static constexpr int maxZoneSteps = 20'000;
+    // Steps the descriptions one file uses may cost together.
+    static constexpr int maxFileSteps = 100'000;
+
     IcsZones() = default;
     // `root`: the parsed calendar, whose VTIMEZONEs count; `blocks`: VTIMEZONE texts by TZID that
     // were taken out of the text before it was parsed (see `takeBlocks`).
@@ -69,8 +81,18 @@ public:
     // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...). A TZID
     // nothing can resolve reads as floating.
     IcsTime of(icalproperty *property, const icaltimetype &value) const;
+    // The zone a TZID names, as `of` reads it.
+    IcsTime named(const QByteArray &tzid) const;
+    // True when a TZID resolved so far names a description past the bounds above: what the file
+    // says of its times cannot be worked out.
+    bool unreadableZone() const { return m_unreadable; }
     // Forgets what was resolved, after the calendar gained VTIMEZONEs.
-    void forget() { m_resolved.clear(); }
+    void forget()
+    {
+        m_resolved.clear();
+        m_steps = 0;
+        m_unreadable = false;
+    }
 
 private:
     IcsTime resolve(const QByteArray &tzid) const;
@@ -78,4 +100,6 @@ private:
     icalcomponent *m_root = nullptr;
     QHash<QByteArray, QByteArray> m_blocks;
     mutable QHash<QByteArray, IcsTime> m_resolved;
+    mutable qint64 m_steps = 0;
+    mutable bool m_unreadable = false;
 };

@@ -30,12 +30,18 @@ void openCalendarPrivacySettings()
     openAddress(calendarPrivacySettingsAddress);
 }
 
-void openAccountsSettings()
+bool openAccountsSettings()
 {
     // A new root is made first, private to the user, so there is a folder to connect.
-    const QString root = VdirCalendarStore::standardRoot();
+    const QString root = calendarFolder();
     if (QFileInfo(root).isDir() || (!QFileInfo::exists(root) && PrivateFiles::makePrivateDirectory(root)))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(root));
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(root));
+    return false;
+}
+
+QString calendarFolder()
+{
+    return VdirCalendarStore::standardRoot();
 }
 
 void openNotificationSettings()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // Where the desktop sends the user for what the program cannot grant by itself.
 namespace Platform {
 
@@ -9,9 +11,13 @@ namespace Platform {
 // account), so that link opens the root in the file manager, making it first when it is missing.
 inline constexpr const char *calendarPrivacySettingsAddress = "brindlewick://settings/calendar";
 
-// Both return at once and report nothing.
+// Returns at once and reports nothing.
 void openCalendarPrivacySettings();
-void openAccountsSettings();
+// Returns at once; false when the folder could not be made or nothing opened it (no file manager
+// is installed): the caller then shows calendarFolder() for the user to open by hand.
+bool openAccountsSettings();
+// The calendar root, "$XDG_DATA_HOME/calendars".
+QString calendarFolder();
 // The notifications page of the desktop's settings, when the desktop has one we know.
 void openNotificationSettings();
 

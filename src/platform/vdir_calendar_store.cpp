@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrentMap>
+#include <QtConcurrentRun>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -60,6 +61,9 @@ void giveIdentity(IcsItem::Series &series, const QString &calendar, const QStrin
     give(series.master);
     for (CalendarEvent &changed : series.changed)
         give(changed);
+    // The occurrences after a change of every later one are made from it.
+    for (CalendarEvent &onward : series.changedOnward)
+        give(onward);
 }
 
 std::optional<CalendarError> gone()
@@ -185,6 +189,35 @@ void VdirCalendarStore::refreshSourcesIfNecessary()
     m_listStale = true;
 }
 
+void VdirCalendarStore::readAhead(std::function<void()> done)
+{
+    QList<Listing> listings;
+    if (authorizationStatus() == Status::fullAccess) {
+        if (m_listStale)
+            scanCalendars();
+        for (const QString &identifier : std::as_const(m_order)) {
+            Folder &folder = m_folders[identifier];
+            if (folder.stale)
+                listings.append(list(folder));
+        }
+    }
+    // What was read is taken back, but not into a folder listed or written again meanwhile, which
+    // reads its files itself.
+    QtConcurrent::run([listings = std::move(listings)]() mutable {
+        for (Listing &listing : listings)
+            readListed(listing);
+        return listings;
+    }).then(this, [this, done = std::move(done)](QList<Listing> listings) {
+        for (Listing &listing : listings) {
+            const auto found = m_folders.find(listing.calendar);
+            if (found != m_folders.end() && found->listed == listing.listed)
+                take(*found, listing);
+        }
+        if (done)
+            done();
+    });
+}
+
 QList<CalendarInfo> VdirCalendarStore::calendars() const
 {
     if (authorizationStatus() != Status::fullAccess)
@@ -225,14 +258,13 @@ QList<CalendarEvent> VdirCalendarStore::events(
         }
         ++m_spansExpanded;
         Span span{from, to, {}};
-        CalendarInfo readOnly = folder.info;
-        readOnly.allowsContentModifications = false;
         for (const Item &item : std::as_const(folder.items)) {
             const qsizetype first = span.events.size();
             for (const IcsItem::Series &series : item.series)
                 IcsItem::appendOccurrences(series, from, to, span.events);
+            const CalendarInfo shown = calendarOf(folder, item);
             for (qsizetype i = first; i < span.events.size(); ++i)
-                span.events[i].calendar = item.readOnly ? readOnly : folder.info;
+                span.events[i].calendar = shown;
         }
         found.append(span.events);
         folder.spans.prepend(std::move(span));
@@ -326,11 +358,8 @@ void VdirCalendarStore::scanCalendars() const
         folder.path = file.absoluteFilePath();
         folder.lone = true;
         folder.info.calendarIdentifier = info.calendarIdentifier;
-        if (folder.stale)
-            refresh(folder);
-        // A subscribed file names itself inside.
-        const QString name = folder.items.isEmpty() ? QString() : folder.items.first().calendarName;
-        info.title = name.isEmpty() ? file.completeBaseName() : name;
+        // Settled once the file is read.
+        info.title = loneTitle(folder);
         info.type = CalendarInfo::Type::subscription;
         info.allowsContentModifications = false;
         keep(std::move(folder), info);
@@ -340,7 +369,16 @@ void VdirCalendarStore::scanCalendars() const
 
 void VdirCalendarStore::refresh(Folder &folder) const
 {
+    Listing listing = list(folder);
+    readListed(listing);
+    take(folder, listing);
+}
+
+VdirCalendarStore::Listing VdirCalendarStore::list(Folder &folder) const
+{
     folder.stale = false;
+    folder.listed = ++m_listings;
+    Listing listing{folder.info.calendarIdentifier, folder.listed, {}, {}};
     QFileInfoList entries;
     if (folder.lone) {
         entries.append(QFileInfo(folder.path));
@@ -352,8 +390,6 @@ void VdirCalendarStore::refresh(Folder &folder) const
             entries.append(it.fileInfo());
         }
     }
-    QMap<QString, Item> next;
-    QList<Pending> pending;
     for (const QFileInfo &entry : std::as_const(entries)) {
         if (!entry.isFile())
             continue;
@@ -364,17 +400,27 @@ void VdirCalendarStore::refresh(Folder &folder) const
         const auto old = folder.items.constFind(file.name);
         if (old != folder.items.constEnd() && old->size == file.item.size
             && old->modified == file.item.modified && old->statusChanged == file.item.statusChanged)
-            next.insert(file.name, *old);
+            listing.kept.insert(file.name, *old);
         else
-            pending.append(std::move(file));
+            listing.pending.append(std::move(file));
     }
+    return listing;
+}
+
+void VdirCalendarStore::readListed(Listing &listing)
+{
     // Files are read apart from each other: many of them (a first start, a synchroniser's run)
     // are read on the thread pool.
-    if (pending.size() >= readInParallelFrom)
-        QtConcurrent::blockingMap(pending, &VdirCalendarStore::readPending);
+    if (listing.pending.size() >= readInParallelFrom)
+        QtConcurrent::blockingMap(listing.pending, &VdirCalendarStore::readPending);
     else
-        std::for_each(pending.begin(), pending.end(), &VdirCalendarStore::readPending);
-    for (Pending &file : pending) {
+        std::for_each(listing.pending.begin(), listing.pending.end(), &VdirCalendarStore::readPending);
+}
+
+void VdirCalendarStore::take(Folder &folder, Listing &listing) const
+{
+    QMap<QString, Item> next = std::move(listing.kept);
+    for (Pending &file : listing.pending) {
         m_filesRead += file.read;
         if (!file.item.unreadable.isEmpty()) {
             const QString line = u"캘린더 파일을 읽지 못했습니다: "_s + file.path + u" ("_s
@@ -385,13 +431,22 @@ void VdirCalendarStore::refresh(Folder &folder) const
             giveIdentity(series, folder.info.calendarIdentifier, file.name);
         next.insert(file.name, std::move(file.item));
     }
-    const bool changed = !pending.isEmpty() || next.size() != folder.items.size();
+    const bool changed = !listing.pending.isEmpty() || next.size() != folder.items.size();
     folder.items = std::move(next);
     if (!changed)
         return;
     folder.spans.clear();
     folder.info.unreadableFiles = int(std::count_if(folder.items.cbegin(), folder.items.cend(),
         [](const Item &item) { return !item.unreadable.isEmpty(); }));
+    if (folder.lone)
+        folder.info.title = loneTitle(folder);
+}
+
+QString VdirCalendarStore::loneTitle(const Folder &folder)
+{
+    // A subscribed file names itself inside.
+    const QString name = folder.items.isEmpty() ? QString() : folder.items.first().calendarName;
+    return name.isEmpty() ? QFileInfo(folder.path).completeBaseName() : name;
 }
 
 void VdirCalendarStore::readPending(Pending &file)
@@ -479,7 +534,37 @@ QString VdirCalendarStore::itemPath(const Folder &folder, const QString &item) c
     return folder.lone ? folder.path : folder.path + u'/' + item;
 }
 
-std::optional<CalendarError> VdirCalendarStore::save(CalendarEvent &event, CalendarSpan span)
+CalendarInfo VdirCalendarStore::calendarOf(const Folder &folder, const Item &item)
+{
+    CalendarInfo calendar = folder.info;
+    if (item.readOnly)
+        calendar.allowsContentModifications = false;
+    return calendar;
+}
+
+std::optional<CalendarEvent> VdirCalendarStore::stored(const CalendarEvent &event)
+{
+    if (authorizationStatus() != Status::fullAccess)
+        return std::nullopt;
+    const Folder *found = folder(event.origin.calendarIdentifier);
+    if (!found)
+        return std::nullopt;
+    const auto item = found->items.constFind(event.origin.item);
+    if (item == found->items.cend())
+        return std::nullopt;
+    for (const IcsItem::Series &series : item->series) {
+        if (series.master.eventIdentifier != event.eventIdentifier)
+            continue;
+        std::optional<CalendarEvent> now = IcsItem::occurrenceAt(series, event.origin.occurrenceDate);
+        if (now)
+            now->calendar = calendarOf(*found, *item);
+        return now;
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarError> VdirCalendarStore::save(
+    CalendarEvent &event, CalendarSpan span, EventFields changed)
 {
     const bool isNew = event.eventIdentifier.isEmpty();
     Folder *target = event.calendar ? folder(event.calendar->calendarIdentifier) : nullptr;
@@ -496,7 +581,7 @@ std::optional<CalendarError> VdirCalendarStore::save(CalendarEvent &event, Calen
     saved.calendar = target->info;
     const QDateTime now = m_clock.now();
     std::optional<CalendarError> error
-        = isNew ? create(saved, *target, now) : change(saved, span, *stored, *target, now);
+        = isNew ? create(saved, *target, now) : change(saved, span, changed, *stored, *target, now);
     if (!error)
         event = saved;
     return error;
@@ -547,19 +632,28 @@ std::optional<CalendarError> VdirCalendarStore::load(const Folder &folder, const
     return std::nullopt;
 }
 
-std::optional<CalendarError> VdirCalendarStore::change(
-    CalendarEvent &event, CalendarSpan span, Folder &stored, Folder &target, const QDateTime &now)
+std::optional<CalendarError> VdirCalendarStore::change(CalendarEvent &event, CalendarSpan span,
+    EventFields changed, Folder &stored, Folder &target, const QDateTime &now)
 {
     QByteArray bytes;
     IcsItem::Series series;
     QString uid;
     if (auto error = load(stored, event, &bytes, &series, &uid))
         return error;
+    const QDateTime occurrence = event.origin.occurrenceDate;
+    // What the caller did not change is written as the file has it now: a synchroniser may have
+    // brought other values since the caller read the event.
+    const bool fromFirst = !occurrence.isValid() || occurrence == series.master.startDate;
+    const std::optional<CalendarEvent> current = span == CalendarSpan::futureEvents && fromFirst
+        ? series.master
+        : IcsItem::occurrenceAt(series, occurrence);
+    if (!current)
+        return gone();
+    event.take(*current, allEventFields & ~changed);
     IcsDocument document = IcsDocument::parse(bytes);
     icalcomponent *master = document.master(uid);
     const QString item = event.origin.item;
     const bool otherCalendar = target.info.calendarIdentifier != stored.info.calendarIdentifier;
-    const QDateTime occurrence = event.origin.occurrenceDate;
     const IcsTime basis = master ? document.basisOf(master) : IcsTime::userZone();
     // Timed times keep the zone they were written in; a day turned into a timed event takes the user's.
     const IcsTime timed = basis.kind == IcsTime::Kind::date ? IcsTime::userZone() : basis;
@@ -615,7 +709,7 @@ std::optional<CalendarError> VdirCalendarStore::change(
         return write(stored, item, document.text(), false);
     }
 
-    if (!occurrence.isValid() || occurrence == series.master.startDate) {
+    if (fromFirst) {
         // This and every later occurrence, from the first: the whole series.
         IcsDocument::setFields(master, event, timed);
         if (!rulesKept)
@@ -811,6 +905,7 @@ std::optional<CalendarError> VdirCalendarStore::write(
     // Read again at the next ask, whatever the file's times say.
     folder.items.remove(item);
     folder.stale = true;
+    folder.listed = ++m_listings;
     folder.spans.clear();
     return std::nullopt;
 }
@@ -822,6 +917,7 @@ std::optional<CalendarError> VdirCalendarStore::erase(Folder &folder, const QStr
         return CalendarError::of(CalendarError::storeFailure);
     folder.items.remove(item);
     folder.stale = true;
+    folder.listed = ++m_listings;
     folder.spans.clear();
     return std::nullopt;
 }

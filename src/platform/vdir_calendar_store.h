@@ -57,11 +57,16 @@ public:
     void requestFullAccess(std::function<void()> done) override;
     void reset() override;
     void refreshSourcesIfNecessary() override;
+    // Lists the calendars and their changed files here, reads the files on the thread pool and
+    // takes what was read back on the main thread.
+    void readAhead(std::function<void()> done) override;
     QList<CalendarInfo> calendars() const override;
     std::optional<CalendarInfo> defaultCalendarForNewEvents() const override { return std::nullopt; }
     QList<CalendarEvent> events(
         const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
-    std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
+    std::optional<CalendarEvent> stored(const CalendarEvent &event) override;
+    std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields) override;
     std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
     // The folder "<root>/<account>/<name>" (names the program chooses, one folder each) with the
     // title in its "displayname" file; each folder made on the way (the root and the account's
@@ -101,6 +106,8 @@ private:
         QString path;
         bool lone = false;
         bool stale = true;
+        // When its files were last listed or written (see `m_listings`).
+        qint64 listed = 0;
         QMap<QString, Item> items;
         QList<Span> spans;
     };
@@ -114,20 +121,38 @@ private:
         bool read = false;
     };
 
+    // A calendar's files as listed: those unchanged since they were read, kept, and the others, to
+    // be read.
+    struct Listing
+    {
+        QString calendar;
+        qint64 listed = 0;
+        QMap<QString, Item> kept;
+        QList<Pending> pending;
+    };
+
     void scanCalendars() const;
     // Reads and parses one file; touches nothing else, so files are read on any thread.
     static void readPending(Pending &file);
+    // Reads the files of a listing, many of them on the thread pool; on any thread.
+    static void readListed(Listing &listing);
     // Reads the folder's new and changed files again; says so on standard error for each that
     // cannot be read.
     void refresh(Folder &folder) const;
+    Listing list(Folder &folder) const;
+    void take(Folder &folder, Listing &listing) const;
+    // The title of a lone file's calendar.
+    static QString loneTitle(const Folder &folder);
     void watchFolders() const;
     void onPathChanged(const QString &path);
     Folder *folder(const QString &identifier);
     QString itemPath(const Folder &folder, const QString &item) const;
+    // The calendar the events of `item` show in: read-only for a file that is never written.
+    static CalendarInfo calendarOf(const Folder &folder, const Item &item);
 
     std::optional<CalendarError> create(CalendarEvent &event, Folder &target, const QDateTime &now);
-    std::optional<CalendarError> change(
-        CalendarEvent &event, CalendarSpan span, Folder &stored, Folder &target, const QDateTime &now);
+    std::optional<CalendarError> change(CalendarEvent &event, CalendarSpan span, EventFields changed,
+        Folder &stored, Folder &target, const QDateTime &now);
     std::optional<CalendarError> moveSeries(
         IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event);
     // The file's text and the series of `uid` in it, as they are now.
@@ -148,6 +173,9 @@ private:
     mutable bool m_listStale = true;
     mutable QFileSystemWatcher m_watcher;
     mutable qint64 m_filesRead = 0;
+    // Counts listings and writes, so that files read in the background are taken only into a
+    // folder that was neither listed nor written since.
+    mutable qint64 m_listings = 0;
     qint64 m_spansExpanded = 0;
     QTimer m_announce;
 };

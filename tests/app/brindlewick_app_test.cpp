@@ -8,6 +8,9 @@
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
 #include "core/store/task_item.h"
+#include "core/tasks/notification_service.h"
+#include "core/tasks/quick_add.h"
+#include "core/tasks/quick_add_parser.h"
 #include "fixtures/private_home.h"
 #include "platform/api/clock.h"
 #include "platform/platform.h"
@@ -37,6 +40,7 @@
 #include <QSignalSpy>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +118,37 @@ TEST_F(BrindlewickAppTest, TheFirstStartSeedsTheSampleSetAndTheSecondAddsNothing
     ASSERT_TRUE(again);
     EXPECT_EQ(counts(again->context()), (Counts{1, 6, 1}));
     EXPECT_TRUE(QFile::exists(QDir(m_home.filePath(u"data/Brindlewick"_s)).filePath(u"Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, TheUsersRecordsWithASampleTitleOutliveTheNextStart)
+{
+    QUuid water, imported;
+    {
+        auto app = start();
+        ASSERT_TRUE(app);
+        const QDateTime now = QDateTime::currentDateTime();
+        TaskItem *typed = QuickAdd::create(QuickAddParser::parse(u"물 마시기 매일 오후 3시"_s, now, {}),
+            false, {}, {}, app->context(), app->notifications(), now);
+        ASSERT_TRUE(typed);
+        ASSERT_EQ(typed->title(), u"물 마시기"_s);
+        water = typed->uid();
+        Note *note = app->context().insert(std::make_unique<Note>(
+            u"Brindlewick에 오신 것을 환영합니다"_s, u"예전에 쓰던 앱에서 가져온 글"_s, now));
+        imported = note->uid();
+        ASSERT_TRUE(app->context().save());
+    }
+    auto again = start();
+    ASSERT_TRUE(again);
+    // The copies are looked for once the notes are read, as the window has them read after it shows.
+    ModelContext &context = again->context();
+    if (context.isLoading()) {
+        QSignalSpy loaded(&context, &ModelContext::loaded);
+        context.loadInBackground();
+        ASSERT_TRUE(loaded.wait(5000));
+    }
+    EXPECT_EQ(counts(context), (Counts{1, 7, 2}));
+    EXPECT_EQ(context.fetch<TaskItem>([&](const TaskItem &t) { return t.uid() == water; }).size(), 1);
+    EXPECT_EQ(context.fetch<Note>([&](const Note &n) { return n.uid() == imported; }).size(), 1);
 }
 
 TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
@@ -345,6 +380,43 @@ TEST_F(BrindlewickAppTest, CtrlCommaOpensTheSettingsWindow)
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
     EXPECT_FALSE(app->mainWindow()->rootView()->sheetDialog()) << "the window, not the sheet";
+}
+
+TEST_F(BrindlewickAppTest, TheSettingsWindowStandsOverTheMainWindowAndClosesFromTheKeyboard)
+{
+    auto app = startInFront();
+    ASSERT_TRUE(app);
+    const struct
+    {
+        const char *name;
+        QKeyCombination close;
+    } cases[] = {{"Esc", QKeyCombination(Qt::Key_Escape)}, {"Ctrl+W", Qt::ControlModifier | Qt::Key_W}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        app->showSettingsWindow();
+        SettingsWindow *settings = app->settingsWindow();
+        ASSERT_TRUE(settings->isVisible());
+        ASSERT_TRUE(settings->windowHandle());
+        EXPECT_EQ(settings->windowHandle()->transientParent(), app->mainWindow()->windowHandle());
+        QApplication::setActiveWindow(settings);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(settings));
+        // The keyboard is on the current section, and the first arrow key moves to the next one.
+        const SettingsSection before = settings->screen()->section();
+        const QList<QAbstractButton *> items = settings->screen()->sidebarItems();
+        ASSERT_EQ(QApplication::focusWidget(), items.at(static_cast<int>(before)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(static_cast<int>(settings->screen()->section()), static_cast<int>(before) + 1);
+        EXPECT_EQ(QApplication::focusWidget(), items.at(static_cast<int>(before) + 1));
+        // A field of the pane has the keyboard when the window closes.
+        for (QWidget *control : settings->screen()->pane()->findChildren<QWidget *>()) {
+            if (control->focusPolicy() & Qt::TabFocus) {
+                control->setFocus();
+                break;
+            }
+        }
+        QTest::keyClick(QApplication::focusWidget(), c.close.key(), c.close.keyboardModifiers());
+        EXPECT_FALSE(settings->isVisible());
+    }
 }
 
 TEST_F(BrindlewickAppTest, TheListModelsAreTheAppsAndOutliveTheScreens)

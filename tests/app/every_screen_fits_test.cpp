@@ -2,7 +2,10 @@
 #include "app/main_window.h"
 #include "core/store/defaults.h"
 #include "layout_audit.h"
+#include "ui/calendar/event_editor_view.h"
+#include "ui/design/accent_choice.h"
 #include "ui/design/sideways_scroll.h"
+#include "ui/design/surface_theme.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
 #include "ui/tasks/task_list_pane.h"
@@ -10,7 +13,9 @@
 
 #include <QAbstractAnimation>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QMap>
 #include <QTest>
@@ -139,6 +144,33 @@ QList<QWidget *> shownWindows(QWidget *main)
     return windows;
 }
 
+// Each fault once, with every place it showed in.
+QString reported(const QMap<QString, QStringList> &found)
+{
+    QStringList report;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        report.append(it.key() + u" ["_s + it.value().join(u", "_s) + u']');
+    return report.join(u'\n');
+}
+
+// A demo run under the launch keys with its clock started at `now`, shown and settled.
+std::unique_ptr<BrindlewickApp> startDemo(const QStringList &keys, const QString &now = holidayNight)
+{
+    QString error;
+    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create(
+        QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s, u"-BWNow"_s, now} + keys, &error);
+    EXPECT_TRUE(app) << error.toStdString();
+    if (!app)
+        return app;
+    app->showMainWindow();
+    // A sheet chosen at launch is presented once the window is up, as the program's start does.
+    if (app->appState().sheet())
+        app->appState().setSheet(app->appState().sheet());
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(app->mainWindow()));
+    settle(app->mainWindow(), startMs);
+    return app;
+}
+
 class EveryScreenFits : public ::testing::TestWithParam<Screen>
 {
 };
@@ -147,20 +179,10 @@ class EveryScreenFits : public ::testing::TestWithParam<Screen>
 
 TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
 {
-    QString error;
-    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create(
-        QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s, u"-BWNow"_s, GetParam().now} + GetParam().keys,
-        &error);
-    ASSERT_TRUE(app) << error.toStdString();
-    app->showMainWindow();
-    // A sheet chosen at launch is presented once the window is up, as the program's start does.
-    if (app->appState().sheet())
-        app->appState().setSheet(app->appState().sheet());
+    std::unique_ptr<BrindlewickApp> app = startDemo(GetParam().keys, GetParam().now);
+    ASSERT_TRUE(app);
     MainWindow *window = app->mainWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
-    settle(window, startMs);
 
-    // Each fault once, with every size and appearance it showed in.
     QMap<QString, QStringList> found;
     for (const Appearance &appearance : appearances) {
         app->defaults().set(Settings::appearance, appearance.setting);
@@ -176,10 +198,7 @@ TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
             }
         }
     }
-    QStringList report;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        report.append(it.key() + u" ["_s + it.value().join(u", "_s) + u']');
-    EXPECT_TRUE(report.isEmpty()) << report.join(u'\n').toStdString();
+    EXPECT_TRUE(found.isEmpty()) << reported(found).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(LaunchKeys, EveryScreenFits, ::testing::ValuesIn(screens),
@@ -235,4 +254,92 @@ TEST(EveryScreenFits, ATabBroughtBackAfterAResizeFitsTheNewWidth)
         }
     }
     EXPECT_TRUE(found.isEmpty()) << found.join(u'\n').toStdString();
+}
+
+// Every palette the settings offer, light and dark, at the smallest and the largest size, with
+// the accent nearest in lightness to the light surfaces: each tab as the demo shows it, among them
+// the focus timer running, the weight chart with its data and the calendar's grid.
+class EveryPaletteFits : public ::testing::TestWithParam<SurfaceTheme>
+{
+};
+
+TEST_P(EveryPaletteFits, OnEveryTab)
+{
+    std::unique_ptr<BrindlewickApp> app = startDemo({});
+    ASSERT_TRUE(app);
+    app->defaults().set(Settings::surfaceTheme, qint64(GetParam()));
+    app->defaults().set(Settings::accentChoice, qint64(AccentChoice::orange));
+    MainWindow *window = app->mainWindow();
+    AppState &state = app->appState();
+    QMap<QString, QStringList> found;
+    for (const Appearance &appearance : appearances) {
+        app->defaults().set(Settings::appearance, appearance.setting);
+        for (const QSize &size : {MainWindow::minimumWindowSize, QSize(1440, 900)}) {
+            window->resize(size);
+            for (const MainTab tab : MainTabs::all) {
+                state.setTab(tab);
+                settle(window, settleMs);
+                const QString where
+                    = u"%1 %2 %3x%4"_s.arg(MainTabs::rawValue(tab), QLatin1StringView(appearance.name))
+                          .arg(size.width())
+                          .arg(size.height());
+                for (const QString &fault : LayoutAudit::faults(window))
+                    found[fault].append(where);
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << reported(found).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, EveryPaletteFits, ::testing::ValuesIn(allSurfaceThemes()),
+    [](const ::testing::TestParamInfo<SurfaceTheme> &info) {
+        return "palette_" + std::to_string(int(info.param));
+    });
+
+// The pop-up lists of the new-event sheet, opened at every size in both appearances, show every
+// entry whole and nothing in them is cut or faint.
+TEST(EveryScreenFits, ThePopUpListsOfASheetShowEveryEntryWhole)
+{
+    std::unique_ptr<BrindlewickApp> app = startDemo({u"-BWTab"_s, u"calendar"_s, u"-BWNewEvent"_s, u"YES"_s});
+    ASSERT_TRUE(app);
+    MainWindow *window = app->mainWindow();
+    EventEditorView *editor = nullptr;
+    for (QWidget *shown : shownWindows(window)) {
+        if (!editor)
+            editor = shown->findChild<EventEditorView *>();
+    }
+    ASSERT_TRUE(editor);
+    QMap<QString, QStringList> found;
+    for (const Appearance &appearance : appearances) {
+        app->defaults().set(Settings::appearance, appearance.setting);
+        for (const QSize &size : appearance.sizes) {
+            window->resize(size);
+            settle(window, settleMs);
+            for (QComboBox *picker : {editor->repeatPicker(), editor->calendarPicker()}) {
+                picker->showPopup();
+                settle(window, settleMs);
+                const QString where = u"%1 %2 %3x%4"_s
+                                          .arg(picker == editor->repeatPicker() ? u"repeat"_s : u"calendar"_s,
+                                              QLatin1StringView(appearance.name))
+                                          .arg(size.width())
+                                          .arg(size.height());
+                QWidget *popup = QApplication::activePopupWidget();
+                if (!popup) {
+                    found[u"the list did not open"_s].append(where);
+                    continue;
+                }
+                for (const QString &fault : LayoutAudit::faults(popup))
+                    found[fault].append(where);
+                const QAbstractItemView *list = picker->view();
+                for (int row = 0; row < picker->count(); ++row) {
+                    const QRect place = list->visualRect(list->model()->index(row, 0));
+                    if (place.width() < list->fontMetrics().horizontalAdvance(picker->itemText(row))
+                        || !list->viewport()->rect().contains(place))
+                        found[u"cuts its entry "_s + picker->itemText(row)].append(where);
+                }
+                picker->hidePopup();
+            }
+        }
+    }
+    EXPECT_TRUE(found.isEmpty()) << reported(found).toStdString();
 }

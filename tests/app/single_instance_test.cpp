@@ -21,8 +21,10 @@ TEST(SingleInstance, ASecondLaunchActivatesTheFirstAndStops)
     QSignalSpy activated(first.get(), &SingleInstance::activated);
 
     SingleInstance second(secondBus);
-    EXPECT_FALSE(second.claim()) << "the second launch ends";
-    EXPECT_EQ(activated.count(), 1) << "the running instance shows its window";
+    EXPECT_FALSE(second.claim(u"token-of-the-second-launch"_s)) << "the second launch ends";
+    ASSERT_EQ(activated.count(), 1) << "the running instance shows its window";
+    EXPECT_EQ(activated.first().first().toString(), u"token-of-the-second-launch"_s)
+        << "with the launch's activation token, which Wayland asks for";
 
     // Once the first has gone, the next launch runs on its own.
     first.reset();

@@ -322,3 +322,32 @@ TEST_F(EventEditorModelTest, DeletesOrShowsTheBareError)
     EXPECT_TRUE(model->remove(CalendarSpan::thisEvent));
     EXPECT_TRUE(storedEvents().isEmpty());
 }
+
+TEST_F(EventEditorModelTest, FollowsOutsideChangesInTheFieldsNotTouchedAndWritesOnlyTheOthers)
+{
+    const CalendarEvent opened = stored();
+    const auto model = editing(opened);
+    model->setTitle(u"회의 (제목만 고침)"_s);
+
+    // Another program changes the place, the notes and the title while the form is open.
+    CalendarEvent synced = opened;
+    synced.title = u"서버의 제목"_s;
+    synced.location = u"5층"_s;
+    synced.notes = u"서버에서 온 메모"_s;
+    m_calendar.setEvents({synced});
+    EXPECT_EQ(model->location(), u"5층"_s);
+    EXPECT_EQ(model->notes(), u"서버에서 온 메모"_s);
+    EXPECT_EQ(model->title(), u"회의 (제목만 고침)"_s) << "what the user typed stays";
+    EXPECT_EQ(model->start(), opened.startDate);
+
+    // Changed again after it showed: the save still writes only the title.
+    synced.location = u"6층"_s;
+    m_calendar.memoryStore().setEvents({synced});
+    ASSERT_TRUE(model->save());
+    ASSERT_EQ(storedEvents().size(), 1);
+    const CalendarEvent saved = storedEvents().first();
+    EXPECT_EQ(saved.title, u"회의 (제목만 고침)"_s);
+    EXPECT_EQ(saved.location, u"6층"_s);
+    EXPECT_EQ(saved.notes, u"서버에서 온 메모"_s);
+    EXPECT_EQ(saved.startDate, opened.startDate);
+}

@@ -17,7 +17,7 @@ TEST(AccentChoice, CodesLabelsAndColoursFollowTheTable)
         {1, AccentChoice::blue, u"파랑"_s, {0x2F6FDE, 0x6B9BF2, 0xE5EEFC, 0x16213A}},
         {4, AccentChoice::mono, u"흑백"_s, {0x111111, 0xEDEDED, 0xEDEDED, 0x262626}},
         {6, AccentChoice::pink, u"분홍"_s, {0xD14C86, 0xEB7BAA, 0xFBE7F0, 0x30182A}},
-        {9, AccentChoice::orange, u"주황"_s, {0xD9631E, 0xF08A4B, 0xFBEADF, 0x2F1E12}},
+        {9, AccentChoice::orange, u"주황"_s, {0xC85A1A, 0xF08A4B, 0xFBEADF, 0x2F1E12}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);

@@ -3,6 +3,7 @@
 #include "ui/design/theme_scope.h"
 
 #include <QPainterPath>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -136,4 +137,22 @@ TEST(MonoSegmented, ASelectedEndSegmentStaysInsideTheRoundedOutline)
             EXPECT_GT(checked, 0);
         }
     }
+}
+
+// A picker turned off while something runs still shows its choice in ordinary text on the pale
+// selection plate, not faded into the ground.
+TEST(MonoSegmented, ADisabledPickerShowsItsChoiceLegibly)
+{
+    MonoSegmented segmented(days);
+    segmented.setSelection(u"week"_s);
+    segmented.setEnabled(false);
+    const Rendered r = render(segmented);
+    EXPECT_EQ(r.plate(0), theme.bg.rgb());
+    EXPECT_EQ(r.plate(1), theme.sel.rgb());
+    QSet<QRgb> inked;
+    for (int y = r.segments[1].top(); y <= r.segments[1].bottom(); ++y) {
+        for (int x = r.segments[1].left(); x <= r.segments[1].right(); ++x)
+            inked.insert(r.image.pixel(x, y));
+    }
+    EXPECT_TRUE(inked.contains(theme.text.rgb()));
 }

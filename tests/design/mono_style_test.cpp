@@ -1,6 +1,9 @@
+#include "ui/design/design_font.h"
 #include "ui/design/mono_style.h"
 #include "ui/design/theme_scope.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -138,5 +141,30 @@ TEST(MonoStyle, DateAndTimePickersAreOutlinedFieldsWithTheirTextClearOfTheArrows
             EXPECT_EQ(drawn.pixelColor(0, middle).name(), outline.name());
             EXPECT_EQ(drawn.pixelColor(3, middle).name(), theme.bg.name());
         }
+    }
+}
+
+// Qt widens a pop-up list to its longest entry as the box's font measures it: the list draws in
+// that font, so the entry shows whole, also after the box's font changes.
+TEST(MonoStyle, AComboBoxListHoldsItsLongestEntry)
+{
+    MonoStyle style;
+    QWidget host;
+    auto *box = new QComboBox(&host);
+    box->setStyle(&style);
+    for (const char16_t *entry : {u"반복 안 함", u"매일", u"매주"})
+        box->addItem(QString::fromUtf16(entry));
+    host.resize(300, 300);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    for (const int size : {12, 20}) {
+        SCOPED_TRACE(size);
+        box->setFont(DesignFont::body(size));
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        EXPECT_EQ(list->font(), box->font());
+        const QRect first = list->visualRect(list->model()->index(0, 0));
+        EXPECT_GE(first.width(), list->fontMetrics().horizontalAdvance(box->itemText(0)));
+        box->hidePopup();
     }
 }

@@ -72,6 +72,32 @@ TEST(InlineMarkdown, DecodesEveryNamedReferenceOfHtml5)
     }
 }
 
+TEST(InlineMarkdown, ShowsReferencesToControlsAndNoncharactersAsReplacement)
+{
+    // What the preview would take for layout stays on its line as U+FFFD; the neighbours of each
+    // range, and the tab, are text.
+    const QString replaced = QString(QChar::ReplacementCharacter);
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {u"첫째&#13;둘째"_s, u"첫째"_s + replaced + u"둘째"_s},
+        {u"&#10;"_s, replaced},
+        {u"&#x0A;&#x0d;&NewLine;"_s, replaced.repeated(3)},
+        {u"가&#xFDD0;나&#xFDD1;다"_s, u"가"_s + replaced + u"나"_s + replaced + u"다"_s},
+        {u"&#1;&#31;&#127;&#x80;&#x85;&#x9F;&#12;"_s, replaced.repeated(7)},
+        {u"&#xFDEF;&#xFFFE;&#xFFFF;&#x1FFFE;&#x10FFFF;"_s, replaced.repeated(5)},
+        {u"&#0;&#x110000;&#xD800;"_s, replaced.repeated(3)},
+        {u"&#9;&Tab;&#32;&#xA0;&#xFDCF;&#xFDF0;&#xFFFD;&#x1F600;"_s,
+            u"\t\t \u00a0\uFDCF\uFDF0\uFFFD"_s + QString::fromUcs4(U"\U0001F600")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(InlineMarkdown::read(c.text), StyledText{plainRun(c.shown)});
+    }
+}
+
 TEST(InlineMarkdown, ReadsLinks)
 {
     const struct

@@ -247,3 +247,152 @@ TEST(IcsItem, SaysWhyItCannotReadAFile)
         EXPECT_EQ(reason, c.reason);
     }
 }
+
+TEST(IcsItem, TakesBlanksAfterTheEndAsTheTextIsDecoded)
+{
+    const QByteArray whole = fixture(u"this-and-future.ics"_s);
+    const struct
+    {
+        const char *name;
+        QByteArray after;
+        bool read;
+    } cases[] = {
+        {"line breaks and tabs", "\r\n\t \r\n", true},
+        {"U+00A0 in UTF-8", "\xC2\xA0", true},
+        {"U+00A0 as the Latin-1 byte", "\xA0", true},
+        {"U+2003 in UTF-8", "\xE2\x80\x83\r\n", true},
+        {"U+00A0 in UTF-8 and a Latin-1 one", "\xC2\xA0\xA0", true},
+        {"a Latin-1 letter", "\xC2", false},
+        {"U+00C2 in UTF-8", "\xC3\x82", false},
+        {"a stray continuation byte before U+00A0", "\x82\xC2\xA0", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<IcsItem> item = IcsItem::read(whole + c.after);
+        EXPECT_EQ(item.has_value(), c.read);
+        if (item)
+            EXPECT_EQ(item->series.size(), 1);
+    }
+}
+
+TEST(IcsItem, EndsAnAllDaySeriesOnTheDayItsTimedEndFallsOnInTheFilesZone)
+{
+    const QByteArray london = "BEGIN:VTIMEZONE\r\nTZID:GMT Standard Time\r\nBEGIN:STANDARD\r\n"
+                              "DTSTART:16011028T020000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\n"
+                              "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0000\r\nEND:STANDARD\r\nBEGIN:DAYLIGHT\r\n"
+                              "DTSTART:16010325T010000\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\n"
+                              "TZOFFSETFROM:+0000\r\nTZOFFSETTO:+0100\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+    const auto daily = [](const QByteArray &zone, const QByteArray &first, const QByteArray &until) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Mail//EN\r\n" + zone
+            + "BEGIN:VEVENT\r\nUID:days@example.org\r\nDTSTAMP:20240601T000000Z\r\nSUMMARY:출장\r\n"
+              "DTSTART;VALUE=DATE:"
+            + first + "\r\nRRULE:FREQ=DAILY;UNTIL=" + until + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QDate last;
+    } files[] = {
+        // Midnight of the 29th in London's summer time is 23:00 UTC of the 28th.
+        {"a London writer", daily(london, "20240701", "20240728T230000Z"), QDate(2024, 7, 29)},
+        // Midnight of the 18th in Berlin's summer time is 22:00 UTC of the 17th.
+        {"a Berlin writer named by X-WR-TIMEZONE",
+            daily("X-WR-TIMEZONE:Europe/Berlin\r\n", "20260810", "20260817T220000Z"), QDate(2026, 8, 18)},
+        {"a file that names no zone", daily({}, "20240701", "20240728T230000Z"), QDate(2024, 7, 28)},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *userZone :
+        {"Asia/Seoul", "Europe/London", "America/Los_Angeles", "Pacific/Auckland", "UTC"}) {
+        qputenv("TZ", userZone);
+        for (const auto &f : files) {
+            SCOPED_TRACE(std::string(userZone) + ", " + f.name);
+            const std::optional<IcsItem> item = IcsItem::read(f.file);
+            ASSERT_TRUE(item);
+            ASSERT_EQ(item->series.size(), 1);
+            QList<CalendarEvent> days;
+            const QDateTime last = Dates::make(f.last.year(), f.last.month(), f.last.day());
+            IcsItem::appendOccurrences(
+                item->series.first(), Dates::addingDays(last, -3), Dates::addingDays(last, 4), days);
+            ASSERT_FALSE(days.isEmpty());
+            QDateTime latest = days.first().startDate;
+            for (const CalendarEvent &day : days)
+                latest = std::max(latest, day.startDate);
+            EXPECT_EQ(latest, last);
+            EXPECT_EQ(item->series.first().master.recurrenceRules.first().until, last);
+        }
+    }
+    qputenv("TZ", saved);
+}
+
+namespace {
+
+// An event at 09:00 of 1 July 2026 in each of the zones whose STANDARD parts are given (the lines
+// after DTSTART), described in the file.
+QByteArray inDescribedZones(const QByteArrayList &parts)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\n";
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        text += "BEGIN:VTIMEZONE\r\nTZID:Zone " + QByteArray::number(i) + "\r\nBEGIN:STANDARD\r\n"
+            + parts.at(i) + "\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QByteArray zone = "Zone " + QByteArray::number(i);
+        text += "BEGIN:VEVENT\r\nUID:zone-" + QByteArray::number(i)
+            + "@example.org\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID=" + zone
+            + ":20260701T090000\r\nDTEND;TZID=" + zone + ":20260701T100000\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+} // namespace
+
+TEST(IcsItem, RefusesAZoneDescriptionThatCannotBeWorkedOutInBoundedTime)
+{
+    // libical reads no more than 500 dates of one line.
+    QByteArray manyDates = "DTSTART:19700101T030000";
+    for (int day = 1; day <= IcsZones::maxZoneSteps; ++day)
+        manyDates += QDate(1970, 1, 1).addDays(day).toString(u"'\r\nRDATE:'yyyyMMdd'T030000'"_s).toLatin1();
+    // Each passes through some nineteen thousand weeks in which no start falls, within the bound
+    // alone.
+    QByteArrayList barren;
+    for (int zone = 0; zone * 19'000 <= IcsZones::maxFileSteps; ++zone)
+        barren
+            << "DTSTART:19700101T030000\r\nRRULE:FREQ=WEEKLY;BYMONTH=2;BYMONTHDAY=30;UNTIL=23340101T000000Z";
+    QByteArray days = "1";
+    for (int day = 2; day <= 28; ++day)
+        days += ',' + QByteArray::number(day);
+    const QString refusal = u"시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다"_s;
+    const struct
+    {
+        const char *name;
+        QByteArrayList parts;
+        QString reason;
+    } cases[] = {
+        {"yearly, as zones change", {"DTSTART:16010101T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU"},
+            {}},
+        {"by the second", {"DTSTART:19700101T000000\r\nRRULE:FREQ=SECONDLY"}, refusal},
+        {"by the minute", {"DTSTART:19700101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=5"}, refusal},
+        {"by the hour", {"DTSTART:19700101T000000\r\nRRULE:FREQ=HOURLY;COUNT=3"}, refusal},
+        {"several seconds of each day", {"DTSTART:19700101T000000\r\nRRULE:FREQ=DAILY;BYSECOND=0,30"},
+            refusal},
+        {"every day for centuries", {"DTSTART:16010101T030000\r\nRRULE:FREQ=DAILY"}, refusal},
+        {"most days of every month", {"DTSTART:19700101T030000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=" + days},
+            refusal},
+        {"too many dates", {manyDates}, refusal},
+        {"many zones of costly rules", barren, refusal},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        const std::optional<IcsItem> item = IcsItem::read(inDescribedZones(c.parts), &reason);
+        EXPECT_EQ(reason, c.reason);
+        if (!c.reason.isEmpty()) {
+            EXPECT_FALSE(item);
+            continue;
+        }
+        ASSERT_TRUE(item);
+        ASSERT_EQ(item->series.size(), 1);
+        EXPECT_EQ(item->series.first().master.startDate, utc(2026, 7, 1, 8)) << "an hour ahead of UTC";
+    }
+}

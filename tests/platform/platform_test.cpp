@@ -46,7 +46,7 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
     for (const char *when : {"missing", "there"}) {
         SCOPED_TRACE(when);
         m_opened.urls.clear();
-        Platform::openAccountsSettings();
+        EXPECT_TRUE(Platform::openAccountsSettings());
         EXPECT_EQ(m_opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
         EXPECT_TRUE(QFileInfo(root).isDir());
         EXPECT_EQ(QFileInfo(root).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -58,10 +58,14 @@ TEST_F(PlatformLinksTest, EachLinkOpensExactlyItsPlace)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     m_opened.urls.clear();
-    Platform::openAccountsSettings();
+    EXPECT_FALSE(Platform::openAccountsSettings());
     EXPECT_TRUE(m_opened.urls.isEmpty());
     EXPECT_TRUE(QFileInfo(root).isFile());
     QFile::remove(root);
+    // Nothing on the desktop opens folders.
+    m_opened.removeFileManager();
+    EXPECT_FALSE(Platform::openAccountsSettings());
+    EXPECT_EQ(Platform::calendarFolder(), root);
 }
 
 TEST(PhaseEndSound, IsAWaveResourceOfTheProgram)

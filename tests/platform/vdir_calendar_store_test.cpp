@@ -1,4 +1,5 @@
 #include "core/calendar/calendar_service.h"
+#include "core/calendar/event_editor_model.h"
 #include "core/calendar/event_kind.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
@@ -688,6 +689,16 @@ protected:
             QFile::copy(calendarFiles + fixture, (folder.isEmpty() ? m_folder : folder) + u'/' + fixture));
     }
 
+    // Puts `bytes` in the calendar as a synchroniser lands a file: written beside it, then renamed
+    // over it.
+    void land(const QString &name, const QByteArray &bytes)
+    {
+        QSaveFile file(m_folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.commit());
+    }
+
     VdirCalendarStore &store()
     {
         if (!m_store)
@@ -708,6 +719,27 @@ protected:
         return store().events(from, to, {calendar()});
     }
 
+    // The occurrence that starts at `start`.
+    CalendarEvent startingAt(const QDateTime &start)
+    {
+        for (const CalendarEvent &e : eventsBetween(start.addDays(-1), start.addDays(1))) {
+            if (e.startDate == start)
+                return e;
+        }
+        ADD_FAILURE() << "nothing at " << Fmt::isoDateTime(start).toStdString();
+        return {};
+    }
+
+    // "MM-dd HH:mm title" in UTC of each occurrence between the two, sorted.
+    QStringList startsBetween(const QDateTime &from, const QDateTime &to)
+    {
+        QStringList starts;
+        for (const CalendarEvent &e : eventsBetween(from, to))
+            starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
+        starts.sort();
+        return starts;
+    }
+
     QTemporaryDir m_dir;
     QString m_root = m_dir.filePath(u"calendars"_s);
     QString m_folder = m_root + u"/files/written"_s;
@@ -719,6 +751,17 @@ protected:
 QDateTime utcTime(int year, int month, int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
+}
+
+// One review at 01:00 UTC of 12 March 2026, at its third revision, as a synchroniser writes it.
+QByteArray review(
+    const QByteArray &title, const QByteArray &location, const QByteArray &notes, const QByteArray &rule = {})
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Sync//EN\r\nBEGIN:VEVENT\r\n"
+           "UID:review@example.org\r\nDTSTAMP:20260301T000000Z\r\nSEQUENCE:2\r\nSUMMARY:"
+        + title + "\r\nLOCATION:" + location + "\r\nDESCRIPTION:" + notes
+        + "\r\nDTSTART:20260312T010000Z\r\nDTEND:20260312T020000Z\r\n" + rule
+        + "END:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 } // namespace
@@ -865,11 +908,7 @@ TEST_F(VdirCalendarFilesTest, RemovingTheOccurrenceThatChangedTheLaterOnesKeepsT
     }
     ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
     ASSERT_FALSE(store().remove(changed, CalendarSpan::thisEvent));
-    QStringList starts;
-    for (const CalendarEvent &e : eventsBetween(from, to))
-        starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
-    starts.sort();
-    EXPECT_EQ(starts,
+    EXPECT_EQ(startsBetween(from, to),
         (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s,
             u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
             u"04-07 05:00 주간 점검 (오후)"_s}));
@@ -880,13 +919,6 @@ TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesT
     add(u"this-and-future.ics"_s);
     const QDateTime from = utcTime(2025, 3, 1, 0);
     const QDateTime to = utcTime(2025, 5, 1, 0);
-    const auto listed = [&] {
-        QStringList starts;
-        for (const CalendarEvent &e : eventsBetween(from, to))
-            starts << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u' ' + e.title;
-        starts.sort();
-        return starts;
-    };
     CalendarEvent changed;
     for (const CalendarEvent &e : eventsBetween(from, to)) {
         if (e.startDate == utcTime(2025, 3, 17, 5))
@@ -897,10 +929,140 @@ TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesT
     changed.startDate = utcTime(2025, 3, 17, 9);
     changed.endDate = utcTime(2025, 3, 17, 10);
     ASSERT_FALSE(store().save(changed, CalendarSpan::thisEvent));
-    EXPECT_EQ(listed(),
+    EXPECT_EQ(startsBetween(from, to),
         (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s, u"03-17 09:00 이번만 저녁"_s,
             u"03-24 05:00 주간 점검 (오후)"_s, u"03-31 05:00 주간 점검 (오후)"_s,
             u"04-07 05:00 주간 점검 (오후)"_s}));
     const QByteArray text = bytesOf(m_folder + u"/this-and-future.ics"_s);
     EXPECT_TRUE(text.contains("RECURRENCE-ID;RANGE=THISANDFUTURE:20250324T010000Z")) << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, AnOccurrenceAfterAChangeOfTheLaterOnesChangesAlone)
+{
+    add(u"this-and-future.ics"_s);
+    const QDateTime from = utcTime(2025, 3, 1, 0);
+    const QDateTime to = utcTime(2025, 5, 1, 0);
+    CalendarEvent retitled = startingAt(utcTime(2025, 3, 24, 5));
+    retitled.title = u"이번만 다른 제목"_s;
+    ASSERT_FALSE(store().save(retitled, CalendarSpan::thisEvent));
+    CalendarEvent moved = startingAt(utcTime(2025, 3, 31, 5));
+    moved.startDate = utcTime(2025, 3, 31, 8);
+    moved.endDate = utcTime(2025, 3, 31, 9);
+    ASSERT_FALSE(store().save(moved, CalendarSpan::thisEvent));
+    ASSERT_FALSE(store().remove(startingAt(utcTime(2025, 4, 7, 5)), CalendarSpan::thisEvent));
+
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-03 01:00 주간 점검"_s, u"03-10 01:00 주간 점검"_s,
+            u"03-17 05:00 주간 점검 (오후)"_s, u"03-24 05:00 이번만 다른 제목"_s,
+            u"03-31 08:00 주간 점검 (오후)"_s}));
+    EXPECT_EQ(QDir(m_folder).entryList(QDir::Files), QStringList{u"this-and-future.ics"_s})
+        << "no series of their own";
+}
+
+TEST_F(VdirCalendarFilesTest, AChangeWritesOnlyItsFieldsOntoTheFileAsItIsAtTheSave)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray rule;
+        EventFields changed;
+        QStringList written;
+    } cases[] = {
+        {"the title of an event", {}, EventField::title,
+            {u"새 제목"_s, u"2층 회의실"_s, u"서버에서 바뀐 메모"_s}},
+        {"the title and place of an event", {}, EventField::title | EventField::location,
+            {u"새 제목"_s, u"내가 고친 곳"_s, u"서버에서 바뀐 메모"_s}},
+        {"the title of one occurrence", "RRULE:FREQ=DAILY;COUNT=3\r\n", EventField::title,
+            {u"새 제목"_s, u"2층 회의실"_s, u"서버에서 바뀐 메모"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_store.reset();
+        land(u"review.ics"_s, review("점검", "1층", "처음 메모", c.rule));
+        QList<CalendarEvent> day = eventsBetween(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
+        ASSERT_EQ(day.size(), 1);
+        CalendarEvent edited = day.first();
+
+        land(u"review.ics"_s, review("점검", "2층 회의실", "서버에서 바뀐 메모", c.rule));
+        edited.title = u"새 제목"_s;
+        edited.location = u"내가 고친 곳"_s;
+        ASSERT_FALSE(store().save(edited, CalendarSpan::thisEvent, c.changed));
+        EXPECT_EQ((QStringList{edited.title, edited.location, edited.notes}), c.written)
+            << "the event comes back as stored";
+
+        const std::optional<IcsItem> read = IcsItem::read(bytesOf(m_folder + u"/review.ics"_s));
+        ASSERT_TRUE(read);
+        ASSERT_EQ(read->series.size(), 1);
+        const IcsItem::Series &series = read->series.first();
+        const CalendarEvent written = series.changed.isEmpty() ? series.master : series.changed.first();
+        EXPECT_EQ((QStringList{written.title, written.location, written.notes}), c.written);
+        EXPECT_EQ(written.startDate, utcTime(2026, 3, 12, 1)) << "untouched times stay";
+    }
+}
+
+TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
+{
+    land(u"review.ics"_s, review("점검", "1층", "처음 메모"));
+    CalendarService service(store(), m_defaults);
+    const QList<CalendarEvent> day = service.events(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
+    ASSERT_EQ(day.size(), 1);
+    EventEditorModel editor(service, m_clock, 60, day.first(), {}, {}, false);
+    editor.load();
+    editor.finishLoading();
+
+    land(u"review.ics"_s, review("점검", "2층 회의실", "서버에서 바뀐 메모"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.location() == u"2층 회의실"_s; }))
+        << "the open form shows what the sync brought";
+    EXPECT_EQ(editor.notes(), u"서버에서 바뀐 메모"_s);
+    // Landed again before the save, unseen by the form.
+    land(u"review.ics"_s, review("점검", "3층", "다시 바뀐 메모"));
+    editor.setTitle(u"새 제목"_s);
+    ASSERT_TRUE(editor.save());
+
+    const QByteArray text = bytesOf(m_folder + u"/review.ics"_s);
+    for (const QByteArray &line :
+        {"SUMMARY:새 제목\r\n", "LOCATION:3층\r\n", "DESCRIPTION:다시 바뀐 메모\r\n", "SEQUENCE:3\r\n"})
+        EXPECT_TRUE(text.contains(line)) << line.constData() << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)
+{
+    add(u"this-and-future.ics"_s);
+    const CalendarEvent later = startingAt(utcTime(2025, 3, 24, 5));
+    ASSERT_EQ(later.title, u"주간 점검 (오후)"_s);
+    std::optional<CalendarEvent> now = store().stored(later);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(*now, later);
+
+    land(u"this-and-future.ics"_s,
+        bytesOf(m_folder + u"/this-and-future.ics"_s)
+            .replace("SUMMARY:주간 점검 (오후)", "SUMMARY:주간 점검 (저녁)"));
+    store().refreshSourcesIfNecessary();
+    now = store().stored(later);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->title, u"주간 점검 (저녁)"_s);
+    EXPECT_EQ(now->startDate, later.startDate);
+
+    ASSERT_FALSE(store().remove(*now, CalendarSpan::thisEvent));
+    EXPECT_FALSE(store().stored(later)) << "an occurrence deleted is gone";
+}
+
+TEST_F(VdirCalendarFilesTest, TheServiceReadsFirstInTheBackgroundAndCountsAZoneBeyondBoundsAsUnreadable)
+{
+    add(u"this-and-future.ics"_s);
+    add(u"secondly-zone.ics"_s);
+    CalendarService service(store(), m_defaults, CalendarService::FirstRead::inBackground);
+    EXPECT_TRUE(service.calendars().isEmpty());
+    EXPECT_EQ(store().filesRead(), 0) << "nothing is read before the program goes on";
+
+    QSignalSpy revisions(&service, &CalendarService::revisionChanged);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(revisions.wait(5000));
+    EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()),
+        u"캘린더 파일을 읽지 못했습니다: "_s + m_folder
+            + u"/secondly-zone.ics (시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다)\n"_s);
+    ASSERT_EQ(service.calendars().size(), 1);
+    EXPECT_EQ(service.calendars().first().unreadableFiles, 1);
+    EXPECT_EQ(service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 6);
+    EXPECT_EQ(store().filesRead(), 2) << "each file read once";
 }

@@ -1,4 +1,6 @@
 #include "app/selftest/speech_self_test.h"
+#include "platform/api/recording_live_speech.h"
+#include "platform/api/scripted_speech_synthesizer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,7 +75,10 @@ TEST(SpeechSelfTest, ReportsPermissionsTheMicrophoneAndTheSampleBothWays)
     QTemporaryDir dir;
     const QString report = dir.filePath(u"speech.txt"_s);
     ScriptedMachine machine;
-    ASSERT_EQ(SpeechSelfTest::run(report, u"/samples/회의.wav"_s, machine), 0);
+    RecordingLiveSpeech live;
+    live.voice = u"speechd Yumi"_s;
+    ScriptedSpeechSynthesizer espeak;
+    ASSERT_EQ(SpeechSelfTest::run(report, u"/samples/회의.wav"_s, machine, live, espeak), 0);
     EXPECT_EQ(reportLines(report),
         (QStringList{
             u"speech auth(before): 0  (0=미결정 1=거부 2=제한 3=허용)"_s,
@@ -88,6 +93,7 @@ TEST(SpeechSelfTest, ReportsPermissionsTheMicrophoneAndTheSampleBothWays)
             u"mic peak (3s): 0.5"_s,
             u"file onDevice=true: ERROR 오프라인 인식을 사용할 수 없습니다 kAFAssistantErrorDomain 1101"_s,
             u"file onDevice=false: 내일 세 시 회의"_s,
+            u"speaking voice: speechd Yumi"_s,
             u"done"_s,
         }));
     EXPECT_EQ(machine.asked, (QStringList{u"/samples/회의.wav on"_s, u"/samples/회의.wav off"_s}));
@@ -101,14 +107,18 @@ TEST(SpeechSelfTest, WithoutARecogniserOrAMicrophoneTheRunStillEndsWithDone)
     machine.speechAfter = 2;
     machine.installed = std::nullopt;
     machine.startError = u"마이크를 찾을 수 없습니다."_s;
-    ASSERT_EQ(SpeechSelfTest::run(report, u"/samples/a.wav"_s, machine), 0);
+    RecordingLiveSpeech live;
+    live.voice.clear();
+    ScriptedSpeechSynthesizer espeak;
+    ASSERT_EQ(SpeechSelfTest::run(report, u"/samples/a.wav"_s, machine, live, espeak), 0);
     const QStringList lines = reportLines(report);
     EXPECT_EQ(lines[2], u"permissions granted: false"_s);
     EXPECT_EQ(lines[4], u"recognizer: false available: false onDevice: false"_s);
     EXPECT_EQ(lines[6], u"engine start error: 마이크를 찾을 수 없습니다."_s);
     EXPECT_EQ(lines[7], u"  t=1s peak=0.0 running=false configChanges=0 fmt=48000.0"_s);
-    EXPECT_EQ(lines.mid(lines.size() - 2), (QStringList{u"mic peak (3s): 0.0"_s, u"done"_s}))
-        << "no file lines without a recogniser";
+    EXPECT_EQ(lines.mid(lines.size() - 3),
+        (QStringList{u"mic peak (3s): 0.0"_s, u"speaking voice: espeak-ng scripted"_s, u"done"_s}))
+        << "no file lines without a recogniser; espeak-ng speaks without the desktop's Korean voice";
     EXPECT_TRUE(machine.asked.isEmpty());
 }
 

@@ -135,6 +135,23 @@ TEST_F(SyncSelfTestTest, ChecksThatFailAreCountedAndTheRunGoesOn)
     EXPECT_EQ(status, 1);
 }
 
+TEST_F(SyncSelfTestTest, ACheckHoldsOnlyWhenTheRunItChecksEndedWell)
+{
+    int status = -1;
+    ASSERT_EQ(run(m_server.base().toString(), std::nullopt, &status).last(), u"모든 동기화 점검 통과"_s);
+    qsizetype syncs = 0;
+    for (const HttpRequest &request : m_server.requests())
+        syncs += request.path == "/api/sync" ? 1 : 0;
+
+    // The same scenario again, and the server fails its very last sync: nothing was left to send,
+    // but the run that was to show it failed.
+    m_server.setFault(SyncTestServer::Fault::serverError, u"/api/sync"_s, 1, int(syncs - 1));
+    QStringList expected = passed(scenarioLabels);
+    expected.last() = u"✖ "_s + scenarioLabels.last();
+    EXPECT_EQ(run(m_server.base().toString(), std::nullopt, &status), expected + QStringList{u"실패 1건"_s});
+    EXPECT_EQ(status, 1);
+}
+
 TEST_F(SyncSelfTestTest, AnErrorEndsTheRunWithItsDescription)
 {
     QTcpServer unused;

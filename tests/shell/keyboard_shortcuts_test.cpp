@@ -5,6 +5,7 @@
 #include "ui/design/ghost_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/popover_frame.h"
+#include "ui/design/value_button.h"
 #include "ui/diet/diet_screen.h"
 #include "ui/focus/focus_screen.h"
 #include "ui/focus/focus_timer_pane.h"
@@ -22,7 +23,6 @@
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/task_list_view.h"
 #include "ui/tasks/tasks_screen.h"
-#include "ui/tasks/value_button.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -8,13 +8,13 @@
 #include "platform/api/calendar_event.h"
 #include "ui/design/project_bar.h"
 #include "ui/design/theme_scope.h"
+#include "ui/design/value_button.h"
 #include "ui/diet/diet_fields.h"
 #include "ui/settings/calendar_settings_pane.h"
-#include "ui/tasks/study_panel.h"
-#include "ui/tasks/study_task_notes.h"
+#include "ui/study/study_panel.h"
+#include "ui/study/study_task_notes.h"
 #include "ui/tasks/task_inspector.h"
 #include "ui/tasks/tasks_screen.h"
-#include "ui/tasks/value_button.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

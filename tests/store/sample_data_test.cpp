@@ -4,6 +4,7 @@
 #include "core/store/sample_data.h"
 #include "core/store/uuid_text.h"
 #include "fixtures/refused_writes.h"
+#include "fixtures/sample_copies.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -61,6 +62,11 @@ protected:
             = m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project));
         task->setUpdatedAt(updatedAt);
         return task;
+    }
+
+    TaskItem *insertCopyWithRandomIDs(const QDateTime &updatedAt)
+    {
+        return insertSampleCopyWithRandomIDs(*m_context, m_defaults, updatedAt);
     }
 
     QTemporaryDir m_dir;
@@ -194,16 +200,8 @@ TEST_F(SampleSet, ThreeCopiesWithRandomIDsKeepTheUsersTask)
 {
     const QStringList &titles = SampleData::taskTitles();
     QList<TaskItem *> copies;
-    for (int copy = 0; copy < 3; ++copy) {
-        TaskItem *project = addTask(u"Brindlewick 둘러보기"_s, t0, true);
-        copies.append(project);
-        for (int i = 0; i < 4; ++i)
-            addTask(titles[i], t0)->setProject(project);
-        addTask(titles[4], t0);
-        addTask(titles[5], t0);
-        m_context->insert(std::make_unique<Note>(u"Brindlewick에 오신 것을 환영합니다"_s, u""_s, t0))
-            ->setUpdatedAt(t0);
-    }
+    for (int copy = 0; copy < 3; ++copy)
+        copies.append(insertCopyWithRandomIDs(t0));
     TaskItem *mine = addTask(u"내 할 일"_s, t0);
     mine->setProject(copies[2]);
     ASSERT_TRUE(m_context->save());
@@ -224,7 +222,8 @@ TEST_F(SampleSet, ThreeCopiesWithRandomIDsKeepTheUsersTask)
 
 TEST_F(SampleSet, ChoosesTheCopyToKeep)
 {
-    const QString title = SampleData::taskTitles()[5];
+    // The task without a due date: a plain new task of that title is as the sample was inserted.
+    const QString title = SampleData::taskTitles()[4];
     const struct
     {
         const char *name;
@@ -261,7 +260,7 @@ TEST_F(SampleSet, ChoosesTheCopyToKeep)
 
 TEST_F(SampleSet, MatchesTitlesOnlyAsWholeCanonicalTexts)
 {
-    const QString title = SampleData::taskTitles()[1];
+    const QString title = SampleData::taskTitles()[4];
     addTask(title, t0);
     addTask(title.normalized(QString::NormalizationForm_D), t0);
     TaskItem *renamed = addTask(title + u" (내 것)"_s, t0);
@@ -272,4 +271,70 @@ TEST_F(SampleSet, MatchesTitlesOnlyAsWholeCanonicalTexts)
     EXPECT_FALSE(renamed->isDeleted());
     EXPECT_FALSE(plain->isDeleted()) << "a plain task with the project's title is no copy";
     EXPECT_EQ(projects().size(), 1);
+}
+
+TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
+{
+    // A copy another installation made, then this one's sample set with its fixed ids.
+    insertCopyWithRandomIDs(t0);
+    m_defaults.remove(Settings::didInsertSampleData.key);
+    SampleData::insertIfNeeded(*m_context, m_defaults);
+    const QStringList &titles = SampleData::taskTitles();
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const auto task = [&](const QString &title, const QDateTime &due, TaskPriority priority) {
+        return m_context->insert(std::make_unique<TaskItem>(title, due, priority, false));
+    };
+
+    // What the user made that only shares a sample's title.
+    TaskItem *waterAtThree = task(titles[5], Dates::at(today, 15, 0), TaskPriority::none);
+    waterAtThree->setHasDueTime(true);
+    waterAtThree->setRepeatType(RepeatType::daily);
+    TaskItem *waterOnce = task(titles[5], today, TaskPriority::none);
+    TaskItem *withNote = task(titles[0], today, TaskPriority::high);
+    withNote->setNote(u"내 메모"_s);
+    TaskItem *otherPriority = task(titles[3], Dates::addingDays(today, 3), TaskPriority::high);
+    TaskItem *otherSubtasks = task(titles[1], today, TaskPriority::medium);
+    otherSubtasks->setSubtasks({Subtask{.title = u"할 일 선택"_s}});
+    TaskItem *withDueDate = task(titles[4], Dates::addingDays(today, 1), TaskPriority::none);
+    TaskItem *project = m_context->insert(
+        std::make_unique<TaskItem>(SampleData::projectTitle, QDateTime(), TaskPriority::high, true));
+    Note *imported = m_context->insert(
+        std::make_unique<Note>(SampleData::welcomeNoteTitle, u"# 가져온 노트\n내가 쓴 글"_s, today));
+    const QList<PersistentModel *> mine{
+        waterAtThree, waterOnce, withNote, otherPriority, otherSubtasks, withDueDate, project, imported};
+    ASSERT_TRUE(m_context->save());
+
+    QStringList cancelled;
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context)) << "the emptied copy of the project goes next";
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+    EXPECT_EQ(cancelled.size(), 6) << "the reminders of the six copied sample tasks";
+    for (const PersistentModel *record : mine)
+        EXPECT_FALSE(record->isDeleted());
+    for (const TaskItem *t : {waterAtThree, waterOnce, withNote, otherPriority, otherSubtasks, withDueDate})
+        EXPECT_FALSE(cancelled.contains(t->notificationID())) << t->title().toStdString();
+
+    // In the store: the sample set once with its fixed ids, and everything of the user's.
+    m_context.reset();
+    m_context = open();
+    for (const QString &title : {SampleData::projectTitle, titles[0], titles[1], titles[3], titles[4]}) {
+        EXPECT_EQ(m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; }).size(), 2)
+            << title.toStdString();
+    }
+    EXPECT_EQ(
+        m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == titles[5]; }).size(), 3);
+    EXPECT_EQ(
+        m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == titles[2]; }).size(), 1);
+    for (const QString &title : titles + QStringList{SampleData::projectTitle}) {
+        EXPECT_EQ(m_context
+                      ->fetch<TaskItem>([&](const TaskItem &t) {
+                          return t.title() == title && t.uid() == SampleData::fixedID(title);
+                      })
+                      .size(),
+            1);
+    }
+    const QList<Note *> notes = m_context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(notes[0]->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
+    EXPECT_EQ(notes[1]->content(), u"# 가져온 노트\n내가 쓴 글"_s);
 }

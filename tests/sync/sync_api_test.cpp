@@ -704,6 +704,90 @@ TEST_F(SyncAPITest, SendsAccountAndQuotaRequestsOnceWhenTheConnectionDrops)
     }
 }
 
+// The server sends a request on to an address of its own. A 307 or 308 is followed once with the
+// same method, body and headers, and the request is carried out there once; a 301, 302 or 303
+// would turn a POST or PUT into a GET, so it ends in a server error and nothing is carried out.
+TEST_F(SyncAPITest, FollowsARedirectionToItsOwnServerOnlyWithTheSameMethod)
+{
+    const QString token = signUp(u"mover"_s);
+    const SyncAPI account = api(token);
+    const auto failure = [](const auto &result) {
+        return result.ok() ? std::optional<SyncFailure>() : std::optional(result.failure());
+    };
+    int made = 0;
+    const struct
+    {
+        const char *name;
+        QByteArray path;
+        std::function<std::optional<SyncFailure>()> call;
+    } calls[] = {
+        {"sync", "/api/sync",
+            [&] {
+                return failure(sync(token, 0, {record(u"task"_s, QString::number(++made), 1.0, u"{}"_s)}));
+            }},
+        {"blob upload", "/api/blobs/",
+            [&] {
+                const QByteArray bytes = "blob " + QByteArray::number(++made);
+                return failure(await<Nothing>([&](QObject *context, auto done) {
+                    return account.putBlob(sha(bytes), bytes, context, done);
+                }));
+            }},
+        {"sign-up", "/api/auth/register",
+            [&] {
+                return failure(authenticate(true, u"moved-"_s + QString::number(++made), u"password-1"_s));
+            }},
+        {"login", "/api/auth/login",
+            [&] { return failure(authenticate(false, u"mover"_s, u"password-1"_s)); }},
+    };
+    for (const int status : {307, 308, 301, 302, 303}) {
+        for (const auto &c : calls) {
+            SCOPED_TRACE(std::to_string(status) + " " + c.name);
+            m_server.setRedirect(status, QString::fromLatin1(c.path));
+            m_server.clearRequests();
+            const std::optional<SyncFailure> failed = c.call();
+            const QList<HttpRequest> &asked = m_server.requests();
+            if (status == 307 || status == 308) {
+                EXPECT_FALSE(failed) << failed->description().toStdString();
+                ASSERT_EQ(asked.size(), 2);
+                EXPECT_EQ(asked[1].path, "/moved" + asked[0].path) << "carried out once, there";
+                EXPECT_EQ(asked[1].method, asked[0].method);
+                EXPECT_EQ(asked[1].body, asked[0].body);
+                EXPECT_FALSE(asked[1].body.isEmpty());
+                for (const QByteArray name : {"Content-Type", "Authorization", "Content-Length"})
+                    EXPECT_EQ(asked[1].header(name), asked[0].header(name)) << name.constData();
+            } else {
+                ASSERT_TRUE(failed);
+                EXPECT_EQ(*failed,
+                    SyncFailure(SyncError::server(u"서버 오류 ("_s + QString::number(status) + u')')));
+                ASSERT_EQ(asked.size(), 1) << "never sent on";
+                EXPECT_TRUE(asked[0].path.startsWith(c.path));
+            }
+        }
+    }
+
+    // Hops are followed one after another, but not without end.
+    m_server.setRedirect(307, u"/api/auth/login"_s, 3);
+    m_server.clearRequests();
+    EXPECT_TRUE(authenticate(false, u"mover"_s, u"password-1"_s).ok());
+    ASSERT_EQ(m_server.requests().size(), 4);
+    EXPECT_EQ(m_server.requests().last().path, "/moved/moved/moved/api/auth/login");
+    m_server.setRedirect(308, u"/api/sync"_s, 1000);
+    m_server.clearRequests();
+    EXPECT_THAT(sync(token, 0, {}), FailsWith(SyncError::server(u"서버 오류 (308)"_s)));
+    EXPECT_LT(m_server.requests().size(), 100);
+
+    // A sign-up whose answer is lost at the new address is not sent again, there or anywhere.
+    m_server.setRedirect(307, u"/api/auth/register"_s);
+    m_server.setFault(SyncTestServer::Fault::dropAfterActing, u"/api/auth/register"_s, 1);
+    m_server.clearRequests();
+    EXPECT_THAT(authenticate(true, u"moved-once"_s, u"password-1"_s),
+        FailsWith(SyncError::network(u"서버가 답하기 전에 연결이 끊겼습니다."_s)));
+    ASSERT_EQ(m_server.requests().size(), 2);
+    EXPECT_EQ(m_server.requests()[1].path, "/moved/api/auth/register");
+    m_server.setRedirect(0);
+    EXPECT_TRUE(authenticate(false, u"moved-once"_s, u"password-1"_s).ok()) << "made by the one request";
+}
+
 TEST_F(SyncAPITest, TellsATimeOutFromACancel)
 {
     const QString token = signUp(u"slow"_s);

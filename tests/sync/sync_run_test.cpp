@@ -1,8 +1,10 @@
 #include "core/notes/note_pages.h"
 #include "core/store/blob_events.h"
 #include "core/store/blob_store.h"
+#include "core/store/dates.h"
 #include "core/store/uuid_text.h"
 #include "core/sync/sync_run.h"
+#include "fixtures/sample_copies.h"
 #include "ink/ink_samples.h"
 #include "sync_fixture.h"
 
@@ -632,6 +634,83 @@ TEST_F(SyncRunTest, TenSavesGiveOneRun)
     ASSERT_TRUE(waitFor([&] { return a->engine().phase() == SyncEngine::Phase::idle(); }));
     m_clock.advance(std::chrono::seconds(60));
     ASSERT_TRUE(waitFor([&] { return syncs() >= afterPull + 2; }));
+}
+
+// A server that moves its API sends each request on with a 307 or 308: every run goes through, each
+// of its requests carried out once, and a new device signs in there.
+TEST_F(SyncRunTest, RunsThroughRedirectionsToTheSameServer)
+{
+    const auto a = signedIn(u"a"_s, u"mina"_s);
+    for (const int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        m_server.setRedirect(status, u"/api/"_s);
+        m_server.clearRequests();
+        fill(*a);
+        a->sync();
+        addTask(*a, u"두 번째 실행"_s);
+        a->save();
+        a->sync();
+        EXPECT_EQ(a->engine().phase(), SyncEngine::Phase::idle());
+        EXPECT_EQ(m_server.records(u"mina"_s).size(), hashesOf(a->context()).size());
+        EXPECT_GE(syncs(), 2);
+        EXPECT_EQ(requestsTo("/moved/api/sync").size(), syncs()) << "each carried out once";
+        EXPECT_EQ(requestsTo("/moved/api/blobs/missing").size(), requestsTo("/api/blobs/missing").size());
+    }
+    const auto b = signedIn(u"b"_s, u"mina"_s);
+    EXPECT_EQ(b->engine().phase(), SyncEngine::Phase::idle());
+    EXPECT_EQ(b->context().fetch<TaskItem>().size(), a->context().fetch<TaskItem>().size());
+}
+
+// The sample set meets a copy of it and the user's own records through sync: the device that pulls
+// the sample tidies the copy away, and the user's records with a sample's title stay on both.
+TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitles)
+{
+    const auto a = signedIn(u"a"_s, u"mina"_s);
+    Defaults flagsA(m_dir.filePath(u"a-defaults.json"_s));
+    insertSampleCopyWithRandomIDs(a->context(), flagsA);
+    QStringList copyReminders;
+    for (const TaskItem *task :
+        a->context().fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); }))
+        copyReminders.append(task->notificationID());
+    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    // Typed as "물 마시기 매일 오후 3시", and a note brought in from elsewhere.
+    TaskItem *water = addTask(*a, u"물 마시기"_s);
+    water->setDueDate(Dates::at(today, 15, 0));
+    water->setHasDueTime(true);
+    water->setRepeatType(RepeatType::daily);
+    Note *imported
+        = a->context().insert(std::make_unique<Note>(SampleData::welcomeNoteTitle, u"가져온 글"_s, today));
+    const QUuid waterID = water->uid();
+    const QUuid importedID = imported->uid();
+    a->save();
+
+    const auto b = signedIn(u"b"_s, u"mina"_s);
+    Defaults flagsB(m_dir.filePath(u"b-defaults.json"_s));
+    SampleData::insertIfNeeded(b->context(), flagsB);
+    b->sync();
+    a->sync();
+    // b deletes the copy's project that a emptied; a learns of it next.
+    b->sync();
+    a->sync();
+    EXPECT_EQ(hashesOf(a->context()), hashesOf(b->context()));
+    ASSERT_EQ(copyReminders.size(), 6);
+    for (const QString &id : std::as_const(copyReminders))
+        EXPECT_TRUE(a->reminders().cancelled.contains(id)) << "the copy's reminders go with it";
+    EXPECT_FALSE(a->reminders().cancelled.contains(u"task-"_s + UuidText::format(waterID)));
+
+    for (SyncDevice *d : {a.get(), b.get()}) {
+        SCOPED_TRACE(d == a.get() ? "a" : "b");
+        const ModelContext &context = d->context();
+        EXPECT_EQ(context.fetch<TaskItem>([&](const TaskItem &t) { return t.uid() == waterID; }).size(), 1);
+        EXPECT_EQ(context.fetch<Note>([&](const Note &n) { return n.uid() == importedID; }).size(), 1);
+        for (const QString &title : SampleData::taskTitles() + QStringList{SampleData::projectTitle}) {
+            const QList<TaskItem *> copies = context.fetch<TaskItem>(
+                [&](const TaskItem &t) { return t.title() == title && t.uid() != waterID; });
+            ASSERT_EQ(copies.size(), 1) << title.toStdString();
+            EXPECT_EQ(copies[0]->uid(), SampleData::fixedID(title));
+        }
+        EXPECT_EQ(context.fetch<Note>().size(), 2);
+    }
 }
 
 TEST_F(SyncRunTest, RequestsDuringARunGiveOneMoreRun)

@@ -79,6 +79,11 @@ TEST(AITaskParser, MergesOnlyWhatTheSentenceMentions)
             with([](QuickAddResult &r) { r.title = u"치과"_s; })},
         {"priority 0 keeps the rule priority", u"3시 중요한 치과 알려줘",
             answer(u"치과"_s, u"15:00"_s, 30, 0), with([](QuickAddResult &r) { r.title = u"치과"_s; })},
+        {"a span keeps the rule time and reminder", u"30분 후 치과 예약 알려줘",
+            answer(u"치과 예약"_s, u"10:30"_s, 10, 0),
+            with([](QuickAddResult &r) { r.title = u"치과 예약"_s; })},
+        {"a glued span without reminder words too", u"한시간뒤에 치과 예약",
+            answer(u"치과 예약"_s, u""_s, 60, 0), with([](QuickAddResult &r) { r.title = u"치과 예약"_s; })},
         {"blank model title keeps the rule title", u"3시 치과 알려줘", answer(u" \n "_s, u"15:00"_s, 30, 0),
             rules},
     };

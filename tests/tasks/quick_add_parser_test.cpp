@@ -66,6 +66,7 @@ QuickAddResult parse(const QString &line)
 // Worked lines and the day and time rules, all read on Friday 2026-10-16 10:00.
 TEST(QuickAddParser, ReadsLines)
 {
+    const QDateTime today = day(2026, 10, 16);
     const QDateTime oct17 = day(2026, 10, 17);
     const Case cases[] = {
         // Whole lines.
@@ -177,11 +178,66 @@ TEST(QuickAddParser, ReadsLines)
         {u"회의 줘", Expect().title(u"회의").remind(0).r},
         {u"발표 전날에 알려줘", Expect().title(u"발표").remind(1440).r},
         {u"발표 정각에 알려줘", Expect().title(u"발표").remind(0).r},
+
+        // A span from now sets the due day and time.
+        {u"30분 후 빨래 꺼내기 알려줘", Expect().title(u"빨래 꺼내기").on(today).at(10, 30).remind(0).r},
+        {u"30분 뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
+        {u"회의 30분후", Expect().title(u"회의").on(today).at(10, 30).r},
+        {u"30분뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
+        {u"한 시간 후 회의", Expect().title(u"회의").on(today).at(11).r},
+        {u"한시간 뒤에 회의", Expect().title(u"회의").on(today).at(11).r},
+        {u"십오분 후 전화", Expect().title(u"전화").on(today).at(10, 15).r},
+        {u"십오 분 뒤 전화", Expect().title(u"전화").on(today).at(10, 15).r},
+        {u"1시간 30분 후 출발", Expect().title(u"출발").on(today).at(11, 30).r},
+        {u"한 시간 반 뒤에 출발", Expect().title(u"출발").on(today).at(11, 30).r},
+        {u"15시간 후 공항", Expect().title(u"공항").on(oct17).at(1).r},
+        {u"2시간 후에 약 먹기 10분 전에 알려줘", Expect().title(u"약 먹기").on(today).at(12).remind(10).r},
+        {u"3시간 뒤 #개인 정산 !!",
+            Expect().title(u"정산").on(today).at(13).project(u"개인금융부").priority(TaskPriority::medium).r},
+
+        // A lead time stays a lead time, and words that only look like a span stay words.
+        {u"회의 30분 전에 알려줘", Expect().title(u"회의").remind(30).r},
+        {u"회의 30분전 알림", Expect().title(u"회의").remind(30).r},
+        {u"0분 후 회의", Expect().title(u"0분 후 회의").r},
+        {u"뒤 베란다 청소", Expect().title(u"뒤 베란다 청소").r},
+        {u"3일 후 보고", Expect().title(u"3일 후 보고").r},
+        {u"오후 3시 후기 작성", Expect().title(u"후기 작성").at(15).r},
     };
     for (const Case &c : cases) {
         const QString line = QString::fromUtf16(c.line);
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(parse(line), c.expected);
+    }
+}
+
+TEST(QuickAddParser, CountsSpansFromTheMomentOfReading)
+{
+    const struct
+    {
+        const char *name;
+        QDateTime now;
+        const char16_t *line;
+        QDateTime due;
+        QDateTime alert;
+    } cases[] = {
+        {"across midnight", Dates::make(2026, 10, 16, 23, 50), u"30분 후 빨래 꺼내기 알려줘",
+            Dates::make(2026, 10, 17, 0, 20), Dates::make(2026, 10, 17, 0, 20)},
+        {"a lead time counts back", Dates::make(2026, 10, 16, 23, 50),
+            u"30분 후 빨래 꺼내기 10분 전에 알려줘", Dates::make(2026, 10, 17, 0, 20),
+            Dates::make(2026, 10, 17, 0, 10)},
+        {"seconds round up", Dates::make(2026, 10, 16, 10, 0, 20), u"30분 후 빨래 꺼내기 알려줘",
+            Dates::make(2026, 10, 16, 10, 31), Dates::make(2026, 10, 16, 10, 31)},
+        {"a millisecond rounds up", Dates::make(2026, 10, 16, 10, 0).addMSecs(1), u"1분 뒤 빨래 꺼내기",
+            Dates::make(2026, 10, 16, 10, 2), QDateTime()},
+        {"into the next year", Dates::make(2026, 12, 31, 23, 45, 59), u"1시간 30분 후 빨래 꺼내기",
+            Dates::make(2027, 1, 1, 1, 16), QDateTime()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(c.line), c.now, {});
+        EXPECT_EQ(r.title, u"빨래 꺼내기"_s);
+        EXPECT_EQ(r.dueDate(c.now), c.due);
+        EXPECT_EQ(r.alertDate(c.now), c.alert);
     }
 }
 

@@ -239,4 +239,17 @@ TEST_F(QuickAddTest, TheParsedLineBecomesTheTask)
     EXPECT_EQ(task->repeatType(), RepeatType::weekly);
 }
 
+TEST_F(QuickAddTest, ASpanFromNowIsTheDueTimeOfPreviewTaskAndReminder)
+{
+    const QuickAddResult parsed = QuickAddParser::parse(u"30분 후 빨래 꺼내기 알려줘"_s, now, {});
+    EXPECT_EQ(QuickAdd::preview(parsed, now), u"03-05 10:30 · ⏰정시"_s);
+    TaskItem *task = add(parsed, TaskFilter::today());
+    ASSERT_TRUE(task);
+    EXPECT_EQ(task->title(), u"빨래 꺼내기"_s);
+    EXPECT_EQ(task->dueDate(), day(5, 10, 30));
+    EXPECT_TRUE(task->hasDueTime());
+    EXPECT_EQ(task->alertDate(), day(5, 10, 30));
+    EXPECT_EQ(m_reminders.synced, QStringList{task->title()});
+}
+
 } // namespace

@@ -192,3 +192,44 @@ TEST(QuickAddTokens, ReadsLeadTimes)
         EXPECT_EQ(remindOffset(words(c.tokens), 0), c.lead);
     }
 }
+
+TEST(QuickAddTokens, ReadsSpansFromNow)
+{
+    const struct
+    {
+        const char16_t *tokens;
+        std::optional<RelativeSpan> span;
+    } cases[] = {
+        {u"30분 후 빨래", RelativeSpan{30, 2}},
+        {u"30분 뒤에", RelativeSpan{30, 2}},
+        {u"30분후에 빨래", RelativeSpan{30, 1}},
+        {u"30 분 뒤", RelativeSpan{30, 3}},
+        {u"한 시간 후", RelativeSpan{60, 3}},
+        {u"한시간 뒤에", RelativeSpan{60, 2}},
+        {u"십오분 후", RelativeSpan{15, 2}},
+        {u"십오 분 뒤", RelativeSpan{15, 3}},
+        {u"십 분 후", RelativeSpan{10, 3}},
+        {u"3시간뒤", RelativeSpan{180, 1}},
+        {u"1시간 30분 후", RelativeSpan{90, 3}},
+        {u"1 시간 30 분 후에", RelativeSpan{90, 5}},
+        {u"두 시간 반 뒤", RelativeSpan{150, 4}},
+        {u"1시간반후", RelativeSpan{90, 1}},
+        {u"30분 전에", std::nullopt},
+        {u"30분전", std::nullopt},
+        {u"0분 후", std::nullopt},
+        {u"반 후", std::nullopt},
+        {u"30분 후에는", std::nullopt},
+        {u"3시 후", std::nullopt},
+        {u"후 30분", std::nullopt},
+        {u"오후 3시", std::nullopt},
+        {u"3일 후", std::nullopt},
+        {u"스물 분 뒤", std::nullopt},
+        {u"99999999999999999999분 후", std::nullopt},
+        {u"35791394시간 7분 후", RelativeSpan{2147483647, 3}},
+        {u"35791394시간 8분 후", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.tokens).toStdString());
+        EXPECT_EQ(relativeSpan(words(c.tokens), 0), c.span);
+    }
+}

@@ -80,7 +80,8 @@ TEST(ZipReader, FindsTheEndRecord)
 
     ZipBuilder commented;
     commented.add("a.md", "a");
-    // An end record of no entries inside the comment stands higher than the real one and wins.
+    // An end record of no entries inside the comment stands higher than the real one, but the
+    // comment does not end where its length says.
     commented.comment = "note " + endOnly + " end";
     ZipBuilder longComment;
     longComment.add("a.md", "a");
@@ -95,17 +96,58 @@ TEST(ZipReader, FindsTheEndRecord)
     } cases[] = {
         {"21 bytes", endOnly.first(21), ZipError{Kind::notZip, {}}, {}},
         {"only an end record", endOnly, std::nullopt, {}},
-        {"the highest signature", commented.build(), std::nullopt, {}},
+        {"an end record inside the comment", commented.build(), std::nullopt, {u"a.md"_s}},
         {"the longest comment", longComment.build(), std::nullopt, {u"a.md"_s}},
         {"no end record", QByteArray("PK\3\4") + QByteArray(100, 'x'), ZipError{Kind::notZip, {}}, {}},
         {"end record beyond the comment's reach", endOnly + QByteArray(65536, 'c'),
             ZipError{Kind::notZip, {}}, {}},
+        {"bytes after the end record", endOnly + "x", std::nullopt, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ZipReader::Result result = ZipReader::entries(c.archive);
         EXPECT_EQ(result.error, c.error);
         EXPECT_EQ(paths(result), c.paths);
+    }
+}
+
+TEST(ZipReader, ReadsBackNamesAndDataThatHoldEndRecordSignatures)
+{
+    using B = ZipBuilder;
+    // The writer's last central record ends with its name, right before the end record, so the
+    // last 20 bytes of that name stand where a ZIP64 locator would. Here its offset is past 2^63.
+    const QByteArray hugeOffset = "notes/PK\x06\x07"
+                                  "diskab\xEA\xB0\x80\xEB\x82\x98.txt";
+    // A whole ZIP64 end record and its locator, pointing at that record, which says the archive
+    // has no entries: the end of a one-entry archive whose 105 stored bytes put it at offset 257.
+    const quint64 planted = 257;
+    const QByteArray plantedEnd = B::u32(0x06064b50) + B::u64(44) + B::u16(45) + B::u16(45) + B::u32(0)
+        + B::u32(0) + B::u64(0) + B::u64(0) + B::u64(0) + B::u64(planted) + B::u32(0x07064b50) + B::u32(0)
+        + B::u64(planted) + B::u32(1);
+    const QByteArray endRecord = B::u32(0x06054b50) + QByteArray(18, '\0');
+
+    const struct
+    {
+        const char *name;
+        QByteArray entryName;
+        QByteArray data;
+    } cases[] = {
+        {"a locator signature at the end of the name", hugeOffset, "x"},
+        {"a ZIP64 end record and its locator in the name", plantedEnd, QByteArray(105, 'd')},
+        {"an end record at the end of the name", "a" + endRecord, "x"},
+        {"end records in the data", "a.md", endRecord + plantedEnd + endRecord},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QString::fromUtf8(c.entryName);
+        ZipWriter writer;
+        EXPECT_TRUE(writer.add(path, c.data, ZipWriter::Method::stored));
+        const ZipReader::Result result = ZipReader::entries(writer.finish());
+        EXPECT_EQ(result.error, std::nullopt);
+        EXPECT_EQ(paths(result), QStringList({path}));
+        if (result.entries.size() == 1) {
+            EXPECT_EQ(result.entries[0].data, c.data);
+        }
     }
 }
 

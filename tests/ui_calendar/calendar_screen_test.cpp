@@ -12,18 +12,40 @@
 #include "ui/calendar/month_screen.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/theme_scope.h"
-#include "ui/tasks/study_panel.h"
+#include "ui/study/study_panel.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using Status = CalendarStore::Status;
 
 namespace {
+
+// What was painted of a widget since it was watched, or since the last look.
+class PaintedRegion : public QObject
+{
+public:
+    explicit PaintedRegion(QWidget *widget) { widget->installEventFilter(this); }
+    QRegion take() { return std::exchange(m_region, QRegion()); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_region += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+
+private:
+    QRegion m_region;
+};
 
 class CalendarScreenTest : public CalendarViewFixture
 {
@@ -180,6 +202,45 @@ TEST_F(CalendarScreenTest, TheMonthPageIsPaintedAgainOnlyWhenWhatItShowsChanged)
     }
     EXPECT_EQ(before.pixelColor(cell.center() + QPoint(0, cell.height() / 3)), ThemeScope::of(grid).bg)
         << "the picture follows the look";
+}
+
+TEST_F(CalendarScreenTest, AClickMovesTheOutlineOnScreenWithTheDayPanel)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    m_state->setSelectedDate(at(3, 18));
+    addTask(u"보고서"_s, at(3, 20));
+    m_context->save();
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    MonthGridView *grid = page->grid();
+    QCoreApplication::processEvents();
+    PaintedRegion painted(grid);
+    const struct
+    {
+        const char *name;
+        QDateTime from;
+        QDateTime to;
+    } cases[] = {
+        {"to a day with a task", at(3, 18), at(3, 20)},
+        {"to today", at(3, 20), at(3, 11)},
+        {"from today", at(3, 11), at(3, 18)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect left = grid->cellRect(int(grid->days().indexOf(c.from))).toAlignedRect();
+        const QRect reached = grid->cellRect(int(grid->days().indexOf(c.to))).toAlignedRect();
+        painted.take();
+        click(grid, reached.center());
+        settle(*page);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(page->panel()->day(), c.to);
+        const QRegion region = painted.take();
+        EXPECT_TRUE((QRegion(left) + reached - region).isEmpty())
+            << "the outline leaves one day and reaches the other on screen";
+        // What the kept page shows, painted a cell at a time, is what a page painted whole shows.
+        const auto whole = screen();
+        EXPECT_EQ(grid->grab().toImage(), month(*whole)->grid()->grab().toImage());
+    }
 }
 
 TEST_F(CalendarScreenTest, AChangeRedrawsOnlyTheDaysItTouches)

@@ -1,11 +1,13 @@
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/event_detail_view.h"
 #include "ui/calendar/event_editor_view.h"
+#include "ui/design/mono_toggle.h"
 #include "ui/design/section_label.h"
 #include "ui/design/wrapped_text.h"
 #include "ui_calendar/calendar_view_fixture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -162,6 +164,32 @@ TEST_F(EventViewsTest, TheEditorSavesWhatIsTyped)
     EXPECT_EQ(m_calendarStore.storedEvents().first().startDate, at(3, 12, 10, 30));
 }
 
+// A day field shows its whole text, minutes included, with or without a time, in the narrowest
+// window's sheet.
+TEST_F(EventViewsTest, TheDayFieldsShowTheirWholeText)
+{
+    EventEditorView editor(m_environment, std::nullopt, at(10, 28, 20, 58), at(12, 28, 22, 58), false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    const auto cut = [&editor] {
+        QStringList found;
+        for (QDateTimeEdit *picker : {editor.startPicker(), editor.endPicker()}) {
+            QApplication::processEvents();
+            const auto *field = picker->findChild<QLineEdit *>();
+            const int needed = field->fontMetrics().horizontalAdvance(field->text());
+            if (field->width() - field->textMargins().left() - field->textMargins().right() < needed)
+                found << field->text();
+        }
+        return found;
+    };
+    EXPECT_EQ(cut(), QStringList());
+    editor.allDayToggle()->click();
+    EXPECT_EQ(cut(), QStringList());
+    editor.allDayToggle()->click();
+    EXPECT_EQ(cut(), QStringList());
+    EXPECT_TRUE(editor.startPicker()->text().endsWith(u"20:58"_s));
+}
+
 TEST_F(EventViewsTest, TheEditorOpensAReadOnlyEventReadOnly)
 {
     const CalendarEvent holiday = addEvent(u"삼일절"_s, at(3, 1), at(3, 2), true, true);
@@ -186,7 +214,9 @@ TEST_F(EventViewsTest, TheNoticeExplainsEachStatus)
         QString button;
     } cases[] = {
         {"never asked", Status::notDetermined,
-            u"캘린더 접근을 허용하면 iCloud·Google·Outlook 일정이 표시됩니다."_s, u"허용"_s},
+            u"캘린더 접근을 허용하면 이 컴퓨터의 캘린더 폴더에 있는 일정이 표시됩니다. 온라인 캘린더를 잇는 방법은 "_s
+                + place + u"에 있습니다."_s,
+            u"허용"_s},
         {"write only", Status::writeOnly,
             u"'일정 추가만' 허용되어 있어 일정을 읽을 수 없습니다. "_s + place
                 + u"에서 '전체 접근'으로 바꿔 주세요."_s,
@@ -219,4 +249,20 @@ TEST_F(EventViewsTest, TheNoticeExplainsEachStatus)
     EXPECT_EQ(m_calendarStore.accessRequests(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !notice->isVisible(); })) << "a grant takes the notice away";
     EXPECT_EQ(settings.count(), 1);
+}
+
+TEST_F(EventViewsTest, ThePopoverShowsWhatAnotherProgramChanged)
+{
+    CalendarEvent event = addEvent(u"회의"_s, at(3, 11, 9), at(3, 11, 10));
+    EventDetailView view(m_environment, event);
+    event.location = u"2층 회의실"_s;
+    event.notes = u"서버에서 온 메모"_s;
+    m_calendarStore.setEvents({event});
+    m_calendar.reload();
+    EXPECT_EQ(view.event().location, u"2층 회의실"_s);
+    EXPECT_EQ(captions(view), (QStringList{u"Where"_s, u"Calendar"_s}));
+    EXPECT_EQ(texts(view),
+        (QStringList{u"회의"_s, u"3월 11일 (수) 09:00 – 10:00"_s, u"2층 회의실"_s, u"개인 · 내 캘린더"_s,
+            u"서버에서 온 메모"_s}));
+    ASSERT_TRUE(view.editButton());
 }

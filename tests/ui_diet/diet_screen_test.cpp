@@ -19,7 +19,6 @@
 #include "ui/diet/weight_chart.h"
 #include "ui/diet/workout_card.h"
 
-#include <QLineSeries>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -147,7 +146,7 @@ TEST_F(DietScreenTest, DashboardShowsTheDayAgainstThePlan)
     EXPECT_NEAR(weight.bar()->fraction(), 0.22, 1e-9);
     EXPECT_EQ(weight.statusLabel()->text(), u"오늘 목표 69.5kg · 계획보다 0.6kg 앞서 있어요"_s);
     EXPECT_TRUE(weight.chart()->isVisible());
-    EXPECT_EQ(weight.chart()->weightSeries()->count(), 2);
+    EXPECT_EQ(weight.chart()->series().weights.size(), 2);
 
     const std::optional<Diet::Plan> plan = Diet::plan(*profile, 68.9, m_clock.now());
     ASSERT_TRUE(plan);

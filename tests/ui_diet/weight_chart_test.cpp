@@ -1,12 +1,12 @@
 #include "diet/diet_store.h"
+#include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
 #include "ui/diet/weight_chart.h"
 #include "ui/diet/weight_chart_data.h"
 
-#include <QDateTimeAxis>
-#include <QLineSeries>
-#include <QScatterSeries>
-#include <QValueAxis>
+#include <QFontMetricsF>
+#include <QImage>
+#include <cmath>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -106,44 +106,77 @@ TEST_F(WeightChartTest, DateRangeIsNeverEmptyOrReversed)
     }
 }
 
-TEST_F(WeightChartTest, DrawsTheGoalLineAndThePoints)
+TEST_F(WeightChartTest, LaysOutTheAxesAndPlacesTheWeightsInThePlot)
 {
     const auto p = profile();
-    const QList<DietLog *> points{weight(p->startDate(), 79.2), weight(p->startDate().addDays(7), 78.5)};
-    WeightChart chart;
-    chart.setData(*p, points, p->startDate());
-    EXPECT_EQ(chart.height(), WeightChart::chartHeight);
-    EXPECT_EQ(chart.goalSeries()->points(),
-        (QList<QPointF>{{double(p->startDate().toMSecsSinceEpoch()), 80},
-            {double(p->endDate().toMSecsSinceEpoch()), 70}}));
-    EXPECT_EQ(chart.weightSeries()->count(), 2);
-    EXPECT_EQ(chart.pointSeries()->points(), chart.weightSeries()->points());
-    EXPECT_EQ(chart.goalSeries()->pen().style(), Qt::CustomDashLine);
-    EXPECT_DOUBLE_EQ(chart.weightAxis()->min(), 69);
-    EXPECT_DOUBLE_EQ(chart.weightAxis()->max(), 81);
-    EXPECT_EQ(chart.dateAxis()->min(), p->startDate());
-    EXPECT_EQ(chart.dateAxis()->max(), p->endDate());
-    EXPECT_EQ(chart.dateAxis()->tickCount(), 4);
+    const QDateTime start = p->startDate();
+    const QList<DietLog *> points{
+        weight(start, 79.2), weight(start.addDays(42), 75), weight(p->endDate(), 70.6)};
+    const WeightChartData::Series series = WeightChartData::series(*p, points, start);
+    EXPECT_EQ(series.goal,
+        (QList<QPointF>{
+            {double(start.toMSecsSinceEpoch()), 80}, {double(p->endDate().toMSecsSinceEpoch()), 70}}));
+
+    const QFontMetricsF labels(DesignFont::mono(10));
+    const QSizeF size(600, WeightChart::chartHeight);
+    const WeightChartData::Geometry chart = WeightChartData::geometry(series, size, labels);
+    const QRectF plot = chart.plot;
+    ASSERT_TRUE(QRectF(QPointF(0, 0), size).contains(plot));
+    // 69 to 81 kg in five ticks from the top; the plan's 84 days in four.
+    EXPECT_EQ(chart.kgTicks,
+        (QList<WeightChartData::Tick>{{plot.top(), u"81.0"_s}, {plot.top() + plot.height() / 4, u"78.0"_s},
+            {plot.top() + plot.height() * 2 / 4, u"75.0"_s}, {plot.top() + plot.height() * 3 / 4, u"72.0"_s},
+            {plot.top() + plot.height(), u"69.0"_s}}));
+    EXPECT_EQ(chart.dateTicks,
+        (QList<WeightChartData::Tick>{{plot.left(), u"1. 5."_s}, {plot.left() + plot.width() / 3, u"2. 2."_s},
+            {plot.left() + plot.width() * 2 / 3, u"3. 2."_s}, {plot.left() + plot.width(), u"3. 30."_s}}));
+    EXPECT_GE(plot.left(), labels.horizontalAdvance(u"81.0"_s) + WeightChartData::labelGap)
+        << "the kilogram labels stand left of the plot";
+    // The dates stand below the lowest kilogram label, which is centred on the plot's bottom.
+    EXPECT_GE(chart.dateLabelsTop, plot.bottom() + labels.height() / 2);
+    EXPECT_LE(chart.dateLabelsTop + labels.height(), size.height());
+
+    ASSERT_EQ(chart.weights.size(), 3);
+    EXPECT_DOUBLE_EQ(chart.weights[0].x(), plot.left());
+    EXPECT_NEAR(chart.weights[0].y(), plot.bottom() - plot.height() * 10.2 / 12, 1e-9);
+    EXPECT_DOUBLE_EQ(chart.weights[1].x(), plot.center().x());
+    EXPECT_DOUBLE_EQ(chart.weights[1].y(), plot.center().y());
+    EXPECT_DOUBLE_EQ(chart.weights[2].x(), plot.right());
+    EXPECT_EQ(chart.goal,
+        QLineF(
+            plot.left(), plot.top() + plot.height() / 12, plot.right(), plot.bottom() - plot.height() / 12));
+    // A dot at either end of the range is whole inside the chart.
+    for (const QPointF &dot : {chart.weights.first(), chart.weights.last()}) {
+        const qreal r = WeightChartData::pointRadius;
+        EXPECT_TRUE(QRectF(QPointF(0, 0), size).contains(QRectF(dot - QPointF(r, r), QSizeF(2 * r, 2 * r))));
+    }
 }
 
-TEST_F(WeightChartTest, TakesItsColoursFromTheThemeAroundIt)
+TEST_F(WeightChartTest, DrawsInTheColoursOfTheThemeAroundIt)
 {
     const auto p = profile();
+    // One weight at the start, on the plot's left edge, half a kilogram off the goal line.
+    const QList<DietLog *> points{weight(p->startDate(), 79.5)};
     QWidget card;
+    card.resize(600, WeightChart::chartHeight);
     auto *chart = new WeightChart(&card);
-    chart->setData(*p, {weight(p->startDate(), 79.2)}, p->startDate());
+    chart->resize(card.size());
+    chart->setData(*p, points, p->startDate());
+    const WeightChartData::Geometry geometry = chart->chartGeometry();
+    const QPoint dot = geometry.weights.first().toPoint();
+    const int gridY = int(std::round(geometry.kgTicks[1].at));
+    const int gridX = int(std::round((geometry.dateTicks[1].at + geometry.dateTicks[2].at) / 2));
     for (const bool dark : {false, true, false}) {
         SCOPED_TRACE(dark);
         const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
         ThemeScope::set(&card, theme);
-        EXPECT_EQ(chart->weightSeries()->pen().color(), theme.accent);
-        EXPECT_EQ(chart->pointSeries()->color(), theme.accent);
-        EXPECT_EQ(chart->goalSeries()->pen().color(), theme.muted);
-        for (QAbstractAxis *axis :
-            std::initializer_list<QAbstractAxis *>{chart->dateAxis(), chart->weightAxis()}) {
-            EXPECT_EQ(axis->gridLineColor(), theme.line);
-            EXPECT_EQ(axis->labelsColor(), theme.muted);
-        }
+        QImage image(chart->size(), QImage::Format_ARGB32);
+        image.fill(theme.bg);
+        chart->render(&image);
+        EXPECT_EQ(image.pixelColor(dot), theme.accent);
+        // The dot is drawn whole, also left of the plot's edge.
+        EXPECT_EQ(image.pixelColor(dot - QPoint(2, 0)), theme.accent);
+        EXPECT_EQ(image.pixelColor(gridX, gridY), theme.line);
     }
     // Dark green is the lighter accent.
     EXPECT_EQ(Theme::make(true, AccentChoice::green, SurfaceTheme::mono).accent, QColor(0x3D, 0xCB, 0x92));

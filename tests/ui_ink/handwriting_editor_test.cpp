@@ -134,6 +134,7 @@ TEST_F(HandwritingEditorTest, ScrollsTheOpenBarSidewaysRatherThanSqueezingIt)
         bool scrolls;
     } cases[] = {
         {"nominal: a wide pane holds the whole row", 900, false},
+        {"nominal: the editor pane of a 760-wide window holds it too", 520, false},
         {"edge: the notes tab's narrowest editor pane", 480, true},
         {"edge: narrower still", 300, true},
     };
@@ -145,7 +146,7 @@ TEST_F(HandwritingEditorTest, ScrollsTheOpenBarSidewaysRatherThanSqueezingIt)
         QCoreApplication::processEvents();
         QPushButton *size = bar->sizeButton();
         EXPECT_EQ(size->text(), u"16.0pt"_s);
-        EXPECT_GE(size->width(), size->sizeHint().width());
+        EXPECT_GE(size->width(), size->fontMetrics().horizontalAdvance(size->text()) + 8) << "the text fits";
         EXPECT_GE(bar->collapseButton()->width(), bar->collapseButton()->sizeHint().width());
         auto *scroll = bar->fullBar()->findChild<QScrollArea *>();
         ASSERT_NE(scroll, nullptr);

@@ -5,6 +5,7 @@
 #include "core/sync/sync_state.h"
 #include "core/voice/note_voice_memo.h"
 #include "core/voice/speech_input.h"
+#include "fixtures/next_modal.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 #include "ui/design/icon_button.h"
@@ -30,15 +31,21 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -54,6 +61,27 @@ void type(QWidget *widget, const QString &text)
         QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(ch));
         QApplication::sendEvent(widget, &press);
     }
+}
+
+// Sends text as an input method commits it, a syllable at a time; with `composing`, each syllable
+// is first shown as a composition, as ibus and fcitx show Hangul while it is typed.
+void commit(QWidget *widget, const QString &text, bool composing)
+{
+    for (const QChar ch : text) {
+        if (composing) {
+            QInputMethodEvent composition(QString(ch), {});
+            QApplication::sendEvent(widget, &composition);
+        }
+        QInputMethodEvent committed;
+        committed.setCommitString(QString(ch));
+        QApplication::sendEvent(widget, &committed);
+    }
+}
+
+QByteArray read(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -222,6 +250,45 @@ TEST_F(NoteEditorPaneTest, TypingThenSwitchingNotesKeepsBothTexts)
     EXPECT_EQ(storedContent(second->uid()), u"원래 추가"_s);
 }
 
+TEST_F(NoteEditorPaneTest, EverySyllableAnInputMethodCommitsIsStored)
+{
+    const QString typed = u"우유와 달걀 사기"_s;
+    const struct
+    {
+        const char *name;
+        std::function<void(NotesScreen &, Note *other)> leave;
+    } leaving[] = {
+        {"quitting",
+            [](NotesScreen &, Note *) {
+                QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                QCoreApplication::exec();
+            }},
+        {"the preview",
+            [](NotesScreen &screen, Note *) { screen.editorPane()->chooseMode(EditorMode::view); }},
+        {"another note", [this](NotesScreen &, Note *other) { m_state->setSelectedNoteID(other->uid()); }},
+    };
+    for (const bool composing : {true, false}) {
+        for (const auto &c : leaving) {
+            SCOPED_TRACE(std::string(composing ? "composed" : "committed alone") + ", then " + c.name);
+            m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::edit));
+            Note *note = add(u"장보기"_s, QString());
+            Note *other = add(u"다른 노트"_s, QString());
+            m_state->setSelectedNoteID(note->uid());
+            NotesScreen screen(m_environment);
+            screen.resize(1200, 800);
+            screen.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+            ASSERT_TRUE(screen.editorPane() && screen.editorPane()->editor());
+            MarkdownEditor *editor = screen.editorPane()->editor();
+            editor->setFocus();
+            commit(editor, typed, composing);
+            EXPECT_EQ(note->content(), typed);
+            c.leave(screen, other);
+            EXPECT_EQ(storedContent(note->uid()), typed);
+        }
+    }
+}
+
 TEST_F(NoteEditorPaneTest, TitleStampsOnlyRealChanges)
 {
     Note *note = add(u"제목"_s, u"x"_s);
@@ -339,6 +406,45 @@ TEST_F(NoteEditorPaneTest, MenuExportsAndDeletes)
     meta->confirmDelete();
     EXPECT_TRUE(m_state->selectedNoteID().isNull());
     EXPECT_EQ(storedContent(uid), u"<missing>"_s);
+}
+
+TEST_F(NoteEditorPaneTest, AnExportIsSavedWhereTheUserChoosesInTheSavePanel)
+{
+    Note *note = add(u"내보낼 노트"_s, u"본문"_s);
+    auto pane = makePane(note);
+    NoteMetaRow *meta = pane->metaRow();
+    QString exported;
+    QObject::connect(
+        meta, &NoteMetaRow::exported, meta, [&exported](const QString &file) { exported = file; });
+    QTemporaryDir chosen;
+    const struct
+    {
+        const char *name;
+        NoteExportMenu::Export kind;
+        QString fileName;
+    } cases[] = {
+        {"markdown", NoteExportMenu::Export::markdown, u"내보낼 노트.md"_s},
+        {"PDF", NoteExportMenu::Export::pdf, u"내보낼 노트.pdf"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString destination = chosen.filePath(u"장보기 "_s + c.fileName);
+        QString proposed;
+        QObject looking;
+        onNextModal(&looking, [&](QWidget *modal) {
+            auto *dialog = qobject_cast<QFileDialog *>(modal);
+            ASSERT_TRUE(dialog);
+            proposed = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+            dialog->selectFile(destination);
+            static_cast<QDialog *>(dialog)->accept(); // QFileDialog::accept is protected
+        });
+        meta->exportNote(c.kind);
+        m_clock.advance(std::chrono::milliseconds(NoteMetaRow::exportDelayMsecs));
+        EXPECT_EQ(proposed, c.fileName);
+        ASSERT_FALSE(exported.isEmpty());
+        EXPECT_FALSE(read(destination).isEmpty());
+        EXPECT_EQ(read(destination), read(exported));
+    }
 }
 
 TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
@@ -495,6 +601,32 @@ TEST_F(NoteEditorPaneTest, TheMetaRowIsLaidOutAlikeWhetherResizedOrStartedNarrow
         ASSERT_EQ(started.screen->width(), width);
         ASSERT_EQ(resized.screen->width(), width);
         EXPECT_EQ(layoutOf(started), layoutOf(resized));
+    }
+}
+
+// A click on the mode switch never lands on another mode than the one under the pointer: the switch
+// stands in one place whatever mode the note is in.
+TEST_F(NoteEditorPaneTest, TheModeSwitchStaysInPlaceInEveryMode)
+{
+    Note *note = add(u"모드"_s, u"본문 #가족"_s);
+    m_state->setSelectedNoteID(note->uid());
+    NotesScreen screen(m_environment);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    for (const int width : {760, 1000, 1440}) {
+        SCOPED_TRACE(width);
+        screen.resize(width, 800);
+        QApplication::processEvents();
+        QMap<int, QRect> places;
+        for (const EditorMode mode :
+            {EditorMode::edit, EditorMode::view, EditorMode::split, EditorMode::draw}) {
+            screen.editorPane()->chooseMode(mode);
+            QApplication::processEvents();
+            const QWidget *modes = screen.editorPane()->metaRow()->modeSwitch();
+            places.insert(int(mode), QRect(modes->mapTo(&screen, QPoint()), modes->size()));
+        }
+        for (auto it = places.cbegin(); it != places.cend(); ++it)
+            EXPECT_EQ(it.value(), places.value(int(EditorMode::edit))) << "mode " << it.key();
     }
 }
 

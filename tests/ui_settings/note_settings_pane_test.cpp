@@ -10,12 +10,14 @@
 #include "ui/settings/note_settings_pane.h"
 #include "ui/settings/setting_blocks.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <algorithm>
 
 using namespace Qt::StringLiterals;
@@ -114,6 +116,32 @@ TEST_F(NoteSettingsPaneTest, ANotionExportAsksFirstAndImportsOnConfirmation)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !group.isWorking(); }));
     EXPECT_EQ(group.message(), u"가져올 페이지가 없습니다 (이미 있는 2개)"_s);
     EXPECT_TRUE(group.question().isEmpty());
+}
+
+// The key that presses a button presses the one that has the keyboard: after a zip is chosen that
+// is the import's question, and after the import the button that chose it, never the backup that
+// follows them.
+TEST_F(NoteSettingsPaneTest, TheKeyboardFollowsTheImportAndNeverLandsOnTheBackup)
+{
+    const QString path = writeFile(u"notion.zip"_s, notionExport());
+    int backups = 0;
+    QDialog window;
+    auto *pane
+        = new NoteSettingsPane(m_environment, chooser(path), [&backups](const QString &) { ++backups; });
+    (new QVBoxLayout(&window))->addWidget(pane);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *group = pane->findChild<ImportSettingsGroup *>();
+    group->notionButton()->setFocus();
+    QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+    ASSERT_EQ(m_asked.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !group->isWorking(); }));
+    EXPECT_EQ(window.focusWidget(), group->importButton());
+    QTest::keyClick(window.focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(m_context->fetch<Note>().size(), 2) << "the key answered the question";
+    EXPECT_EQ(window.focusWidget(), group->notionButton());
+    QTest::qWait(50);
+    EXPECT_EQ(backups, 0);
 }
 
 TEST_F(NoteSettingsPaneTest, AFileThatIsNoZipOrTooBigIsNotRead)

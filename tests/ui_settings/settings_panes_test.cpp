@@ -14,6 +14,7 @@
 #include "ui/settings/theme_picker.h"
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
@@ -251,6 +252,33 @@ TEST_F(SettingsPanesTest, TheCalendarPanesAccessButtonNeverOpensThePaneItself)
         EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)})
             << "the calendar folder, where its access is set";
     }
+}
+
+TEST_F(SettingsPanesTest, WithoutAFileManagerTheCalendarFolderIsShownWithItsPathToCopy)
+{
+    OpenedUrls opened;
+    const QString root = VdirCalendarStore::standardRoot();
+    m_calendarStore.setStatus(CalendarStore::Status::fullAccess);
+    m_calendar.refreshStatus();
+    CalendarSettingsPane pane(m_environment);
+    ASSERT_TRUE(pane.connectButton());
+    pane.connectButton()->click();
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(root)});
+    EXPECT_FALSE(pane.copyPathButton()) << "the file manager opened the folder";
+
+    opened.removeFileManager();
+    pane.connectButton()->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(pane.copyPathButton());
+    EXPECT_EQ(pane.copyPathButton()->text(), u"경로 복사"_s);
+    const QStringList texts = shownTexts(pane);
+    EXPECT_TRUE(texts.contains(u"캘린더 폴더"_s));
+    EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const QString &text) {
+        return text.endsWith(root);
+    })) << texts.join(u" | "_s).toStdString();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(pane.copyPathButton(), Qt::LeftButton);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), root);
 }
 
 TEST_F(SettingsPanesTest, AllowingAccessFillsTheAccountGroups)

@@ -16,11 +16,11 @@
 #include "ui/design/placeholder_text_editor.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
+#include "ui/design/value_button.h"
+#include "ui/study/study_task_notes.h"
 #include "ui/tasks/due_picker.h"
-#include "ui/tasks/study_task_notes.h"
 #include "ui/tasks/task_inspector.h"
 #include "ui/tasks/tasks_screen.h"
-#include "ui/tasks/value_button.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,5 @@
 #include "core/voice/speaker.h"
+#include "platform/api/recording_live_speech.h"
 #include "platform/api/recording_sound_output.h"
 #include "platform/api/scripted_speech_synthesizer.h"
 #include "transfer/qstring_printing.h"
@@ -66,6 +67,25 @@ TEST_F(SpeakerTest, WithoutAVoiceNothingIsPlayed)
     settle();
     EXPECT_TRUE(m_output.played.isEmpty());
     EXPECT_EQ(m_output.events, (QStringList{u"stop"_s, u"stop"_s}));
+}
+
+TEST_F(SpeakerTest, TheDesktopsKoreanVoiceSpeaksWhenThereIsOne)
+{
+    RecordingLiveSpeech live;
+    Speaker speaker(m_voice, m_output, &live);
+    speaker.speak(u"회의가 있습니다."_s);
+    speaker.stop();
+    settle();
+    EXPECT_EQ(live.events, (QStringList{u"say 회의가 있습니다."_s, u"stop"_s}));
+    EXPECT_TRUE(m_output.played.isEmpty()) << "espeak-ng stays quiet";
+
+    // Without a Korean voice on the desktop, espeak-ng says it.
+    live.voice.clear();
+    live.events.clear();
+    speaker.speak(u"회의가 있습니다."_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_output.played.size() == 1; }));
+    EXPECT_EQ(m_output.played.first(), m_voice.audio(u"회의가 있습니다."_s).afterSilence(0.2));
+    EXPECT_TRUE(live.events.isEmpty());
 }
 
 } // namespace

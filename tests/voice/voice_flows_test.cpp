@@ -366,6 +366,9 @@ TEST_F(SpokenQuickAddTest, ACommandWordCommitsAtOnceAndTheAnswerNamesTheReminder
             u"네, 오늘 저녁 6시 40분 회의 등록했습니다. 10분 전에 알려 드릴게요."_s},
         {"a reminder whose moment passed", u"오늘 오후 2시 10분에 전화, 10분 전에 알려줘"_s,
             u"✓ 추가: 전화 · 12-19 14:10 · ⏰ 알림 시각(14:00)이 이미 지나 알림 없음"_s, QString()},
+        // Read a few seconds after 14:05, so the due time rounds up to the next minute.
+        {"a span from now", u"30분 후 빨래 꺼내기 알려줘"_s, u"✓ 추가: 빨래 꺼내기 · 12-19 14:36 · ⏰정시"_s,
+            u"네, 오늘 오후 2시 36분 빨래 꺼내기 등록했습니다. 그 시각에 알려 드릴게요."_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

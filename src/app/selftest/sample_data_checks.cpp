@@ -1,4 +1,5 @@
 #include "app/selftest/logic_checks.h"
+#include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
 #include "core/store/sample_data.h"
@@ -30,18 +31,23 @@ void sampleData(LogicSelfTest::Run &run)
 
     TaskItem *mine = nullptr;
     if (context) {
-        // Three copies of the sample set, none with the fixed ids, as several devices would make.
+        // Three copies of the sample set as several devices insert it, none with the fixed ids.
+        Defaults flags(path + u".json"_s);
         TaskItem *lastProject = nullptr;
         for (int copy = 0; copy < 3; ++copy) {
-            lastProject = context->insert(
-                std::make_unique<TaskItem>(SampleData::projectTitle, QDateTime(), TaskPriority::none, true));
-            for (const QString &title : SampleData::taskTitles()) {
-                TaskItem *task = context->insert(
-                    std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
-                task->setProject(lastProject);
+            flags.remove(Settings::didInsertSampleData.key);
+            SampleData::insertIfNeeded(*context, flags);
+            for (TaskItem *task : context->fetch<TaskItem>()) {
+                if (task->uid() != SampleData::fixedID(task->title()))
+                    continue;
+                task->setUid(QUuid::createUuid());
+                if (task->isProject())
+                    lastProject = task;
             }
-            context->insert(std::make_unique<Note>(
-                SampleData::welcomeNoteTitle, QString(), QDateTime::currentDateTimeUtc()));
+            for (Note *note : context->fetch<Note>()) {
+                if (note->uid() == SampleData::fixedID(note->title()))
+                    note->setUid(QUuid::createUuid());
+            }
         }
         mine = context->insert(
             std::make_unique<TaskItem>(u"내가 넣은 할 일"_s, QDateTime(), TaskPriority::none, false));
@@ -71,7 +77,7 @@ void sampleData(LogicSelfTest::Run &run)
         u"샘플 고정 ID"_s);
 
     context.reset();
-    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s})
+    for (const QString &suffix : {QString(), u"-wal"_s, u"-shm"_s, u".json"_s})
         QFile::remove(path + suffix);
 }
 

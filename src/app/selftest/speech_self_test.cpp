@@ -1,6 +1,8 @@
 #include "app/selftest/speech_self_test.h"
 
 #include "app/selftest/diagnostic_runs.h"
+#include "platform/api/live_speech.h"
+#include "platform/api/speech_synthesizer.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
@@ -158,7 +160,8 @@ QString decimal(float value)
     return shortest(value);
 }
 
-int run(const QString &output, const std::optional<QString> &sample, Machine &machine)
+int run(const QString &output, const std::optional<QString> &sample, Machine &machine, LiveSpeech &live,
+    SpeechSynthesizer &fallback)
 {
     QStringList lines;
     // Every line is written at once, so an interrupted run leaves the lines so far.
@@ -192,6 +195,12 @@ int run(const QString &output, const std::optional<QString> &sample, Machine &ma
         for (const bool onDevice : {true, false})
             log(u"file onDevice="_s + boolean(onDevice) + u": "_s + machine.recognizeFile(*sample, onDevice));
     }
+    QString speaking = live.voiceName();
+    if (speaking.isEmpty()) {
+        const QString espeak = fallback.voiceName();
+        speaking = espeak.isEmpty() ? u"없음"_s : u"espeak-ng "_s + espeak;
+    }
+    log(u"speaking voice: "_s + speaking);
     log(u"done"_s);
     return 0;
 }

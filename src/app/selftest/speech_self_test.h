@@ -4,10 +4,14 @@
 #include <memory>
 #include <optional>
 
+class LiveSpeech;
+class SpeechSynthesizer;
+
 // "--speech-selftest [REPORT [SAMPLE]]": what dictation needs of the machine, as a report (see
 // DiagnosticReport): the permission codes before and after asking, the Korean recogniser, three
-// seconds of the microphone (peak level, whether it runs, configuration changes, sample rate) and,
-// given a sample file and a recogniser, the sample recognised on the device and off it.
+// seconds of the microphone (peak level, whether it runs, configuration changes, sample rate),
+// given a sample file and a recogniser, the sample recognised on the device and off it, and the
+// engine and voice that say sentences aloud.
 namespace SpeechSelfTest {
 
 // What the run asks of the machine. Main thread.
@@ -56,6 +60,8 @@ std::unique_ptr<Machine> desktop();
 QString decimal(double value);
 QString decimal(float value);
 
-int run(const QString &output, const std::optional<QString> &sample, Machine &machine);
+// Sentences are said by `live` when it has a Korean voice, otherwise by espeak-ng's `fallback`.
+int run(const QString &output, const std::optional<QString> &sample, Machine &machine, LiveSpeech &live,
+    SpeechSynthesizer &fallback);
 
 } // namespace SpeechSelfTest

@@ -115,8 +115,8 @@ public:
         if (!outcome.ok())
             throw Stop{outcome.failure().description()};
     }
-    // A failed sync shows in the engine's phase, never here.
-    void sync()
+    // Whether the run ended well; a failed one goes on to the next step all the same.
+    bool sync()
     {
         bool finished = false;
         QEventLoop loop;
@@ -126,7 +126,10 @@ public:
         });
         if (!finished)
             loop.exec();
+        return synced();
     }
+    // The last run, the one a sign-in starts too, ended well.
+    bool synced() const { return m_engine->phase() == SyncEngine::Phase::idle(); }
 
 private:
     MemoryTokenStore m_tokens;
@@ -217,6 +220,8 @@ private:
         check(m_a->engine().phase() == SyncEngine::Phase::idle() && pushed == 4,
             u"A: 회원가입 후 레코드 4개 업로드 ("_s + QString::number(pushed) + u"개)"_s);
         m_b->signIn(m_login, m_password, false, QString());
+        // What B holds counts only when its first run ended well.
+        const bool received = m_b->synced();
 
         const QList<TaskItem *> tasks = m_b->context().fetch<TaskItem>();
         for (TaskItem *task : tasks) {
@@ -225,24 +230,26 @@ private:
                 break;
             }
         }
-        check(tasks.size() == 2, u"B: 할 일·프로젝트 수신"_s);
-        check(m_bTask && m_bTask->project() && m_bTask->project()->uid() == m_project->uid(),
+        check(received && tasks.size() == 2, u"B: 할 일·프로젝트 수신"_s);
+        check(received && m_bTask && m_bTask->project() && m_bTask->project()->uid() == m_project->uid(),
             u"B: 할 일 ↔ 프로젝트 연결 유지"_s);
-        check(m_bTask && !m_bTask->subtasks().isEmpty() && m_bTask->subtasks().first().title == u"하위 작업",
+        check(received && m_bTask && !m_bTask->subtasks().isEmpty()
+                && m_bTask->subtasks().first().title == u"하위 작업",
             u"B: 하위 작업 유지"_s);
 
         const QList<Note *> notes = m_b->context().fetch<Note>();
         m_bNote = notes.isEmpty() ? nullptr : notes.first();
         const std::optional<QByteArray> bDrawing = m_bNote ? m_bNote->drawingData() : std::nullopt;
-        check(bDrawing == m_note->drawingData(), u"B: 손글씨 데이터가 바이트 단위로 동일"_s);
-        check(m_bNote && holdsTwoStrokes(bDrawing), u"B: PKDrawing으로 복원 가능 (획 2개)"_s);
+        check(received && bDrawing == m_note->drawingData(), u"B: 손글씨 데이터가 바이트 단위로 동일"_s);
+        check(received && m_bNote && holdsTwoStrokes(bDrawing), u"B: PKDrawing으로 복원 가능 (획 2개)"_s);
 
         const QList<PomodoroSession *> sessions = m_b->context().fetch<PomodoroSession>();
-        check(sessions.size() == 1, u"B: 뽀모도로 기록 수신"_s);
-        check(m_bTask && m_bTask->hasDueTime() && m_bTask->blockMinutes() == 45,
+        check(received && sessions.size() == 1, u"B: 뽀모도로 기록 수신"_s);
+        check(received && m_bTask && m_bTask->hasDueTime() && m_bTask->blockMinutes() == 45,
             u"B: 마감 시각·타임블록 유지"_s);
-        check(m_bNote && m_bNote->isDaily(), u"B: 데일리 노트 표시 유지"_s);
-        check(!sessions.isEmpty() && sessions.first()->taskID() == UuidText::format(m_task->uid()),
+        check(received && m_bNote && m_bNote->isDaily(), u"B: 데일리 노트 표시 유지"_s);
+        check(
+            received && !sessions.isEmpty() && sessions.first()->taskID() == UuidText::format(m_task->uid()),
             u"B: 집중 세션의 할 일 연결 유지"_s);
     }
 
@@ -265,7 +272,7 @@ private:
             [&](QObject *context, auto done) { api.sync(0, {foreignNote(*ink)}, context, done); });
         if (!sent.ok())
             throw Stop{sent.failure().description()};
-        m_b->sync();
+        const bool received = m_b->sync();
 
         Note *arrived = nullptr;
         for (Note *note : m_b->context().fetch<Note>()) {
@@ -274,7 +281,7 @@ private:
                 break;
             }
         }
-        check(arrived && holdsTwoStrokes(arrived->drawingData()),
+        check(received && arrived && holdsTwoStrokes(arrived->drawingData()),
             u"안드로이드 손글씨(strokes만) → B에서 PencilKit으로 보임"_s);
         if (arrived) {
             m_b->context().remove(arrived);
@@ -308,15 +315,16 @@ private:
             MealItem{QUuid::createUuid(), u"공깃밥"_s, u"1공기"_s, 300}});
         meal->setPhoto((u"식사 사진 "_s + uuidText()).toUtf8());
         m_a->save();
-        m_a->sync();
-        m_b->sync();
+        const bool sent = m_a->sync();
+        const bool received = m_b->sync() && sent;
 
         const QList<DietProfile *> profiles = m_b->context().fetch<DietProfile>();
         const DietProfile *bProfile = profiles.isEmpty() ? nullptr : profiles.first();
-        check(bProfile && bProfile->uid() == Diet::profileID && bProfile->goalWeight() == 72
+        check(received && bProfile && bProfile->uid() == Diet::profileID && bProfile->goalWeight() == 72
                 && bProfile->workoutDays() == QList<int>{2, 4, 6} && bProfile->workoutStart() == 420,
             u"B: 다이어트 목표 수신"_s);
-        check(bProfile && bProfile->intensityRaw() == 2 && Diet::workout(*bProfile, 6) == Diet::Workout::swim
+        check(received && bProfile && bProfile->intensityRaw() == 2
+                && Diet::workout(*bProfile, 6) == Diet::Workout::swim
                 && Diet::workout(*bProfile, 2) == Diet::Workout::gym,
             u"B: 운동 강도·요일별 운동 수신"_s);
 
@@ -328,23 +336,23 @@ private:
             else if (log->kindRaw() != int(DietLog::Kind::meal) && !bWeight)
                 bWeight = log;
         }
-        check(bWeight && bWeight->weight() == 79.4, u"B: 몸무게 기록 수신"_s);
-        check(bMeal && bMeal->kcal() == 750 && bMeal->items().size() == 2
+        check(received && bWeight && bWeight->weight() == 79.4, u"B: 몸무게 기록 수신"_s);
+        check(received && bMeal && bMeal->kcal() == 750 && bMeal->items().size() == 2
                 && bMeal->meal() == DietLog::Meal::lunch && bMeal->source() == u"ai",
             u"B: 식사 기록·음식 목록 수신"_s);
-        check(bMeal && bMeal->photo() && bMeal->photo() == meal->photo(),
+        check(received && bMeal && bMeal->photo() && bMeal->photo() == meal->photo(),
             u"B: 식사 사진 수신 (그림 저장소로)"_s);
 
         if (bMeal) {
             m_b->context().remove(bMeal);
             m_b->save();
         }
-        m_b->sync();
-        m_a->sync();
+        const bool sentDeletion = m_b->sync();
+        const bool deleted = m_a->sync() && sentDeletion;
         bool mealLeft = false;
         for (const DietLog *log : a.fetch<DietLog>())
             mealLeft = mealLeft || log->kindRaw() == int(DietLog::Kind::meal);
-        check(!mealLeft, u"A: B에서 지운 식사 반영"_s);
+        check(deleted && !mealLeft, u"A: B에서 지운 식사 반영"_s);
     }
 
     // Steps 25 to 31: an edit and a deletion from B, then the later of two edits wins.
@@ -357,10 +365,10 @@ private:
         if (m_bNote)
             m_b->context().remove(m_bNote);
         m_b->save();
-        m_b->sync();
-        m_a->sync();
-        check(m_task->title() == u"B에서 수정", u"A: B의 수정 반영"_s);
-        check(m_a->context().fetch<Note>().isEmpty(), u"A: B의 삭제 반영"_s);
+        const bool sentEdits = m_b->sync();
+        const bool exchanged = m_a->sync() && sentEdits;
+        check(exchanged && m_task->title() == u"B에서 수정", u"A: B의 수정 반영"_s);
+        check(exchanged && m_a->context().fetch<Note>().isEmpty(), u"A: B의 삭제 반영"_s);
 
         m_task->setTitle(u"A 수정(먼저)"_s);
         m_task->setUpdatedAt(m_clock.now());
@@ -372,14 +380,15 @@ private:
             m_bTask->setUpdatedAt(m_clock.now());
         }
         m_b->save();
-        m_a->sync();
-        m_b->sync();
-        m_a->sync();
-        check(m_task->title() == u"B 수정(나중)" && m_bTask && m_bTask->title() == u"B 수정(나중)",
+        // Every run goes, also after one that failed.
+        const bool first = m_a->sync();
+        const bool second = m_b->sync();
+        const bool settled = m_a->sync() && first && second;
+        check(settled && m_task->title() == u"B 수정(나중)" && m_bTask && m_bTask->title() == u"B 수정(나중)",
             u"충돌: 나중에 수정한 쪽이 양쪽에 남음"_s);
 
-        m_a->sync();
-        check(m_a->engine().lastPushCount() == 0, u"변경이 없으면 아무것도 올리지 않음"_s);
+        const bool idle = m_a->sync();
+        check(idle && m_a->engine().lastPushCount() == 0, u"변경이 없으면 아무것도 올리지 않음"_s);
     }
 
     // Steps 32 and 33: an account an administrator made must replace its initial password first.

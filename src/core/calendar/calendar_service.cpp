@@ -49,7 +49,8 @@ QSet<QString> readHiddenIDs(const Defaults &defaults)
 
 } // namespace
 
-CalendarService::CalendarService(CalendarStore &store, Defaults &defaults, QObject *parent)
+CalendarService::CalendarService(
+    CalendarStore &store, Defaults &defaults, FirstRead firstRead, QObject *parent)
     : QObject(parent)
     , m_store(store)
     , m_defaults(defaults)
@@ -57,7 +58,23 @@ CalendarService::CalendarService(CalendarStore &store, Defaults &defaults, QObje
     , m_hiddenIDs(readHiddenIDs(defaults))
 {
     connect(&m_store, &CalendarStore::changed, this, &CalendarService::reload);
-    reload();
+    if (firstRead == FirstRead::inBackground && m_status == Status::fullAccess)
+        readInBackground();
+    else
+        reload();
+}
+
+void CalendarService::readInBackground()
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    m_store.readAhead([self = QPointer<CalendarService>(this)] {
+        if (!self)
+            return;
+        self->m_reading = false;
+        self->reload();
+    });
 }
 
 void CalendarService::requestAccess()
@@ -75,17 +92,24 @@ void CalendarService::requestAccess()
 void CalendarService::refreshStatus()
 {
     const Status current = m_store.authorizationStatus();
+    const bool opened = current != m_status && current == Status::fullAccess;
     if (current != m_status) {
         setStatus(current);
         m_store.reset();
     }
     if (m_status == Status::fullAccess)
         m_store.refreshSourcesIfNecessary();
-    reload();
+    if (opened)
+        readInBackground();
+    else
+        reload();
 }
 
 void CalendarService::reload()
 {
+    // The read under way reloads when it ends.
+    if (m_reading)
+        return;
     QList<CalendarInfo> calendars;
     if (m_status == Status::fullAccess) {
         calendars = m_store.calendars();
@@ -304,9 +328,15 @@ QList<CalendarEvent> CalendarService::search(const QString &query, const QDateTi
     return result;
 }
 
-std::optional<CalendarError> CalendarService::save(CalendarEvent &event, CalendarSpan span)
+std::optional<CalendarEvent> CalendarService::current(const CalendarEvent &event) const
 {
-    if (std::optional<CalendarError> error = m_store.save(event, span))
+    return m_store.stored(event);
+}
+
+std::optional<CalendarError> CalendarService::save(
+    CalendarEvent &event, CalendarSpan span, EventFields changed)
+{
+    if (std::optional<CalendarError> error = m_store.save(event, span, changed))
         return error;
     if (event.calendar && m_hiddenIDs.contains(event.calendar->calendarIdentifier))
         setVisible(*event.calendar, true);
@@ -332,7 +362,7 @@ std::optional<CalendarError> CalendarService::move(
     const QDateTime shortest = start.addSecs(15 * 60);
     event.startDate = start;
     event.endDate = shortest >= end ? shortest : end;
-    std::optional<CalendarError> error = save(event, CalendarSpan::thisEvent);
+    std::optional<CalendarError> error = save(event, CalendarSpan::thisEvent, EventField::times);
     if (error) {
         // Nothing was stored: the event must not carry times a later save would commit.
         event.startDate = oldStart;

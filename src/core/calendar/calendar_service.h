@@ -42,9 +42,15 @@ public:
         bool operator==(const SourceGroup &) const = default;
     };
 
+    // How the calendars are read first: at once, or away from the main thread while the program
+    // goes on (its window paints before a slow calendar is read). Read so, as whenever access is
+    // newly given, no calendar is listed until their files are read; the revision rises then.
+    enum class FirstRead { atOnce, inBackground };
+
     // Reads the hidden calendars from `defaults`, follows the store's changes and loads the
     // calendars. Asks the user nothing. Both must outlive the service.
-    CalendarService(CalendarStore &store, Defaults &defaults, QObject *parent = nullptr);
+    CalendarService(CalendarStore &store, Defaults &defaults, FirstRead firstRead = FirstRead::atOnce,
+        QObject *parent = nullptr);
 
     CalendarStore &store() const { return m_store; }
     Status status() const { return m_status; }
@@ -58,7 +64,7 @@ public:
     // Asks for full access when the question was never answered, then refreshes; otherwise only
     // refreshes. Returns at once; the answer shows in status().
     void requestAccess();
-    // Reads the access again and reloads.
+    // Reads the access again and reloads; calendars it newly opens are read in the background.
     void refreshStatus();
     // Reads the calendars again and raises the revision. With full access and no calendar that
     // takes events, it first makes the program's own (a failure leaves the list as it is).
@@ -95,13 +101,17 @@ public:
     // `query` (trimmed of blanks; case-insensitive), nearest start first, each occurrence once, at
     // most `limit`. Empty for a blank query.
     QList<CalendarEvent> search(const QString &query, const QDateTime &around, int limit) const;
-    // Writes the event; on success a hidden calendar it went to is shown again and the service
-    // reloads. The store's error is passed on unchanged.
-    [[nodiscard]] std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span);
+    // The event or occurrence as its calendar holds it now; nothing when it is gone.
+    std::optional<CalendarEvent> current(const CalendarEvent &event) const;
+    // Writes the event, of a stored one only the fields `changed` names (the others keep what
+    // the calendar holds at the time); on success a hidden calendar it went to is shown again and
+    // the service reloads. The store's error is passed on unchanged.
+    [[nodiscard]] std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields);
     [[nodiscard]] std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span);
     // Gives a writable event a new start and end (at least 15 minutes long) for this occurrence
-    // only. An event without a calendar, or of a read-only one, is left alone without an error. A
-    // failed move leaves `event` as it was.
+    // only, and changes nothing else of it. An event without a calendar, or of a read-only one, is
+    // left alone without an error. A failed move leaves `event` as it was.
     [[nodiscard]] std::optional<CalendarError> move(
         CalendarEvent &event, const QDateTime &start, const QDateTime &end);
 
@@ -112,6 +122,7 @@ Q_SIGNALS:
     void revisionChanged(qint64 revision);
 
 private:
+    void readInBackground();
     void setStatus(Status status);
     void setCalendars(const QList<CalendarInfo> &calendars);
     void raiseRevision();
@@ -122,5 +133,6 @@ private:
     Status m_status;
     QList<CalendarInfo> m_calendars;
     qint64 m_revision = 0;
+    bool m_reading = false;
     QSet<QString> m_hiddenIDs;
 };

@@ -98,6 +98,7 @@ EventEditorModel::EventEditorModel(CalendarService &calendar, const Clock &clock
     // A refresh reloads the calendars after it sets the status: the reload's revision is when both
     // can be read.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::onStatusSettled);
+    connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::followStored);
 }
 
 bool EventEditorModel::isReadOnly() const
@@ -240,6 +241,50 @@ void EventEditorModel::load()
     Q_EMIT changed();
 }
 
+EventFields EventEditorModel::edits() const
+{
+    EventFields fields;
+    if (!m_existing)
+        return fields;
+    const CalendarEvent &event = *m_existing;
+    fields.setFlag(EventField::title, m_title != event.title);
+    fields.setFlag(EventField::location, m_location != event.location);
+    fields.setFlag(EventField::notes, m_notes != event.notes);
+    fields.setFlag(EventField::times,
+        m_allDay != event.isAllDay || m_start != event.startDate || m_end != event.endDate);
+    fields.setFlag(EventField::rules, m_repeat != repeatType(event.recurrenceRules));
+    return fields;
+}
+
+void EventEditorModel::followStored()
+{
+    if (!m_existing)
+        return;
+    std::optional<CalendarEvent> now = m_calendar.current(*m_existing);
+    if (!now)
+        return;
+    // The calendar it shows in stays the one the editor was opened with.
+    now->calendar = m_existing->calendar;
+    if (*now == *m_existing)
+        return;
+    const EventFields untouched = allEventFields & ~edits();
+    m_existing = *now;
+    if (untouched.testFlag(EventField::title))
+        m_title = now->title;
+    if (untouched.testFlag(EventField::location))
+        m_location = now->location;
+    if (untouched.testFlag(EventField::notes))
+        m_notes = now->notes;
+    if (untouched.testFlag(EventField::times)) {
+        m_allDay = now->isAllDay;
+        m_start = now->startDate;
+        m_end = now->endDate;
+    }
+    if (untouched.testFlag(EventField::rules))
+        m_repeat = repeatType(now->recurrenceRules);
+    Q_EMIT changed();
+}
+
 void EventEditorModel::finishLoading()
 {
     m_loaded = true;
@@ -300,7 +345,10 @@ bool EventEditorModel::save()
     }
     const CalendarSpan span = m_existing && event.hasRecurrenceRules() ? m_span : CalendarSpan::thisEvent;
 
-    const std::optional<CalendarError> error = m_calendar.save(event, span);
+    // Of an existing event only what the user changed is written: the rest keeps what the calendar
+    // holds at the save.
+    const std::optional<CalendarError> error
+        = m_calendar.save(event, span, m_existing ? edits() : allEventFields);
     if (!error)
         return true;
     if (error->code == CalendarError::calendarReadOnly

@@ -14,7 +14,9 @@ class Clock;
 
 // The form of the event editor: a new event, or a working copy of an existing one. Nothing reaches
 // the calendar before a save succeeds, and a failed or cancelled save leaves the event as it was
-// while the form keeps what was typed. Main thread only.
+// while the form keeps what was typed. An existing event is followed while the form is open: what
+// another program changes in it shows in the fields the user has not touched, and a save writes
+// only the fields the user changed. Main thread only.
 class EventEditorModel : public QObject
 {
     Q_OBJECT
@@ -96,6 +98,10 @@ Q_SIGNALS:
 private:
     void setError(const QString &text, bool permission);
     void onStatusSettled();
+    // Takes what the calendar holds now of the existing event into the untouched fields.
+    void followStored();
+    // The fields in which the form differs from the existing event.
+    EventFields edits() const;
     QString defaultCalendarID() const;
 
     CalendarService &m_calendar;

@@ -37,6 +37,17 @@ struct Delimiter
     bool removed = false;
 };
 
+// What a character reference shows. The references that name no character show U+FFFD, as
+// CommonMark has it; so do those of controls (the tab aside) and of noncharacters, which the
+// preview would take for layout rather than text: a CR or LF would break the shown line in two, and
+// U+FDD0 and U+FDD1 are where Qt's text document marks its frames.
+char32_t referencedCharacter(char32_t code)
+{
+    const bool nothing = code == 0 || code > 0x10FFFF || QChar::isSurrogate(code);
+    const bool control = QChar::category(code) == QChar::Other_Control && code != u'\t';
+    return nothing || control || QChar::isNonCharacter(code) ? 0xFFFD : code;
+}
+
 bool isAsciiPunctuation(char32_t c)
 {
     return (c >= 0x21 && c <= 0x2F) || (c >= 0x3A && c <= 0x40) || (c >= 0x5B && c <= 0x60)
@@ -436,18 +447,19 @@ std::optional<qsizetype> Parser::parseEntity(qsizetype i, QString &decoded) cons
             if (!(digit || (hex && ((u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))))
                 return std::nullopt;
         }
-        uint code = digits.toUInt(nullptr, hex ? 16 : 10);
-        if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            code = 0xFFFD;
-        const char32_t point = code;
+        const char32_t point = referencedCharacter(digits.toUInt(nullptr, hex ? 16 : 10));
         decoded = QString::fromUcs4(&point, 1);
         return semicolon + 1;
     }
-    // A name that is no HTML5 reference stays literal.
+    // A name that is no HTML5 reference stays literal; "&NewLine;" is one of a control.
     const std::optional<QString> text = HtmlEntities::decode(name);
     if (!text)
         return std::nullopt;
-    decoded = *text;
+    decoded.clear();
+    for (const char32_t point : text->toUcs4()) {
+        const char32_t shown = referencedCharacter(point);
+        decoded += QString::fromUcs4(&shown, 1);
+    }
     return semicolon + 1;
 }
 

@@ -6,34 +6,78 @@
 
 #include <QCryptographicHash>
 #include <QHash>
-#include <QSet>
 #include <optional>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// A sample task as it is inserted: the fields the user sees, whose values tell a sample copy from a
+// task of the user's with the same title.
 struct SampleTask
 {
-    int titleIndex;
-    std::optional<int> dueInDays;
-    TaskPriority priority;
-    bool inProject;
+    QString title;
+    std::optional<int> dueInDays; // from the day of insertion; none for no due date
+    TaskPriority priority = TaskPriority::none;
+    RepeatType repeat = RepeatType::none;
+    QStringList subtasks{};
+    bool inProject = false;
 };
 
-// Tasks 1 to 5; the daily "물 마시기" is made apart.
-const SampleTask sampleTasks[] = {
-    {0, 0, TaskPriority::high, true},
-    {1, 0, TaskPriority::medium, true},
-    {2, 1, TaskPriority::low, true},
-    {3, 3, TaskPriority::none, true},
-    {4, std::nullopt, TaskPriority::none, false},
-};
-
-// Titles match in their composed form: a title synced in decomposed Hangul is the same title.
-QString titleKey(const QString &title)
+const QList<SampleTask> &sampleTasks()
 {
-    return title.normalized(QString::NormalizationForm_C);
+    static const QList<SampleTask> tasks = [] {
+        const QStringList &titles = SampleData::taskTitles();
+        return QList<SampleTask>{
+            {titles[0], 0, TaskPriority::high, RepeatType::none, {}, true},
+            {titles[1], 0, TaskPriority::medium, RepeatType::none,
+                {u"할 일 선택"_s, u"오른쪽 인스펙터에서 하위 작업 입력"_s}, true},
+            {titles[2], 1, TaskPriority::low, RepeatType::none, {}, true},
+            {titles[3], 3, TaskPriority::none, RepeatType::none, {}, true},
+            {titles[4], std::nullopt},
+            {titles[5], 0, TaskPriority::none, RepeatType::daily},
+        };
+    }();
+    return tasks;
+}
+
+const SampleTask &sampleProject()
+{
+    static const SampleTask project{SampleData::projectTitle, std::nullopt};
+    return project;
+}
+
+// Texts match in their composed form: a title synced in decomposed Hangul is the same title.
+QString composed(const QString &text)
+{
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+// Whether a task titled like a sample task still is that sample: it carries the sample's fixed id,
+// or everything the user sees of it stands as it was inserted (due days counted from the day the
+// task was made). A task the user typed or changed only shares the title, and is never a copy.
+bool stillTheSample(const TaskItem &task, const SampleTask &sample)
+{
+    if (task.uid() == SampleData::fixedID(sample.title))
+        return true;
+    const QDateTime due = sample.dueInDays
+        ? Dates::addingDays(Dates::startOfDay(task.createdAt()), *sample.dueInDays)
+        : QDateTime();
+    QStringList subtasks;
+    bool anyDone = false;
+    for (const Subtask &subtask : task.subtasks()) {
+        subtasks.append(composed(subtask.title));
+        anyDone = anyDone || subtask.done;
+    }
+    return task.note().isEmpty() && task.dueDate() == due && !task.hasDueTime()
+        && task.repeatType() == sample.repeat && task.repeatInterval() == 1
+        && task.priority() == sample.priority && subtasks == sample.subtasks && !anyDone;
+}
+
+bool stillTheSample(const Note &note)
+{
+    return note.uid() == SampleData::fixedID(SampleData::welcomeNoteTitle)
+        || composed(note.content()) == composed(SampleData::welcomeNoteText());
 }
 
 // The copy to keep: the first one carrying the fixed id, else the most recently updated one (the
@@ -101,32 +145,27 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults)
     if (defaults.value(Settings::didInsertSampleData))
         return;
 
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    // One instant for the creation times and the due days, which are counted from it.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime today = Dates::startOfDay(now);
 
-    auto *project
-        = context.insert(std::make_unique<TaskItem>(projectTitle, QDateTime(), TaskPriority::none, true));
+    auto *project = context.insert(
+        std::make_unique<TaskItem>(projectTitle, QDateTime(), TaskPriority::none, true, now));
     project->setUid(fixedID(projectTitle));
 
-    for (const SampleTask &row : sampleTasks) {
-        const QString &title = taskTitles().at(row.titleIndex);
-        const QDateTime due = row.dueInDays ? Dates::addingDays(today, *row.dueInDays) : QDateTime();
-        auto *task = context.insert(std::make_unique<TaskItem>(title, due, row.priority, false));
-        task->setUid(fixedID(title));
-        if (row.inProject)
+    for (const SampleTask &sample : sampleTasks()) {
+        const QDateTime due = sample.dueInDays ? Dates::addingDays(today, *sample.dueInDays) : QDateTime();
+        auto *task
+            = context.insert(std::make_unique<TaskItem>(sample.title, due, sample.priority, false, now));
+        task->setUid(fixedID(sample.title));
+        task->setRepeatType(sample.repeat);
+        if (sample.inProject)
             task->setProject(project);
-        if (title.startsWith(u"할 일에 하위"_s)) {
-            Subtask pick;
-            pick.title = u"할 일 선택"_s;
-            Subtask write;
-            write.title = u"오른쪽 인스펙터에서 하위 작업 입력"_s;
-            task->setSubtasks({pick, write});
-        }
+        QList<Subtask> subtasks;
+        for (const QString &title : sample.subtasks)
+            subtasks.append(Subtask{.title = title});
+        task->setSubtasks(subtasks);
     }
-
-    const QString water = taskTitles().at(5);
-    auto *daily = context.insert(std::make_unique<TaskItem>(water, today, TaskPriority::none, false));
-    daily->setRepeatRaw(static_cast<int>(RepeatType::daily));
-    daily->setUid(fixedID(water));
 
     auto *note = context.insert(std::make_unique<Note>(welcomeNoteTitle, welcomeNoteText(), today));
     note->setUid(fixedID(welcomeNoteTitle));
@@ -144,23 +183,25 @@ bool removeDuplicates(
 {
     bool changed = false;
 
-    // Every record's title is composed once; the records of each sample title stand in store order.
-    QHash<QString, QList<TaskItem *>> projectCopies;
-    QHash<QString, QList<TaskItem *>> taskCopies;
-    const QString projectKey = titleKey(projectTitle);
-    QSet<QString> taskKeys;
-    for (const QString &title : taskTitles())
-        taskKeys.insert(titleKey(title));
+    // The copies of each sample task that still are the sample, in store order; every title is
+    // composed once.
+    QHash<QString, const SampleTask *> samples;
+    for (const SampleTask &sample : sampleTasks())
+        samples.insert(composed(sample.title), &sample);
+    const QString projectKey = composed(projectTitle);
+    QList<TaskItem *> projects;
+    QHash<const SampleTask *, QList<TaskItem *>> taskCopies;
     for (TaskItem *task : context.fetch<TaskItem>()) {
-        const QString key = titleKey(task->title());
-        if (task->isProject() && key == projectKey)
-            projectCopies[key].append(task);
-        else if (!task->isProject() && taskKeys.contains(key))
-            taskCopies[key].append(task);
+        const QString key = composed(task->title());
+        if (task->isProject()) {
+            if (key == projectKey && stillTheSample(*task, sampleProject()))
+                projects.append(task);
+        } else if (const SampleTask *sample = samples.value(key); sample && stillTheSample(*task, *sample)) {
+            taskCopies[sample].append(task);
+        }
     }
 
     // Tour project. A copy that still holds tasks is only emptied here; the next run deletes it.
-    const QList<TaskItem *> projects = projectCopies.value(projectKey);
     if (projects.size() >= 2) {
         TaskItem *kept = keeper(projects, fixedID(projectTitle));
         for (TaskItem *copy : projects) {
@@ -179,11 +220,11 @@ bool removeDuplicates(
         }
     }
 
-    for (const QString &title : taskTitles()) {
-        const QList<TaskItem *> copies = taskCopies.value(titleKey(title));
+    for (const SampleTask &sample : sampleTasks()) {
+        const QList<TaskItem *> copies = taskCopies.value(&sample);
         if (copies.size() < 2)
             continue;
-        TaskItem *kept = keeper(copies, fixedID(title));
+        TaskItem *kept = keeper(copies, fixedID(sample.title));
         for (TaskItem *copy : copies) {
             if (copy == kept)
                 continue;
@@ -194,9 +235,9 @@ bool removeDuplicates(
         }
     }
 
-    const QString noteKey = titleKey(welcomeNoteTitle);
-    const QList<Note *> notes
-        = context.fetch<Note>([&noteKey](const Note &note) { return titleKey(note.title()) == noteKey; });
+    const QString noteKey = composed(welcomeNoteTitle);
+    const QList<Note *> notes = context.fetch<Note>(
+        [&noteKey](const Note &note) { return composed(note.title()) == noteKey && stillTheSample(note); });
     if (notes.size() >= 2) {
         Note *kept = keeper(notes, fixedID(welcomeNoteTitle));
         for (Note *copy : notes) {

@@ -35,10 +35,11 @@ QString welcomeNoteText();
 // keeps one of each).
 void insertIfNeeded(ModelContext &context, Defaults &defaults);
 
-// Keeps one copy of each sample record (matched by title), moves the tasks of a dropped tour
-// project to the kept one, deletes the other copies and saves. `cancelReminders` gets the
-// notification id of every sample task copy before it is deleted. True when anything was moved or
-// deleted.
+// Keeps one copy of each sample record, moves the tasks of a dropped tour project to the kept one,
+// deletes the other copies and saves. A copy carries the sample's title and still is the sample:
+// its fixed id, or every field the user sees as the sample was inserted; a record of the user's
+// that only shares a title is never touched. `cancelReminders` gets the notification id of every
+// sample task copy before it is deleted. True when anything was moved or deleted.
 bool removeDuplicates(
     ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders = {});
 

@@ -87,6 +87,15 @@ std::optional<QUrl> sameOriginTarget(const SyncCall::Answer &answer)
     return target;
 }
 
+// Whether a request of `method` is sent again to where an answer of `status` leads. A GET follows
+// every redirection; any other method only 307 and 308, the two that keep the method and the body.
+// After a 301, 302 or 303 the request would go out as a GET, which does nothing our endpoints were
+// asked; the caller reports the status instead.
+bool followsRedirection(const QByteArray &method, int status)
+{
+    return method.isEmpty() || status == 307 || status == 308;
+}
+
 // Steps of the common request: a 2xx gives the body; any other status the server's "error" text
 // or the status itself.
 SyncResult<QByteArray> judge(const SyncCall::Answer &answer)
@@ -145,25 +154,23 @@ std::optional<QUrl> SyncAPI::normalize(const QString &address)
     return url;
 }
 
-QNetworkRequest SyncAPI::request(
-    const QString &path, int timeoutMs, QNetworkRequest::RedirectPolicy policy) const
+QNetworkRequest SyncAPI::request(const QString &path, int timeoutMs) const
 {
     QUrl url = m_baseURL;
     QString base = url.path(QUrl::FullyEncoded);
     while (base.endsWith(u'/'))
         base.chop(1);
     url.setPath(base + path, QUrl::TolerantMode);
-    return WebTransport::request(url, timeoutMs, policy);
+    return WebTransport::request(url, timeoutMs, QNetworkRequest::ManualRedirectPolicy);
 }
 
 SyncCall *SyncAPI::send(const QByteArray &method, const QString &path, const QByteArray &body,
     const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done,
     Resend resend) const
 {
-    const bool get = method == "GET";
-    // Qt follows a redirection of a GET without its "Content-Type"; get() follows them itself.
-    QNetworkRequest request = this->request(path, timeoutMs,
-        get ? QNetworkRequest::ManualRedirectPolicy : QNetworkRequest::SameOriginRedirectPolicy);
+    // Redirections are followed here, not by Qt: Qt would send a redirected GET without its
+    // "Content-Type", and a POST again from a copy of its body that a once-only request never keeps.
+    QNetworkRequest request = this->request(path, timeoutMs);
     // Also on a GET without a body.
     request.setRawHeader("Content-Type", contentType);
     // An empty token still goes out as "Bearer " with nothing after it.
@@ -173,26 +180,26 @@ SyncCall *SyncAPI::send(const QByteArray &method, const QString &path, const QBy
     auto report = [call, done = std::move(done)](const SyncCall::Answer &answer) {
         call->finish([result = judge(answer), done] { done(result); });
     };
-    if (get)
-        SyncAPI::get(
-            call, request, m_limits.maxReplyBytes, request.maximumRedirectsAllowed(), std::move(report));
-    else
-        call->send(session(), request, method, body, m_limits.maxReplyBytes, std::move(report), resend);
+    const Outgoing outgoing{
+        request, method == "GET" ? QByteArray() : method, body, m_limits.maxReplyBytes, resend};
+    follow(call, outgoing, request.maximumRedirectsAllowed(), std::move(report));
     return call;
 }
 
-void SyncAPI::get(SyncCall *call, const QNetworkRequest &request, qint64 maxBodyBytes, int redirectsLeft,
+void SyncAPI::follow(SyncCall *call, const Outgoing &outgoing, int redirectsLeft,
     std::function<void(const SyncCall::Answer &)> then)
 {
-    call->send(session(), request, QByteArray(), QByteArray(), maxBodyBytes,
-        [call, request, maxBodyBytes, redirectsLeft, then](const SyncCall::Answer &answer) {
+    call->send(
+        session(), outgoing.request, outgoing.method, outgoing.body, outgoing.maxBodyBytes,
+        [call, outgoing, redirectsLeft, then](const SyncCall::Answer &answer) {
             const std::optional<QUrl> target = sameOriginTarget(answer);
-            if (!target || redirectsLeft <= 0)
+            if (!target || redirectsLeft <= 0 || !followsRedirection(outgoing.method, answer.status))
                 return then(answer);
-            QNetworkRequest next = request;
-            next.setUrl(*target);
-            get(call, next, maxBodyBytes, redirectsLeft - 1, then);
-        });
+            Outgoing next = outgoing;
+            next.request.setUrl(*target);
+            follow(call, next, redirectsLeft - 1, then);
+        },
+        outgoing.resend);
 }
 
 template <class T, class Decode>
@@ -333,8 +340,7 @@ std::optional<QUrl> SyncAPI::blobRedirectTarget(const QUrl &asked, const QByteAr
 
 SyncCall *SyncAPI::getBlob(const QString &id, QObject *context, Done<QByteArray> done) const
 {
-    QNetworkRequest first
-        = request(u"/api/blobs/"_s + segment(id), m_limits.timeoutMs, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest first = request(u"/api/blobs/"_s + segment(id), m_limits.timeoutMs);
     if (m_token)
         first.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
     auto *call = new SyncCall(context);

@@ -29,10 +29,12 @@ struct SyncLimits
 // The web client of the sync server: a base address and, for the calls that need an account, its
 // bearer token. A fresh value is made for every operation. Every call is asynchronous: it returns
 // the running SyncCall at once and later hands its SyncResult to `done` (see SyncCall for the
-// rules). Calls go out on two process-wide HTTP sessions: one that follows a redirection only
-// within the same origin (so the token never leaves the server that issued it), and one for blob
-// downloads that follows none by itself. A call that changes the account or spends a quota
-// (sign-up, login, password change, deletion, name change, meal estimate) goes out exactly once:
+// rules). Calls go out on two process-wide HTTP sessions, neither of which follows a redirection
+// by itself. Every call but the blob download follows one only within the same origin (so the
+// token never leaves the server that issued it): a GET any redirection, every other method only a
+// 307 or 308, sent on with the same method, body and headers; any other redirection is a `server`
+// error with its status. A call that changes the account or spends a quota (sign-up, login,
+// password change, deletion, name change, meal estimate) goes out exactly once to each address:
 // a connection that closes before the answer gives a `network` error and is never sent again.
 // Main thread only.
 class SyncAPI
@@ -90,7 +92,8 @@ public:
 private:
     using Resend = SyncCall::Resend;
 
-    QNetworkRequest request(const QString &path, int timeoutMs, QNetworkRequest::RedirectPolicy policy) const;
+    // A request to `path` under the base address that Qt never redirects by itself.
+    QNetworkRequest request(const QString &path, int timeoutMs) const;
     // Every call but the blob download: sends the request and judges the answer by its status.
     SyncCall *send(const QByteArray &method, const QString &path, const QByteArray &body,
         const QByteArray &contentType, int timeoutMs, QObject *context, Done<QByteArray> done,
@@ -99,9 +102,19 @@ private:
     SyncCall *sendJson(const QByteArray &method, const QString &path, const QByteArray &body,
         QObject *context, Done<T> done, Decode decode, Resend resend = Resend::allowed,
         int timeoutMs = 0) const;
-    // Sends a GET on `call` and follows its redirections within the same origin, at most
-    // `redirectsLeft` of them, each with every header of `request`; hands the last answer on.
-    static void get(SyncCall *call, const QNetworkRequest &request, qint64 maxBodyBytes, int redirectsLeft,
+    // One request of the common kind as it goes out, and again to each address it is redirected to.
+    struct Outgoing
+    {
+        QNetworkRequest request;
+        QByteArray method; // empty for a GET
+        QByteArray body;
+        qint64 maxBodyBytes;
+        Resend resend;
+    };
+    // Sends `outgoing` on `call` and follows its redirections within the same origin that keep the
+    // method, at most `redirectsLeft` of them, each hop once with the method, body and every header
+    // of the first request; hands the last answer on.
+    static void follow(SyncCall *call, const Outgoing &outgoing, int redirectsLeft,
         std::function<void(const SyncCall::Answer &)> then);
 
     QUrl m_baseURL;

@@ -1,6 +1,7 @@
 #include "core/tasks/ai_task_parser.h"
 
 #include "core/store/fmt.h"
+#include "core/tasks/quick_add_tokens.h"
 
 #include <QRegularExpression>
 #include <chrono>
@@ -27,6 +28,17 @@ bool mentionsTime(const QString &text)
     static const QRegularExpression words = compiled(
         u"(\\d{1,2}|한|두|세|네|다섯|여섯|일곱|여덟|아홉|열|열한|열두)\\s?시(?!간)|\\d{1,2}:\\d{2}"_s);
     return words.match(text).hasMatch();
+}
+
+// A span from now such as 30분 후 anywhere in the sentence.
+bool mentionsSpan(const QString &text)
+{
+    const QStringList tokens = QuickAddTokens::splitGlued(QuickAddTokens::tokenize(text));
+    for (int i = 0; i < tokens.size(); ++i) {
+        if (QuickAddTokens::relativeSpan(tokens, i))
+            return true;
+    }
+    return false;
 }
 
 bool mentionsReminder(const QString &text)
@@ -129,26 +141,31 @@ std::optional<QuickAddResult> combine(
     if (!title.isEmpty())
         out.title = title;
 
-    if (mentionsTime(sentence)) {
-        const QRegularExpressionMatch m = timeField.match(answer.time);
-        const int hour = m.captured(1).toInt();
-        const int minute = m.captured(2).toInt();
-        if (m.hasMatch() && hour <= 23 && minute <= 59) {
-            out.hour = hour;
-            out.minute = minute;
+    // A span from now (30분 후) leaves the time and the reminder to the rules, which count it from
+    // the moment of reading and carry it past midnight: the model's answer has no day, and it may
+    // well take the span's minutes for a lead time.
+    if (!mentionsSpan(sentence)) {
+        if (mentionsTime(sentence)) {
+            const QRegularExpressionMatch m = timeField.match(answer.time);
+            const int hour = m.captured(1).toInt();
+            const int minute = m.captured(2).toInt();
+            if (m.hasMatch() && hour <= 23 && minute <= 59) {
+                out.hour = hour;
+                out.minute = minute;
+            }
+        } else {
+            out.hour.reset();
+            out.minute = 0;
         }
-    } else {
-        out.hour.reset();
-        out.minute = 0;
-    }
 
-    if (mentionsReminder(sentence)) {
-        if (answer.remindMinutesBefore >= 0 && answer.remindMinutesBefore <= maxRemindMinutes)
-            out.remindMinutes = answer.remindMinutesBefore;
-        else if (!out.remindMinutes)
-            out.remindMinutes = 0;
-    } else {
-        out.remindMinutes.reset();
+        if (mentionsReminder(sentence)) {
+            if (answer.remindMinutesBefore >= 0 && answer.remindMinutesBefore <= maxRemindMinutes)
+                out.remindMinutes = answer.remindMinutesBefore;
+            else if (!out.remindMinutes)
+                out.remindMinutes = 0;
+        } else {
+            out.remindMinutes.reset();
+        }
     }
 
     if (mentionsPriority(sentence) && answer.priority >= 1 && answer.priority <= 3)

@@ -40,7 +40,8 @@ std::optional<QuickAddResult> parse(const QString &text, const QuickAddResult &r
     const std::shared_ptr<TaskLanguageModel> &model);
 
 // The merge of a model answer into the rule result for the transcript `text`; no value when the
-// merged title is empty. Day, project and repeat rule always stay as the rules found them.
+// merged title is empty. Day, project and repeat rule always stay as the rules found them, and so
+// do time and reminder when the sentence names a span from now (30분 후).
 std::optional<QuickAddResult> combine(
     const SpokenTask &answer, const QString &text, const QuickAddResult &rules);
 

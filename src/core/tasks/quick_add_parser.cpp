@@ -36,6 +36,7 @@ class Walk
 public:
     Walk(const QString &line, const QDateTime &now, const QStringList &projects)
         : m_tokens(splitGlued(tokenize(line)))
+        , m_now(now)
         , m_today(Dates::startOfDay(now))
         , m_projects(projects)
     { }
@@ -57,6 +58,10 @@ private:
             m_result.remindMinutes = lead->minutes;
             m_offsetFound = true;
             return lead->used;
+        }
+        if (const auto span = relativeSpan(m_tokens, i)) {
+            dueIn(span->minutes);
+            return span->used;
         }
         if (QuickAddVocabulary::remindTriggers().contains(t)) {
             m_requested = true;
@@ -93,6 +98,20 @@ private:
             return used;
         m_titleWords.append(s);
         return 1;
+    }
+
+    // Due `minutes` from now, rounded up to the whole minute, so the due time is never before
+    // the span has passed.
+    void dueIn(int minutes)
+    {
+        QDateTime due = m_now.addSecs(qint64(minutes) * 60);
+        const qint64 intoMinute = ((due.toMSecsSinceEpoch() % 60000) + 60000) % 60000;
+        if (intoMinute != 0)
+            due = due.addMSecs(60000 - intoMinute);
+        const Dates::Components c = Dates::components(due);
+        m_result.day = Dates::startOfDay(due);
+        m_result.hour = c.hour;
+        m_result.minute = c.minute;
     }
 
     bool priority(const QString &lower)
@@ -351,6 +370,7 @@ private:
     }
 
     const QStringList m_tokens;
+    const QDateTime m_now;
     const QDateTime m_today;
     const QStringList &m_projects;
     int m_weekOffset = 0;

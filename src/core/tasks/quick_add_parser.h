@@ -10,8 +10,9 @@
 // attributes. Pure and reentrant; reads only its arguments, the word tables and the user's zone.
 namespace QuickAddParser {
 
-// Reads `line` against `now` (the day words count from its day) and the names of the existing
-// projects, in the caller's order. Never fails: whatever it cannot read becomes title text.
+// Reads `line` against `now` (the day words count from its day, a span such as 30분 후 from the
+// moment itself) and the names of the existing projects, in the caller's order. Never fails:
+// whatever it cannot read becomes title text.
 QuickAddResult parse(const QString &line, const QDateTime &now, const QStringList &projects);
 
 // Whether a (growing) transcript ends with a command that closes the dictation, such as 추가해줘,

@@ -300,4 +300,37 @@ std::optional<LeadTime> remindOffset(const QStringList &tokens, int index)
     return std::nullopt;
 }
 
+std::optional<RelativeSpan> relativeSpan(const QStringList &tokens, int index)
+{
+    // Captures the hours, 반 after them, and the minutes after hours or alone.
+    static const QRegularExpression span = [] {
+        const QString count = u"(\\d+|"_s + QuickAddVocabulary::countWords().keys().join(u'|') + u')';
+        return wholeTokenPattern(
+            u"(?:"_s + count + u"시간(?:(반)|"_s + count + u"분)?|"_s + count + u"분)(?:후|뒤)에?"_s);
+    }();
+    constexpr int longest = 5; // 1 시간 30 분 후
+
+    // The parts are read as one word, whatever spaces stood between them.
+    QString joined;
+    for (int used = 1; used <= longest && index + used <= tokens.size(); ++used) {
+        joined += tokens.at(index + used - 1);
+        const QRegularExpressionMatch m = span.match(joined);
+        if (!m.hasMatch())
+            continue;
+        qint64 total = m.hasCaptured(2) ? 30 : 0;
+        for (const auto &[group, unit] : {std::pair{1, u"시간"_s}, {3, u"분"_s}, {4, u"분"_s}}) {
+            if (!m.hasCaptured(group))
+                continue;
+            const std::optional<int> minutes = minutesFor(m.captured(group), unit);
+            if (!minutes)
+                return std::nullopt;
+            total += *minutes;
+        }
+        if (total > std::numeric_limits<int>::max())
+            return std::nullopt;
+        return RelativeSpan{int(total), used};
+    }
+    return std::nullopt;
+}
+
 } // namespace QuickAddTokens

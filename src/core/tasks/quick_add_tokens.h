@@ -33,6 +33,14 @@ struct LeadTime
     bool operator==(const LeadTime &) const = default;
 };
 
+// A span of time from now, such as 30분 후.
+struct RelativeSpan
+{
+    int minutes = 0;
+    int used = 0; // tokens the phrase covers, from the index on
+    bool operator==(const RelativeSpan &) const = default;
+};
+
 // A grammar pattern that must match a whole token, compiled at once so that the shared constants
 // built from it are only ever read afterwards, from any thread.
 QRegularExpression wholeTokenPattern(const QString &pattern);
@@ -73,5 +81,11 @@ bool isBefore(const QStringList &tokens, int index);
 
 // A reminder lead time such as 1시간 전에, 하루전, 30분 전 starting at `index` (which must be valid).
 std::optional<LeadTime> remindOffset(const QStringList &tokens, int index);
+
+// A span from now starting at `index` (which must be valid): hours, minutes or hours and then
+// minutes or 반, each a count (digits or a count word) and its unit, then 후 or 뒤, with or without
+// 에; the parts may be glued or apart, as in 30분 후, 한 시간 뒤에, 십오분후, 1시간 30분 후 and
+// 2시간반 뒤. No value for a count below 1 or a span beyond the int range of minutes.
+std::optional<RelativeSpan> relativeSpan(const QStringList &tokens, int index);
 
 } // namespace QuickAddTokens

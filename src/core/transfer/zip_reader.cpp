@@ -19,7 +19,10 @@ constexpr quint32 zip64Locator = 0x07064b50;
 constexpr quint32 zip64EndOfCentralDirectory = 0x06064b50;
 constexpr qint64 endRecordSize = 22;
 constexpr qint64 longestComment = 65535;
+constexpr qint64 zip64LocatorSize = 20;
+constexpr qint64 zip64EndRecordSize = 56;
 constexpr quint32 sizeMarker = 0xFFFFFFFF;
+constexpr quint16 countMarker = 0xFFFF;
 constexpr int maxDepth = 2;
 
 // Ends the read from any depth of nesting; entries() turns it into the result's error.
@@ -98,15 +101,40 @@ struct Record
     qint64 decodedSize() const { return method == 0 ? compressedSize : uncompressedSize; }
 };
 
-// The record at e, or none: the highest of the last 65557 offsets that holds the signature.
+// The end record at e, or none: the highest of the last 65557 offsets that holds the signature and
+// whose comment reaches exactly to the end of the buffer. The signature alone may stand in a name,
+// a comment or entry data. An archive with bytes after its end record (a writer's padding, a copy
+// that grew) has none that reaches the end, and reads by the highest signature, as it always did.
 std::optional<qint64> findEndRecord(const Bytes &bytes)
 {
     const qint64 lowest = std::max<qint64>(0, bytes.size() - (endRecordSize + longestComment));
+    std::optional<qint64> highest;
     for (qint64 e = bytes.size() - endRecordSize; e >= lowest; --e) {
-        if (bytes.u32(e) == ZipFormat::endOfCentralDirectory)
+        if (bytes.u32(e) != ZipFormat::endOfCentralDirectory)
+            continue;
+        if (e + endRecordSize + bytes.u16(e + 20) == bytes.size())
             return e;
+        if (!highest)
+            highest = e;
     }
-    return std::nullopt;
+    return highest;
+}
+
+// The ZIP64 end record for the end record at e, or none. Its locator stands right before e and
+// points to a record that ends where the locator begins; anything else there is the tail of the
+// central directory, whose last name may hold any bytes, the locator's signature included.
+std::optional<qint64> findZip64EndRecord(const Bytes &bytes, qint64 e)
+{
+    const qint64 locator = e - zip64LocatorSize;
+    if (locator < zip64EndRecordSize || bytes.u32(locator) != zip64Locator)
+        return std::nullopt;
+    const quint64 z = bytes.u64(locator + 8);
+    if (z > quint64(locator - zip64EndRecordSize) || bytes.u32(qint64(z)) != zip64EndOfCentralDirectory)
+        return std::nullopt;
+    // The record's size counts what follows its first 12 bytes.
+    if (bytes.u64(qint64(z) + 4) != quint64(locator - qint64(z) - 12))
+        return std::nullopt;
+    return qint64(z);
 }
 
 bool hasParentStep(const QString &name)
@@ -124,15 +152,13 @@ std::vector<Record> centralDirectory(const Bytes &bytes)
     quint64 count = bytes.u16(e + 10);
     quint64 directory = bytes.u32(e + 16);
 
-    if (e >= 20 && bytes.u32(e - 20) == zip64Locator) {
-        const std::optional<qint64> z = signedValue(bytes.u64(e - 12));
-        if (!z)
-            throw Failure{corrupt()};
-        const std::optional<qint64> recordEnd = sum(*z, 56);
-        if (recordEnd && *recordEnd <= bytes.size() && bytes.u32(*z) == zip64EndOfCentralDirectory) {
+    // The ZIP64 record stands in only for the fields too small for their value, which hold the
+    // marker: where the classic field holds a value, that value is the archive's.
+    if (const std::optional<qint64> z = findZip64EndRecord(bytes, e)) {
+        if (count == countMarker)
             count = bytes.u64(*z + 32);
+        if (directory == sizeMarker)
             directory = bytes.u64(*z + 48);
-        }
     }
     if (!signedValue(count))
         throw Failure{corrupt()};

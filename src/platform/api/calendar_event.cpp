@@ -16,6 +16,23 @@ int CalendarEvent::durationMinutes() const
     return static_cast<int>(std::round(seconds / 60.0));
 }
 
+void CalendarEvent::take(const CalendarEvent &other, EventFields fields)
+{
+    if (fields.testFlag(EventField::title))
+        title = other.title;
+    if (fields.testFlag(EventField::location))
+        location = other.location;
+    if (fields.testFlag(EventField::notes))
+        notes = other.notes;
+    if (fields.testFlag(EventField::times)) {
+        startDate = other.startDate;
+        endDate = other.endDate;
+        isAllDay = other.isAllDay;
+    }
+    if (fields.testFlag(EventField::rules))
+        recurrenceRules = other.recurrenceRules;
+}
+
 CalendarError CalendarError::of(Code code, const QString &detail)
 {
     QString text;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -63,6 +64,14 @@ struct RecurrenceRule
 // Which occurrences of a repeating event a change applies to.
 enum class CalendarSpan { thisEvent = 0, futureEvents = 1 };
 
+// The parts of an event a change may write apart from the others. `times` is the start, the end
+// and the all-day flag together, which only make sense as one.
+enum class EventField { title = 0x1, location = 0x2, notes = 0x4, times = 0x8, rules = 0x10 };
+Q_DECLARE_FLAGS(EventFields, EventField)
+Q_DECLARE_OPERATORS_FOR_FLAGS(EventFields)
+inline constexpr EventFields allEventFields
+    = EventField::title | EventField::location | EventField::notes | EventField::times | EventField::rules;
+
 // One event, or one occurrence of a repeating event, of the desktop's calendars. A plain value:
 // changing it changes nothing stored until it is saved.
 struct CalendarEvent
@@ -114,6 +123,8 @@ struct CalendarEvent
     // (end - start) in whole minutes, halves rounded away from zero; negative when the end comes
     // first.
     int durationMinutes() const;
+    // Takes `fields` from `other`; everything else stays.
+    void take(const CalendarEvent &other, EventFields fields);
 
     bool operator==(const CalendarEvent &) const = default;
 };

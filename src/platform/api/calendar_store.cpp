@@ -1,5 +1,11 @@
 #include "platform/api/calendar_store.h"
 
+void CalendarStore::readAhead(std::function<void()> done)
+{
+    if (done)
+        done();
+}
+
 std::optional<CalendarError> CalendarStore::writeRefusal(
     Status status, const CalendarInfo *target, const CalendarInfo *stored)
 {

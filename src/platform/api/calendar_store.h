@@ -28,6 +28,11 @@ public:
     virtual void reset() = 0;
     // Looks for changes the store may not have been told of.
     virtual void refreshSourcesIfNecessary() = 0;
+    // Reads what the next calendars() and events() need away from the main thread, where the
+    // store reads files; `done` runs on the main thread once it is read (at once, here, for a
+    // store that holds its events in memory). Meanwhile the window goes on; what is asked of the
+    // store before `done` is read there and then.
+    virtual void readAhead(std::function<void()> done);
 
     // Every event calendar of every account; empty without full access.
     virtual QList<CalendarInfo> calendars() const = 0;
@@ -42,10 +47,18 @@ public:
 
     // A new, unsaved event of this store: no identifier, no calendar, no rules.
     CalendarEvent newEvent() const { return {}; }
+    // The stored event or occurrence that `event` was read as (by its identifier and origin), as
+    // the store holds it now; nothing when it is gone.
+    virtual std::optional<CalendarEvent> stored(const CalendarEvent &event) = 0;
     // Writes a new or changed event. For an occurrence of a repeating event, `span` says whether
-    // only this occurrence or this and every later one change. On success the event carries its
-    // identifier and its stored times; on failure neither the stored event nor `event` changed.
-    [[nodiscard]] virtual std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) = 0;
+    // only this occurrence or this and every later one change. Of a stored event only the fields
+    // `changed` names are written, onto the event as the store holds it at the time: the others
+    // keep what it holds then (another program may have changed them since `event` was read). On
+    // success the event carries its identifier and what was stored; on failure neither the stored
+    // event nor `event` changed.
+    [[nodiscard]] virtual std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields)
+        = 0;
     // Deletes the event, or for an occurrence with futureEvents, it and every later occurrence.
     [[nodiscard]] virtual std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span)
         = 0;

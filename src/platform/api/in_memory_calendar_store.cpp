@@ -64,7 +64,24 @@ void InMemoryCalendarStore::setEvents(const QList<CalendarEvent> &events)
         addEvent(event);
 }
 
-std::optional<CalendarError> InMemoryCalendarStore::save(CalendarEvent &event, CalendarSpan span)
+std::optional<CalendarEvent> InMemoryCalendarStore::stored(const CalendarEvent &event)
+{
+    if (m_status != Status::fullAccess)
+        return std::nullopt;
+    for (const CalendarEvent &occurrence : std::as_const(m_events)) {
+        if (occurrence.eventIdentifier == event.eventIdentifier
+            && occurrence.origin.occurrenceDate == event.origin.occurrenceDate) {
+            CalendarEvent now = occurrence;
+            if (const CalendarInfo *calendar = knownCalendar(occurrence.origin.calendarIdentifier))
+                now.calendar = *calendar;
+            return now;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<CalendarError> InMemoryCalendarStore::save(
+    CalendarEvent &event, CalendarSpan span, EventFields changed)
 {
     const bool isNew = event.eventIdentifier.isEmpty();
     const QList<qsizetype> targets = isNew ? QList<qsizetype>() : reached(event, span);
@@ -85,20 +102,23 @@ std::optional<CalendarError> InMemoryCalendarStore::save(CalendarEvent &event, C
         event = addEvent(event);
         return std::nullopt;
     }
+    // Only the changed fields are written, onto each occurrence as it is stored now; moved times
+    // move every occurrence reached by as much as this one.
     const CalendarEvent &pivot = m_events.at(targets.first());
     const qint64 shift = pivot.startDate.msecsTo(event.startDate);
     const qint64 length = event.endDate.isValid() ? event.startDate.msecsTo(event.endDate) : 0;
     for (qsizetype i : targets) {
         CalendarEvent &occurrence = m_events[i];
         const QDateTime start = i == targets.first() ? event.startDate : occurrence.startDate.addMSecs(shift);
-        CalendarEvent::Origin origin = occurrence.origin;
-        occurrence = event;
-        occurrence.startDate = start;
-        occurrence.endDate = start.addMSecs(length);
-        origin.calendarIdentifier = event.calendar->calendarIdentifier;
-        occurrence.origin = origin;
+        occurrence.take(event, changed);
+        if (changed.testFlag(EventField::times)) {
+            occurrence.startDate = start;
+            occurrence.endDate = start.addMSecs(length);
+        }
+        occurrence.calendar = event.calendar;
+        occurrence.origin.calendarIdentifier = event.calendar->calendarIdentifier;
     }
-    event.origin = m_events.at(targets.first()).origin;
+    event = m_events.at(targets.first());
     return std::nullopt;
 }
 

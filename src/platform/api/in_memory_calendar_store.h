@@ -22,7 +22,9 @@ public:
     std::optional<CalendarInfo> defaultCalendarForNewEvents() const override { return m_default; }
     QList<CalendarEvent> events(
         const QDateTime &from, const QDateTime &to, const QList<CalendarInfo> &calendars) override;
-    std::optional<CalendarError> save(CalendarEvent &event, CalendarSpan span) override;
+    std::optional<CalendarEvent> stored(const CalendarEvent &event) override;
+    std::optional<CalendarError> save(
+        CalendarEvent &event, CalendarSpan span, EventFields changed = allEventFields) override;
     std::optional<CalendarError> remove(const CalendarEvent &event, CalendarSpan span) override;
     // The new calendar is "account/name", in the account `account`.
     std::optional<CalendarError> makeCalendar(

@@ -18,7 +18,10 @@ QString CalendarAccessNotice::message(Status status)
 {
     switch (status) {
     case Status::notDetermined:
-        return u"캘린더 접근을 허용하면 iCloud·Google·Outlook 일정이 표시됩니다."_s;
+        // Only the calendar folders are read here; an online calendar reaches them through a
+        // synchroniser, which the calendar settings explain.
+        return u"캘린더 접근을 허용하면 이 컴퓨터의 캘린더 폴더에 있는 일정이 표시됩니다. 온라인 캘린더를 잇는 방법은 "_s
+            + PlatformTexts::calendarAccessPlace() + u"에 있습니다."_s;
     case Status::writeOnly:
         return u"'일정 추가만' 허용되어 있어 일정을 읽을 수 없습니다. "_s
             + PlatformTexts::calendarAccessPlace() + u"에서 '전체 접근'으로 바꿔 주세요."_s;

@@ -23,7 +23,7 @@
 #include "ui/notes/markdown_view.h"
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
-#include "ui/tasks/study_panel.h"
+#include "ui/study/study_panel.h"
 #include "ui/tasks/task_context_menu.h"
 
 #include <QAbstractButton>

@@ -13,7 +13,7 @@
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
 #include "ui/state/app_state.h"
-#include "ui/tasks/study_panel.h"
+#include "ui/study/study_panel.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>

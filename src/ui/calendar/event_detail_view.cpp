@@ -92,41 +92,59 @@ EventDetailView::EventDetailView(
 {
     setFixedWidth(viewWidth);
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    build();
+    connect(environment.calendar, &CalendarService::revisionChanged, this, &EventDetailView::followStored);
+}
+
+void EventDetailView::build()
+{
+    // A button of the old contents may be the one whose press led here: they go at the next turn.
+    if (m_content) {
+        m_content->setParent(nullptr);
+        m_content->deleteLater();
+    }
+    m_content = new QWidget(this);
+    layout()->addWidget(m_content);
+    const CalendarEvent &event = m_event;
+    auto *column = new QVBoxLayout(m_content);
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(10);
 
     auto *header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(new KindBar(EventKinds::kind(event), this), 0, Qt::AlignVCenter);
+    header->addWidget(new KindBar(EventKinds::kind(event), m_content), 0, Qt::AlignVCenter);
     header->addWidget(text(event.title.isEmpty() ? u"(제목 없음)"_s : event.title,
-                          DesignFont::body(15, QFont::DemiBold), this),
+                          DesignFont::body(15, QFont::DemiBold), m_content),
         1);
     column->addLayout(header);
-    column->addWidget(
-        text(Fmt::eventRange(event.startDate, event.endDate, event.isAllDay), DesignFont::mono(11), this));
+    column->addWidget(text(
+        Fmt::eventRange(event.startDate, event.endDate, event.isAllDay), DesignFont::mono(11), m_content));
     if (!event.location.isEmpty())
-        column->addLayout(detailRow(u"Where"_s, event.location, this));
+        column->addLayout(detailRow(u"Where"_s, event.location, m_content));
     column->addLayout(detailRow(u"Calendar"_s,
-        (event.calendar ? event.calendar->title : QString()) + u" · "_s + event.sourceTitle(), this));
+        (event.calendar ? event.calendar->title : QString()) + u" · "_s + event.sourceTitle(), m_content));
     if (event.hasRecurrenceRules())
-        column->addLayout(detailRow(u"Repeat"_s, repeatText(event.recurrenceRules), this));
+        column->addLayout(detailRow(u"Repeat"_s, repeatText(event.recurrenceRules), m_content));
     if (!event.notes.isEmpty()) {
-        WrappedLabel *notes = text(event.notes, DesignFont::body(12), this);
+        WrappedLabel *notes = text(event.notes, DesignFont::body(12), m_content);
         notes->setMaxLines(8);
         notes->setTone(WrappedLabel::Tone::muted);
         column->addWidget(notes);
     }
-    m_error = text(QString(), DesignFont::body(11), this);
+    m_error = text(QString(), DesignFont::body(11), m_content);
     m_error->setTone(WrappedLabel::Tone::danger);
     m_error->hide();
     column->addWidget(m_error);
+    m_edit = nullptr;
+    m_delete = nullptr;
     if (event.calendar && event.calendar->allowsContentModifications) {
         auto *buttons = new QHBoxLayout;
         buttons->setContentsMargins(0, 4, 0, 0);
         m_edit = new MonoButton(
-            u"편집"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, this);
+            u"편집"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, m_content);
         m_delete = new MonoButton(u"삭제"_s,
-            MonoButtonStyle{.filled = false, .mono = false, .compact = true, .danger = true}, this);
+            MonoButtonStyle{.filled = false, .mono = false, .compact = true, .danger = true}, m_content);
         buttons->addWidget(m_edit);
         buttons->addStretch(1);
         buttons->addWidget(m_delete);
@@ -134,6 +152,19 @@ EventDetailView::EventDetailView(
         connect(m_edit, &QAbstractButton::clicked, this, &EventDetailView::edit);
         connect(m_delete, &QAbstractButton::clicked, this, &EventDetailView::askDelete);
     }
+}
+
+void EventDetailView::followStored()
+{
+    std::optional<CalendarEvent> now = m_environment.calendar->current(m_event);
+    if (!now)
+        return;
+    // The calendar it shows in stays the one it was opened with.
+    now->calendar = m_event.calendar;
+    if (*now == m_event)
+        return;
+    m_event = *now;
+    build();
 }
 
 QString EventDetailView::errorText() const

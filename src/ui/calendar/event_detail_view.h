@@ -10,8 +10,9 @@ class WrappedLabel;
 
 // The details of one event in a popover: title, span, place, calendar, repeat rule and notes, and
 // for an event that may be changed the buttons that edit it (in the editor sheet) and delete it
-// (asking first which occurrences when it repeats). 300 pixels wide. Emits closeRequested() when
-// it is done; the presenter closes it.
+// (asking first which occurrences when it repeats). 300 pixels wide. What another program changes
+// in the event while it is open shows at once. Emits closeRequested() when it is done; the
+// presenter closes it.
 class EventDetailView : public QWidget
 {
     Q_OBJECT
@@ -39,13 +40,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Makes the contents anew from the event.
+    void build();
+    void followStored();
     void edit();
     void askDelete();
     void remove(CalendarSpan span);
 
     ShellEnvironment m_environment;
     CalendarEvent m_event;
-    WrappedLabel *m_error;
+    QWidget *m_content = nullptr;
+    WrappedLabel *m_error = nullptr;
     QAbstractButton *m_edit = nullptr;
     QAbstractButton *m_delete = nullptr;
 };

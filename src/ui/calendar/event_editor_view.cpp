@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyleOption>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,9 +97,35 @@ QString pickerFormat(bool allDay)
     return allDay ? u"yyyy. M. d. (ddd)"_s : u"yyyy. M. d. (ddd) HH:mm"_s;
 }
 
+// A day-and-time field as wide as its text: Qt sizes a date field from the first 18 characters of
+// its range's ends, which leaves the minutes of a Korean date with its weekday and time cut short.
+class DateTimePicker : public QDateTimeEdit
+{
+public:
+    using QDateTimeEdit::QDateTimeEdit;
+
+    QSize sizeHint() const override
+    {
+        QSize size = QDateTimeEdit::sizeHint();
+        // Every weekday is one syllable; the widest digits stand in for any day the field shows.
+        const QDateTime widest(QDate(2888, 12, 28), QTime(20, 58));
+        int text = 0;
+        for (const QDateTime &shown : {dateTime(), widest})
+            text = std::max(
+                text, fontMetrics().horizontalAdvance(locale().toString(shown, displayFormat()) + u' '));
+        QStyleOptionSpinBox option;
+        initStyleOption(&option);
+        const QSize framed
+            = style()->sizeFromContents(QStyle::CT_SpinBox, &option, QSize(text, size.height()), this);
+        size.setWidth(std::max(size.width(), framed.width()));
+        return size;
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 QDateTimeEdit *picker(QWidget *parent)
 {
-    auto *edit = new QDateTimeEdit(parent);
+    auto *edit = new DateTimePicker(parent);
     edit->setCalendarPopup(true);
     edit->setCalendarWidget(new MonoCalendar(edit));
     edit->setLocale(Fmt::locale());
@@ -311,6 +338,11 @@ void EventEditorView::render()
     if (m_allDay->isChecked() != m_model.isAllDay())
         quietly(m_allDay, [this] { m_allDay->setChecked(m_model.isAllDay()); });
     const QString format = pickerFormat(m_model.isAllDay());
+    // A field's width follows its format.
+    for (QDateTimeEdit *edit : {m_start, m_end}) {
+        if (edit->displayFormat() != format)
+            edit->updateGeometry();
+    }
     quietly(m_start, [this, &format] {
         m_start->setDisplayFormat(format);
         if (m_start->dateTime() != m_model.start())

@@ -44,6 +44,7 @@ public:
     QAbstractButton *accessButton() const { return m_access; }
     QLineEdit *titleField() const { return m_title; }
     QLineEdit *locationField() const { return m_location; }
+    MonoToggle *allDayToggle() const { return m_allDay; }
     QDateTimeEdit *startPicker() const { return m_start; }
     QDateTimeEdit *endPicker() const { return m_end; }
     QComboBox *calendarPicker() const { return m_calendarPicker; }

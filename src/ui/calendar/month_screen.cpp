@@ -55,6 +55,7 @@ MonthGridView::MonthGridView(const ShellEnvironment &environment, QWidget *paren
     , m_environment(environment)
 {
     setAcceptDrops(true);
+    connect(environment.appState, &AppState::selectedDateChanged, this, &MonthGridView::followSelection);
 }
 
 void MonthGridView::setPage(
@@ -75,6 +76,17 @@ void MonthGridView::setSlices(const QList<DayData> &slices, const QList<int> &ch
     m_stale.append(changed);
     if (!changed.isEmpty())
         update();
+}
+
+void MonthGridView::followSelection()
+{
+    // The outline leaves the day it was painted on for the selected one; a day's data need not
+    // have changed for its cell to look different.
+    for (const QDateTime &day :
+        {m_painted.selectedDay, Dates::startOfDay(m_environment.appState->selectedDate())}) {
+        if (const qsizetype index = m_days.indexOf(day); index >= 0)
+            update(cellRect(int(index)).toAlignedRect());
+    }
 }
 
 int MonthGridView::headerHeight() const
@@ -105,6 +117,13 @@ void MonthGridView::paintEvent(QPaintEvent *)
     const Painted painted{size(), devicePixelRatioF(), theme,
         Dates::startOfDay(m_environment.appState->selectedDate()),
         Dates::startOfDay(m_environment.clock->now())};
+    Painted sameSelection = m_painted;
+    sameSelection.selectedDay = painted.selectedDay;
+    if (!m_picture.isNull() && painted == sameSelection && painted != m_painted) {
+        // Only the selection moved: the two days it moved between are painted again.
+        m_stale << int(m_days.indexOf(m_painted.selectedDay)) << int(m_days.indexOf(painted.selectedDay));
+        m_painted = painted;
+    }
     if (m_picture.isNull() || painted != m_painted) {
         m_picture = QPixmap(size() * painted.ratio);
         m_picture.setDevicePixelRatio(painted.ratio);

@@ -16,9 +16,10 @@ class QScrollArea;
 
 // The six weeks of the month page, painted: a row of weekday captions, then 42 day cells with
 // their chips and a "+n" line where they do not fit. The page is kept as a picture and painted
-// again only when its days, size, look, selected day or today changed, so showing it once more
-// (coming back to the tab) costs a copy of its pixels. A click selects a day, a double click opens
-// it in the day view, a dropped task moves to the day.
+// again only when its days, size, look or today changed, so showing it once more (coming back to
+// the tab) costs a copy of its pixels; a day whose data changed, or that the selection left or
+// reached, is painted again alone. A click selects a day, a double click opens it in the day view,
+// a dropped task moves to the day.
 class MonthGridView : public QWidget
 {
     Q_OBJECT
@@ -61,6 +62,8 @@ private:
         bool operator==(const Painted &) const = default;
     };
 
+    // Repaints the days the selection left and reached.
+    void followSelection();
     void paintPage(QPainter &painter, const Theme &theme) const;
     void paintLines(QPainter &painter, const Theme &theme) const;
     void paintCell(QPainter &painter, int index, const Theme &theme) const;

@@ -133,8 +133,9 @@ void MonoSegmented::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Theme theme = ThemeScope::of(this);
-    if (!isEnabled())
-        p.setOpacity(0.35);
+    // Disabled, the picker still says what is chosen, legibly: the chosen segment turns to the pale
+    // selection plate with ordinary text and the others to secondary text, with no fading.
+    const bool enabled = isEnabled();
     const QRectF frame = QRectF(QPointF(0, 0), QSizeF(sizeHint()));
     const QList<QRect> rects = segmentRects();
 
@@ -147,13 +148,16 @@ void MonoSegmented::paintEvent(QPaintEvent *)
         const std::optional<QColor> active
             = selected && m_activeColor ? m_activeColor(item.value) : std::nullopt;
         QColor plate = Qt::transparent;
-        QColor title = theme.text;
-        if (selected) {
+        QColor title = enabled ? theme.text : theme.muted;
+        if (selected && !enabled) {
+            plate = theme.sel;
+            title = theme.text;
+        } else if (selected) {
             plate = active.value_or(theme.text);
             title = active ? QColor(Qt::white) : theme.bg;
         } else if (m_pressed == i) {
             plate = theme.sel;
-        } else if (m_hovered == i && isEnabled()) {
+        } else if (m_hovered == i && enabled) {
             plate = theme.hover;
         }
         if (plate.alpha() > 0) {

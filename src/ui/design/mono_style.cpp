@@ -4,7 +4,10 @@
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -204,6 +207,18 @@ void drawMenuBarPanel(const QRect &rect, QPainter *painter, const Theme &theme)
     painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), theme.line);
 }
 
+// The width a combo box's pop-up list needs for its entries as its menu-like rows draw them: Qt
+// widens the list by the entries' text alone and leaves out the rows' column for a check mark,
+// which cuts the longest entry.
+int listWidth(const QWidget *widget)
+{
+    const auto *combo = qobject_cast<const QComboBox *>(widget);
+    if (!combo)
+        return 0;
+    const QAbstractItemView *list = combo->view();
+    return list->sizeHintForColumn(combo->modelColumn()) + 2 * (list->frameWidth() + 1 + menuMargin);
+}
+
 } // namespace
 
 MonoStyle::MonoStyle()
@@ -215,6 +230,28 @@ void MonoStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QMenuBar *>(widget) || qobject_cast<QMenu *>(widget))
         widget->setFont(itemFont());
+    // Qt widens a combo box's pop-up list to the entries measured in the box's font: drawn in
+    // another, the longest entry is cut.
+    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        combo->view()->setFont(combo->font());
+        combo->installEventFilter(this);
+    }
+}
+
+void MonoStyle::unpolish(QWidget *widget)
+{
+    if (qobject_cast<QComboBox *>(widget))
+        widget->removeEventFilter(this);
+    QProxyStyle::unpolish(widget);
+}
+
+bool MonoStyle::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FontChange) {
+        if (auto *combo = qobject_cast<QComboBox *>(watched))
+            combo->view()->setFont(combo->font());
+    }
+    return QProxyStyle::eventFilter(watched, event);
 }
 
 int MonoStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
@@ -267,8 +304,9 @@ QRect MonoStyle::subControlRect(
             const QRect r = box->rect;
             switch (part) {
             case SC_ComboBoxFrame:
-            case SC_ComboBoxListBoxPopup:
                 return r;
+            case SC_ComboBoxListBoxPopup:
+                return QRect(r.topLeft(), QSize(std::max(r.width(), listWidth(widget)), r.height()));
             case SC_ComboBoxEditField:
                 return fieldTextRect(r, true);
             case SC_ComboBoxArrow:

@@ -9,7 +9,8 @@
 // buttons: a rounded handle on the background. Spin and combo boxes look like the Mono text fields:
 // a rounded `line` outline, the text 10 in from the left and clear of the arrows, which stand in a
 // column of their own; a combo box's text ends in "…" where the box is too narrow for it. A checked
-// tool button on a dark surface is filled in `line`. Everything else is Fusion's.
+// tool button on a dark surface is filled in `line`. A combo box's pop-up list is in the box's own
+// type, the one Qt sizes the list by. Everything else is Fusion's.
 // The program sets it as the application's style.
 class MonoStyle : public QProxyStyle
 {
@@ -22,7 +23,9 @@ public:
     MonoStyle();
 
     void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
     using QProxyStyle::polish;
+    using QProxyStyle::unpolish;
 
     int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl part,
@@ -35,4 +38,7 @@ public:
         const QWidget *widget) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
         const QWidget *widget) const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };

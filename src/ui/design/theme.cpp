@@ -2,7 +2,9 @@
 
 namespace {
 
-constexpr QRgb dangerColor = 0xD9534F;
+// Dark surfaces get a lighter red, so a mark stays legible on the lighter dark palettes (nord).
+constexpr QRgb dangerLight = 0xD9534F;
+constexpr QRgb dangerDark = 0xE86E69;
 
 QColor opaque(QRgb rgb)
 {
@@ -25,7 +27,7 @@ Theme Theme::make(bool dark, AccentChoice accent, SurfaceTheme surface)
     t.accentSoft = opaque(dark ? colors.softDark : colors.softLight);
     t.sel = opaque(palette.sel);
     t.hover = opaque(palette.hover);
-    t.danger = opaque(dangerColor);
+    t.danger = opaque(dark ? dangerDark : dangerLight);
     t.isDark = dark;
     return t;
 }

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QChartView>
-#include <QDateTime>
-#include <QList>
-#include <utility>
+#include "ui/diet/weight_chart_data.h"
 
-class DietLog;
-class DietProfile;
-class QDateTimeAxis;
-class QLineSeries;
-class QScatterSeries;
-class QValueAxis;
+#include <QWidget>
 
-// The weight card's chart, 140 pixels high and display only: the dashed goal line in `muted` and
-// the recorded weights as a line with points in `accent`.
-class WeightChart : public QChartView
+// The weight card's chart, 140 pixels high and display only, drawn on the card behind it: grid
+// lines in `line`, axis labels in `muted`, the dashed goal line in `muted` and the recorded weights
+// as a line with dots in `accent`, in the colours of the theme around it.
+class WeightChart : public QWidget
 {
     Q_OBJECT
 
@@ -27,21 +20,13 @@ public:
     // when the profile has none.
     void setData(const DietProfile &profile, const QList<DietLog *> &points, const QDateTime &today);
 
-    QLineSeries *goalSeries() const { return m_goal; }
-    QLineSeries *weightSeries() const { return m_weights; }
-    QScatterSeries *pointSeries() const { return m_points; }
-    QValueAxis *weightAxis() const { return m_kgAxis; }
-    QDateTimeAxis *dateAxis() const { return m_dateAxis; }
+    const WeightChartData::Series &series() const { return m_series; }
+    // The chart laid out at its present size.
+    WeightChartData::Geometry chartGeometry() const;
 
 protected:
-    void changeEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void applyTheme();
-
-    QLineSeries *m_goal;
-    QLineSeries *m_weights;
-    QScatterSeries *m_points;
-    QDateTimeAxis *m_dateAxis;
-    QValueAxis *m_kgAxis;
+    WeightChartData::Series m_series;
 };

@@ -14,7 +14,6 @@
 #include "ui/focus/progress_ring.h"
 
 #include <QBoxLayout>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QShortcut>
 
@@ -39,7 +38,6 @@ FocusTimerPane::FocusTimerPane(const ShellEnvironment &environment, int ringSize
     : QWidget(parent)
     , m_env(environment)
     , m_picker(new MonoSegmented({}, this))
-    , m_pickerOpacity(new QGraphicsOpacityEffect(m_picker))
     , m_ring(new ProgressRing(this))
     , m_title(centredLabel(DesignFont::body(16, QFont::DemiBold), this))
     , m_detail(centredLabel(DesignFont::mono(11), this))
@@ -49,7 +47,6 @@ FocusTimerPane::FocusTimerPane(const ShellEnvironment &environment, int ringSize
 {
     m_picker->setMono(true);
     m_picker->setFontSize(12);
-    m_picker->setGraphicsEffect(m_pickerOpacity);
     m_ring->setRingSize(ringSize);
     m_detail->setForegroundRole(QPalette::PlaceholderText);
 
@@ -153,7 +150,6 @@ void FocusTimerPane::refresh()
     m_picker->setItems(items);
     m_picker->setSelection(QVariant::fromValue(timer->phase()));
     m_picker->setEnabled(!timer->isActive());
-    m_pickerOpacity->setOpacity(timer->isActive() ? 0.7 : 1);
 
     m_ring->setCaption(u"Session "_s + QString::number(timer->sessionNumber()) + u" of "_s
         + QString::number(sessionsPerCycle) + u" · "_s + PomodoroTimer::label(timer->phase()));

@@ -11,7 +11,6 @@
 class MonoButton;
 class MonoSegmented;
 class ProgressRing;
-class QGraphicsOpacityEffect;
 class QLabel;
 
 // The timer of the focus tab: the phase picker, the ring with the remaining time, the task being
@@ -44,7 +43,6 @@ private:
 
     ShellEnvironment m_env;
     MonoSegmented *m_picker;
-    QGraphicsOpacityEffect *m_pickerOpacity;
     ProgressRing *m_ring;
     QLabel *m_title;
     QLabel *m_detail;

@@ -26,6 +26,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Room on either side of the width button's text.
+constexpr int sizeButtonPadding = 6;
+
 constexpr int symbolSize = 16;
 
 QToolButton *iconButton(const QString &toolTip, QWidget *parent)
@@ -90,15 +93,15 @@ QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
 {
     auto *full = new QWidget(this);
     auto *ends = new QHBoxLayout(full);
-    ends->setContentsMargins(0, 0, 12, 0);
-    ends->setSpacing(10);
+    ends->setContentsMargins(0, 0, 10, 0);
+    ends->setSpacing(6);
     // A pane too narrow for the whole row scrolls the tools, colours and widths sideways; no control
     // is squeezed, and undo, redo, clear and collapse stay in view at the right end.
     auto *scroll = new SidewaysScroll(full);
     auto *bar = new QWidget(scroll);
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(12, 6, 0, 6);
-    row->setSpacing(10);
+    row->setContentsMargins(10, 6, 0, 6);
+    row->setSpacing(8);
 
     // The tool picker: one segment per tool, its name as the tooltip.
     auto *picker = new QWidget(bar);
@@ -126,7 +129,7 @@ QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
     m_colorGroup = new QWidget(bar);
     m_colorLayout = new QHBoxLayout(m_colorGroup);
     m_colorLayout->setContentsMargins(0, 0, 0, 0);
-    m_colorLayout->setSpacing(6);
+    m_colorLayout->setSpacing(4);
     for (const QColor &color : InkPrefs::basePalette()) {
         auto *swatch = new InkSwatch(color, m_colorGroup);
         m_baseSwatches.append(swatch);
@@ -156,6 +159,10 @@ QWidget *InkToolbar::buildFullBar(QAction *undo, QAction *redo)
     QFont small = m_sizeButton->font();
     small.setPixelSize(11);
     m_sizeButton->setFont(small);
+    // As wide as the longest size text, not a dialog button's least width, so the row fits the
+    // editor pane of a narrow window whole.
+    m_sizeButton->setFixedWidth(
+        m_sizeButton->fontMetrics().horizontalAdvance(u"00.0pt"_s) + 2 * sizeButtonPadding);
     widths->addWidget(m_sizeButton);
     connect(m_sizeButton, &QPushButton::clicked, this, &InkToolbar::openWidthPopover);
     row->addLayout(widths);

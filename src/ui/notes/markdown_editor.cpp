@@ -58,8 +58,13 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
 
     connect(this, &QTextEdit::textChanged, this, &MarkdownEditor::onTextChanged);
     connect(this, &QTextEdit::cursorPositionChanged, this, &MarkdownEditor::onCaretMoved);
-    connect(document(), &QTextDocument::contentsChange, this,
-        [this](int position, int, int) { m_changedFrom = std::min(m_changedFrom, position); });
+    // After m_breaks has taken the change in. The document's revision is no key for the shown text:
+    // it moves when an edit begins, m_breaks when the edit ends, and an input method's commit
+    // reports its caret in between, while the text still reads as before.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int) {
+        m_changedFrom = std::min(m_changedFrom, position);
+        m_shownCurrent = false;
+    });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownEditor::onScrolled);
 }
 
@@ -244,9 +249,9 @@ void MarkdownEditor::focusText()
 
 const QString &MarkdownEditor::shownText()
 {
-    if (document()->revision() != m_shownRevision) {
+    if (!m_shownCurrent) {
         m_shownText = text();
-        m_shownRevision = document()->revision();
+        m_shownCurrent = true;
     }
     return m_shownText;
 }

@@ -106,8 +106,8 @@ private:
     Note *m_note = nullptr;
     QString m_boundText; // the text last set from outside or written back
     QString m_shownBound; // m_boundText as text() gives it ("\r\n" as "\n")
-    QString m_shownText; // the document's text at m_shownRevision
-    int m_shownRevision = -1;
+    QString m_shownText; // the document's text, while m_shownCurrent
+    bool m_shownCurrent = false; // cleared by every change of the document's contents
     struct TypingRun
     {
         int steps = -1; // undo steps after the last typed character

@@ -331,6 +331,8 @@ void NoteEditorPane::chooseMode(EditorMode mode)
         return;
     m_mode = mode;
     applyMode();
+    // What was typed is stored once the editor has given way, as when the note is left.
+    save();
 }
 
 void NoteEditorPane::setLayoutClass(LayoutClass layout)
@@ -475,12 +477,12 @@ void NoteEditorPane::applyMode()
     m_meta->setMode(m_mode);
     const int inset = NotesLayout::horizontalInset(m_layout);
     const int width = NotesLayout::readingWidth(m_layout);
+    // The row stands alike in every mode, so the mode switch stays under the pointer that used it.
     m_metaBand->layout()->setContentsMargins(
-        metaMinInset, draw ? 8 : (m_layout == LayoutClass::phone ? 12 : 28), metaMinInset, draw ? 8 : 12);
+        metaMinInset, m_layout == LayoutClass::phone ? 12 : 28, metaMinInset, 12);
     // Up to its greatest width the row takes the room; the spacers beside it share the rest, which
     // centres it.
-    const bool unlimited = m_mode == EditorMode::split || draw;
-    m_meta->setMaximumWidth(unlimited ? QWIDGETSIZE_MAX : width);
+    m_meta->setMaximumWidth(width);
     fitMetaInsets();
 
     m_titleBand->setVisible(!draw);
@@ -499,7 +501,7 @@ void NoteEditorPane::fitMetaInsets()
 {
     // Past the least inset, the row's inset gives way to the row's full forms before they turn
     // short, and never holds the window above the width where its columns change.
-    const int inset = m_mode == EditorMode::draw ? metaMinInset : NotesLayout::horizontalInset(m_layout);
+    const int inset = NotesLayout::horizontalInset(m_layout);
     const int room = width() - 2 * metaMinInset - std::min(m_meta->fullWidth(), m_meta->maximumWidth());
     const int give = std::clamp(room / 2, 0, inset - metaMinInset);
     if (give == m_metaLead->sizeHint().width())

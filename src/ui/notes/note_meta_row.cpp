@@ -7,6 +7,7 @@
 #include "core/store/touchable.h"
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
+#include "ui/design/file_share_panel.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/icons.h"
 #include "ui/design/layout_items.h"
@@ -60,7 +61,7 @@ NoteMetaRow::NoteMetaRow(Note *note, const ShellEnvironment &environment, NoteDe
     , m_modes(new MonoSegmented({}, this))
     , m_menu(new TextButton(u"↑ 공유"_s, DesignFont::mono(rowSize), &Theme::text, this))
     , m_confirm(&NoteListPane::askToDelete)
-    , m_savePanel([](QWidget *, const QString &) {})
+    , m_savePanel([](QWidget *parent, const QString &file) { FileSharePanel::present(parent, file); })
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(10);

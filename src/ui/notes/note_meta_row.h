@@ -33,7 +33,7 @@ class NoteMetaRow : public QWidget
 
 public:
     using Confirmation = NoteListPane::Confirmation;
-    // Hands an exported file to the save panel.
+    // Hands an exported file to the save panel; FileSharePanel unless set.
     using SavePanel = std::function<void(QWidget *parent, const QString &file)>;
 
     static inline const QString deleteQuestion = QStringLiteral("이 노트를 삭제할까요?");

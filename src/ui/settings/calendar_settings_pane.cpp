@@ -16,6 +16,8 @@
 #include "ui/settings/setting_binding.h"
 #include "ui/settings/setting_blocks.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -149,7 +151,7 @@ void CalendarSettingsPane::rebuild()
             else
                 // The calendar access place is this pane: what still stands in the way is the
                 // calendar folder's own access, which the file manager changes.
-                Platform::openAccountsSettings();
+                openFolder();
         });
         m_access = button;
         const QString help = status == Status::writeOnly
@@ -164,10 +166,28 @@ void CalendarSettingsPane::rebuild()
         m_accountRows->addWidget(
             new SettingRow(u"새 일정 캘린더"_s, defaultCalendarText(calendars), count, rows));
     }
-    auto *connectButton = new MonoButton(u"연결"_s, compact);
-    connect(connectButton, &QAbstractButton::clicked, this, [] { Platform::openAccountsSettings(); });
+    m_connect = new MonoButton(u"연결"_s, compact);
+    connect(m_connect, &QAbstractButton::clicked, this, &CalendarSettingsPane::openFolder);
     m_accountRows->addWidget(
-        new SettingRow(u"계정 추가"_s, PlatformTexts::calendarAccountsHelp(), connectButton, rows));
+        new SettingRow(u"계정 추가"_s, PlatformTexts::calendarAccountsHelp(), m_connect, rows));
+    m_copyPath = nullptr;
+    if (m_folderUnopened) {
+        const QString folder = Platform::calendarFolder();
+        m_copyPath = new MonoButton(u"경로 복사"_s, compact);
+        connect(m_copyPath, &QAbstractButton::clicked, this,
+            [folder] { QGuiApplication::clipboard()->setText(folder); });
+        m_accountRows->addWidget(new SettingRow(u"캘린더 폴더"_s,
+            u"폴더를 열 프로그램이 없습니다. 파일 관리자나 터미널에서 이 경로를 여세요: "_s + folder,
+            m_copyPath, rows));
+    }
+}
+
+void CalendarSettingsPane::openFolder()
+{
+    if (Platform::openAccountsSettings() || m_folderUnopened)
+        return;
+    m_folderUnopened = true;
+    rebuild();
 }
 
 QWidget *CalendarSettingsPane::accountBlock(const QString &source, const QList<CalendarInfo> &calendars)

@@ -83,10 +83,10 @@ ImportSettingsGroup::ImportSettingsGroup(
     row->addWidget(m_questionLine, 1);
     auto *cancelButton = new MonoButton(
         u"취소"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, m_confirmation);
-    auto *importButton = new MonoButton(
+    m_import = new MonoButton(
         u"가져오기"_s, MonoButtonStyle{.filled = true, .mono = false, .compact = true}, m_confirmation);
     row->addWidget(cancelButton);
-    row->addWidget(importButton);
+    row->addWidget(m_import);
     column->addWidget(m_confirmation);
     m_messageLine = mutedLine(lines);
     column->addWidget(m_messageLine);
@@ -97,7 +97,7 @@ ImportSettingsGroup::ImportSettingsGroup(
     connect(m_notion, &QAbstractButton::clicked, this, [this] { choose(Kind::notion); });
     connect(m_pdf, &QAbstractButton::clicked, this, [this] { choose(Kind::pdf); });
     connect(cancelButton, &QAbstractButton::clicked, this, &ImportSettingsGroup::cancel);
-    connect(importButton, &QAbstractButton::clicked, this, &ImportSettingsGroup::confirm);
+    connect(m_import, &QAbstractButton::clicked, this, &ImportSettingsGroup::confirm);
     refresh();
 }
 
@@ -140,6 +140,7 @@ void ImportSettingsGroup::importFile(Kind kind, const QString &path)
     if (!read) {
         m_message = u"파일을 읽지 못했습니다"_s;
         refresh();
+        placeKeyboard(kind);
         Q_EMIT finished();
         return;
     }
@@ -154,6 +155,7 @@ void ImportSettingsGroup::readNotion(const QByteArray &bytes)
     if (!ZipReader::isZip(bytes)) {
         m_message = QString::fromUtf16(NotionImport::notZipMessage);
         refresh();
+        placeKeyboard(Kind::notion);
         Q_EMIT finished();
         return;
     }
@@ -172,6 +174,7 @@ void ImportSettingsGroup::readNotion(const QByteArray &bytes)
             m_message = NotionImport::nothingToImportMessage(read.plan);
         m_working.reset();
         refresh();
+        placeKeyboard(Kind::notion);
         Q_EMIT finished();
     });
 }
@@ -185,6 +188,7 @@ void ImportSettingsGroup::confirm()
     m_message = result.message;
     m_plan.reset();
     refresh();
+    placeKeyboard(Kind::notion);
     Q_EMIT finished();
 }
 
@@ -192,6 +196,7 @@ void ImportSettingsGroup::cancel()
 {
     m_plan.reset();
     refresh();
+    placeKeyboard(Kind::notion);
 }
 
 void ImportSettingsGroup::importPDF(const QByteArray &bytes, const QString &name)
@@ -220,6 +225,7 @@ void ImportSettingsGroup::finishPDF(const QString &name)
         = PdfImport::createNotes(rendered, name, *m_environment.context, m_environment.clock->now());
     m_message = result.message;
     refresh();
+    placeKeyboard(Kind::pdf);
     if (!result.notes.isEmpty()) {
         AppState &state = *m_environment.appState;
         if (state.sheet() && std::holds_alternative<SheetKind::Settings>(state.sheet()->value))
@@ -239,4 +245,12 @@ void ImportSettingsGroup::refresh()
     m_confirmation->setVisible(m_plan.has_value());
     m_messageLine->setText(m_message.value_or(QString()));
     m_messageLine->setVisible(m_message.has_value());
+}
+
+void ImportSettingsGroup::placeKeyboard(Kind kind)
+{
+    if (m_plan)
+        m_import->setFocus(Qt::OtherFocusReason);
+    else
+        (kind == Kind::pdf ? m_pdf : m_notion)->setFocus(Qt::OtherFocusReason);
 }

@@ -42,6 +42,7 @@ public:
 
     MonoButton *notionButton() const { return m_notion; }
     MonoButton *pdfButton() const { return m_pdf; }
+    MonoButton *importButton() const { return m_import; }
     bool isWorking() const { return m_working.has_value(); }
     // The progress line, the question of a waiting plan and the result line; empty when not shown.
     QString workingText() const { return m_working.value_or(QString()); }
@@ -57,6 +58,9 @@ private:
     void importPDF(const QByteArray &bytes, const QString &name);
     void finishPDF(const QString &name);
     void refresh();
+    // Where the keyboard goes once the work of `kind` ends: the question when one is asked, else the
+    // button that started it (turning it off for the work sent the keyboard on to the next one).
+    void placeKeyboard(Kind kind);
 
     ShellEnvironment m_environment;
     ChooseFile m_choose;
@@ -67,6 +71,7 @@ private:
 
     MonoButton *m_notion;
     MonoButton *m_pdf;
+    MonoButton *m_import;
     WrappedLabel *m_workingLine;
     QWidget *m_confirmation;
     WrappedLabel *m_questionLine;

@@ -25,11 +25,11 @@
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
+#include "ui/design/value_button.h"
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
+#include "ui/study/study_task_notes.h"
 #include "ui/tasks/due_picker.h"
-#include "ui/tasks/study_task_notes.h"
-#include "ui/tasks/value_button.h"
 
 #include <QAction>
 #include <QApplication>

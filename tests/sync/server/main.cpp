@@ -1,7 +1,7 @@
 // The sync test server as a program, for the sync self-check and for trying the client by hand:
 //
 //   bw_sync_test_server [--port N] [--port-file PATH] [--invite ID] [--conflict POLICY]
-//                       [--fault KIND[:PATH]] ...
+//                       [--fault KIND[:PATH]] [--redirect STATUS[:PATH]] ...
 //
 // It listens on 127.0.0.1, port 8787 unless told otherwise (0 takes a free one), prints its base
 // address on one line and, with --port-file, writes the port there once it listens; then one line
@@ -51,6 +51,13 @@ std::optional<SyncTestServer::ConflictPolicy> policyNamed(const QString &name)
     return std::nullopt;
 }
 
+// "KIND[:PATH]" as the kind and the path, "/api/" when none is given.
+std::pair<QString, QString> kindAndPath(const QString &option)
+{
+    const qsizetype colon = option.indexOf(u':');
+    return {colon < 0 ? option : option.left(colon), colon < 0 ? u"/api/"_s : option.mid(colon + 1)};
+}
+
 std::optional<int> count(const QCommandLineParser &parser, const QString &option)
 {
     bool ok = false;
@@ -81,6 +88,10 @@ int main(int argc, char **argv)
         {u"page-size"_s, u"Records per sync reply at most (fewer past about 6 MiB)."_s, u"n"_s, u"200"_s},
         {u"ai-limit"_s, u"Meal estimates per account and day."_s, u"n"_s, u"3"_s},
         {u"blob-redirect"_s, u"Answer blob downloads with a redirection to a one-time address."_s},
+        {u"redirect"_s,
+            u"Answer requests under PATH (default /api/) with STATUS and a Location on this server, where "
+            u"they are carried out."_s,
+            u"status[:path]"_s},
     });
     parser.process(app);
 
@@ -102,12 +113,19 @@ int main(int argc, char **argv)
     if (parser.isSet(u"blob-redirect"_s))
         server.setBlobRedirect(SyncTestServer::BlobRedirect::sameServer);
     if (parser.isSet(u"fault"_s)) {
-        const QString spec = parser.value(u"fault"_s);
-        const qsizetype colon = spec.indexOf(u':');
-        const std::optional<SyncTestServer::Fault> fault = faultNamed(colon < 0 ? spec : spec.left(colon));
+        const auto [kind, path] = kindAndPath(parser.value(u"fault"_s));
+        const std::optional<SyncTestServer::Fault> fault = faultNamed(kind);
         if (!fault)
-            return fail(u"unknown fault: "_s + spec);
-        server.setFault(*fault, colon < 0 ? u"/api/"_s : spec.mid(colon + 1));
+            return fail(u"unknown fault: "_s + kind);
+        server.setFault(*fault, path);
+    }
+    if (parser.isSet(u"redirect"_s)) {
+        const auto [code, path] = kindAndPath(parser.value(u"redirect"_s));
+        bool ok = false;
+        const int status = code.toInt(&ok);
+        if (!ok || status < 300 || status > 399)
+            return fail(u"a redirection status is 300 to 399: "_s + code);
+        server.setRedirect(status, path);
     }
     if (parser.isSet(u"invite"_s)) {
         const QString password = qEnvironmentVariable("BW_SYNC_INVITE_PASSWORD");

@@ -183,7 +183,42 @@ SyncTestServer::Account *SyncTestServer::find(const QString &id) const
     return it == m_accounts.end() ? nullptr : it->second.get();
 }
 
+void SyncTestServer::setRedirect(int status, const QString &pathPrefix, int hops)
+{
+    m_redirectStatus = status;
+    m_redirectPrefix = pathPrefix;
+    m_redirectHops = hops;
+}
+
+std::optional<HttpReply> SyncTestServer::redirection(const HttpRequest &request, QByteArray *path) const
+{
+    *path = request.path;
+    if (m_redirectStatus == 0)
+        return std::nullopt;
+    int hops = 0;
+    while (path->startsWith(movedPrefix) && path->mid(movedPrefix.size()).startsWith('/')) {
+        *path = path->mid(movedPrefix.size());
+        ++hops;
+    }
+    if (!QString::fromUtf8(*path).startsWith(m_redirectPrefix) || hops >= m_redirectHops)
+        return std::nullopt;
+    QByteArray location = movedPrefix.toByteArray() + request.path;
+    if (!request.query.isEmpty())
+        location += '?' + request.query;
+    return HttpReply{.status = m_redirectStatus, .headers = {{"Location", location}}};
+}
+
 HttpReply SyncTestServer::handle(const HttpRequest &request)
+{
+    QByteArray path;
+    if (std::optional<HttpReply> moved = redirection(request, &path))
+        return *moved;
+    HttpRequest arrived = request;
+    arrived.path = path;
+    return carryOut(arrived);
+}
+
+HttpReply SyncTestServer::carryOut(const HttpRequest &request)
 {
     const bool matches = m_fault != Fault::none && m_faultTimes != 0
         && QString::fromUtf8(request.path).startsWith(m_faultPrefix);

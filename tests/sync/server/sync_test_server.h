@@ -90,6 +90,13 @@ public:
     void setSlowReplyMs(int ms) { m_slowReplyMs = ms; }
     void setConflictPolicy(ConflictPolicy policy) { m_conflictPolicy = policy; }
     void setBlobRedirect(BlobRedirect redirect) { m_blobRedirect = redirect; }
+    // Answers every request whose path begins with `pathPrefix` with `status` and a "Location" on
+    // this server, `hops` times over: "/moved" is put before the path at each hop, the query kept.
+    // At the last address the request is carried out as under its own path (faults apply only
+    // there). A status of 0 ends the redirections.
+    void setRedirect(int status, const QString &pathPrefix = QStringLiteral("/api/"), int hops = 1);
+    // Put before a path at each hop of a redirection.
+    static constexpr QByteArrayView movedPrefix = "/moved";
     // Records per sync reply before "hasMore" says the rest waits (fewer when they are large).
     void setPageSize(int records) { m_pageSize = records; }
     // Meal estimates each account may ask for per day (UTC, by the server's clock).
@@ -120,6 +127,10 @@ private:
     struct Account;
 
     HttpReply handle(const HttpRequest &request);
+    // The redirection that answers `request`, or none when it is to be carried out; then `path`
+    // is the path it is carried out under.
+    std::optional<HttpReply> redirection(const HttpRequest &request, QByteArray *path) const;
+    HttpReply carryOut(const HttpRequest &request);
     HttpReply route(const HttpRequest &request);
     // The account of the request's bearer token, or the refusal to send instead.
     Account *signedIn(const QByteArray &authorization, HttpReply *refusal);
@@ -154,6 +165,9 @@ private:
     int m_slowReplyMs = 3000;
     ConflictPolicy m_conflictPolicy = ConflictPolicy::newestKept;
     BlobRedirect m_blobRedirect = BlobRedirect::none;
+    int m_redirectStatus = 0;
+    QString m_redirectPrefix;
+    int m_redirectHops = 1;
     int m_pageSize = 200;
     int m_dailyLimit = 3;
     QJsonObject m_estimate;

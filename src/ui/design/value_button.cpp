@@ -1,4 +1,4 @@
-#include "ui/tasks/value_button.h"
+#include "ui/design/value_button.h"
 
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"

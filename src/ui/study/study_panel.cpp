@@ -1,4 +1,4 @@
-#include "ui/tasks/study_panel.h"
+#include "ui/study/study_panel.h"
 
 #include "core/notes/note_order.h"
 #include "core/store/dates.h"
@@ -22,9 +22,9 @@
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
+#include "ui/design/value_button.h"
 #include "ui/state/app_state.h"
-#include "ui/tasks/study_editors.h"
-#include "ui/tasks/value_button.h"
+#include "ui/study/study_editors.h"
 
 #include <QBoxLayout>
 #include <QCalendarWidget>

@@ -1,4 +1,4 @@
-#include "ui/tasks/study_editors.h"
+#include "ui/study/study_editors.h"
 
 #include "core/store/dates.h"
 #include "core/store/fmt.h"
@@ -10,7 +10,7 @@
 #include "ui/design/mono_field_style.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
-#include "ui/tasks/value_button.h"
+#include "ui/design/value_button.h"
 
 #include <QBoxLayout>
 #include <QLineEdit>

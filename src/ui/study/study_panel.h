@@ -4,7 +4,7 @@
 #include "core/study/study_edits.h"
 #include "ui/design/popover_frame.h"
 #include "ui/state/shell_environment.h"
-#include "ui/tasks/study_editors.h"
+#include "ui/study/study_editors.h"
 
 #include <QDialog>
 #include <QList>

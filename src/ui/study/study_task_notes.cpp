@@ -1,4 +1,4 @@
-#include "ui/tasks/study_task_notes.h"
+#include "ui/study/study_task_notes.h"
 
 #include "core/notes/note_order.h"
 #include "core/store/note.h"

@@ -5,13 +5,13 @@
 #include "ui/design/link_button.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/tone_label.h"
+#include "ui/design/value_button.h"
+#include "ui/study/study_editors.h"
+#include "ui/study/study_panel.h"
 #include "ui/tasks/quick_add_row.h"
-#include "ui/tasks/study_editors.h"
-#include "ui/tasks/study_panel.h"
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/task_list_view.h"
 #include "ui/tasks/tasks_screen.h"
-#include "ui/tasks/value_button.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
