@@ -92,7 +92,7 @@ struct Fixture
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         sync = std::make_unique<SyncEngine>(
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
-        state = std::make_unique<AppState>(defaults);
+        state = std::make_unique<AppState>(defaults, clock);
         lists = std::make_unique<StoreLists>(context.get());
         commands = std::make_unique<CommandRegistry>(environment());
         index = std::make_unique<PaletteSearchIndex>(context.get());

@@ -112,7 +112,7 @@ struct FocusTab
             pomodoro->enqueue(*tasks[i], false);
         sync = std::make_unique<SyncEngine>(
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
-        state = std::make_unique<AppState>(defaults);
+        state = std::make_unique<AppState>(defaults, clock);
         screen = std::make_unique<FocusScreen>(ShellEnvironment{state.get(), &calendar, pomodoro.get(),
             sync.get(), context.get(), &defaults, &themes, &reminders, &update, &clock});
         screen->resize(1440, 860);

@@ -121,7 +121,7 @@ struct Shell
         context = ModelContext::open(dir.filePath(u"Bench.store"_s), &error);
         sync = std::make_unique<SyncEngine>(
             context.get(), tokens, dir.filePath(u"sync-state.json"_s), reminders, clock);
-        state = std::make_unique<AppState>(defaults);
+        state = std::make_unique<AppState>(defaults, clock);
         links = std::make_unique<StoreLinkIndex>(context.get());
         deletion = std::make_unique<NoteDeletion>(context.get(), state.get(), voice);
         environment.appState = state.get();

@@ -70,7 +70,7 @@ void BM_SelectAnotherTask(benchmark::State &state)
     context->save();
 
     Defaults defaults(dir.filePath(u"defaults.json"_s));
-    AppState appState(defaults);
+    AppState appState(defaults, clock);
     NoReminders reminders;
     ShellEnvironment environment;
     environment.appState = &appState;

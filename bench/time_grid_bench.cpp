@@ -92,7 +92,7 @@ struct WeekGrid
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         sync = std::make_unique<SyncEngine>(
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
-        state = std::make_unique<AppState>(defaults);
+        state = std::make_unique<AppState>(defaults, clock);
         grid = std::make_unique<TimeGrid>(ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(),
             context.get(), &defaults, &themes, &reminders, &update, &clock});
         grid->resize(1200, 900);

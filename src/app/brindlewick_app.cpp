@@ -85,6 +85,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     app->m_clock = std::move(clock);
     const QStringList launch = arguments.mid(1);
     app->m_defaults = std::make_unique<Defaults>(Defaults::standardPath(), launch);
+    if (const std::optional<QString> pinned = app->m_defaults->stored(Settings::bwNow)) {
+        const QDateTime start = QDateTime::fromString(*pinned, Qt::ISODate);
+        if (start.isValid())
+            app->m_clock = std::make_unique<SystemClock>(start);
+        else
+            std::fputs(qPrintable(u"BWNow: 읽을 수 없는 시각입니다: "_s + *pinned + u'\n'), stderr);
+    }
     app->m_demo = DemoMode::isOn(*app->m_defaults);
     if (app->m_demo) {
         // A demo run works on a copy of the user's settings, so its writes (the daily upkeep's
@@ -184,7 +191,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     }
     app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), *app->m_tokens, syncState,
         *app->m_notifications, *app->m_clock, SyncEngine::Options{.demo = app->m_demo});
-    app->m_appState = std::make_unique<AppState>(*app->m_defaults);
+    app->m_appState = std::make_unique<AppState>(*app->m_defaults, *app->m_clock);
     DemoMode::apply(*app->m_appState, *app->m_defaults);
     DemoMode::selectDefaults(*app->m_appState, *app->m_context, *app->m_defaults);
 
@@ -234,7 +241,7 @@ void BrindlewickApp::openCalendars()
         if (!folder.isEmpty()) {
             m_calendarStore = std::make_unique<VdirCalendarStore>(
                 folder, *m_defaults, *m_clock, VdirCalendarStore::Consent::given);
-            DemoCalendar::insertEvents(*m_calendarStore);
+            DemoCalendar::insertEvents(*m_calendarStore, m_clock->now());
         } else {
             // A demo never reads the user's own calendars: without its folder it shows none.
             std::fputs((reason + u'\n').toUtf8().constData(), stderr);
@@ -250,7 +257,7 @@ bool BrindlewickApp::openStore(QString *error)
 {
     QString reason;
     if (m_demo)
-        m_context = DemoMode::makeContainer(*m_defaults, &reason);
+        m_context = DemoMode::makeContainer(*m_defaults, m_clock->now(), &reason);
     else
         m_context
             = ModelContext::open(QDir(PersistenceController::appSupportDirectory())

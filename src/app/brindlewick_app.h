@@ -55,8 +55,9 @@ class BrindlewickApp : public QObject
 
 public:
     // Builds everything in start-up order from the launch arguments (program path first), on the
-    // system's clock or on `clock` (a test's manual one). Gives nullptr and the message to show
-    // when the store cannot be opened.
+    // system's clock or on `clock` (a test's manual one); "-BWNow" replaces either with the
+    // system's clock started at that moment. Gives nullptr and the message to show when the store
+    // cannot be opened.
     static std::unique_ptr<BrindlewickApp> create(const QStringList &arguments, QString *error);
     static std::unique_ptr<BrindlewickApp> create(
         const QStringList &arguments, QString *error, std::unique_ptr<Clock> clock);

@@ -1,15 +1,19 @@
 #include "app/brindlewick_app.h"
 #include "app/main_window.h"
 #include "app/settings_window.h"
+#include "core/demo/demo_mode.h"
+#include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
+#include "core/store/task_item.h"
 #include "core/tasks/notification_service.h"
 #include "core/tasks/quick_add.h"
 #include "core/tasks/quick_add_parser.h"
 #include "fixtures/private_home.h"
 #include "linux/platform.h"
+#include "platform/api/clock.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/window_placement.h"
 #include "ui/settings/account_view.h"
@@ -154,6 +158,22 @@ TEST_F(BrindlewickAppTest, DemoModeLeavesTheUsersStoreAndTheSampleSetAlone)
     EXPECT_TRUE(app->isDemo());
     EXPECT_EQ(counts(app->context()), (Counts{3, 10, 7}));
     EXPECT_FALSE(QFile::exists(m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s)));
+}
+
+TEST_F(BrindlewickAppTest, BWNowStartsTheProgramsClockAtTheMomentGiven)
+{
+    const QDateTime moment = QDateTime::fromString(u"2028-02-29T23:58:00+09:00"_s, Qt::ISODate);
+    auto app = start({u"-BWDemo"_s, u"YES"_s, u"-BWNow"_s, moment.toString(Qt::ISODate)});
+    ASSERT_TRUE(app);
+    const QDateTime now = app->environment().clock->now();
+    EXPECT_GE(moment.msecsTo(now), 0);
+    EXPECT_LE(moment.msecsTo(now), 60'000) << "it runs on from the moment";
+    const QDateTime today = Dates::startOfDay(moment.toLocalTime());
+    EXPECT_EQ(app->appState().selectedDate(), today);
+    const QList<TaskItem *> booking = app->context().fetch<TaskItem>(
+        [](const TaskItem &task) { return task.title() == DemoMode::bookingTaskTitle; });
+    ASSERT_EQ(booking.size(), 1);
+    EXPECT_EQ(booking.first()->dueDate(), Dates::at(today, 14, 0)) << "the demo data are dated from it";
 }
 
 TEST_F(BrindlewickAppTest, ADemoRunKeepsItsSettingsOutOfTheUsersFile)

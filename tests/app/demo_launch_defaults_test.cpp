@@ -2,6 +2,7 @@
 #include "core/demo/demo_mode.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "platform/api/manual_clock.h"
 #include "ui/state/app_state.h"
 
 #include <QTemporaryDir>
@@ -54,7 +55,7 @@ protected:
         std::unique_ptr<ModelContext> context = ModelContext::open(m_dir.filePath(name), &error);
         if (context) {
             Defaults defaults(m_dir.filePath(name + u".json"_s), arguments);
-            DemoMode::insertDemoData(*context, defaults);
+            DemoMode::insertDemoData(*context, defaults, m_now);
         }
         return context;
     }
@@ -63,7 +64,7 @@ protected:
     Outcome launch(const QStringList &arguments, const ModelContext &context)
     {
         const Defaults defaults(m_dir.filePath(u"settings.json"_s), arguments);
-        AppState state(defaults);
+        AppState state(defaults, m_clock);
         DemoMode::apply(state, defaults);
         DemoMode::selectDefaults(state, context, defaults);
 
@@ -98,6 +99,9 @@ protected:
     }
 
     QTemporaryDir m_dir;
+    // The start of the demo stores and of the UI state.
+    const QDateTime m_now{QDate(2026, 3, 10), QTime(9, 0)};
+    const ManualClock m_clock{m_now};
     std::unique_ptr<ModelContext> m_plain;
     std::unique_ptr<ModelContext> m_withPdf;
 };

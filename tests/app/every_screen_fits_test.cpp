@@ -26,11 +26,16 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A screen or sheet as the launch keys of a demo run open it.
+// The small hours of a holiday in the test's zone: the day grid opens at midnight with the day's
+// events below it, and the holiday stands among them.
+const QString holidayNight = u"2026-12-25T01:30:00"_s;
+
+// A screen or sheet as the launch keys of a demo run open it, at a moment of the test's zone.
 struct Screen
 {
     const char *name;
     QStringList keys;
+    QString now = holidayNight;
 };
 
 // Names the screen in a failure, instead of its bytes.
@@ -46,6 +51,8 @@ const Screen screens[] = {
     {"event_popover", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"week"_s, u"-BWEventPopover"_s, u"YES"_s}},
     {"event_popover_day",
         {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"day"_s, u"-BWEventPopover"_s, u"YES"_s}},
+    {"calendar_week_late", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"week"_s}, u"2028-02-29T23:58:00"_s},
+    {"calendar_day_late", {u"-BWTab"_s, u"calendar"_s, u"-BWMode"_s, u"day"_s}, u"2028-02-29T23:59:00"_s},
     {"new_event", {u"-BWTab"_s, u"calendar"_s, u"-BWNewEvent"_s, u"YES"_s}},
     {"tasks", {u"-BWTab"_s, u"tasks"_s}},
     {"task", {u"-BWTab"_s, u"tasks"_s, u"-BWTask"_s, u"기출"_s}},
@@ -146,11 +153,12 @@ QString reported(const QMap<QString, QStringList> &found)
     return report.join(u'\n');
 }
 
-std::unique_ptr<BrindlewickApp> startDemo(const QStringList &keys)
+// A demo run under the launch keys with its clock started at `now`, shown and settled.
+std::unique_ptr<BrindlewickApp> startDemo(const QStringList &keys, const QString &now = holidayNight)
 {
     QString error;
-    std::unique_ptr<BrindlewickApp> app
-        = BrindlewickApp::create(QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s} + keys, &error);
+    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create(
+        QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s, u"-BWNow"_s, now} + keys, &error);
     EXPECT_TRUE(app) << error.toStdString();
     if (!app)
         return app;
@@ -171,7 +179,7 @@ class EveryScreenFits : public ::testing::TestWithParam<Screen>
 
 TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
 {
-    std::unique_ptr<BrindlewickApp> app = startDemo(GetParam().keys);
+    std::unique_ptr<BrindlewickApp> app = startDemo(GetParam().keys, GetParam().now);
     ASSERT_TRUE(app);
     MainWindow *window = app->mainWindow();
 
@@ -202,8 +210,8 @@ INSTANTIATE_TEST_SUITE_P(LaunchKeys, EveryScreenFits, ::testing::ValuesIn(screen
 TEST(EveryScreenFits, ATabBroughtBackAfterAResizeFitsTheNewWidth)
 {
     QString error;
-    std::unique_ptr<BrindlewickApp> app
-        = BrindlewickApp::create(QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s}, &error);
+    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create(
+        QStringList{u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s, u"-BWNow"_s, holidayNight}, &error);
     ASSERT_TRUE(app) << error.toStdString();
     app->showMainWindow();
     MainWindow *window = app->mainWindow();

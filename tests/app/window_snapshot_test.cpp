@@ -107,7 +107,7 @@ TEST_F(WindowSnapshotTest, SizesTheFirstWideWindowInDemoModeOnly)
     wide.resize(800, 600);
     wide.show();
 
-    ManualClock clock(QDateTime::currentDateTime());
+    ManualClock clock(QDateTime(QDate(2026, 3, 11), QTime(9, 0)));
     WindowSnapshot::applySize(defaults({u"-BWWindowSize"_s, u"1440x900"_s}), clock);
     clock.advance(700ms);
     EXPECT_EQ(wide.size(), QSize(800, 600));

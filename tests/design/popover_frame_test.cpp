@@ -27,6 +27,16 @@ TEST(PopoverFrame, StandsBesideItsAnchorInsideTheWindow)
             QPoint(186, 492)},
         {"edge: an anchor scrolled half out of sight aligns with its visible part", QRect(100, -50, 80, 100),
             window, QPoint(186, 8)},
+        {"edge: an anchor wholly below the window keeps the panel at the bottom edge",
+            QRect(200, 800, 600, 40), window, QPoint(200, 492)},
+        {"edge: an anchor wholly above the window keeps the panel at the top edge", QRect(200, -300, 600, 40),
+            window, QPoint(200, 8)},
+        {"edge: an anchor right of the window keeps the panel at the right edge", QRect(1100, 100, 80, 40),
+            window, QPoint(692, 100)},
+        {"edge: an anchor left of the window keeps the panel at the left edge", QRect(-200, 100, 80, 40),
+            window, QPoint(8, 100)},
+        {"edge: the day column's event below a short window", QRect(56, 700, 664, 44), QRect(0, 0, 720, 540),
+            QPoint(56, 332)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

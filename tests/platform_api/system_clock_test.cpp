@@ -34,3 +34,18 @@ TEST(SystemClock, ReadsTheMachineAndItsTimersFireOnce)
     EXPECT_FALSE(timer->isActive());
     EXPECT_GE(clock.steadyMsecs(), steady);
 }
+
+// A clock pinned to a moment reads that moment at the start, in the local zone, and then runs on
+// with the machine, whatever the machine's own date.
+TEST(SystemClock, PinnedToAMomentRunsOnFromIt)
+{
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2028-02-29T23:58:00+09:00"), Qt::ISODate);
+    SystemClock clock(start);
+    const QDateTime first = clock.now();
+    EXPECT_EQ(first.timeSpec(), Qt::LocalTime);
+    EXPECT_GE(start.msecsTo(first), 0);
+    EXPECT_LE(start.msecsTo(first), 5000);
+    QTest::qWait(50);
+    EXPECT_GE(first.msecsTo(clock.now()), 45);
+    EXPECT_LE(start.msecsTo(clock.now()), 10000);
+}

@@ -60,7 +60,7 @@ protected:
 
     void fillStore()
     {
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = m_clock.now();
         auto *project = m_context->insert(
             std::make_unique<TaskItem>(u"개인금융부"_s, QDateTime(), TaskPriority::none, true));
         const struct

@@ -182,7 +182,7 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
 
 TEST_F(MonoRootViewTest, TheHeaderDropsWhatItsNewClassHasNoRoomFor)
 {
-    MonoHeader header(m_state.get(), m_sync.get(), LayoutClass::wide);
+    MonoHeader header(m_state.get(), m_sync.get(), m_clock, LayoutClass::wide);
     header.resize(1200, MonoHeader::barHeight);
     header.show();
     ASSERT_TRUE(header.dateLabel());
@@ -301,7 +301,9 @@ TEST_F(MonoRootViewTest, KeepsTheDailyTasksWhileShown)
 
 TEST_F(MonoRootViewTest, ComingOnScreenMakesTodaysStudyTasks)
 {
-    auto project = std::make_unique<TaskItem>(u"한국사"_s, QDateTime(), TaskPriority::none, true);
+    // Made today: a slot counts from the day its project was made.
+    auto project = std::make_unique<TaskItem>(
+        u"한국사"_s, QDateTime(), TaskPriority::none, true, m_clock.now().toUTC());
     project->setStudySlots({{{1, 2, 3, 4, 5, 6, 7}, 0, 30, std::nullopt}});
     TaskItem *studied = m_context->insert(std::move(project));
     m_context->save();

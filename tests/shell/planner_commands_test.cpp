@@ -124,7 +124,7 @@ TEST_F(PlannerCommandsTest, PaletteTogglesAndTodayKeepsTheView)
     m_state->setSelectedDate(Dates::make(2020, 1, 1));
     action(u"오늘로 이동"_s)->trigger();
     EXPECT_EQ(m_state->tab(), MainTab::calendar);
-    EXPECT_EQ(m_state->selectedDate(), Dates::startOfDay(QDateTime::currentDateTime()));
+    EXPECT_EQ(m_state->selectedDate(), Dates::startOfDay(m_clock.now()));
     EXPECT_EQ(m_state->calendarMode(), CalendarMode::week);
 }
 
@@ -155,7 +155,7 @@ TEST_F(PlannerCommandsTest, NewNoteCreatesAnEmptyNoteOfToday)
     action(u"새 노트"_s)->trigger();
     const QList<Note *> notes = m_context->fetch<Note>();
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes[0]->date(), Dates::startOfDay(QDateTime::currentDateTime()));
+    EXPECT_EQ(notes[0]->date(), Dates::startOfDay(m_clock.now()));
     EXPECT_EQ(m_state->tab(), MainTab::notes);
     EXPECT_EQ(m_state->selectedNoteID(), notes[0]->uid());
 }

@@ -1,6 +1,7 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "platform/api/manual_clock.h"
 #include "ui/state/app_state.h"
 
 #include <QSignalSpy>
@@ -26,21 +27,20 @@ protected:
         return m_context->insert(std::make_unique<TaskItem>(title, due, TaskPriority::none, project));
     }
 
+    QDateTime today() const { return Dates::startOfDay(m_clock.now()); }
+
     QTemporaryDir m_dir;
     Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    // Just before midnight, so that a state that took the day of another clock shows.
+    const ManualClock m_clock{QDateTime(QDate(2026, 12, 31), QTime(23, 58))};
     std::unique_ptr<ModelContext> m_context;
 };
-
-QDateTime today()
-{
-    return Dates::startOfDay(QDateTime::currentDateTime());
-}
 
 } // namespace
 
 TEST_F(AppStateTest, StartsFromTheInitialValues)
 {
-    const AppState state(m_defaults);
+    const AppState state(m_defaults, m_clock);
     EXPECT_EQ(state.tab(), MainTab::tasks);
     EXPECT_EQ(state.calendarMode(), CalendarMode::month);
     EXPECT_EQ(state.selectedDate(), today());
@@ -74,7 +74,7 @@ TEST_F(AppStateTest, AppliesTheStartScreen)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.code);
         m_defaults.setValue(u"startScreen"_s, c.code);
-        const AppState state(m_defaults);
+        const AppState state(m_defaults, m_clock);
         EXPECT_EQ(state.tab(), c.tab);
         EXPECT_EQ(state.calendarMode(), c.mode);
         EXPECT_EQ(state.taskFilter(), TaskFilter::today());
@@ -83,7 +83,7 @@ TEST_F(AppStateTest, AppliesTheStartScreen)
 
 TEST_F(AppStateTest, NotifiesOnlyRealChangesButAlwaysForSheets)
 {
-    AppState state(m_defaults);
+    AppState state(m_defaults, m_clock);
     QSignalSpy tabs(&state, &AppState::tabChanged);
     QSignalSpy sheets(&state, &AppState::sheetChanged);
     QSignalSpy requests(&state, &AppState::quickAddRequestChanged);
@@ -102,7 +102,7 @@ TEST_F(AppStateTest, NotifiesOnlyRealChangesButAlwaysForSheets)
 
 TEST_F(AppStateTest, StepsByTheCalendarView)
 {
-    AppState state(m_defaults);
+    AppState state(m_defaults, m_clock);
     const QDateTime march31 = Dates::make(2025, 3, 31);
     const struct
     {
@@ -125,7 +125,7 @@ TEST_F(AppStateTest, StepsByTheCalendarView)
 
 TEST_F(AppStateTest, NewEventStartsAtTheSelectedDate)
 {
-    AppState state(m_defaults);
+    AppState state(m_defaults, m_clock);
     state.newEvent();
     ASSERT_TRUE(state.sheet());
     const auto *event = std::get_if<SheetKind::NewEvent>(&state.sheet()->value);
@@ -140,7 +140,7 @@ TEST_F(AppStateTest, NewEventStartsAtTheSelectedDate)
 
 TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
 {
-    AppState state(m_defaults);
+    AppState state(m_defaults, m_clock);
     state.setNoteFilter(NoteFilter::byTag(u"회의"_s));
     state.setTab(MainTab::calendar);
     Note *note = state.newNote(*m_context, Dates::make(2025, 3, 14, 15, 30));
@@ -164,7 +164,7 @@ TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
 
 TEST_F(AppStateTest, OpeningANoteKeepsAllButTagFilters)
 {
-    AppState state(m_defaults);
+    AppState state(m_defaults, m_clock);
     Note note(u"회의"_s, u""_s);
     state.setNoteFilter(NoteFilter::pinned());
     state.open(note);
@@ -181,7 +181,7 @@ TEST_F(AppStateTest, OpeningATaskPicksAListThatShowsIt)
     TaskItem *inProject = addTask(u"하위"_s, today());
     inProject->setProject(project);
     TaskItem *done = addTask(u"끝난 일"_s, today());
-    done->setStatus(TaskStatus::done, QDateTime::currentDateTimeUtc());
+    done->setStatus(TaskStatus::done, m_clock.now().toUTC());
     TaskItem *nextWeek = addTask(u"다음 주"_s, Dates::addingDays(today(), 7));
     TaskItem *dueToday = addTask(u"오늘"_s, today());
 
@@ -201,7 +201,7 @@ TEST_F(AppStateTest, OpeningATaskPicksAListThatShowsIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        AppState state(m_defaults);
+        AppState state(m_defaults, m_clock);
         state.setTab(MainTab::calendar);
         state.setTaskFilter(c.before);
         state.open(*c.task);

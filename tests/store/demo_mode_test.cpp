@@ -35,7 +35,7 @@ protected:
     {
         m_defaults = std::make_unique<Defaults>(m_dir.filePath(u"settings.json"_s), arguments);
         QString error;
-        std::unique_ptr<ModelContext> context = DemoMode::makeContainer(*m_defaults, &error);
+        std::unique_ptr<ModelContext> context = DemoMode::makeContainer(*m_defaults, m_now, &error);
         EXPECT_TRUE(context) << error.toStdString();
         return context;
     }
@@ -49,6 +49,8 @@ protected:
 
     QTemporaryDir m_dir;
     std::unique_ptr<Defaults> m_defaults;
+    // The start of every demo store made here: a holiday's small hours.
+    const QDateTime m_now{QDate(2026, 12, 25), QTime(1, 30)};
 };
 
 } // namespace
@@ -89,8 +91,7 @@ TEST_F(DemoStore, DatesFollowTheDayOfTheStart)
 {
     const std::unique_ptr<ModelContext> context = make();
     ASSERT_TRUE(context);
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime today = Dates::startOfDay(now);
+    const QDateTime today = Dates::startOfDay(m_now);
 
     TaskItem *booking = titled<TaskItem>(*context, DemoMode::bookingTaskTitle);
     ASSERT_TRUE(booking);
@@ -102,8 +103,8 @@ TEST_F(DemoStore, DatesFollowTheDayOfTheStart)
 
     TaskItem *shopping = titled<TaskItem>(*context, u"주말 장보기"_s);
     ASSERT_TRUE(shopping);
-    EXPECT_EQ(Dates::daysBetween(now, shopping->dueDate()), -2);
-    EXPECT_TRUE(shopping->isOverdue(now));
+    EXPECT_EQ(Dates::daysBetween(m_now, shopping->dueDate()), -2);
+    EXPECT_TRUE(shopping->isOverdue(m_now));
 
     TaskItem *walk = titled<TaskItem>(*context, u"아침 산책"_s);
     ASSERT_TRUE(walk);
@@ -145,7 +146,7 @@ TEST_F(DemoStore, EveryTaskAndNoteHoldsItsFixedContents)
 {
     const std::unique_ptr<ModelContext> context = make();
     ASSERT_TRUE(context);
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(m_now);
     const auto day = [&today](int n, int hour = -1, int minute = 0) {
         const QDateTime date = Dates::addingDays(today, n);
         return hour < 0 ? date : Dates::at(date, hour, minute);
@@ -255,7 +256,7 @@ TEST_F(DemoStore, FocusAndDietRecordsHoldTheirFixedContents)
 {
     const std::unique_ptr<ModelContext> context = make();
     ASSERT_TRUE(context);
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(m_now);
     TaskItem *booking = titled<TaskItem>(*context, DemoMode::bookingTaskTitle);
     ASSERT_TRUE(booking);
 
@@ -283,7 +284,7 @@ TEST_F(DemoStore, FocusAndDietRecordsHoldTheirFixedContents)
         std::sort(days.begin(), days.end());
     }
     EXPECT_EQ(profile.workoutDays(), days);
-    EXPECT_TRUE(Diet::workout(profile, context->fetch<DietLog>(), QDateTime::currentDateTime()).has_value());
+    EXPECT_TRUE(Diet::workout(profile, context->fetch<DietLog>(), m_now).has_value());
     EXPECT_EQ(profile.workoutStart(), 1140);
     EXPECT_EQ(profile.workoutRaw(), 4);
 

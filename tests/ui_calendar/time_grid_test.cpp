@@ -64,15 +64,17 @@ TEST_F(TimeGridTest, FillsTheHeightWithRowsOfAtLeast44)
     const struct
     {
         int height;
-        double hourHeight;
         bool scrolls;
-    } cases[] = {{900, 44, true}, {1200, (1200 - inset) / 24, false}};
+    } cases[] = {{900, true}, {1200, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.height);
         const auto grid = weekGrid(c.height);
         const GridMetrics m = grid->canvas()->metrics();
-        EXPECT_DOUBLE_EQ(m.hourHeight, c.hourHeight);
-        EXPECT_EQ(grid->canvas()->height(), int(std::round(inset + c.hourHeight * 24)));
+        // The strip above 00:00 and the one below 24:00 take their share first.
+        const double strips = inset + grid->canvas()->bottomInset();
+        const double hourHeight = c.scrolls ? 44 : (c.height - strips) / 24;
+        EXPECT_DOUBLE_EQ(m.hourHeight, hourHeight);
+        EXPECT_EQ(grid->canvas()->height(), int(std::round(strips + hourHeight * 24)));
         EXPECT_EQ(grid->verticalScrollBar()->maximum() > 0, c.scrolls);
         EXPECT_NEAR(m.columnWidth, 100, 0.01) << "the board's width less the gutter, shared by seven";
     }
@@ -168,6 +170,39 @@ TEST_F(TimeGridTest, ShowsTheLabelsAtTheTopWhole)
         }
         if (const std::optional<QRectF> now = canvas.nowLabelBox(m)) {
             EXPECT_GE(now->top(), 0) << "the now label fits at 00:00 too";
+        }
+    }
+}
+
+TEST_F(TimeGridTest, ShowsTheNowLabelWholeAtTheEndOfTheDay)
+{
+    const struct
+    {
+        const char *name;
+        int height;
+        QDateTime now;
+    } cases[] = {
+        {"a short grid at 23:58", 600, at(3, 11, 23, 58)},
+        {"a short grid at 23:59", 600, at(3, 11, 23, 59)},
+        {"a tall grid at 23:59", 1200, at(3, 11, 23, 59)},
+        {"a grid just tall enough at 23:59", 1070, at(3, 11, 23, 59)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setNow(c.now);
+        for (const int days : {7, 1}) {
+            SCOPED_TRACE(days);
+            const auto grid = weekGrid(c.height);
+            if (days == 1)
+                grid->setDays({at(3, 11)}, range(at(3, 11), at(3, 12)));
+            QCoreApplication::processEvents();
+            QScrollBar &scroll = *grid->verticalScrollBar();
+            scroll.setValue(scroll.maximum());
+            const TimeGridCanvas &canvas = *grid->canvas();
+            const std::optional<QRectF> now = canvas.nowLabelBox(canvas.metrics());
+            ASSERT_TRUE(now);
+            EXPECT_LE(now->bottom(), canvas.height()) << "inside the board";
+            EXPECT_LE(now->bottom(), scroll.value() + grid->viewport()->height()) << "in view, not cut";
         }
     }
 }

@@ -72,7 +72,7 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        m_clock.setNow(Dates::at(Dates::startOfDay(QDateTime::currentDateTime()), 10, 0));
+        m_clock.setNow(Dates::at(Dates::startOfDay(m_clock.now()), 10, 0));
     }
     void open(int width = 1440)
     {
@@ -110,7 +110,7 @@ protected:
 
 TEST_F(TasksScreenTest, QuickAddMakesTheTaskOfTheLineInTheDemoStore)
 {
-    DemoMode::insertDemoData(*m_context, m_defaults);
+    DemoMode::insertDemoData(*m_context, m_defaults, m_clock.now());
     TaskItem *finance = m_context->insert(std::make_unique<TaskItem>(
         u"개인금융부"_s, QDateTime(), TaskPriority::none, true, m_clock.now().toUTC()));
     m_context->save();

@@ -145,7 +145,8 @@ void backupArchive(LogicSelfTest::Run &run)
     if (!context)
         return failBackup(run, error);
     Defaults defaults(base + u".json"_s);
-    DemoMode::insertDemoData(*context, defaults);
+    const QDateTime now = QDateTime::currentDateTime();
+    DemoMode::insertDemoData(*context, defaults, now);
     const QList<Note *> notes = context->fetch<Note>();
     for (Note *note : notes) {
         if (note->title() == DemoMode::tripNoteTitle) {
@@ -154,8 +155,8 @@ void backupArchive(LogicSelfTest::Run &run)
         }
     }
 
-    const QString archive = NoteExport::backupZip(
-        notes, context->fetch<TaskItem>(), &error, QDateTime::currentDateTime(), run.scratchDirectory);
+    const QString archive
+        = NoteExport::backupZip(notes, context->fetch<TaskItem>(), &error, now, run.scratchDirectory);
     QFile file(archive);
     if (archive.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         failBackup(run, archive.isEmpty() ? error : file.errorString());

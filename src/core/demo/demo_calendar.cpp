@@ -77,7 +77,7 @@ QString makeFolder(QString *error)
     return root;
 }
 
-void insertEvents(CalendarStore &store)
+void insertEvents(CalendarStore &store, const QDateTime &now)
 {
     std::optional<CalendarInfo> personal;
     std::optional<CalendarInfo> work;
@@ -87,7 +87,7 @@ void insertEvents(CalendarStore &store)
         else if (calendar.calendarIdentifier == accountName + u'/' + workCalendar)
             work = calendar;
     }
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(now);
     const auto at = [&today](int days, int hour, int minute) {
         return Dates::at(Dates::addingDays(today, days), hour, minute);
     };

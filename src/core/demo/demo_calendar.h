@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class CalendarStore;
@@ -20,8 +21,9 @@ inline const QString holidayFileName = QStringLiteral("holidays.ics");
 QString makeFolder(QString *error);
 
 // Saves the demo events into the two calendars of `store` (a store over makeFolder()'s folder):
-// a weekly meeting, lunch and a review today, a night job across midnight, a dentist's
-// appointment, a three-day trip and a yearly anniversary. A calendar the store lacks gets none.
-void insertEvents(CalendarStore &store);
+// a weekly meeting, lunch and a review on the day of `now`, a night job across midnight, a
+// dentist's appointment, a three-day trip and a yearly anniversary. A calendar the store lacks gets
+// none.
+void insertEvents(CalendarStore &store, const QDateTime &now);
 
 } // namespace DemoCalendar

@@ -204,7 +204,7 @@ QString makeSettingsFile(const QString &userPath, QString *error)
     return path;
 }
 
-std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error)
+std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime &now, QString *error)
 {
     const QString path = storePath();
     if (path.isEmpty()) {
@@ -221,18 +221,17 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error)
     file.close();
     std::unique_ptr<ModelContext> context = ModelContext::open(path, error);
     if (context)
-        insertDemoData(*context, defaults);
+        insertDemoData(*context, defaults, now);
     return context;
 }
 
-void insertDemoData(ModelContext &context, Defaults &defaults)
+void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &now)
 {
-    const QDateTime now = QDateTime::currentDateTime();
     const QDateTime today = Dates::startOfDay(now);
     const auto day = [&today](int n) { return Dates::addingDays(today, n); };
     // A task's sort order is its creation time; a millisecond between two tasks keeps the order in
     // which they are made even when they are made within the same millisecond.
-    QDateTime created = QDateTime::currentDateTimeUtc();
+    QDateTime created = now.toUTC();
     const auto task = [&context, &created](const QString &title, const QDateTime &due,
                           TaskPriority priority = TaskPriority::none, bool isProject = false) {
         auto item = std::make_unique<TaskItem>(title, due, priority, isProject, created);
@@ -280,7 +279,7 @@ void insertDemoData(ModelContext &context, Defaults &defaults)
     yoga->setHasDueTime(true);
     yoga->setBlockMinutes(90);
     yoga->setRepeatType(RepeatType::weekly);
-    task(u"아침 산책"_s, today)->setStatus(TaskStatus::done, QDateTime::currentDateTimeUtc());
+    task(u"아침 산책"_s, today)->setStatus(TaskStatus::done, now.toUTC());
 
     const auto note = [&context](const QString &title, const QString &content, const QDateTime &date) {
         return context.insert(std::make_unique<Note>(title, content, date));

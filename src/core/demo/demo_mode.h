@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -43,14 +44,15 @@ QString storePath();
 QString makeSettingsFile(const QString &userPath, QString *error);
 
 // Deletes the old demo store with its "-shm" and "-wal" companions (missing files are fine), opens a
-// new one and fills it with insertDemoData. Gives nullptr and the reason in `error` when the folder
-// cannot be made or the store cannot be opened.
-std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, QString *error);
+// new one and fills it with insertDemoData around `now`. Gives nullptr and the reason in `error`
+// when the folder cannot be made or the store cannot be opened.
+std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime &now, QString *error);
 
 // Inserts the demo data set (3 projects, 10 tasks, 7 notes, or 8 with "BWPdfNote", 2 focus sessions,
 // the diet profile, 5 weight and 2 meal logs) and saves; a failed save is left to the next one.
-// "BWSeedPosition" and "BWInkSizes" decorate the PDF note.
-void insertDemoData(ModelContext &context, Defaults &defaults);
+// "BWSeedPosition" and "BWInkSizes" decorate the PDF note. Dates and creation times are counted
+// from `now` (the program's clock), so a demo run at a pinned instant shows the same data.
+void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &now);
 
 // Fresh settings for the demo's focus timer ("focus.json" in the demo folder, emptied first), under
 // the same launch arguments; nullptr without the folder.

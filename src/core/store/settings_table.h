@@ -121,6 +121,10 @@ inline const Setting<QString> bwWindowSize{"BWWindowSize"_L1, {}, true}; // "<wi
 inline const Setting<QString> bwSnapshot{"BWSnapshot"_L1, {}, true}; // the picture's file
 // Seconds after start; a value of 0 or less counts as the default.
 inline const Setting<double> bwSnapshotDelay{"BWSnapshotDelay"_L1, 3, true};
+// The program's clock starts at this moment (ISO 8601: "2026-12-25T01:30:00", local time, or with
+// "Z" or an offset) and runs on from it, in any run, demo or not: how a picture is taken at a chosen
+// hour of a chosen day.
+inline const Setting<QString> bwNow{"BWNow"_L1, {}, true};
 // Prints "painted" and ends the run once the main window has been drawn for the first time (in any
 // run, demo or not): how a start-up is timed from outside.
 inline const Setting<bool> bwFirstPaint{"BWFirstPaint"_L1, false, true};
@@ -194,6 +198,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(bwWindowSize);
     visit(bwSnapshot);
     visit(bwSnapshotDelay);
+    visit(bwNow);
     visit(bwFirstPaint);
 }
 

@@ -25,12 +25,19 @@ private:
 } // namespace
 
 SystemClock::SystemClock()
+    : SystemClock(QDateTime())
+{ }
+
+SystemClock::SystemClock(const QDateTime &start)
+    : m_start(start.toLocalTime())
 {
     m_steady.start();
 }
 
 QDateTime SystemClock::now() const
 {
+    if (m_start.isValid())
+        return m_start.addMSecs(m_steady.elapsed());
     return QDateTime::currentDateTime();
 }
 

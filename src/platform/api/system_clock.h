@@ -10,6 +10,10 @@ class SystemClock : public Clock
 {
 public:
     SystemClock();
+    // A wall clock that reads `start` now and runs on from there at the machine's pace, for a run
+    // pinned to a chosen moment (a picture at 23:58 or on a holiday); the steady line and the
+    // timers are the machine's as ever. An invalid `start` is the machine's wall clock.
+    explicit SystemClock(const QDateTime &start);
 
     QDateTime now() const override;
     qint64 steadyMsecs() const override;
@@ -17,4 +21,5 @@ public:
 
 private:
     QElapsedTimer m_steady;
+    QDateTime m_start;
 };

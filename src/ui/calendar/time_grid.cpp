@@ -105,6 +105,11 @@ GridMetrics TimeGridCanvas::metrics() const
     return metrics;
 }
 
+double TimeGridCanvas::bottomInset() const
+{
+    return std::max(0.0, DesignFont::lineHeight(labelFont(m_gutter)) - nowLabelRise);
+}
+
 void TimeGridCanvas::setNow(const QDateTime &now)
 {
     m_now = now;
@@ -502,10 +507,10 @@ int TimeGrid::initialHour() const
 
 void TimeGrid::resizeEvent(QResizeEvent *event)
 {
-    // The rows below the top strip fill the height when it allows.
-    const int board
-        = std::max(int(std::ceil(TimeGridCanvas::topInset + minimumHourHeight * hours)), height());
-    m_canvas->setHourHeight((board - TimeGridCanvas::topInset) / hours);
+    // The rows between the strips fill the height when it allows.
+    const double strips = TimeGridCanvas::topInset + m_canvas->bottomInset();
+    const int board = std::max(int(std::ceil(strips + minimumHourHeight * hours)), height());
+    m_canvas->setHourHeight((board - strips) / hours);
     m_canvas->setMinimumHeight(board);
     QScrollArea::resizeEvent(event);
     scrollWhenLaidOut();

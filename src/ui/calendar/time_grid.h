@@ -27,6 +27,9 @@ public:
     // The strip above the first hour line, so that a label standing over its line shows whole,
     // the now line's (the higher of the two) at 00:00 too.
     static constexpr double topInset = 7;
+    // The strip below the last hour line: the part of the now line's label that hangs below its
+    // line, so that the label shows whole up to 23:59 too.
+    double bottomInset() const;
 
     TimeGridCanvas(const ShellEnvironment &environment, double gutter, QWidget *parent = nullptr);
 
@@ -98,8 +101,8 @@ private:
 };
 
 // The hour grid of the week and day views: the board in a vertical scroll area, rows of at least
-// 44 pixels that fill the height when it allows, opened at a useful hour, the now line moved every
-// 30 seconds.
+// 44 pixels that fill the height between the strips above and below when it allows, opened at a useful hour,
+// the now line moved every 30 seconds.
 class TimeGrid : public QScrollArea
 {
     Q_OBJECT

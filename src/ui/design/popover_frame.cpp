@@ -60,14 +60,17 @@ QPoint PopoverFrame::placement(const QSize &size, const QRect &anchor, const QRe
     const int left = target.left() - gap - size.width();
     const int below = target.bottom() + 1 + gap;
     const int above = target.top() - gap - size.height();
+    // An anchor wholly out of sight (scrolled away, or left outside by a smaller window) leaves a
+    // side that seems to have room beyond the window's edge: the panel then stands at the edge
+    // nearest to it, still inside.
     if (right + size.width() <= inside.right() + 1)
-        return {right, clampY(target.top())};
+        return {clampX(right), clampY(target.top())};
     if (left >= inside.left())
-        return {left, clampY(target.top())};
+        return {clampX(left), clampY(target.top())};
     if (below + size.height() <= inside.bottom() + 1)
-        return {clampX(target.left()), below};
+        return {clampX(target.left()), clampY(below)};
     if (above >= inside.top())
-        return {clampX(target.left()), above};
+        return {clampX(target.left()), clampY(above)};
     const bool rightIsWider = inside.right() - target.right() >= target.left() - inside.left();
     return {clampX(rightIsWider ? right : left), clampY(target.top())};
 }

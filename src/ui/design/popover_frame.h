@@ -30,7 +30,9 @@ public:
     // Where a panel of `size` goes beside `anchor` in a window of `window` (both in the window's
     // coordinates), `margin` inside the window's edges: to the right of the anchor, else to its
     // left, top edges level; else below it, else above it, left edges level. When no side has
-    // room it stands on the side with the most, covering the anchor as little as it can.
+    // room it stands on the side with the most, covering the anchor as little as it can. The panel
+    // is always wholly inside the window when it fits: beside an anchor out of sight it stands at
+    // the window's edge nearest to the anchor.
     static QPoint placement(const QSize &size, const QRect &anchor, const QRect &window);
 
     QWidget *content() const { return m_content; }

@@ -2,6 +2,7 @@
 
 #include "core/store/fmt.h"
 #include "core/sync/sync_engine.h"
+#include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/layout_items.h"
@@ -145,17 +146,18 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
 };
 
-// Today's date, worked out each time it is drawn.
+// Today's date by the program's clock, worked out each time it is drawn.
 class DateText : public QWidget
 {
 public:
-    explicit DateText(QWidget *parent)
+    DateText(const Clock &clock, QWidget *parent)
         : QWidget(parent)
+        , m_clock(clock)
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     }
 
-    static QString text() { return Fmt::headerDate(QDateTime::currentDateTime()).toUpper(); }
+    QString text() const { return Fmt::headerDate(m_clock.now()).toUpper(); }
 
     QSize sizeHint() const override
     {
@@ -171,14 +173,19 @@ protected:
         painter.setPen(ThemeScope::of(this).muted);
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+
+private:
+    const Clock &m_clock;
 };
 
 } // namespace
 
-MonoHeader::MonoHeader(AppState *appState, SyncEngine *sync, LayoutClass layout, QWidget *parent)
+MonoHeader::MonoHeader(
+    AppState *appState, SyncEngine *sync, const Clock &clock, LayoutClass layout, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_sync(sync)
+    , m_clock(clock)
     , m_layout(layout)
     , m_row(new QHBoxLayout(this))
 {
@@ -250,7 +257,7 @@ void MonoHeader::rebuild()
     m_row->addWidget(m_pill);
     if (m_layout >= LayoutClass::medium) {
         m_row->addSpacing(8 - m_row->spacing());
-        m_date = new DateText(this);
+        m_date = new DateText(m_clock, this);
         m_row->addWidget(m_date);
     }
     if (!m_sync->isSignedIn()) {

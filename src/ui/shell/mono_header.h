@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppState;
+class Clock;
 class QAbstractButton;
 class QHBoxLayout;
 class SyncEngine;
@@ -21,7 +22,9 @@ public:
     // Room left at the start of the bar, where the window's own buttons would sit.
     static constexpr int windowButtonsStrip = 64;
 
-    MonoHeader(AppState *appState, SyncEngine *sync, LayoutClass layout, QWidget *parent = nullptr);
+    // `clock` tells the date shown; it must outlive the header.
+    MonoHeader(AppState *appState, SyncEngine *sync, const Clock &clock, LayoutClass layout,
+        QWidget *parent = nullptr);
 
     LayoutClass layoutClass() const { return m_layout; }
     void setLayoutClass(LayoutClass layout);
@@ -44,6 +47,7 @@ private:
 
     AppState *m_appState;
     SyncEngine *m_sync;
+    const Clock &m_clock;
     LayoutClass m_layout;
     QHBoxLayout *m_row;
     QList<QAbstractButton *> m_tabs;

@@ -4,6 +4,7 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/tasks/task_queries.h"
+#include "platform/api/clock.h"
 #include "ui/state/start_screen.h"
 
 namespace {
@@ -19,9 +20,10 @@ template <class T, class Signal> void update(AppState *state, T &field, const T 
 
 } // namespace
 
-AppState::AppState(const Defaults &defaults, QObject *parent)
+AppState::AppState(const Defaults &defaults, const Clock &clock, QObject *parent)
     : QObject(parent)
-    , m_selectedDate(Dates::startOfDay(QDateTime::currentDateTime()))
+    , m_clock(clock)
+    , m_selectedDate(Dates::startOfDay(clock.now()))
 {
     switch (StartScreens::fromCode(defaults.value(Settings::startScreen)).value_or(StartScreen::todayTasks)) {
     case StartScreen::todayTasks:
@@ -126,7 +128,7 @@ void AppState::setPhoneNoteDetail(const QUuid &uid)
 
 Note *AppState::newNote(ModelContext &context, const QDateTime &date, const QString &title)
 {
-    const QDateTime day = Dates::startOfDay(date.isValid() ? date : QDateTime::currentDateTime());
+    const QDateTime day = Dates::startOfDay(date.isValid() ? date : m_clock.now());
     Note *note = context.insert(std::make_unique<Note>(title, QString(), day));
     context.save();
     setNoteFilter(NoteFilter::all());
@@ -162,7 +164,7 @@ void AppState::open(TaskItem &task)
     } else if (task.status() == TaskStatus::done) {
         setTaskFilter(TaskFilter::completed());
     } else {
-        if (!TaskQueries::filter({&task}, m_taskFilter, true, QString()).contains(&task))
+        if (!TaskQueries::filter({&task}, m_taskFilter, true, QString(), m_clock.now()).contains(&task))
             setTaskFilter(TaskFilter::all());
     }
     setSelectedTaskID(task.uid());

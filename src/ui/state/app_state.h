@@ -11,6 +11,7 @@
 #include <QUuid>
 #include <optional>
 
+class Clock;
 class Defaults;
 class ModelContext;
 class Note;
@@ -25,8 +26,9 @@ class AppState : public QObject
     Q_OBJECT
 
 public:
-    // Starts from the initial values and then applies the "startScreen" setting of `defaults`.
-    explicit AppState(const Defaults &defaults, QObject *parent = nullptr);
+    // Starts from the initial values, today by `clock` (the program's, which must outlive it)
+    // selected, and then applies the "startScreen" setting of `defaults`.
+    AppState(const Defaults &defaults, const Clock &clock, QObject *parent = nullptr);
 
     MainTab tab() const { return m_tab; }
     void setTab(MainTab tab);
@@ -99,6 +101,7 @@ Q_SIGNALS:
 private:
     MainTab m_tab = MainTab::tasks;
     CalendarMode m_calendarMode = CalendarMode::month;
+    const Clock &m_clock;
     QDateTime m_selectedDate;
     TaskFilter m_taskFilter = TaskFilter::today();
     QUuid m_selectedTaskID;
