@@ -20,6 +20,7 @@
 #include <QMap>
 #include <QTest>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -177,27 +178,33 @@ class EveryScreenFits : public ::testing::TestWithParam<Screen>
 
 } // namespace
 
+// Gives the window each size of both appearances in turn and lets it settle, then has `look` note
+// the faults it sees there under the place's name ("light 720x540").
+void atEverySize(BrindlewickApp &app, const std::function<void(const QString &where)> &look)
+{
+    MainWindow *window = app.mainWindow();
+    for (const Appearance &appearance : appearances) {
+        app.defaults().set(Settings::appearance, appearance.setting);
+        for (const QSize &size : appearance.sizes) {
+            window->resize(size);
+            settle(window, settleMs);
+            EXPECT_EQ(window->size(), size);
+            look(u"%1 %2x%3"_s.arg(QLatin1StringView(appearance.name)).arg(size.width()).arg(size.height()));
+        }
+    }
+}
+
 TEST_P(EveryScreenFits, AtEverySizeInBothAppearances)
 {
     std::unique_ptr<BrindlewickApp> app = startDemo(GetParam().keys, GetParam().now);
     ASSERT_TRUE(app);
-    MainWindow *window = app->mainWindow();
-
     QMap<QString, QStringList> found;
-    for (const Appearance &appearance : appearances) {
-        app->defaults().set(Settings::appearance, appearance.setting);
-        for (const QSize &size : appearance.sizes) {
-            window->resize(size);
-            settle(window, settleMs);
-            ASSERT_EQ(window->size(), size);
-            const QString where
-                = u"%1 %2x%3"_s.arg(QLatin1StringView(appearance.name)).arg(size.width()).arg(size.height());
-            for (QWidget *shown : shownWindows(window)) {
-                for (const QString &fault : LayoutAudit::faults(shown))
-                    found[fault].append(where);
-            }
+    atEverySize(*app, [&](const QString &where) {
+        for (QWidget *shown : shownWindows(app->mainWindow())) {
+            for (const QString &fault : LayoutAudit::faults(shown))
+                found[fault].append(where);
         }
-    }
+    });
     EXPECT_TRUE(found.isEmpty()) << reported(found).toStdString();
 }
 
@@ -310,36 +317,27 @@ TEST(EveryScreenFits, ThePopUpListsOfASheetShowEveryEntryWhole)
     }
     ASSERT_TRUE(editor);
     QMap<QString, QStringList> found;
-    for (const Appearance &appearance : appearances) {
-        app->defaults().set(Settings::appearance, appearance.setting);
-        for (const QSize &size : appearance.sizes) {
-            window->resize(size);
+    atEverySize(*app, [&](const QString &size) {
+        for (QComboBox *picker : {editor->repeatPicker(), editor->calendarPicker()}) {
+            picker->showPopup();
             settle(window, settleMs);
-            for (QComboBox *picker : {editor->repeatPicker(), editor->calendarPicker()}) {
-                picker->showPopup();
-                settle(window, settleMs);
-                const QString where = u"%1 %2 %3x%4"_s
-                                          .arg(picker == editor->repeatPicker() ? u"repeat"_s : u"calendar"_s,
-                                              QLatin1StringView(appearance.name))
-                                          .arg(size.width())
-                                          .arg(size.height());
-                QWidget *popup = QApplication::activePopupWidget();
-                if (!popup) {
-                    found[u"the list did not open"_s].append(where);
-                    continue;
-                }
-                for (const QString &fault : LayoutAudit::faults(popup))
-                    found[fault].append(where);
-                const QAbstractItemView *list = picker->view();
-                for (int row = 0; row < picker->count(); ++row) {
-                    const QRect place = list->visualRect(list->model()->index(row, 0));
-                    if (place.width() < list->fontMetrics().horizontalAdvance(picker->itemText(row))
-                        || !list->viewport()->rect().contains(place))
-                        found[u"cuts its entry "_s + picker->itemText(row)].append(where);
-                }
-                picker->hidePopup();
+            const QString where = (picker == editor->repeatPicker() ? u"repeat "_s : u"calendar "_s) + size;
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!popup) {
+                found[u"the list did not open"_s].append(where);
+                continue;
             }
+            for (const QString &fault : LayoutAudit::faults(popup))
+                found[fault].append(where);
+            const QAbstractItemView *list = picker->view();
+            for (int row = 0; row < picker->count(); ++row) {
+                const QRect place = list->visualRect(list->model()->index(row, 0));
+                if (place.width() < list->fontMetrics().horizontalAdvance(picker->itemText(row))
+                    || !list->viewport()->rect().contains(place))
+                    found[u"cuts its entry "_s + picker->itemText(row)].append(where);
+            }
+            picker->hidePopup();
         }
-    }
+    });
     EXPECT_TRUE(found.isEmpty()) << reported(found).toStdString();
 }
