@@ -124,8 +124,9 @@ TEST_F(FileSharePanelTest, OpensInTheDocumentsFolderOrElseAtHome)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        if (c.hasDocuments)
+        if (c.hasDocuments) {
             ASSERT_TRUE(QDir().mkpath(documents));
+        }
         QString opened;
         onNextModal(&m_context, [&](QWidget *modal) {
             auto *dialog = qobject_cast<QFileDialog *>(modal);

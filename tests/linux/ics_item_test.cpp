@@ -270,8 +270,9 @@ TEST(IcsItem, TakesBlanksAfterTheEndAsTheTextIsDecoded)
         SCOPED_TRACE(c.name);
         const std::optional<IcsItem> item = IcsItem::read(whole + c.after);
         EXPECT_EQ(item.has_value(), c.read);
-        if (item)
+        if (item) {
             EXPECT_EQ(item->series.size(), 1);
+        }
     }
 }
 

@@ -1020,9 +1020,9 @@ TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
     ASSERT_TRUE(editor.save());
 
     const QByteArray text = bytesOf(m_folder + u"/review.ics"_s);
-    for (const QByteArray &line :
+    for (const char *line :
         {"SUMMARY:새 제목\r\n", "LOCATION:3층\r\n", "DESCRIPTION:다시 바뀐 메모\r\n", "SEQUENCE:3\r\n"})
-        EXPECT_TRUE(text.contains(line)) << line.constData() << text.constData();
+        EXPECT_TRUE(text.contains(line)) << line << text.constData();
 }
 
 TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)
