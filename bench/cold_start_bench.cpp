@@ -1,3 +1,4 @@
+#include "all_open_store.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/defaults.h"
@@ -58,15 +59,18 @@ std::optional<double> procFigure(pid_t pid, const char *file, const QByteArray &
 class Home
 {
 public:
-    // `count`: the tasks and the notes of the generated store, 0 for the sample data alone.
-    explicit Home(int count)
+    // `count`: the tasks and the notes of the generated store, 0 for the sample data alone;
+    // `allOpen`: the store where every task is open.
+    explicit Home(int count, bool allOpen = false)
     {
         if (!m_dir.isValid())
             qFatal("cannot make a temporary folder");
         const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
         PrivateFiles::makePrivateDirectory(storeFolder);
         const QString store = storeFolder + u'/' + QString::fromUtf16(PersistenceController::storeFileName);
-        if (count > 0 && !QFile::copy(BenchStore::generatedStore(count), store))
+        if (count > 0
+            && !QFile::copy(
+                allOpen ? BenchStore::allOpenStore(count) : BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
         Defaults defaults(folder("XDG_CONFIG_HOME") + u"/Brindlewick/Brindlewick.json"_s);
@@ -179,22 +183,25 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Cold start of the whole program to its first painted main window, on three stores: the sample
+// Cold start of the whole program to its first painted main window, on five stores: the sample
 // data of a first start, and 10,000 and 50,000 tasks and projects with as many notes of 2 KB (with
-// the sample data). The three are launched in turn in every iteration, each once before timing so
-// all start as on a later day (caches of fonts and the like made); each figure is the median of
-// the iterations, set against the sample store's. Targets: the start of the 10k store at most 1.5x
-// the sample's, of the 50k store at most 3x, and the 50k store's peak memory at most 2.5x.
+// the sample data), each as a long history and as a store where every task is open. They are
+// launched in turn in every iteration, each once before timing so all start as on a later day (caches of
+// fonts and the like made); each figure is the median of the iterations, set against the sample store's.
+// Targets: the start of the 10k store at most 1.5x the sample's, of the 50k store at most 3x (also with every
+// task open), and the 50k store's peak memory at most 2.5x.
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
     const struct
     {
         const char *name;
         int count;
-    } stores[] = {{"sample", 0}, {"10k", BenchStore::tenK}, {"50k", BenchStore::fiftyK}};
+        bool allOpen = false;
+    } stores[] = {{"sample", 0}, {"10k", BenchStore::tenK}, {"50k", BenchStore::fiftyK},
+        {"10k_all_open", BenchStore::tenK, true}, {"50k_all_open", BenchStore::fiftyK, true}};
     std::vector<std::unique_ptr<Home>> homes;
     for (const auto &store : stores) {
-        homes.push_back(std::make_unique<Home>(store.count));
+        homes.push_back(std::make_unique<Home>(store.count, store.allOpen));
         if (!homes.back()->launch()) {
             state.SkipWithError("the program did not paint its main window");
             return;
@@ -239,6 +246,9 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
         homes[1]->records() >= 2 * BenchStore::tenK && homes[2]->records() >= 2 * BenchStore::fiftyK);
     goals.atMost("10k_ms_ratio", medians[1].ms / sample.ms, 1.5);
     goals.atMost("50k_ms_ratio", medians[2].ms / sample.ms, 3);
+    goals.did("the all-open stores hold their records besides the sample data",
+        homes[3]->records() >= 2 * BenchStore::tenK && homes[4]->records() >= 2 * BenchStore::fiftyK);
+    goals.atMost("50k_all_open_ms_ratio", medians[4].ms / sample.ms, 3);
     state.counters["10k_peak_ratio"] = medians[1].peakMB / sample.peakMB;
     goals.atMost("50k_peak_ratio", medians[2].peakMB / sample.peakMB, 2.5);
 }
