@@ -43,14 +43,15 @@ TaskListView::TaskListView(TaskListModel *model, QWidget *parent)
     setDragEnabled(true);
     setDragDropMode(QAbstractItemView::DragOnly);
     setDefaultDropAction(Qt::CopyAction);
-    connect(model, &QAbstractItemModel::rowsRemoved, this, &TaskListView::relayout);
+    connect(model, &QAbstractItemModel::rowsRemoved, this,
+        [this](const QModelIndex &, int first) { relayoutFrom(first); });
     connect(model, &QAbstractItemModel::rowsMoved, this,
         [this](const QModelIndex &, int first, int last, const QModelIndex &, int destination) {
             onRowsMoved(first, last, destination);
         });
     connect(model, &QAbstractItemModel::layoutChanged, this, [this] {
         findCaptions();
-        relayout();
+        relayoutFrom(0);
     });
     findCaptions();
 }
@@ -96,35 +97,36 @@ void TaskListView::onRowsMoved(int first, int last, int destination)
     const int now = destination > last ? destination - count : destination;
     noteRemoved(first, last);
     noteInserted(now, now + count - 1);
-    relayout();
+    relayoutFrom(std::min(first, now));
 }
 
 void TaskListView::reset()
 {
     findCaptions();
     QAbstractItemView::reset();
-    relayout();
+    relayoutFrom(0);
 }
 
 void TaskListView::rowsInserted(const QModelIndex &parent, int first, int last)
 {
     noteInserted(first, last);
     QAbstractItemView::rowsInserted(parent, first, last);
-    relayout();
+    relayoutFrom(first);
 }
 
 void TaskListView::rowsAboutToBeRemoved(const QModelIndex &parent, int first, int last)
 {
-    if (m_hovered.isValid() && m_hovered.row() >= first && m_hovered.row() <= last)
-        m_hovered = QPersistentModelIndex();
     QAbstractItemView::rowsAboutToBeRemoved(parent, first, last);
     noteRemoved(first, last);
 }
 
-void TaskListView::relayout()
+void TaskListView::relayoutFrom(int row)
 {
     updateGeometries();
-    viewport()->update();
+    // The rows from `row` on moved; those above it stand where they stood.
+    const int top = std::max(0, rowTop(row) - verticalOffset());
+    if (top < viewport()->height())
+        viewport()->update(QRect(0, top, viewport()->width(), viewport()->height() - top));
 }
 
 int TaskListView::rowTop(int row) const

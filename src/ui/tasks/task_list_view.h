@@ -70,7 +70,8 @@ private:
     void noteRemoved(int first, int last);
     void onRowsMoved(int first, int last, int destination);
     void findCaptions();
-    void relayout();
+    // Sets the scroll range and repaints the rows in view from `row` down.
+    void relayoutFrom(int row);
 
     TaskListModel *m_model;
     int m_taskHeight;
