@@ -381,10 +381,13 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     AppState &state = planner.state();
     if (tasksTab) {
         planner.timed([&] { state.setTab(MainTab::calendar); });
-        CountingRowDelegate *counting = countingDelegate(planner);
-        const qint64 before = counting ? counting->asked : 0;
-        figures.ms["tasks_tab"].push_back(planner.timed([&] { state.setTab(MainTab::tasks); }));
-        figures.work["tasks_tab_rows_asked"] = double((counting ? counting->asked : 0) - before);
+        // The tab is built anew: its list counts what it is asked from its first layout on.
+        CountingRowDelegate *counting = nullptr;
+        figures.ms["tasks_tab"].push_back(planner.timed([&] {
+            state.setTab(MainTab::tasks);
+            counting = countingDelegate(planner);
+        }));
+        figures.work["tasks_tab_rows_asked"] = double(counting ? counting->asked : -1);
     }
 
     planner.timed([&] { state.setTab(MainTab::tasks); });
