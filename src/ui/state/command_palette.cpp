@@ -7,7 +7,6 @@
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
 #include "core/tasks/quick_add_parser.h"
-#include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 #include "platform/api/clock.h"
 #include "ui/state/app_state.h"
