@@ -43,6 +43,18 @@ inline QString noteBody(int n)
     return body;
 }
 
+// Puts `records` notes into `context`, as many a day back from `today` as tasks were done, and
+// saves it.
+inline void insertNotesAndSave(ModelContext &context, int records, const QDateTime &today)
+{
+    for (int i = 0; i < records; ++i)
+        context.insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i),
+            Dates::at(Dates::addingDays(today, -(i / perDay)), 8 + i % 12, 0)));
+    QString error;
+    if (!context.save(&error))
+        qFatal("cannot generate the store: %s", qPrintable(error));
+}
+
 // Writes a store of `records` tasks and projects and as many notes into `file`.
 inline void generate(const QString &file, int records)
 {
@@ -95,25 +107,28 @@ inline void generate(const QString &file, int records)
         if (isProject)
             projects.append(inserted);
     }
-    for (int i = 0; i < records; ++i)
-        context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i),
-            Dates::at(Dates::addingDays(today, -(i / perDay)), 8 + i % 12, 0)));
-    if (!context->save(&error))
-        qFatal("cannot generate the store: %s", qPrintable(error));
+    insertNotesAndSave(*context, records, today);
+}
+
+// The store file `name` that `make` writes with `records` records, made on first use and kept for
+// the run.
+inline const QString &keptStore(const QString &name, int records, void (*make)(const QString &, int))
+{
+    static QTemporaryDir dir;
+    static QHash<QString, QString> files;
+    auto found = files.find(name);
+    if (found == files.end()) {
+        const QString file = dir.filePath(name + u".store"_s);
+        make(file, records);
+        found = files.insert(name, file);
+    }
+    return *found;
 }
 
 // The store file of `records` tasks and as many notes, made on first use and kept for the run.
 inline const QString &generatedStore(int records = taskCount)
 {
-    static QTemporaryDir dir;
-    static QHash<int, QString> files;
-    auto found = files.find(records);
-    if (found == files.end()) {
-        const QString file = dir.filePath(u"Bench-%1.store"_s.arg(records));
-        generate(file, records);
-        found = files.insert(records, file);
-    }
-    return *found;
+    return keptStore(u"Bench-%1"_s.arg(records), records, &generate);
 }
 
 } // namespace BenchStore

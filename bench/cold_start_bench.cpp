@@ -1,3 +1,4 @@
+#include "all_open_store.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/defaults.h"
@@ -84,15 +85,18 @@ std::optional<qint64> processorTicks(pid_t pid)
 class Home
 {
 public:
-    // `count`: the tasks and the notes of the generated store, 0 for the sample data alone.
-    explicit Home(int count)
+    // `count`: the tasks and the notes of the generated store, 0 for the sample data alone;
+    // `allOpen`: the store where every task is open.
+    explicit Home(int count, bool allOpen = false)
     {
         if (!m_dir.isValid())
             qFatal("cannot make a temporary folder");
         const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
         PrivateFiles::makePrivateDirectory(storeFolder);
         const QString store = storeFolder + u'/' + QString::fromUtf16(PersistenceController::storeFileName);
-        if (count > 0 && !QFile::copy(BenchStore::generatedStore(count), store))
+        if (count > 0
+            && !QFile::copy(
+                allOpen ? BenchStore::allOpenStore(count) : BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
         m_storeMB = double(QFileInfo(store).size()) / (1024 * 1024);
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
@@ -232,23 +236,26 @@ double median(std::vector<double> values)
 }
 
 // Cold start of the whole program to its first painted main window, and on until it has read the
-// whole store and idles, on three stores: the sample data of a first start, and 10,000 and 50,000
-// tasks and projects with as many notes of 2 KB (with the sample data). The three are launched
-// in turn in every iteration, each once before timing so all start as on a later day (caches of
-// fonts and the like made); each figure is the median of the iterations, set against the sample
-// store's. Targets: the start of the 10k store at most 1.5x the sample's, of the 50k store at most
-// 3x; and once the program idles with the whole store read, the 50k store's peak memory at most
-// 2.5x the sample's. The peak at the first paint, before the notes are read, is shown beside it.
+// whole store and idles, on five stores: the sample data of a first start, and 10,000 and 50,000
+// tasks and projects with as many notes of 2 KB (with the sample data), each as a long history and
+// as a store where every task is open. They are launched in turn in every iteration, each once
+// before timing so all start as on a later day (caches of fonts and the like made); each figure is
+// the median of the iterations, set against the sample store's. Targets: the start of the 10k store
+// at most 1.5x the sample's, of the 50k store at most 3x (also with every task open); and once the
+// program idles with the whole store read, the 50k store's peak memory at most 2.5x the sample's.
+// The peak at the first paint, before the notes are read, is shown beside it.
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
     const struct
     {
         const char *name;
         int count;
-    } stores[] = {{"sample", 0}, {"10k", BenchStore::tenK}, {"50k", BenchStore::fiftyK}};
+        bool allOpen = false;
+    } stores[] = {{"sample", 0}, {"10k", BenchStore::tenK}, {"50k", BenchStore::fiftyK},
+        {"10k_all_open", BenchStore::tenK, true}, {"50k_all_open", BenchStore::fiftyK, true}};
     std::vector<std::unique_ptr<Home>> homes;
     for (const auto &store : stores) {
-        homes.push_back(std::make_unique<Home>(store.count));
+        homes.push_back(std::make_unique<Home>(store.count, store.allOpen));
         if (!homes.back()->launch(Until::firstPaint)) {
             state.SkipWithError("the program did not paint its main window");
             return;
@@ -305,8 +312,11 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
         homes[1]->records() >= 2 * BenchStore::tenK && homes[2]->records() >= 2 * BenchStore::fiftyK);
     // Idle only once the notes and the indexes over them are done, which reads the whole store.
     goals.did("the idle 50k program had read its whole store", rest[2].readMB >= homes[2]->storeMB());
+    goals.did("the all-open stores hold their records besides the sample data",
+        homes[3]->records() >= 2 * BenchStore::tenK && homes[4]->records() >= 2 * BenchStore::fiftyK);
     goals.atMost("10k_ms_ratio", paint[1].ms / paint[0].ms, 1.5);
     goals.atMost("50k_ms_ratio", paint[2].ms / paint[0].ms, 3);
+    goals.atMost("50k_all_open_ms_ratio", paint[4].ms / paint[0].ms, 3);
     state.counters["10k_idle_peak_ratio"] = rest[1].peakMB / rest[0].peakMB;
     goals.atMost("50k_idle_peak_ratio", rest[2].peakMB / rest[0].peakMB, 2.5);
 }

@@ -1,3 +1,4 @@
+#include "all_open_store.h"
 #include "app/brindlewick_app.h"
 #include "app/main_window.h"
 #include "bench_goal.h"
@@ -14,6 +15,8 @@
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/task_list_view.h"
+#include "ui/tasks/task_row_delegate.h"
 #include "ui/tasks/tasks_screen.h"
 
 #include <QApplication>
@@ -40,11 +43,11 @@ using Steady = std::chrono::steady_clock;
 
 // One user's data, settings and cache folders, and the program started on them as at a later
 // start: the first start's sample data in the store, and for the big stores the generated records
-// besides.
+// besides (`allOpen`: those of the store where every task is open).
 class Planner
 {
 public:
-    Planner(const char *name, int records)
+    Planner(const char *name, int records, bool allOpen = false)
         : m_name(name)
     {
         if (!m_home.isValid())
@@ -52,7 +55,8 @@ public:
         const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
         QDir().mkpath(storeFolder);
         if (records > 0
-            && !QFile::copy(BenchStore::generatedStore(records), storeFolder + u"/Brindlewick.store"_s))
+            && !QFile::copy(allOpen ? BenchStore::allOpenStore(records) : BenchStore::generatedStore(records),
+                storeFolder + u"/Brindlewick.store"_s))
             qFatal("cannot copy the benchmark store");
         enter();
         QString error;
@@ -199,6 +203,15 @@ struct Figures
     }
 };
 
+// Each arm's median and the work shown, as the counters of the store `name`.
+void report(benchmark::State &state, const std::string &name, const Figures &f)
+{
+    for (const auto &[arm, samples] : f.ms)
+        state.counters[name + "_" + arm + "_ms"] = f.median(arm);
+    for (const auto &[what, count] : f.work)
+        state.counters[name + "_" + what] = count;
+}
+
 // One round of every action on one store, each from the same state as in every other round.
 void round(Planner &planner, Figures &figures)
 {
@@ -296,14 +309,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
         for (Planner *planner : planners)
             round(*planner, figures[planner]);
     }
-    for (const Planner *planner : planners) {
-        const std::string name = planner->name();
-        const Figures &f = figures.at(planner);
-        for (const auto &[arm, samples] : f.ms)
-            state.counters[name + "_" + arm + "_ms"] = f.median(arm);
-        for (const auto &[what, count] : f.work)
-            state.counters[name + "_" + what] = count;
-    }
+    for (const Planner *planner : planners)
+        report(state, planner->name(), figures.at(planner));
     const Figures &base = figures.at(&sample);
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
@@ -331,5 +338,150 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
         "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
 }
 BENCHMARK(BM_MainWindowOnThreeStores)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Paints the task rows as the list's own delegate does, counting the rows it is asked about: the
+// rows an action touched, whatever it showed.
+class CountingRowDelegate : public TaskRowDelegate
+{
+public:
+    using TaskRowDelegate::TaskRowDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++asked;
+        TaskRowDelegate::paint(painter, option, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++asked;
+        return TaskRowDelegate::sizeHint(option, index);
+    }
+
+    mutable qint64 asked = 0;
+};
+
+// The counting delegate of the tasks tab's list, put in on first use.
+CountingRowDelegate *countingDelegate(const Planner &planner)
+{
+    TaskListPane *pane = taskPane(planner);
+    if (!pane)
+        return nullptr;
+    if (auto *counting = dynamic_cast<CountingRowDelegate *>(pane->view()->itemDelegate()))
+        return counting;
+    auto *counting = new CountingRowDelegate(pane->view());
+    pane->view()->setItemDelegate(counting);
+    return counting;
+}
+
+// One round of the actions on an all-open store, each from the state it always starts from and on
+// the path the user takes: the tasks tab shown from the calendar, Return in its quick-add line, and
+// the second keystroke of a palette line. `tasksTab`: whether the tab's arm runs (no goal names it
+// at 200k).
+void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
+{
+    AppState &state = planner.state();
+    if (tasksTab) {
+        planner.timed([&] { state.setTab(MainTab::calendar); });
+        // The tab is built anew: its list counts what it is asked from its first layout on.
+        CountingRowDelegate *counting = nullptr;
+        figures.ms["tasks_tab"].push_back(planner.timed([&] {
+            state.setTab(MainTab::tasks);
+            counting = countingDelegate(planner);
+        }));
+        figures.work["tasks_tab_rows_asked"] = double(counting ? counting->asked : -1);
+    }
+
+    planner.timed([&] { state.setTab(MainTab::tasks); });
+    TaskListPane *pane = taskPane(planner);
+    CountingRowDelegate *counting = countingDelegate(planner);
+    if (!pane || !counting)
+        return;
+    figures.work["task_rows_shown"] = pane->model()->rowCount();
+    QLineEdit *field = pane->quickAdd()->field();
+    field->setText(u"출시 일정 회의 !p1"_s);
+    QList<TaskItem *> made;
+    const auto watching = std::make_unique<QObject>();
+    QObject::connect(
+        &planner.app().context(), &ModelContext::inserted, watching.get(), [&](PersistentModel *record) {
+            if (auto *task = dynamic_cast<TaskItem *>(record))
+                made.append(task);
+        });
+    const qint64 before = counting->asked;
+    figures.ms["quick_add_return"].push_back(planner.timed([&] { pressReturn(field); }));
+    figures.work["quick_add_rows_asked"] = double(counting->asked - before);
+    figures.work["quick_add_tasks_made"] = double(made.size());
+    figures.work["quick_add_rows_after"] = pane->model()->rowCount();
+    for (TaskItem *task : std::as_const(made))
+        planner.app().context().remove(task);
+    planner.timed([&] { planner.app().context().save(); });
+
+    // The keystrokes of one palette line: "출시", which nearly every record holds, then on to a line
+    // that none holds.
+    planner.timed([&] { state.setShowPalette(true); });
+    if (CommandPaletteView *palette = planner.root()->paletteView()) {
+        const struct
+        {
+            const char *arm; // null for a keystroke that is not measured
+            QString key;
+        } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s}, {nullptr, u"q"_s},
+            {"palette_keystroke_no_match", u"z"_s}};
+        for (const auto &key : keys) {
+            const double ms = planner.timed([&] { type(palette->input(), key.key); });
+            if (!key.arm)
+                continue;
+            figures.ms[key.arm].push_back(ms);
+            figures.work[std::string(key.arm) + "_rows_shown"] = double(palette->palette()->results().size());
+        }
+    }
+    planner.timed([&] { state.setShowPalette(false); });
+}
+
+// The actions whose cost grew with the rows a list shows, on stores where every task is open: the
+// sample store, 10k and 50k (the today list shows nearly all their tasks), and for Return and the
+// palette 200k. Each figure is the median of the rounds. Goals: at 50k the tasks tab and Return at
+// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke at
+// 50k at most 2x the sample store's and at 200k at most 100 ms.
+void BM_MainWindowOnAllOpenStores(benchmark::State &state)
+{
+    const QTemporaryDir bus;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    Planner sample("sample", 0), tenK("10k", BenchStore::tenK, true), fiftyK("50k", BenchStore::fiftyK, true),
+        twoHundredK("200k", BenchStore::twoHundredK, true);
+    const std::vector<Planner *> planners{&sample, &tenK, &fiftyK, &twoHundredK};
+    const auto tasksTabArm = [&](const Planner *planner) { return planner != &twoHundredK; };
+    std::map<const Planner *, Figures> figures;
+    for (Planner *planner : planners) {
+        Figures warm;
+        allOpenRound(*planner, warm, tasksTabArm(planner));
+    }
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (Planner *planner : planners)
+            allOpenRound(*planner, figures[planner], tasksTabArm(planner));
+    }
+    for (const Planner *planner : planners) {
+        report(state, planner->name(), figures.at(planner));
+        state.counters[std::string(planner->name()) + "_records_in_store"] = double(planner->records());
+    }
+    const Figures &base = figures.at(&sample);
+    const Figures &big = figures.at(&fiftyK);
+    const Figures &biggest = figures.at(&twoHundredK);
+    goals.did("the 50k today list shows nearly every task",
+        big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0.9 * BenchStore::fiftyK);
+    goals.did("Return made one task at 50k and 200k",
+        big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1
+            && biggest.work.count("quick_add_tasks_made") && biggest.work.at("quick_add_tasks_made") == 1);
+    goals.did("the palette listed matches",
+        big.work.count("palette_keystroke_rows_shown") && big.work.at("palette_keystroke_rows_shown") > 0);
+    goals.atMost("50k_all_open_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
+    goals.atMost("50k_all_open_quick_add_return_to_sample",
+        big.median("quick_add_return") / base.median("quick_add_return"), 2);
+    goals.atMost("200k_all_open_quick_add_return_to_50k",
+        biggest.median("quick_add_return") / big.median("quick_add_return"), 1.5);
+    goals.atMost("50k_all_open_palette_keystroke_to_sample",
+        big.median("palette_keystroke") / base.median("palette_keystroke"), 2);
+    goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
+}
+BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -288,6 +288,54 @@ TEST_F(CommandPaletteTest, TaskRowsStopAtSixInTaskOrder)
             u"보고서 7"_s, u"보고서 9"_s, u"보고서 8"_s, u"보고서 6"_s, u"보고서 5"_s, u"보고서 4"_s}));
 }
 
+// Each keystroke of a line narrows what the one before found; the rows equal those of a palette
+// that searches the same line from scratch, past the rows the shorter line stopped at, after a
+// change of the store and when the line shrinks.
+TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
+{
+    for (int i = 0; i < 12; ++i) {
+        addTask(i % 4 == 3 ? u"보고서 초안 %1"_s.arg(i) : u"보고서 %1"_s.arg(i), i);
+        m_context->insert(
+            std::make_unique<Note>(i % 5 == 4 ? u"보고서 초안 메모 %1"_s.arg(i) : u"보고서 메모 %1"_s.arg(i),
+                QString(), Dates::make(2025, 3, 1 + i)));
+    }
+    const auto titles = [](const QList<CommandPalette::Item> &items) {
+        QStringList found;
+        for (const CommandPalette::Item &item : items) {
+            if (item.section == u"Tasks" || item.section == u"Notes")
+                found << item.title;
+        }
+        return found;
+    };
+    const struct
+    {
+        QString line;
+        std::function<void()> before;
+        qsizetype rows;
+    } steps[] = {
+        {u"보"_s, {}, 12},
+        {u"보고서"_s, {}, 12},
+        {u"보고서 초"_s, {}, 5},
+        {u"보고서 초"_s, [this] { addTask(u"보고서 초안 새로"_s, -1); }, 6},
+        {u"보고서 초안"_s, {}, 6},
+        {u"보고서 초안 없음"_s, {}, 0},
+        {u"보고서 초"_s, {}, 6},
+        {u"보고서 초안 1"_s, {}, 1},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.line.toStdString());
+        if (step.before)
+            step.before();
+        // The palette rebuilds its list on the turn after a change of the store.
+        QCoreApplication::processEvents();
+        const QStringList narrowed = titles(search(step.line));
+        CommandPalette fresh(m_environment, m_index.get());
+        fresh.setQuery(step.line);
+        EXPECT_EQ(narrowed, titles(fresh.results()));
+        EXPECT_EQ(narrowed.size(), step.rows);
+    }
+}
+
 TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 {
     auto addNote = [this](const QString &title, const QString &content, int day) {

@@ -30,9 +30,11 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
@@ -62,6 +64,21 @@ protected:
         paints += event->type() == QEvent::Paint ? 1 : 0;
         return false;
     }
+};
+
+// Paints as the list's delegate does, counting the rows asked for their size.
+class SizeCountingDelegate : public TaskRowDelegate
+{
+public:
+    using TaskRowDelegate::TaskRowDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        ++asked;
+        return TaskRowDelegate::sizeHint(option, index);
+    }
+
+    mutable int asked = 0;
 };
 
 } // namespace
@@ -373,6 +390,81 @@ TEST_F(TasksScreenTest, RowsTickSelectAndDrag)
     std::unique_ptr<QMimeData> mime(
         pane().model()->mimeData({pane().model()->index(pane().model()->rowOf(b))}));
     EXPECT_EQ(TaskDrag::droppedTasks(mime->text(), m_context->fetch<TaskItem>()), QList<TaskItem *>{b});
+}
+
+// Rows stand one under the other at the height of their kind, captions stepped over by the arrow
+// keys, wherever a change puts them; no change asks a row for its size.
+TEST_F(TasksScreenTest, RowsStandByKindAsTheListChanges)
+{
+    QList<TaskItem *> tasks;
+    for (int i = 0; i < 30; ++i)
+        tasks << add(u"할 일 %1"_s.arg(i), i % 3 == 0 ? today(-1, 9, 0) : today(0, 8 + i % 10, 0));
+    open();
+    auto *counting = new SizeCountingDelegate(&view());
+    view().setItemDelegate(counting);
+    TaskListModel &model = *pane().model();
+    const auto laidOut = [&] {
+        int top = -view().verticalScrollBar()->value();
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            const bool caption = index.data(TaskListModel::isCaptionRole).toBool();
+            const QRect rect = view().visualRect(index);
+            EXPECT_EQ(rect.top(), top) << row;
+            EXPECT_EQ(rect.height(),
+                caption ? TaskRowDelegate::captionRowHeight() : TaskRowDelegate::taskRowHeight())
+                << row;
+            EXPECT_EQ(view().indexAt(QPoint(4, rect.center().y())), index) << row;
+            top += rect.height();
+        }
+        EXPECT_EQ(view().verticalScrollBar()->maximum(),
+            std::max(0, top + view().verticalScrollBar()->value() - view().viewport()->height()));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+    } steps[] = {
+        {"shown", [] {}},
+        {"added today", [&] { tasks << add(u"새 일"_s, today(0, 12, 0)); }},
+        {"every overdue task moves to today",
+            [&] {
+                for (TaskItem *task : std::as_const(tasks)) {
+                    if (task->dueDate() < today())
+                        task->setDueDate(today(0, 7, 0));
+                }
+            }},
+        {"an overdue task again", [&] { tasks.first()->setDueDate(today(-2, 9, 0)); }},
+        {"removed", [&] { m_context->remove(tasks.at(4)); }},
+        {"scrolled", [&] { view().verticalScrollBar()->setValue(100); }},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change();
+        QCoreApplication::processEvents();
+        laidOut();
+    }
+    EXPECT_EQ(counting->asked, 0);
+
+    view().verticalScrollBar()->setValue(0);
+    view().setFocus();
+    const auto isCaption
+        = [&](int row) { return model.index(row).data(TaskListModel::isCaptionRole).toBool(); };
+    int firstTask = 0;
+    while (isCaption(firstTask))
+        ++firstTask;
+    int nextCaption = firstTask + 1;
+    while (nextCaption < model.rowCount() && !isCaption(nextCaption))
+        ++nextCaption;
+    ASSERT_LT(nextCaption + 1, model.rowCount()) << "a caption between tasks";
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_EQ(view().currentIndex().row(), firstTask) << "the first task, past any caption";
+    view().setCurrentIndex(model.index(nextCaption - 1));
+    QTest::keyClick(&view(), Qt::Key_Down);
+    EXPECT_EQ(view().currentIndex().row(), nextCaption + 1) << "over the caption";
+    QTest::keyClick(&view(), Qt::Key_Up);
+    EXPECT_EQ(view().currentIndex().row(), nextCaption - 1) << "back over it";
+    QTest::keyClick(&view(), Qt::Key_End);
+    EXPECT_EQ(view().currentIndex().row(), model.rowCount() - 1);
 }
 
 TEST_F(TasksScreenTest, ContextMenuMovesQueuesAndDeletes)

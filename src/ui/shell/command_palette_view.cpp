@@ -249,14 +249,25 @@ void CommandPaletteView::mousePressEvent(QMouseEvent *)
     m_palette->close();
 }
 
-void CommandPaletteView::paintEvent(QPaintEvent *)
+const QPixmap &CommandPaletteView::cardFrame(const QSize &card)
 {
     const Theme theme = ThemeScope::of(this);
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (theme.isDark ? 0.45 : 0.15))));
-
+    const qreal ratio = devicePixelRatioF();
+    const QString key = u"%1x%2|%3|%4|%5"_s.arg(card.width())
+                            .arg(card.height())
+                            .arg(theme.bg.rgba())
+                            .arg(theme.line.rgba())
+                            .arg(ratio);
+    if (key == m_frameKey)
+        return m_frame;
+    m_frameKey = key;
+    const QSize size(card.width() + 2 * shadowBlur, card.height() + 2 * shadowBlur + shadowOffset);
+    m_frame = QPixmap((QSizeF(size) * ratio).toSize());
+    m_frame.setDevicePixelRatio(ratio);
+    m_frame.fill(Qt::transparent);
+    QPainter painter(&m_frame);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(m_card->geometry());
+    const QRectF box(QPointF(shadowBlur, shadowBlur), QSizeF(card));
     // A soft shadow, 12 down: rings that fade outwards stand in for a blur of 25.
     painter.setPen(Qt::NoPen);
     constexpr int rings = 12;
@@ -264,10 +275,20 @@ void CommandPaletteView::paintEvent(QPaintEvent *)
         const qreal grow = shadowBlur * qreal(i) / rings;
         const qreal alpha = 0.18 / rings * 1.6 * (1.0 - qreal(i - 1) / rings);
         painter.setBrush(QColor(0, 0, 0, qRound(255 * alpha)));
-        painter.drawRoundedRect(card.translated(0, shadowOffset).adjusted(-grow, -grow, grow, grow),
+        painter.drawRoundedRect(box.translated(0, shadowOffset).adjusted(-grow, -grow, grow, grow),
             cardRadius + grow, cardRadius + grow);
     }
     painter.setBrush(theme.bg);
     painter.setPen(QPen(theme.line, 1));
-    painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    return m_frame;
+}
+
+void CommandPaletteView::paintEvent(QPaintEvent *)
+{
+    const Theme theme = ThemeScope::of(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (theme.isDark ? 0.45 : 0.15))));
+    const QRect card = m_card->geometry();
+    painter.drawPixmap(card.topLeft() - QPoint(shadowBlur, shadowBlur), cardFrame(card.size()));
 }

@@ -3,6 +3,7 @@
 #include "ui/state/shell_environment.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 class CommandPalette;
@@ -51,6 +52,8 @@ private:
     void rebuildRows();
     void showHighlight(int index);
     void placeCard();
+    // The card's shadow and outline, drawn for the card's size and the theme when either changed.
+    const QPixmap &cardFrame(const QSize &card);
 
     CommandPalette *m_palette; // child
     QWidget *m_card;
@@ -62,4 +65,8 @@ private:
     QVBoxLayout *m_rowsLayout;
     QLabel *m_count;
     QList<CommandPaletteRow *> m_rows;
+    // Every keystroke that changes the list repaints the card: the rings of its shadow cost more to
+    // fill than the rows, so they are kept, with what they were drawn for.
+    QPixmap m_frame;
+    QString m_frameKey;
 };

@@ -7,7 +7,6 @@
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
 #include "core/tasks/quick_add_parser.h"
-#include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 #include "platform/api/clock.h"
 #include "ui/state/app_state.h"
@@ -37,9 +36,9 @@ CommandPalette::CommandPalette(
     m_refresh.setInterval(0);
     connect(&m_refresh, &QTimer::timeout, this, &CommandPalette::refresh);
     // The list shows the state of the moment it is built: follow everything it reads.
-    connect(m_env.context, &ModelContext::inserted, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.context, &ModelContext::removed, this, &CommandPalette::scheduleRefresh);
-    connect(m_env.context, &ModelContext::changed, this, &CommandPalette::scheduleRefresh);
+    connect(m_env.context, &ModelContext::inserted, this, &CommandPalette::onStoreChanged);
+    connect(m_env.context, &ModelContext::removed, this, &CommandPalette::onStoreChanged);
+    connect(m_env.context, &ModelContext::changed, this, &CommandPalette::onStoreChanged);
     connect(m_env.commands, &CommandRegistry::commandsChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.calendar, &CalendarService::revisionChanged, this, &CommandPalette::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, [this](const QString &key) {
@@ -96,6 +95,14 @@ void CommandPalette::scheduleRefresh()
     m_refresh.start();
 }
 
+void CommandPalette::onStoreChanged()
+{
+    // The lists' rows move and the texts change: the next search starts from the first row.
+    m_taskScan = {};
+    m_noteScan = {};
+    scheduleRefresh();
+}
+
 void CommandPalette::refresh()
 {
     m_refresh.stop();
@@ -120,7 +127,7 @@ QList<CommandPalette::Item> CommandPalette::commands() const
     return items;
 }
 
-QList<CommandPalette::Item> CommandPalette::search(const QString &q) const
+QList<CommandPalette::Item> CommandPalette::search(const QString &q)
 {
     QList<Item> all = commands();
     if (q.isEmpty())
@@ -143,20 +150,35 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q) const
     return items;
 }
 
-void CommandPalette::appendTasks(QList<Item> &items, const QString &folded) const
+template <class Model>
+QList<Model *> CommandPalette::firstMatches(
+    const RecordList<Model> &list, Scan &scan, const QString &folded, int limit)
 {
-    // The first few in the default task order, kept sorted as they are found; a task goes after
-    // those it ties with, as a stable sort would place it.
-    QList<TaskItem *> best;
-    for (TaskItem *task : m_index->tasks()) {
-        if (task->isProject() || !m_index->texts(task).contain(folded))
-            continue;
-        if (best.size() == taskLimit && !TaskQueries::ordered(task, best.last()))
-            continue;
-        best.insert(std::upper_bound(best.begin(), best.end(), task, &TaskQueries::ordered), task);
-        if (best.size() > taskLimit)
-            best.removeLast();
+    Scan next{folded, {}, 0};
+    const auto look = [&](int row) {
+        next.examined = row + 1;
+        if (m_index->texts(list.at(row)).contain(folded))
+            next.found.append(row);
+    };
+    if (folded.contains(scan.folded)) {
+        for (qsizetype i = 0; i < scan.found.size() && next.found.size() < limit; ++i)
+            look(scan.found[i]);
+        // Every row the last search looked at that could match has been looked at again.
+        if (next.found.size() < limit)
+            next.examined = scan.examined;
     }
+    for (int row = next.examined; row < list.size() && next.found.size() < limit; ++row)
+        look(row);
+    scan = std::move(next);
+    QList<Model *> records;
+    for (const int row : std::as_const(scan.found))
+        records.append(list.at(row));
+    return records;
+}
+
+void CommandPalette::appendTasks(QList<Item> &items, const QString &folded)
+{
+    const QList<TaskItem *> best = firstMatches(m_index->orderedTasks(), m_taskScan, folded, taskLimit);
     AppState *app = m_env.appState;
     for (TaskItem *task : std::as_const(best)) {
         const bool done = task->status() == TaskStatus::done;
@@ -176,16 +198,10 @@ void CommandPalette::appendTasks(QList<Item> &items, const QString &folded) cons
     }
 }
 
-void CommandPalette::appendNotes(QList<Item> &items, const QString &folded) const
+void CommandPalette::appendNotes(QList<Item> &items, const QString &folded)
 {
     AppState *app = m_env.appState;
-    int found = 0;
-    const RecordList<Note> &notes = m_index->orderedNotes();
-    for (int row = 0; row < notes.size() && found < noteLimit; ++row) {
-        Note *note = notes.at(row);
-        if (!m_index->texts(note).contain(folded))
-            continue;
-        ++found;
+    for (Note *note : firstMatches(m_index->orderedNotes(), m_noteScan, folded, noteLimit)) {
         items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),
             Fmt::mmdd(note->date()), u"▤"_s, [app, note] {
                 if (!note->isDeleted())

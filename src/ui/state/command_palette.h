@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/record_list_model.h"
 #include "core/tasks/quick_add_result.h"
 #include "ui/state/shell_environment.h"
 
@@ -66,11 +67,26 @@ Q_SIGNALS:
     void highlightedChanged(int index);
 
 private:
+    // What the last search of one list found: it looked at the rows [0, examined) and `found` are
+    // those whose texts held `folded`. A line that holds that one can match only among them and the
+    // rows not looked at yet, so a line that grows narrows what the last keystroke found.
+    struct Scan
+    {
+        QString folded;
+        QList<int> found;
+        int examined = 0;
+    };
+
     void refresh();
     void scheduleRefresh();
-    QList<Item> search(const QString &q) const;
-    void appendTasks(QList<Item> &items, const QString &folded) const;
-    void appendNotes(QList<Item> &items, const QString &folded) const;
+    void onStoreChanged();
+    QList<Item> search(const QString &q);
+    // The first `limit` records of `list` whose texts hold `folded`, in the list's order; `scan` is
+    // that list's last search, and becomes this one.
+    template <class Model>
+    QList<Model *> firstMatches(const RecordList<Model> &list, Scan &scan, const QString &folded, int limit);
+    void appendTasks(QList<Item> &items, const QString &folded);
+    void appendNotes(QList<Item> &items, const QString &folded);
     void appendEvents(QList<Item> &items, const QString &q, const QDateTime &now) const;
     void appendCreateRows(QList<Item> &items, const QString &q, const QDateTime &now) const;
 
@@ -80,4 +96,7 @@ private:
     int m_highlighted = 0;
     QList<Item> m_results;
     QTimer m_refresh; // folds a burst of store changes into one rebuild, on the next turn
+    // The rows of the index's lists stand as they are until the store changes, which drops these.
+    Scan m_taskScan;
+    Scan m_noteScan;
 };

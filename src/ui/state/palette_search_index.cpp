@@ -2,6 +2,7 @@
 
 #include "core/notes/note_order.h"
 #include "core/store/model_context.h"
+#include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 
 #include <limits>
@@ -19,6 +20,7 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     , m_pending(
           context, [this](const QList<PersistentModel *> &slice) { foldSlice(slice); }, sliceSize)
     , m_notes(context)
+    , m_tasks(context)
     , m_projects(context)
 {
     if (m_context) {
@@ -51,6 +53,13 @@ void PaletteSearchIndex::arrange()
     notes.arrange = &NoteOrder::grouped;
     notes.reads = PersistentModel::mask(Note::Property::date, Note::Property::title);
     m_notes.setQuery(std::move(notes));
+
+    RecordList<TaskItem>::Query tasks;
+    tasks.admits = [](const TaskItem &task) { return !task.isProject(); };
+    tasks.less = [](const TaskItem &a, const TaskItem &b) { return TaskQueries::ordered(&a, &b); };
+    tasks.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::statusRaw,
+        TaskItem::Property::priorityRaw, TaskItem::Property::dueDate, TaskItem::Property::sortOrder);
+    m_tasks.setQuery(std::move(tasks));
 
     RecordList<TaskItem>::Query projects;
     projects.admits = [](const TaskItem &task) { return task.isProject(); };
@@ -113,9 +122,10 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::folded(PersistentModel *rec
     return *it;
 }
 
-QList<TaskItem *> PaletteSearchIndex::tasks() const
+const RecordList<TaskItem> &PaletteSearchIndex::orderedTasks()
 {
-    return m_context ? m_context->fetch<TaskItem>() : QList<TaskItem *>();
+    arrange();
+    return m_tasks;
 }
 
 const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const TaskItem *task)

@@ -18,8 +18,8 @@ class TaskItem;
 // note in NFC (all of them in the background once foldInBackground is called, the rest at once
 // when first searched before that ends, a new record as it is inserted, a changed one again when
 // next searched; a text already in that form is the record's own, not a copy), the notes in the
-// palette's order and the projects in sort order, both lists following the store's announcements
-// row by row. Main thread, over one store context.
+// palette's order, the tasks in the default task order and the projects in sort order, the lists
+// following the store's announcements row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
@@ -41,8 +41,9 @@ public:
 
     explicit PaletteSearchIndex(ModelContext *context, QObject *parent = nullptr);
 
-    // Every live task, in the order the store holds them.
-    QList<TaskItem *> tasks() const;
+    // Every live task but the projects, in the default task order (TaskQueries::ordered), so that a
+    // search for the first few matches stops at them.
+    const RecordList<TaskItem> &orderedTasks();
     // Title and note of a live task of the context, as Texts holds them.
     const Texts &texts(const TaskItem *task);
     // Title and content of a live note of the context, as Texts holds them.
@@ -72,5 +73,6 @@ private:
     QHash<const PersistentModel *, Texts> m_texts;
     bool m_arranged = false;
     RecordList<Note> m_notes;
+    RecordList<TaskItem> m_tasks;
     RecordList<TaskItem> m_projects;
 };

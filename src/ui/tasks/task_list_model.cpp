@@ -161,6 +161,12 @@ void TaskListModel::regroup()
     const QList<TaskGroup> groups = TaskGrouping::groupRows(rows, options());
     QList<quintptr> keys;
     QHash<quintptr, Row> info;
+    // Made whole at once: grown a row at a time, the table of a long list is rehashed many times.
+    qsizetype count = groups.size();
+    for (const TaskGroup &group : groups)
+        count += group.tasks.size();
+    keys.reserve(count);
+    info.reserve(count);
     for (const TaskGroup &group : groups) {
         if (!group.label.isEmpty()) {
             keys.append(captionKey(group.id));
@@ -177,11 +183,12 @@ void TaskListModel::regroup()
         applyRows(m_keys, keys);
     // Rows that stayed in place but changed section or caption repaint.
     const QHash<quintptr, Row> old = std::exchange(m_rows, info);
-    for (int row = 0; row < m_keys.size(); ++row) {
+    for (int row = 0; !old.isEmpty() && row < m_keys.size(); ++row) {
         const auto was = old.constFind(m_keys.at(row));
-        const Row &now = m_rows[m_keys.at(row)];
-        if (was != old.cend()
-            && (was->groupID != now.groupID || was->caption != now.caption || was->danger != now.danger))
+        if (was == old.cend())
+            continue;
+        const Row &now = *m_rows.constFind(m_keys.at(row));
+        if (was->groupID != now.groupID || was->caption != now.caption || was->danger != now.danger)
             Q_EMIT dataChanged(index(row), index(row));
     }
     if (sectionsChanged)
