@@ -82,6 +82,11 @@ TEST(WaylandStart, TheProgramRunsNativelyOnAWaylandCompositor)
     environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + home.filePath(u"no-bus"_s));
     for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
         environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    // In the sanitizer run the Wayland client library, and the GL driver it loads and unloads again
+    // before the leak check (so its frames can no longer be named), keep allocations to the end of
+    // the process. The program's own leaks are looked for in every other test of that run.
+    if (environment.contains(u"ASAN_OPTIONS"_s))
+        environment.insert(u"ASAN_OPTIONS"_s, environment.value(u"ASAN_OPTIONS"_s) + u":detect_leaks=0"_s);
 
     QProcess run;
     run.setProcessEnvironment(environment);
