@@ -105,7 +105,7 @@ public:
         std::unique_ptr<ModelContext> context = ModelContext::open(store, &error);
         if (!context)
             qFatal("cannot open the store: %s", qPrintable(error));
-        SampleData::insertIfNeeded(*context, defaults);
+        SampleData::insertIfNeeded(*context, defaults, QDateTime::currentDateTime());
         if (!context->save(&error))
             qFatal("cannot save the store: %s", qPrintable(error));
         m_records = context->fetch<TaskItem>().size() + context->fetch<Note>().size();

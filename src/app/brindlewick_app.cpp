@@ -148,7 +148,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
         *app->m_spokenAudio, *app->m_clock, *app->m_defaults);
     app->m_appDelegate = std::make_unique<AppDelegate>(*app->m_briefing, *app->m_speaker, *app->m_clock);
     if (!app->m_demo) {
-        SampleData::insertIfNeeded(*app->m_context, *app->m_defaults);
+        SampleData::insertIfNeeded(*app->m_context, *app->m_defaults, app->m_clock->now());
         NotificationService *notifications = app->m_notifications.get();
         ModelContext *context = app->m_context.get();
         const auto removeCopies = [context, notifications] {

@@ -66,11 +66,13 @@ protected:
 
     TaskItem *insertCopyWithRandomIDs(const QDateTime &updatedAt)
     {
-        return insertSampleCopyWithRandomIDs(*m_context, m_defaults, updatedAt);
+        return insertSampleCopyWithRandomIDs(*m_context, m_defaults, m_now, updatedAt);
     }
 
     QTemporaryDir m_dir;
     Defaults m_defaults{m_dir.filePath(u"defaults.json"_s)};
+    // Two minutes before midnight, so a due day counted from another instant shows.
+    const QDateTime m_now{QDate(2026, 12, 24), QTime(23, 58)};
     std::unique_ptr<ModelContext> m_context;
 };
 
@@ -80,11 +82,11 @@ const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'700'000'000);
 
 TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
 {
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     EXPECT_TRUE(m_defaults.boolean(Settings::didInsertSampleData.key, false));
     EXPECT_FALSE(m_context->hasChanges()) << "the insertion saves";
 
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(m_now);
     ASSERT_EQ(projects().size(), 1);
     TaskItem *project = projects().first();
     EXPECT_EQ(project->title(), u"Brindlewick 둘러보기"_s);
@@ -136,10 +138,10 @@ TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
 
 TEST_F(SampleSet, ASecondStartAddsNothing)
 {
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     m_context.reset();
     m_context = open();
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
     EXPECT_EQ(projects().size(), 1);
     EXPECT_EQ(tasks().size(), 6);
@@ -151,7 +153,7 @@ TEST_F(SampleSet, TheSetIsMarkedInsertedOnlyOnceItIsSaved)
     {
         RefusedWrites refused(m_dir.filePath(u"Brindlewick.store"_s));
         ASSERT_TRUE(refused.armed());
-        SampleData::insertIfNeeded(*m_context, m_defaults);
+        SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
         EXPECT_TRUE(m_context->hasChanges());
         EXPECT_EQ(m_defaults.stored(Settings::didInsertSampleData), std::nullopt);
     }
@@ -159,7 +161,7 @@ TEST_F(SampleSet, TheSetIsMarkedInsertedOnlyOnceItIsSaved)
     m_context.reset();
     m_context = open();
     ASSERT_TRUE(tasks().isEmpty());
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     EXPECT_FALSE(m_context->hasChanges());
     EXPECT_EQ(m_defaults.stored(Settings::didInsertSampleData), true);
     EXPECT_EQ(Defaults(m_dir.filePath(u"defaults.json"_s)).stored(Settings::didInsertSampleData), true);
@@ -170,9 +172,9 @@ TEST_F(SampleSet, TheSetIsMarkedInsertedOnlyOnceItIsSaved)
 
 TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)
 {
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     m_defaults.remove(Settings::didInsertSampleData.key);
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     ASSERT_EQ(tasks().size(), 12);
 
     QStringList cancelled;
@@ -278,9 +280,9 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     // A copy another installation made, then this one's sample set with its fixed ids.
     insertCopyWithRandomIDs(t0);
     m_defaults.remove(Settings::didInsertSampleData.key);
-    SampleData::insertIfNeeded(*m_context, m_defaults);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     const QStringList &titles = SampleData::taskTitles();
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(m_now);
     const auto task = [&](const QString &title, const QDateTime &due, TaskPriority priority) {
         return m_context->insert(std::make_unique<TaskItem>(title, due, priority, false));
     };

@@ -667,12 +667,13 @@ TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitl
 {
     const auto a = signedIn(u"a"_s, u"mina"_s);
     Defaults flagsA(m_dir.filePath(u"a-defaults.json"_s));
-    insertSampleCopyWithRandomIDs(a->context(), flagsA);
+    const QDateTime now(QDate(2026, 12, 24), QTime(23, 58));
+    insertSampleCopyWithRandomIDs(a->context(), flagsA, now);
     QStringList copyReminders;
     for (const TaskItem *task :
         a->context().fetch<TaskItem>([](const TaskItem &t) { return !t.isProject(); }))
         copyReminders.append(task->notificationID());
-    const QDateTime today = Dates::startOfDay(QDateTime::currentDateTime());
+    const QDateTime today = Dates::startOfDay(now);
     // Typed as "물 마시기 매일 오후 3시", and a note brought in from elsewhere.
     TaskItem *water = addTask(*a, u"물 마시기"_s);
     water->setDueDate(Dates::at(today, 15, 0));
@@ -686,7 +687,7 @@ TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitl
 
     const auto b = signedIn(u"b"_s, u"mina"_s);
     Defaults flagsB(m_dir.filePath(u"b-defaults.json"_s));
-    SampleData::insertIfNeeded(b->context(), flagsB);
+    SampleData::insertIfNeeded(b->context(), flagsB, now);
     b->sync();
     a->sync();
     // b deletes the copy's project that a emptied; a learns of it next.

@@ -36,7 +36,7 @@ void sampleData(LogicSelfTest::Run &run)
         TaskItem *lastProject = nullptr;
         for (int copy = 0; copy < 3; ++copy) {
             flags.remove(Settings::didInsertSampleData.key);
-            SampleData::insertIfNeeded(*context, flags);
+            SampleData::insertIfNeeded(*context, flags, QDateTime::currentDateTime());
             for (TaskItem *task : context->fetch<TaskItem>()) {
                 if (task->uid() != SampleData::fixedID(task->title()))
                     continue;

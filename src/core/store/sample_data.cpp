@@ -140,13 +140,13 @@ QString welcomeNoteText()
            u"⌘1–4 탭 전환 · ⌘K 명령 · ⌘N 새 할 일 · ⇧⌘N 새 노트"_s;
 }
 
-void insertIfNeeded(ModelContext &context, Defaults &defaults)
+void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &at)
 {
     if (defaults.value(Settings::didInsertSampleData))
         return;
 
     // One instant for the creation times and the due days, which are counted from it.
-    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QDateTime now = at.toUTC();
     const QDateTime today = Dates::startOfDay(now);
 
     auto *project = context.insert(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -32,8 +33,8 @@ QString welcomeNoteText();
 // Inserts the tour project, the six sample tasks and the welcome note once per installation and
 // saves; the flag is written once that save succeeded. After a failed save the records wait for
 // the next save of the context, and the next start inserts them again (removeDuplicates then
-// keeps one of each).
-void insertIfNeeded(ModelContext &context, Defaults &defaults);
+// keeps one of each). The due days count from the day of `now`, the program's clock.
+void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &now);
 
 // Keeps one copy of each sample record, moves the tasks of a dropped tour project to the kept one,
 // deletes the other copies and saves. A copy carries the sample's title and still is the sample:
