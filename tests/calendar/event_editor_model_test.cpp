@@ -174,6 +174,21 @@ TEST_F(EventEditorModelTest, SavesANewEventAsTyped)
         events[0].recurrenceRules, (QList<RecurrenceRule>{{RecurrenceRule::Frequency::weekly, 1, {}, 0}}));
 }
 
+// The first read of the calendars may end after the new-event sheet opened: its calendar is the
+// default one once they are there, never none.
+TEST_F(EventEditorModelTest, ANewEventTakesTheDefaultCalendarWhenTheCalendarsArrive)
+{
+    const CalendarInfo calendar = m_calendar.onlyCalendar();
+    m_calendar.memoryStore().setCalendars({});
+    m_calendar.memoryStore().refuseNewCalendars(CalendarError::of(CalendarError::storeFailure));
+    m_calendar.reload();
+    const auto model = newEvent(at(3, 12, 10));
+    ASSERT_EQ(model->calendarID(), QString());
+    m_calendar.memoryStore().setCalendars({calendar});
+    m_calendar.reload();
+    EXPECT_EQ(model->calendarID(), calendar.calendarIdentifier);
+}
+
 TEST_F(EventEditorModelTest, NeedsACalendarForANewEvent)
 {
     CalendarInfo readOnly = m_calendar.onlyCalendar();

@@ -99,6 +99,7 @@ EventEditorModel::EventEditorModel(CalendarService &calendar, const Clock &clock
     // can be read.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::onStatusSettled);
     connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::followStored);
+    connect(&m_calendar, &CalendarService::revisionChanged, this, &EventEditorModel::followCalendars);
 }
 
 bool EventEditorModel::isReadOnly() const
@@ -282,6 +283,19 @@ void EventEditorModel::followStored()
     }
     if (untouched.testFlag(EventField::rules))
         m_repeat = repeatType(now->recurrenceRules);
+    Q_EMIT changed();
+}
+
+void EventEditorModel::followCalendars()
+{
+    // The calendars may come after a new event's editor opened (the first read runs in the
+    // background), or the chosen one may have gone: the editor then offers the default one.
+    if (m_existing || m_calendar.calendar(m_calendarID))
+        return;
+    const QString fallback = defaultCalendarID();
+    if (fallback == m_calendarID)
+        return;
+    m_calendarID = fallback;
     Q_EMIT changed();
 }
 

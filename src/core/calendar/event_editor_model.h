@@ -100,6 +100,8 @@ private:
     void onStatusSettled();
     // Takes what the calendar holds now of the existing event into the untouched fields.
     void followStored();
+    // A new event whose calendar is none the service lists takes the default one.
+    void followCalendars();
     // The fields in which the form differs from the existing event.
     EventFields edits() const;
     QString defaultCalendarID() const;
