@@ -27,10 +27,12 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -47,7 +49,10 @@ using Steady = std::chrono::steady_clock;
 class Planner
 {
 public:
-    Planner(const char *name, int records, bool allOpen = false)
+    // `afterShow`, when given, follows the program from the moment its window is asked to show
+    // instead of the wait for an idle program below.
+    Planner(const char *name, int records, bool allOpen = false,
+        const std::function<void(BrindlewickApp &)> &afterShow = {})
         : m_name(name)
     {
         if (!m_home.isValid())
@@ -64,6 +69,10 @@ public:
         if (!m_app)
             qFatal("cannot start the program: %s", qPrintable(error));
         m_app->showMainWindow();
+        if (afterShow) {
+            afterShow(*m_app);
+            return;
+        }
         settle();
         // What the window does once it is up (the palette's texts, the link index, the tag counts,
         // the daily tasks) goes on in slices, a turn of the event loop each: it is done once a run
@@ -483,5 +492,133 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The turns of the event loop, told by a zero-timeout probe that runs once a turn: the time
+// between two of its runs is what the work of one turn kept an input waiting.
+class TurnWatch : public QObject
+{
+public:
+    // A turn at least this long did work (a slice); shorter ones only went round.
+    static constexpr double busyMs = 1;
+    // The program idles once no turn did work for this long.
+    static constexpr double quietMs = 1000;
+
+    // Follows the turns, from the first one after `window` has been painted (every turn when null),
+    // until the program idles.
+    void follow(QWidget *window)
+    {
+        m_painted = !window;
+        if (window)
+            window->installEventFilter(this);
+        QEventLoop loop;
+        QTimer probe;
+        probe.setTimerType(Qt::PreciseTimer);
+        probe.setSingleShot(true);
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, this, [&] {
+            const Steady::time_point now = Steady::now();
+            if (!m_counting) {
+                m_counting = m_painted;
+                m_start = m_lastBusy = now;
+            } else {
+                const double turn = std::chrono::duration<double, std::milli>(now - m_last).count();
+                m_longestMs = std::max(m_longestMs, turn);
+                if (turn >= busyMs) {
+                    ++m_busyTurns;
+                    m_lastBusy = now;
+                }
+            }
+            m_last = now;
+            const double quiet = std::chrono::duration<double, std::milli>(now - m_lastBusy).count();
+            if (m_counting && quiet >= quietMs)
+                loop.quit();
+            else
+                probe.start();
+        });
+        probe.start();
+        loop.exec();
+        if (window)
+            window->removeEventFilter(this);
+    }
+
+    double longestMs() const { return m_longestMs; }
+    qint64 busyTurns() const { return m_busyTurns; }
+    // From the first counted turn until the last that did work.
+    double busyForMs() const
+    {
+        return std::chrono::duration<double, std::milli>(m_lastBusy - m_start).count();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            m_painted = true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_painted = false;
+    bool m_counting = false;
+    Steady::time_point m_start, m_last, m_lastBusy;
+    double m_longestMs = 0;
+    qint64 m_busyTurns = 0;
+};
+
+// The main thread after the first paint, on the 50k store and the 200k store where every task is
+// open: the longest turn of the event loop from the first paint until the work after it (the rest
+// of the store, the link index, the tag counts, the task counts, the palette's texts, the daily
+// tasks) is done, which is the longest an input waits meanwhile. Goal: at most 50 ms on both. The
+// turns of the palette's texts alone are shown beside it, made as at the start on the same store.
+void BM_WaitAfterFirstPaint(benchmark::State &state)
+{
+    const QTemporaryDir bus;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    const struct
+    {
+        const char *name;
+        int records;
+        bool allOpen;
+    } stores[] = {{"50k", BenchStore::fiftyK, false}, {"200k_all_open", BenchStore::twoHundredK, true}};
+    // Each store is written before its program starts, so the start reads a store on disk as usual.
+    for (const auto &store : stores)
+        store.allOpen ? BenchStore::allOpenStore(store.records) : BenchStore::generatedStore(store.records);
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (const auto &store : stores) {
+            const std::string name = store.name;
+            TurnWatch watch;
+            const Planner planner(store.name, store.records, store.allOpen,
+                [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
+            const ModelContext &context = planner.app().context();
+            state.counters[name + "_slices_run"] = double(watch.busyTurns());
+            state.counters[name + "_busy_for_ms"] = watch.busyForMs();
+            state.counters[name + "_records_read"] = double(context.recordsRead());
+            goals.did("every stored record was read after the first paint",
+                !context.isLoading() && context.recordsRead() >= 2 * store.records);
+            goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), 50);
+
+            // The palette's texts as the start makes them, on records fresh from the store.
+            QString error;
+            const std::unique_ptr<ModelContext> fresh = ModelContext::open(context.path(), &error);
+            if (!fresh) {
+                state.SkipWithError("cannot open the store again");
+                return;
+            }
+            fresh->fetch<Note>();
+            TurnWatch palette;
+            PaletteSearchIndex index(fresh.get());
+            // The fold begins on a turn of its own, in this call.
+            const Steady::time_point begun = Steady::now();
+            index.foldInBackground();
+            state.counters[name + "_palette_begin_ms"]
+                = std::chrono::duration<double, std::milli>(Steady::now() - begun).count();
+            palette.follow(nullptr);
+            state.counters[name + "_palette_longest_slice_ms"] = palette.longestMs();
+            state.counters[name + "_palette_slices_run"] = double(palette.busyTurns());
+        }
+    }
+}
+BENCHMARK(BM_WaitAfterFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

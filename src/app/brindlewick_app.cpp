@@ -71,6 +71,11 @@ bool windowsCanBeSeen()
     return platform != u"offscreen" && platform != u"minimal";
 }
 
+// How long each of the reads after the first paint (the rest of the store, the indexes and counts
+// over it) holds the main thread per turn of the event loop. A few of them share a turn, and
+// together they keep a keystroke or a click waiting well below what anyone notices.
+constexpr std::chrono::milliseconds backgroundTurnBudget{6};
+
 } // namespace
 
 std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
@@ -267,6 +272,7 @@ bool BrindlewickApp::openStore(QString *error)
         *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
         return false;
     }
+    m_context->setTurnBudget(backgroundTurnBudget);
     return true;
 }
 

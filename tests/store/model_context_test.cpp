@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -1166,6 +1167,38 @@ TEST_F(LateNotesTest, NotesInsertedAndRemovedWhileSlicesAreLeftComeOutRight)
     }
     auto context = open();
     EXPECT_EQ(summaries(context->fetch<Note>()), expected);
+}
+
+TEST_F(LateNotesTest, ATurnReadsSlicesUntilItsBudgetIsSpent)
+{
+    // Zero reads one slice a turn; a budget no turn spends reads every note on the first one. The
+    // end is told on the turn after, whatever read the last slice.
+    const struct
+    {
+        const char *name;
+        std::chrono::milliseconds budget;
+        bool allReadOnFirstTurn;
+    } cases[]
+        = {{"no budget", std::chrono::milliseconds(0), false}, {"an hour", std::chrono::hours(1), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = open();
+        context->setTurnBudget(c.budget);
+        QSignalSpy loaded(context.get(), &ModelContext::loaded);
+        context->loadInBackground();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(context->isLoading(), !c.allReadOnFirstTurn);
+        if (c.allReadOnFirstTurn) {
+            EXPECT_EQ(context->recordsRead(), 1 + m_eager.size());
+        } else {
+            EXPECT_GT(context->recordsRead(), 1);
+            EXPECT_LT(context->recordsRead(), 1 + m_eager.size());
+        }
+        EXPECT_TRUE(loaded.isEmpty());
+        turnUntil([&] { return !loaded.isEmpty(); });
+        EXPECT_EQ(loaded.size(), 1);
+        EXPECT_EQ(summaries(context->fetch<Note>()), m_eager);
+    }
 }
 
 TEST_F(ModelContextTest, AStoreWithoutNotesHasNoneLeftToRead)

@@ -81,6 +81,14 @@ template <class State> void LinkIndex::sortByRank(Slots &slots, const QHash<qsiz
     });
 }
 
+void LinkIndex::reserve(qsizetype notes, qsizetype tasks)
+{
+    m_notes.reserve(notes);
+    m_notesByTitle.reserve(notes);
+    m_tasks.reserve(tasks);
+    m_tasksByTitle.reserve(tasks);
+}
+
 void LinkIndex::setNote(qsizetype slot, const NoteEntry &note, Rank rank)
 {
     setNote(slot, note.uid, note.title, NoteText::links(note.content), rank);

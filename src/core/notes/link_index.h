@@ -52,6 +52,9 @@ public:
 
     // Adds the note at `slot`, or replaces what the slot held. `links` are the content's links
     // (NoteText::links) when the caller has them already.
+    // Makes room for `notes` notes and `tasks` tasks at once, so that taking in a whole store never
+    // stops to grow the tables on the way.
+    void reserve(qsizetype notes, qsizetype tasks);
     void setNote(qsizetype slot, const NoteEntry &note, Rank rank);
     void setNote(qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank);
     void removeNote(qsizetype slot);

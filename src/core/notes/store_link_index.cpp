@@ -9,8 +9,9 @@
 
 namespace {
 
-// Records read per turn of the event loop while the index is made in the background.
-constexpr qsizetype sliceSize = 256;
+// Records read per slice while the index is made in the background: few, so that a turn of the
+// event loop ends soon after its budget is spent.
+constexpr qsizetype sliceSize = 64;
 
 // The link keys of a piece of text, sorted, repeats kept: two pieces with the same keys leave the
 // links of the whole text as they were.
@@ -56,6 +57,11 @@ void StoreLinkIndex::begin()
     const QList<Note *> notes = m_context->fetch<Note>();
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     records.reserve(notes.size() + tasks.size());
+    // Room for every record at once: a table that grows copies what it holds, in one turn.
+    m_notes.reserve(notes.size());
+    m_links.reserve(notes.size());
+    m_tasks.reserve(tasks.size());
+    m_index.reserve(notes.size(), tasks.size());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
     records.append(QList<PersistentModel *>(tasks.cbegin(), tasks.cend()));
     m_pending.setRecords(std::move(records));

@@ -19,7 +19,7 @@ class TaskItem;
 // notes list of the store holds them (the newest day first), tasks by their sort order, each under
 // its row id. A keystroke that adds or removes no link costs a look at the lines it changed; only
 // titles, links, days, sort orders and records coming or going touch the index. It reads the store
-// only when first asked, or a slice per turn of the event loop once buildInBackground() is called,
+// only when first asked, or in slices over turns of the event loop once buildInBackground() is called,
 // and keeps no note bodies. Main thread only.
 class StoreLinkIndex : public QObject
 {

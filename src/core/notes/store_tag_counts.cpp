@@ -20,8 +20,9 @@ QStringList tagKeys(QStringView text)
     return keys;
 }
 
-// Notes read per turn of the event loop while the counts are made in the background.
-constexpr qsizetype sliceSize = 256;
+// Notes read per slice while the counts are made in the background: few, so that a turn of the
+// event loop ends soon after its budget is spent.
+constexpr qsizetype sliceSize = 64;
 
 } // namespace
 

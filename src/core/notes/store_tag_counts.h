@@ -16,7 +16,7 @@ class PersistentModel;
 // The tag counts of a store's notes, kept current from the context's announcements, for the
 // notes list's top tags. A keystroke that adds or drops no tag costs a look at the lines it
 // changed. The app keeps one for the life of the store, so showing the notes tab reads no text.
-// The notes are read when the counts are first asked for, or a slice per turn of the event loop
+// The notes are read when the counts are first asked for, or in slices over turns of the event loop
 // once countInBackground() is called; no note body is kept. Main thread only.
 class StoreTagCounts : public QObject
 {

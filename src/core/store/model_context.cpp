@@ -3,6 +3,7 @@
 #include "core/store/sqlite_statement.h"
 #include "core/store/store_schema.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <algorithm>
 #include <cstdio>
@@ -382,12 +383,16 @@ bool ModelContext::readNotes(bool all, QString *error)
 
 void ModelContext::readNoteSlice()
 {
+    const QDeadlineTimer turn(m_turnBudget);
     QString reason;
-    if (!readNotes(false, &reason))
+    bool read = readNotes(false, &reason);
+    while (read && m_notesFrom && !turn.hasExpired())
+        read = readNotes(false, &reason);
+    if (!read)
         std::fprintf(stderr, "%s\n", qPrintable(u"저장소에서 노트를 읽을 수 없습니다: "_s + reason));
     else if (m_notesFrom)
         return;
-    endNotes(false);
+    endNotes();
 }
 
 void ModelContext::finishNotes()
@@ -395,17 +400,16 @@ void ModelContext::finishNotes()
     QString reason;
     if (!readNotes(true, &reason))
         std::fprintf(stderr, "%s\n", qPrintable(u"저장소에서 노트를 읽을 수 없습니다: "_s + reason));
-    endNotes(true);
+    endNotes();
 }
 
-void ModelContext::endNotes(bool announceLater)
+void ModelContext::endNotes()
 {
     m_notesLeft = false;
     m_noteTurn.stop();
-    if (announceLater)
-        QMetaObject::invokeMethod(this, &ModelContext::loaded, Qt::QueuedConnection);
-    else
-        Q_EMIT loaded();
+    // What follows the last note (the indexes over every note) begins on a turn of its own, not
+    // on the one that read the last slice.
+    QMetaObject::invokeMethod(this, &ModelContext::loaded, Qt::QueuedConnection);
 }
 
 template <class Model>

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -32,10 +33,10 @@ template <class Model> struct Table;
 // alive (flagged) until the context goes, so no holder is left with a dangling pointer. Main thread only.
 //
 // The notes are read after the rest: open() reads the other records, and loadInBackground() the
-// notes, a slice per turn of the event loop, so that a window showing no note opens without them.
-// Whatever asks for the notes before the last slice (fetch, visitLoaded) has the rest read at once
-// and gets every one of them; notes inserted meanwhile stand after the stored ones, as a load at
-// open would have put them.
+// notes, in slices over turns of the event loop (as many a turn as turnBudget allows), so that a window
+// showing no note opens without them. Whatever asks for the notes before the last slice (fetch, visitLoaded)
+// has the rest read at once and gets every one of them; notes inserted meanwhile stand after the stored ones,
+// as a load at open would have put them.
 //
 // Large properties (a note's body, drawing and pages) are not loaded at open: a record reads one
 // from the store when it is first asked for, and the context keeps the most recently read of them
@@ -76,8 +77,13 @@ public:
     void visitLoaded(const QList<Model *> &records, PersistentModel::PropertyMask large,
         const std::function<void(Model &)> &visit) const;
 
-    // Reads the notes not read yet, a slice per turn of the event loop from the next one on.
+    // Reads the notes not read yet, slices per turn of the event loop from the next one on.
     void loadInBackground();
+    // How long reads in the background (the notes here, the indexes over this store) go on within
+    // one turn of the event loop before they leave the rest to the next: slices are read until it
+    // is spent, the first one always. Zero, as made, reads one slice a turn.
+    std::chrono::milliseconds turnBudget() const { return m_turnBudget; }
+    void setTurnBudget(std::chrono::milliseconds budget) { m_turnBudget = budget; }
     // Whether stored notes are left to read; loaded() follows once none is.
     bool isLoading() const { return m_notesLeft; }
     // How many stored records have been read since the store was opened (for measurements).
@@ -148,7 +154,7 @@ private:
     // Reads every note left now (a fetch wants them all).
     void finishNotes();
     void readNoteSlice();
-    void endNotes(bool announceLater);
+    void endNotes();
     // Marks the records whose large values are stored and not empty, as far as the store tells
     // without reading them. `records` are in store order.
     template <class Model>
@@ -232,12 +238,13 @@ private:
     static constexpr int busyTimeoutMs = 2000;
     // The stored notes not read yet: those with row ids from m_notesFrom up to m_notesStoredUpTo,
     // none once m_notesFrom is empty.
-    static constexpr int noteSlice = 2048;
+    static constexpr int noteSlice = 512;
     bool m_notesLeft = false;
     std::optional<qint64> m_notesFrom;
     qint64 m_notesStoredUpTo = 0;
     qint64 m_recordsRead = 0;
     QTimer m_noteTurn;
+    std::chrono::milliseconds m_turnBudget{0};
 };
 
 template <class Model> ModelContext::Records<Model> &ModelContext::records()

@@ -1,20 +1,30 @@
 #include "core/store/pending_reads.h"
 
+#include "core/store/model_context.h"
 #include "core/store/persistent_model.h"
 
+#include <QDeadlineTimer>
 #include <algorithm>
 
-PendingReads::PendingReads(const QObject *store, Reader reader, qsizetype sliceSize, QObject *parent)
+PendingReads::PendingReads(const ModelContext *store, Reader reader, qsizetype sliceSize, QObject *parent)
     : QObject(parent)
+    , m_store(store)
     , m_reader(std::move(reader))
     , m_sliceSize(sliceSize)
 {
-    if (store)
-        connect(store, &QObject::destroyed, this, [this] { setRecords({}); });
+    if (store) {
+        connect(store, &QObject::destroyed, this, [this] {
+            m_store = nullptr;
+            setRecords({});
+        });
+    }
     m_turn.setSingleShot(true);
     m_turn.setInterval(0);
     connect(&m_turn, &QTimer::timeout, this, [this] {
-        readSlice(m_sliceSize);
+        const QDeadlineTimer turn(m_store ? m_store->turnBudget() : std::chrono::milliseconds(0));
+        do
+            readSlice(m_sliceSize);
+        while (!isDone() && !turn.hasExpired());
         if (!isDone())
             m_turn.start();
     });

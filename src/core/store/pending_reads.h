@@ -5,11 +5,13 @@
 #include <QTimer>
 #include <functional>
 
+class ModelContext;
 class PersistentModel;
 
 // The records of a store that an index has yet to read for the first time, worked through in
-// slices: once started, one slice per turn of the event loop, so that reading every note leaves the
-// window responsive; finish() reads the rest at once. Records deleted meanwhile are passed over.
+// slices: once started, slices per turn of the event loop for as long as the store's turn budget
+// allows (at least one), so that reading every note leaves the window responsive however fast or
+// slow a slice is; finish() reads the rest at once. Records deleted meanwhile are passed over.
 // Main thread.
 class PendingReads : public QObject
 {
@@ -20,11 +22,11 @@ public:
     using Reader = std::function<void(const QList<PersistentModel *> &slice)>;
 
     // `store` is the context the records belong to: they go with it, and nothing is read after.
-    PendingReads(const QObject *store, Reader reader, qsizetype sliceSize, QObject *parent = nullptr);
+    PendingReads(const ModelContext *store, Reader reader, qsizetype sliceSize, QObject *parent = nullptr);
 
     // What is left to read from now on.
     void setRecords(QList<PersistentModel *> records);
-    // Reads a slice per turn of the event loop until none is left.
+    // Reads slices on each turn of the event loop until none is left.
     void start();
     // Reads what is left now.
     void finish();
@@ -37,6 +39,7 @@ Q_SIGNALS:
 private:
     void readSlice(qsizetype size);
 
+    const ModelContext *m_store; // null once it is gone
     Reader m_reader;
     qsizetype m_sliceSize;
     QList<PersistentModel *> m_records;

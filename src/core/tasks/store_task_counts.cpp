@@ -11,8 +11,9 @@ namespace {
 const std::array<TaskFilter, 5> countedLists{TaskFilter::today(), TaskFilter::dueSoon(), TaskFilter::inbox(),
     TaskFilter::overdue(), TaskFilter::all()};
 
-// Tasks counted per turn of the event loop while the counts are made in the background.
-constexpr qsizetype sliceSize = 2048;
+// Tasks counted per slice while the counts are made in the background: few, so that a turn of
+// the event loop ends soon after its budget is spent.
+constexpr qsizetype sliceSize = 512;
 
 } // namespace
 

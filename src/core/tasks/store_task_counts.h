@@ -32,7 +32,7 @@ public:
     // Takes the day of `now` and leaves every task to count, by countInBackground() or by the
     // first ask that needs a figure. Nothing is counted when the counts already hold for a day.
     void countLater(const QDateTime &now);
-    // Counts a slice of the tasks left per turn of the event loop, from the next turn on.
+    // Counts the tasks left in slices over turns of the event loop (see PendingReads), from the next turn on.
     void countInBackground();
     // Whether tasks are left to count since countLater(): a figure asked for now costs counting
     // the rest. Shown counts wait for counted() meanwhile rather than show a wrong figure.

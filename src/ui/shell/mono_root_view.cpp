@@ -128,7 +128,8 @@ void MonoRootView::buildIndexes()
 
 void MonoRootView::indexNotes()
 {
-    m_paletteIndex->foldInBackground();
+    // Each begins with a pass over every record; the palette's on a turn of its own.
+    QTimer::singleShot(0, m_paletteIndex, &PaletteSearchIndex::foldInBackground);
     if (m_environment.links)
         m_environment.links->buildInBackground();
     if (m_environment.tags)
