@@ -502,6 +502,8 @@ public:
     static constexpr double busyMs = 1;
     // The program idles once no turn did work for this long.
     static constexpr double quietMs = 1000;
+    // The longest an input may wait.
+    static constexpr double goalMs = 50;
 
     // Follows the turns, from the first one after `window` has been painted (every turn when null),
     // until the program idles.
@@ -527,6 +529,7 @@ public:
                     ++m_busyTurns;
                     m_lastBusy = now;
                 }
+                m_turnsOverGoal += turn > goalMs;
             }
             m_last = now;
             const double quiet = std::chrono::duration<double, std::milli>(now - m_lastBusy).count();
@@ -543,6 +546,7 @@ public:
 
     double longestMs() const { return m_longestMs; }
     qint64 busyTurns() const { return m_busyTurns; }
+    qint64 turnsOverGoal() const { return m_turnsOverGoal; }
     // From the first counted turn until the last that did work.
     double busyForMs() const
     {
@@ -563,6 +567,7 @@ private:
     Steady::time_point m_start, m_last, m_lastBusy;
     double m_longestMs = 0;
     qint64 m_busyTurns = 0;
+    qint64 m_turnsOverGoal = 0;
 };
 
 // The main thread after the first paint, on the 50k store and the 200k store where every task is
@@ -593,10 +598,11 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
             const ModelContext &context = planner.app().context();
             state.counters[name + "_slices_run"] = double(watch.busyTurns());
             state.counters[name + "_busy_for_ms"] = watch.busyForMs();
+            state.counters[name + "_turns_over_goal"] = double(watch.turnsOverGoal());
             state.counters[name + "_records_read"] = double(context.recordsRead());
             goals.did("every stored record was read after the first paint",
                 !context.isLoading() && context.recordsRead() >= 2 * store.records);
-            goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), 50);
+            goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
 
             // The palette's texts as the start makes them, on records fresh from the store.
             QString error;
