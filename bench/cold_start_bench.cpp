@@ -238,12 +238,12 @@ double median(std::vector<double> values)
 // Cold start of the whole program to its first painted main window, and on until it has read the
 // whole store and idles, on five stores: the sample data of a first start, and 10,000 and 50,000
 // tasks and projects with as many notes of 2 KB (with the sample data), each as a long history and
-// as a store where every task is open. They are launched in turn in every iteration, each once
-// before timing so all start as on a later day (caches of fonts and the like made); each figure is
-// the median of the iterations, set against the sample store's. Targets: the start of the 10k store
-// at most 1.5x the sample's, of the 50k store at most 3x (also with every task open); and once the
-// program idles with the whole store read, the 50k store's peak memory at most 2.5x the sample's.
-// The peak at the first paint, before the notes are read, is shown beside it.
+// as a store where every task is open. They are launched in turn in every iteration, to the first
+// paint and then until idle, each once before timing so all start as on a later day (caches of
+// fonts and the like made); each figure is the median of the iterations, set against the sample
+// store's. Targets: the start of the 10k store at most 1.5x the sample's, of the 50k store at most 3x (also
+// with every task open); and once the program idles with the whole store read, the 50k store's peak memory at
+// most 2.5x the sample's. The peak at the first paint, before the notes are read, is shown beside it.
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
     const struct
@@ -264,18 +264,30 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
     std::vector<std::vector<Launch>> painted(homes.size()), idle(homes.size());
     BenchGoals goals(state);
     for (auto _ : state) {
+        // Every timed start to the first paint follows a start of the same kind, never one that
+        // read a whole store and left its memory and caches to the next: an untimed one of the
+        // sample store first, then the stores in turn, and their runs until idle after them all.
+        if (!homes[0]->launch(Until::firstPaint)) {
+            state.SkipWithError("the program did not paint its main window");
+            return;
+        }
         double total = 0;
         for (std::size_t i = 0; i < homes.size(); ++i) {
             const std::optional<Launch> toPaint = homes[i]->launch(Until::firstPaint);
-            const std::optional<Launch> toIdle = toPaint ? homes[i]->launch(Until::idle) : std::nullopt;
-            if (!toIdle) {
-                state.SkipWithError(toPaint ? "the program did not come to rest"
-                                            : "the program did not paint its main window");
+            if (!toPaint) {
+                state.SkipWithError("the program did not paint its main window");
                 return;
             }
             painted[i].push_back(*toPaint);
-            idle[i].push_back(*toIdle);
             total += toPaint->ms;
+        }
+        for (std::size_t i = 0; i < homes.size(); ++i) {
+            const std::optional<Launch> toIdle = homes[i]->launch(Until::idle);
+            if (!toIdle) {
+                state.SkipWithError("the program did not come to rest");
+                return;
+            }
+            idle[i].push_back(*toIdle);
         }
         state.SetIterationTime(total / 1000);
     }
