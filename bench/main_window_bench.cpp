@@ -7,6 +7,8 @@
 #include "core/store/model_context.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/notes/note_list_pane.h"
+#include "ui/notes/notes_screen.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
@@ -226,6 +228,10 @@ void round(Planner &planner, Figures &figures)
         figures.work["month_tasks_shown"] = double(page.tasks().size());
         figures.work["month_notes_shown"] = double(page.notes().size());
     }
+    // The notes tab's list of every note, shown from the calendar's month as the tasks tab is.
+    figures.ms["notes_tab"].push_back(planner.timed([&] { state.setTab(MainTab::notes); }));
+    if (auto *notes = qobject_cast<NotesScreen *>(planner.root()->screen()); notes && notes->listPane())
+        figures.work["note_rows_shown"] = double(notes->listPane()->listView()->model()->rowCount());
 
     // Return in the quick-add line of the today list: one task due tomorrow.
     planner.timed([&] { state.setTab(MainTab::tasks); });
@@ -286,9 +292,9 @@ void round(Planner &planner, Figures &figures)
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
-// given as a ratio to the sample store. Goals: at 50k a switch to the tasks or the calendar tab
-// and Return in the quick-add line at most 2x the sample store, and a palette keystroke at most 3x
-// the plain scan of the same store's texts.
+// given as a ratio to the sample store. Goals: at 50k a switch to the tasks, the calendar or the
+// notes tab and Return in the quick-add line at most 2x the sample store, and a palette keystroke
+// at most 3x the plain scan of the same store's texts.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
@@ -315,8 +321,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
         const std::string name = planner->name();
-        for (const char *arm : {"tasks_tab", "calendar_tab", "calendar_tab_after_change", "quick_add_return",
-                 "palette_keystroke"})
+        for (const char *arm : {"tasks_tab", "calendar_tab", "notes_tab", "calendar_tab_after_change",
+                 "quick_add_return", "palette_keystroke"})
             state.counters[name + "_" + arm + "_to_sample"] = f.median(arm) / base.median(arm);
         state.counters[name + "_palette_keystroke_to_scan"]
             = f.median("palette_keystroke") / f.median("plain_scan");
@@ -324,6 +330,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     const Figures &big = figures.at(&fiftyK);
     goals.did("the 50k tasks tab showed its list",
         big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
+    goals.did("the 50k notes tab lists nearly every note",
+        big.work.count("note_rows_shown") && big.work.at("note_rows_shown") > 0.9 * BenchStore::fiftyK);
     goals.did("the calendar built its changed page once on coming back",
         big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
     goals.did("Return made one task",
@@ -332,6 +340,7 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
         big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     goals.atMost("50k_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
     goals.atMost("50k_calendar_tab_to_sample", big.median("calendar_tab") / base.median("calendar_tab"), 2);
+    goals.atMost("50k_notes_tab_to_sample", big.median("notes_tab") / base.median("notes_tab"), 2);
     goals.atMost("50k_quick_add_return_to_sample",
         big.median("quick_add_return") / base.median("quick_add_return"), 2);
     goals.atMost(
@@ -382,13 +391,16 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     AppState &state = planner.state();
     if (tasksTab) {
         planner.timed([&] { state.setTab(MainTab::calendar); });
-        // The tab is built anew: its list counts what it is asked from its first layout on.
+        // The list counts the rows it is asked for from the switch on, whether the tab is built anew
+        // or comes back as it was left.
         CountingRowDelegate *counting = nullptr;
+        qint64 before = 0;
         figures.ms["tasks_tab"].push_back(planner.timed([&] {
             state.setTab(MainTab::tasks);
             counting = countingDelegate(planner);
+            before = counting ? counting->asked : 0;
         }));
-        figures.work["tasks_tab_rows_asked"] = double(counting ? counting->asked : -1);
+        figures.work["tasks_tab_rows_asked"] = counting ? double(counting->asked - before) : -1;
     }
 
     planner.timed([&] { state.setTab(MainTab::tasks); });
