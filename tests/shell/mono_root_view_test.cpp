@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -330,6 +331,32 @@ TEST_F(MonoRootViewTest, TheKeptNotesTabSavesItsNoteAndFollowsItWhileHidden)
     ASSERT_TRUE(notes->emptyState());
     EXPECT_TRUE(notes->emptyState()->isVisible());
     EXPECT_EQ(notes->listPane()->listView()->model()->rowCount(), 0);
+}
+
+TEST_F(MonoRootViewTest, ComingBackToTheNotesTabMakesNoRowOfItsListCurrent)
+{
+    for (const QString &title : {u"첫 노트"_s, u"둘째 노트"_s})
+        m_context->insert(std::make_unique<Note>(title, QString(), m_clock.now()));
+    m_context->save();
+    const std::unique_ptr<MonoRootView> root = showRoot(MainTab::notes);
+    auto *notes = qobject_cast<NotesScreen *>(root->screen());
+    ASSERT_TRUE(notes);
+    QListView *list = notes->listPane()->listView();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(notes->shownNote());
+    const QUuid first = notes->shownNote()->uid();
+
+    // Another note is opened from elsewhere (the palette, a link) while the tab is away.
+    m_state->setTab(MainTab::tasks);
+    for (Note *note : m_context->fetch<Note>()) {
+        if (note->uid() != first)
+            m_state->open(*note);
+    }
+    ASSERT_EQ(root->screen(), notes);
+    const QUuid opened = m_state->selectedNoteID();
+    ASSERT_NE(opened, first);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(m_state->selectedNoteID(), opened) << "Return opens nothing until a row is picked";
 }
 
 TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
