@@ -336,6 +336,47 @@ TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
     }
 }
 
+// A line typed, corrected and typed on narrows the nearest earlier search of it; the rows equal
+// those of a palette that searches each line from scratch, also past a change of the store and
+// after more corrections than the palette keeps searches of.
+TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
+{
+    QList<TaskItem *> tasks;
+    for (int i = 0; i < 20; ++i) {
+        tasks.append(addTask(i % 3 == 0 ? u"출시 계획 %1"_s.arg(i) : u"출시 %1"_s.arg(i), i));
+        m_context->insert(std::make_unique<Note>(u"메모 %1"_s.arg(i),
+            i % 4 == 0 ? u"출시 계획 검토"_s : u"출시 일정"_s, Dates::make(2025, 3, 1 + i)));
+    }
+    const auto titles = [](const QList<CommandPalette::Item> &items) {
+        QStringList found;
+        for (const CommandPalette::Item &item : items) {
+            if (item.section == u"Tasks" || item.section == u"Notes")
+                found << item.title;
+        }
+        return found;
+    };
+    QStringList lines{
+        u"출시 계획"_s, u"출시 계"_s, u"출시"_s, u"출시 계획 1"_s, u"출시 계"_s, u"출시 계획"_s};
+    for (int i = 0; i < 2 * CommandPalette::taskLimit + 8; ++i)
+        lines << u"출시 %1"_s.arg(i) << u"출시"_s;
+    lines << u"출시 계"_s;
+    for (qsizetype step = 0; step < lines.size(); ++step) {
+        SCOPED_TRACE(step);
+        const QString &line = lines[step];
+        if (step == 4) {
+            // Two rows that the earlier searches of these lines did not find.
+            tasks[1]->setTitle(u"출시 계획 새로"_s);
+            m_context->insert(
+                std::make_unique<Note>(u"출시 계획 맨 앞"_s, QString(), Dates::make(2025, 4, 1)));
+        }
+        QCoreApplication::processEvents();
+        const QStringList narrowed = titles(search(line));
+        CommandPalette fresh(m_environment, m_index.get());
+        fresh.setQuery(line);
+        EXPECT_EQ(narrowed, titles(fresh.results())) << line.toStdString();
+    }
+}
+
 TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 {
     auto addNote = [this](const QString &title, const QString &content, int day) {
