@@ -152,12 +152,17 @@ void type(QWidget *field, const QString &text)
     }
 }
 
+void press(QWidget *field, Qt::Key key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(field, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(field, &up);
+}
+
 void pressReturn(QWidget *field)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &release);
+    press(field, Qt::Key_Return);
 }
 
 // The texts a palette keystroke searches, as plain strings held apart from the program: every
@@ -428,17 +433,23 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     planner.timed([&] { planner.app().context().save(); });
 
     // The keystrokes of one palette line: "출시", which nearly every record holds, then on to a line
-    // that none holds.
+    // that none holds, which looks at every record, and back again by a deleted character.
     planner.timed([&] { state.setShowPalette(true); });
     if (CommandPaletteView *palette = planner.root()->paletteView()) {
         const struct
         {
             const char *arm; // null for a keystroke that is not measured
-            QString key;
-        } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s}, {nullptr, u"q"_s},
-            {"palette_keystroke_no_match", u"z"_s}};
+            QString text; // typed, or else `key` pressed
+            Qt::Key key = Qt::Key_unknown;
+        } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s},
+            {"palette_keystroke_no_match", u"q"_s}, {"palette_backspace", QString(), Qt::Key_Backspace}};
         for (const auto &key : keys) {
-            const double ms = planner.timed([&] { type(palette->input(), key.key); });
+            const double ms = planner.timed([&] {
+                if (key.text.isEmpty())
+                    press(palette->input(), key.key);
+                else
+                    type(palette->input(), key.text);
+            });
             if (!key.arm)
                 continue;
             figures.ms[key.arm].push_back(ms);
@@ -451,8 +462,9 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
 // The actions whose cost grew with the rows a list shows, on stores where every task is open: the
 // sample store, 10k and 50k (the today list shows nearly all their tasks), and for Return and the
 // palette 200k. Each figure is the median of the rounds. Goals: at 50k the tasks tab and Return at
-// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke at
-// 50k at most 2x the sample store's and at 200k at most 100 ms.
+// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke (one
+// that matches, one after which nothing matches) at 50k at most 2x the sample store's and at 200k
+// at most 100 ms, as a deleted character at 200k.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -493,6 +505,22 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     goals.atMost("50k_all_open_palette_keystroke_to_sample",
         big.median("palette_keystroke") / base.median("palette_keystroke"), 2);
     goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
+    const auto rows = [](const Figures &f, const std::string &arm) {
+        const auto found = f.work.find(arm + "_rows_shown");
+        return found == f.work.end() ? -1.0 : found->second;
+    };
+    goals.did("the line that matches nothing listed no task or note at 200k",
+        rows(biggest, "palette_keystroke_no_match") >= 0
+            && rows(biggest, "palette_keystroke_no_match") == rows(base, "palette_keystroke_no_match"));
+    goals.did("the deleted character brought back the rows of the line before at 200k",
+        rows(biggest, "palette_backspace") == rows(biggest, "palette_keystroke"));
+    goals.atMost("50k_all_open_palette_keystroke_no_match_to_sample",
+        big.median("palette_keystroke_no_match") / base.median("palette_keystroke_no_match"), 2);
+    goals.atMost(
+        "200k_all_open_palette_keystroke_no_match_ms", biggest.median("palette_keystroke_no_match"), 100);
+    // The rows a deleted character brings back are drawn anew (the sample store lists none of
+    // them), so that keystroke is held to the time alone.
+    goals.atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 
