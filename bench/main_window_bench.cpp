@@ -7,6 +7,8 @@
 #include "core/store/model_context.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/notes/note_list_pane.h"
+#include "ui/notes/notes_screen.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
@@ -159,12 +161,17 @@ void type(QWidget *field, const QString &text)
     }
 }
 
+void press(QWidget *field, Qt::Key key)
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(field, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(field, &up);
+}
+
 void pressReturn(QWidget *field)
 {
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(field, &release);
+    press(field, Qt::Key_Return);
 }
 
 // The texts a palette keystroke searches, as plain strings held apart from the program: every
@@ -235,6 +242,10 @@ void round(Planner &planner, Figures &figures)
         figures.work["month_tasks_shown"] = double(page.tasks().size());
         figures.work["month_notes_shown"] = double(page.notes().size());
     }
+    // The notes tab's list of every note, shown from the calendar's month as the tasks tab is.
+    figures.ms["notes_tab"].push_back(planner.timed([&] { state.setTab(MainTab::notes); }));
+    if (auto *notes = qobject_cast<NotesScreen *>(planner.root()->screen()); notes && notes->listPane())
+        figures.work["note_rows_shown"] = double(notes->listPane()->listView()->model()->rowCount());
 
     // Return in the quick-add line of the today list: one task due tomorrow.
     planner.timed([&] { state.setTab(MainTab::tasks); });
@@ -295,9 +306,9 @@ void round(Planner &planner, Figures &figures)
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
-// given as a ratio to the sample store. Goals: at 50k a switch to the tasks or the calendar tab
-// and Return in the quick-add line at most 2x the sample store, and a palette keystroke at most 3x
-// the plain scan of the same store's texts.
+// given as a ratio to the sample store. Goals: at 50k a switch to the tasks, the calendar or the
+// notes tab and Return in the quick-add line at most 2x the sample store, and a palette keystroke
+// at most 3x the plain scan of the same store's texts.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
@@ -324,8 +335,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
         const std::string name = planner->name();
-        for (const char *arm : {"tasks_tab", "calendar_tab", "calendar_tab_after_change", "quick_add_return",
-                 "palette_keystroke"})
+        for (const char *arm : {"tasks_tab", "calendar_tab", "notes_tab", "calendar_tab_after_change",
+                 "quick_add_return", "palette_keystroke"})
             state.counters[name + "_" + arm + "_to_sample"] = f.median(arm) / base.median(arm);
         state.counters[name + "_palette_keystroke_to_scan"]
             = f.median("palette_keystroke") / f.median("plain_scan");
@@ -333,6 +344,8 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     const Figures &big = figures.at(&fiftyK);
     goals.did("the 50k tasks tab showed its list",
         big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
+    goals.did("the 50k notes tab lists nearly every note",
+        big.work.count("note_rows_shown") && big.work.at("note_rows_shown") > 0.9 * BenchStore::fiftyK);
     goals.did("the calendar built its changed page once on coming back",
         big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
     goals.did("Return made one task",
@@ -341,6 +354,7 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
         big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     goals.atMost("50k_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
     goals.atMost("50k_calendar_tab_to_sample", big.median("calendar_tab") / base.median("calendar_tab"), 2);
+    goals.atMost("50k_notes_tab_to_sample", big.median("notes_tab") / base.median("notes_tab"), 2);
     goals.atMost("50k_quick_add_return_to_sample",
         big.median("quick_add_return") / base.median("quick_add_return"), 2);
     goals.atMost(
@@ -391,13 +405,16 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     AppState &state = planner.state();
     if (tasksTab) {
         planner.timed([&] { state.setTab(MainTab::calendar); });
-        // The tab is built anew: its list counts what it is asked from its first layout on.
+        // The list counts the rows it is asked for from the switch on, whether the tab is built anew
+        // or comes back as it was left.
         CountingRowDelegate *counting = nullptr;
+        qint64 before = 0;
         figures.ms["tasks_tab"].push_back(planner.timed([&] {
             state.setTab(MainTab::tasks);
             counting = countingDelegate(planner);
+            before = counting ? counting->asked : 0;
         }));
-        figures.work["tasks_tab_rows_asked"] = double(counting ? counting->asked : -1);
+        figures.work["tasks_tab_rows_asked"] = counting ? double(counting->asked - before) : -1;
     }
 
     planner.timed([&] { state.setTab(MainTab::tasks); });
@@ -425,17 +442,23 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     planner.timed([&] { planner.app().context().save(); });
 
     // The keystrokes of one palette line: "출시", which nearly every record holds, then on to a line
-    // that none holds.
+    // that none holds, which looks at every record, and back again by a deleted character.
     planner.timed([&] { state.setShowPalette(true); });
     if (CommandPaletteView *palette = planner.root()->paletteView()) {
         const struct
         {
             const char *arm; // null for a keystroke that is not measured
-            QString key;
-        } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s}, {nullptr, u"q"_s},
-            {"palette_keystroke_no_match", u"z"_s}};
+            QString text; // typed, or else `key` pressed
+            Qt::Key key = Qt::Key_unknown;
+        } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s},
+            {"palette_keystroke_no_match", u"q"_s}, {"palette_backspace", QString(), Qt::Key_Backspace}};
         for (const auto &key : keys) {
-            const double ms = planner.timed([&] { type(palette->input(), key.key); });
+            const double ms = planner.timed([&] {
+                if (key.text.isEmpty())
+                    press(palette->input(), key.key);
+                else
+                    type(palette->input(), key.text);
+            });
             if (!key.arm)
                 continue;
             figures.ms[key.arm].push_back(ms);
@@ -448,8 +471,9 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
 // The actions whose cost grew with the rows a list shows, on stores where every task is open: the
 // sample store, 10k and 50k (the today list shows nearly all their tasks), and for Return and the
 // palette 200k. Each figure is the median of the rounds. Goals: at 50k the tasks tab and Return at
-// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke at
-// 50k at most 2x the sample store's and at 200k at most 100 ms.
+// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke (one
+// that matches, one after which nothing matches) at 50k at most 2x the sample store's and at 200k
+// at most 100 ms, as a deleted character at 200k.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -490,6 +514,22 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     goals.atMost("50k_all_open_palette_keystroke_to_sample",
         big.median("palette_keystroke") / base.median("palette_keystroke"), 2);
     goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
+    const auto rows = [](const Figures &f, const std::string &arm) {
+        const auto found = f.work.find(arm + "_rows_shown");
+        return found == f.work.end() ? -1.0 : found->second;
+    };
+    goals.did("the line that matches nothing listed no task or note at 200k",
+        rows(biggest, "palette_keystroke_no_match") >= 0
+            && rows(biggest, "palette_keystroke_no_match") == rows(base, "palette_keystroke_no_match"));
+    goals.did("the deleted character brought back the rows of the line before at 200k",
+        rows(biggest, "palette_backspace") == rows(biggest, "palette_keystroke"));
+    goals.atMost("50k_all_open_palette_keystroke_no_match_to_sample",
+        big.median("palette_keystroke_no_match") / base.median("palette_keystroke_no_match"), 2);
+    goals.atMost(
+        "200k_all_open_palette_keystroke_no_match_ms", biggest.median("palette_keystroke_no_match"), 100);
+    // The rows a deleted character brings back are drawn anew (the sample store lists none of
+    // them), so that keystroke is held to the time alone.
+    goals.atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 #include "core/calendar/calendar_range_feed.h"
 #include "core/calendar/month_grid.h"
 #include "core/store/dates.h"
+#include "core/store/fmt.h"
 #include "core/study/study.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/calendar/calendar_screen.h"
@@ -8,25 +9,64 @@
 #include "ui/calendar/event_editor_view.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/design/layout_scope.h"
+#include "ui/design/mono_empty_state.h"
 #include "ui/diet/diet_screen.h"
 #include "ui/focus/focus_screen.h"
+#include "ui/notes/markdown_editor.h"
+#include "ui/notes/note_editor_pane.h"
+#include "ui/notes/note_list_pane.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/settings/settings_screen.h"
 #include "ui/shell/mono_header.h"
 #include "ui/shell/mono_root_view.h"
+#include "ui/tasks/task_list_model.h"
+#include "ui/tasks/task_list_pane.h"
+#include "ui/tasks/task_list_view.h"
+#include "ui/tasks/task_sidebar.h"
 #include "ui/tasks/tasks_screen.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
+#include <QListView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
-using MonoRootViewTest = ShellFixture;
+namespace {
 
-TEST_F(MonoRootViewTest, EachTabGetsAFreshScreenButTheCalendarKeepsItsPage)
+// Each task the list shows, as the id of its section and its title.
+QSet<QString> listed(const TaskListPane &pane)
+{
+    QSet<QString> shown;
+    for (const TaskGroup &group : pane.model()->groups()) {
+        for (const TaskItem *task : group.tasks)
+            shown << group.id + u' ' + task->title();
+    }
+    return shown;
+}
+
+} // namespace
+
+class MonoRootViewTest : public ShellFixture
+{
+protected:
+    // The view on screen at a wide size, showing `tab`.
+    std::unique_ptr<MonoRootView> showRoot(MainTab tab)
+    {
+        m_state->setTab(tab);
+        auto root = std::make_unique<MonoRootView>(m_environment);
+        root->resize(1200, 800);
+        root->show();
+        QCoreApplication::processEvents();
+        return root;
+    }
+};
+
+TEST_F(MonoRootViewTest, TheCalendarTasksAndNotesAreKeptAndTheOtherTabsBuiltAfresh)
 {
     MonoRootView root(m_environment);
     EXPECT_TRUE(qobject_cast<TasksScreen *>(root.screen()));
@@ -34,32 +74,59 @@ TEST_F(MonoRootViewTest, EachTabGetsAFreshScreenButTheCalendarKeepsItsPage)
     {
         MainTab tab;
         const char *className;
+        bool kept;
     } cases[] = {
-        {MainTab::calendar, "CalendarScreen"},
-        {MainTab::notes, "NotesScreen"},
-        {MainTab::focus, "FocusScreen"},
-        {MainTab::calendar, "CalendarScreen"},
-        {MainTab::diet, "DietScreen"},
-        {MainTab::tasks, "TasksScreen"},
+        {MainTab::calendar, "CalendarScreen", true},
+        {MainTab::notes, "NotesScreen", true},
+        {MainTab::focus, "FocusScreen", false},
+        {MainTab::calendar, "CalendarScreen", true},
+        {MainTab::diet, "DietScreen", false},
+        {MainTab::tasks, "TasksScreen", true},
+        {MainTab::notes, "NotesScreen", true},
+        {MainTab::focus, "FocusScreen", false},
+        {MainTab::tasks, "TasksScreen", true},
     };
-    QPointer<QWidget> calendar;
+    std::map<MainTab, QPointer<QWidget>> kept{{MainTab::tasks, root.screen()}};
+    QPointer<QWidget> before = root.screen();
+    bool beforeKept = true;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.className);
-        QPointer<QWidget> before = root.screen();
         m_state->setTab(c.tab);
         EXPECT_STREQ(root.screen()->metaObject()->className(), c.className);
-        if (c.tab == MainTab::calendar) {
-            EXPECT_TRUE(!calendar || root.screen() == calendar) << "the calendar comes back as it was left";
-            calendar = root.screen();
+        if (c.kept) {
+            EXPECT_TRUE(!kept[c.tab] || root.screen() == kept[c.tab]) << "the tab comes back as it was left";
+            kept[c.tab] = root.screen();
         }
         ASSERT_TRUE(before);
         EXPECT_FALSE(before->isVisibleTo(&root));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (before == calendar)
-            EXPECT_TRUE(before) << "the calendar is kept while another tab shows";
+        if (beforeKept)
+            EXPECT_TRUE(before) << "a kept screen stays while another tab shows";
         else
             EXPECT_FALSE(before) << "the screen that is not shown keeps nothing";
+        before = root.screen();
+        beforeKept = c.kept;
     }
+}
+
+TEST_F(MonoRootViewTest, SwitchingTabsOverAndOverLeavesNothingBehind)
+{
+    m_context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
+    m_context->insert(std::make_unique<Note>(u"노트"_s, u"내용"_s, m_clock.now()));
+    m_context->save();
+    const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
+    const auto everyTab = [&] {
+        for (const MainTab tab : MainTabs::all) {
+            m_state->setTab(tab);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    };
+    everyTab();
+    const qsizetype objects = root->findChildren<QObject *>().size();
+    for (int round = 0; round < 3; ++round)
+        everyTab();
+    EXPECT_EQ(root->findChildren<QObject *>().size(), objects);
 }
 
 TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
@@ -127,20 +194,169 @@ TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
 
 TEST_F(MonoRootViewTest, AScreenMaySwitchTheTabFromItsOwnButton)
 {
+    // The focus timer is built afresh on every switch, so it is the one that goes.
+    m_state->setTab(MainTab::focus);
     MonoRootView root(m_environment);
     root.show();
-    QPointer<QWidget> tasks = root.screen();
-    auto *button = new QPushButton(u"노트 열기"_s, tasks);
+    QPointer<QWidget> focus = root.screen();
+    auto *button = new QPushButton(u"노트 열기"_s, focus);
     bool aliveAfterSwitch = false;
     QObject::connect(button, &QPushButton::clicked, button, [&] {
         m_state->setTab(MainTab::notes);
-        aliveAfterSwitch = !tasks.isNull();
+        aliveAfterSwitch = !focus.isNull();
     });
     button->click();
     EXPECT_TRUE(aliveAfterSwitch) << "the screen outlives the click that leaves it";
     EXPECT_TRUE(qobject_cast<NotesScreen *>(root.screen()));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_FALSE(tasks);
+    EXPECT_FALSE(focus);
+}
+
+TEST_F(MonoRootViewTest, TheKeptTasksTabShowsWhatChangedWhileAnotherTabShowed)
+{
+    const QDateTime today = Dates::startOfDay(m_clock.now());
+    const auto addTask = [&](const QString &title, int day, int hour) {
+        return m_context->insert(std::make_unique<TaskItem>(
+            title, Dates::at(Dates::addingDays(today, day), hour, 0), TaskPriority::none, false, today));
+    };
+    TaskItem *stays = addTask(u"남을 일"_s, 0, 9);
+    TaskItem *removed = addTask(u"지울 일"_s, 0, 10);
+    TaskItem *moved = addTask(u"미룰 일"_s, 0, 11);
+    TaskItem *comes = addTask(u"당길 일"_s, 1, 9);
+    m_context->save();
+    m_state->setSelectedTaskID(stays->uid());
+    const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
+    auto *tasks = qobject_cast<TasksScreen *>(root->screen());
+    ASSERT_TRUE(tasks);
+    TaskListPane *pane = tasks->listPane();
+    EXPECT_EQ(listed(*pane),
+        (QSet<QString>{u"today 미룰 일"_s, u"today 남을 일"_s, u"today 지울 일"_s, u"tomorrow 당길 일"_s}));
+
+    m_state->setTab(MainTab::calendar);
+    QCoreApplication::processEvents();
+    addTask(u"새 일"_s, 0, 12);
+    m_context->remove(removed);
+    moved->setDueDate(Dates::at(Dates::addingDays(today, 20), 9, 0));
+    comes->setDueDate(Dates::at(today, 15, 0));
+    m_context->save();
+    QCoreApplication::processEvents();
+
+    m_state->setTab(MainTab::tasks);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root->screen(), tasks);
+    EXPECT_EQ(listed(*pane), (QSet<QString>{u"today 남을 일"_s, u"today 당길 일"_s, u"today 새 일"_s}));
+    EXPECT_EQ(pane->countsText(), u"3 OPEN · 0 DONE"_s);
+    EXPECT_EQ(tasks->selectedTask(), stays) << "the selection is kept";
+    EXPECT_EQ(root->focusWidget(), pane->view()) << "the keyboard is on the list";
+}
+
+TEST_F(MonoRootViewTest, ADayThatBeganWhileTheTasksTabWasHiddenShowsOnComingBack)
+{
+    const QDateTime tomorrow = Dates::addingDays(Dates::startOfDay(m_clock.now()), 1);
+    const struct
+    {
+        const char *name;
+        std::function<void()> nextMorning;
+    } cases[] = {
+        {"midnight passed",
+            [&] {
+                m_clock.advance(std::chrono::milliseconds(m_clock.now().msecsTo(Dates::at(tomorrow, 8, 0))));
+            }},
+        {"the machine slept through midnight", [&] { m_clock.setNow(Dates::at(tomorrow, 8, 0)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDateTime start = m_clock.now();
+        TaskItem *due = m_context->insert(std::make_unique<TaskItem>(
+            u"내일 일"_s, Dates::at(tomorrow, 9, 0), TaskPriority::none, false, start));
+        m_context->save();
+        const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
+        auto *tasks = qobject_cast<TasksScreen *>(root->screen());
+        ASSERT_TRUE(tasks);
+        TaskListPane *pane = tasks->listPane();
+        EXPECT_EQ(listed(*pane), QSet<QString>{u"tomorrow 내일 일"_s});
+        // The sidebar's badges, counted once the window is up.
+        for (int turn = 0; turn < 100 && m_taskCounts->isCounting(); ++turn)
+            QCoreApplication::processEvents();
+        const auto todayBadge = [tasks] { return tasks->sidebar()->rows().first()->trailingText(); };
+        EXPECT_EQ(todayBadge(), u"0"_s);
+
+        m_state->setTab(MainTab::calendar);
+        c.nextMorning();
+        m_state->setTab(MainTab::tasks);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listed(*pane), QSet<QString>{u"today 내일 일"_s});
+        EXPECT_EQ(pane->dateText(), Fmt::monthDayKo(m_clock.now()));
+        EXPECT_EQ(todayBadge(), u"1"_s);
+
+        m_context->remove(due);
+        m_context->save();
+        m_clock.setNow(start);
+    }
+}
+
+TEST_F(MonoRootViewTest, TheKeptNotesTabSavesItsNoteAndFollowsItWhileHidden)
+{
+    Note *note = m_context->insert(std::make_unique<Note>(u"읽을 노트"_s, u"처음"_s, m_clock.now()));
+    m_context->save();
+    m_state->open(*note);
+    const std::unique_ptr<MonoRootView> root = showRoot(MainTab::notes);
+    auto *notes = qobject_cast<NotesScreen *>(root->screen());
+    ASSERT_TRUE(notes);
+    ASSERT_TRUE(notes->editorPane());
+    NoteEditorPane *pane = notes->editorPane();
+    pane->chooseMode(EditorMode::edit);
+    pane->editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(pane->editor(), u" more"_s);
+
+    m_state->setTab(MainTab::tasks);
+    EXPECT_EQ(note->content(), u"처음 more"_s) << "what was typed is saved as the tab goes";
+    note->setContent(u"다른 곳에서 고친 내용"_s);
+    m_context->save();
+    m_state->setTab(MainTab::notes);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(root->screen(), notes);
+    EXPECT_EQ(notes->editorPane(), pane);
+    EXPECT_EQ(pane->editor()->toPlainText(), u"다른 곳에서 고친 내용"_s);
+    EXPECT_EQ(root->focusWidget(), notes->listPane()->listView()) << "the keyboard is on the list";
+
+    // Deleted elsewhere while another tab shows: the tab comes back without it.
+    m_state->setTab(MainTab::calendar);
+    m_context->remove(note);
+    m_context->save();
+    m_state->setTab(MainTab::notes);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(notes->shownNote());
+    EXPECT_FALSE(notes->editorPane());
+    ASSERT_TRUE(notes->emptyState());
+    EXPECT_TRUE(notes->emptyState()->isVisible());
+    EXPECT_EQ(notes->listPane()->listView()->model()->rowCount(), 0);
+}
+
+TEST_F(MonoRootViewTest, ComingBackToTheNotesTabMakesNoRowOfItsListCurrent)
+{
+    for (const QString &title : {u"첫 노트"_s, u"둘째 노트"_s})
+        m_context->insert(std::make_unique<Note>(title, QString(), m_clock.now()));
+    m_context->save();
+    const std::unique_ptr<MonoRootView> root = showRoot(MainTab::notes);
+    auto *notes = qobject_cast<NotesScreen *>(root->screen());
+    ASSERT_TRUE(notes);
+    QListView *list = notes->listPane()->listView();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_TRUE(notes->shownNote());
+    const QUuid first = notes->shownNote()->uid();
+
+    // Another note is opened from elsewhere (the palette, a link) while the tab is away.
+    m_state->setTab(MainTab::tasks);
+    for (Note *note : m_context->fetch<Note>()) {
+        if (note->uid() != first)
+            m_state->open(*note);
+    }
+    ASSERT_EQ(root->screen(), notes);
+    const QUuid opened = m_state->selectedNoteID();
+    ASSERT_NE(opened, first);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(m_state->selectedNoteID(), opened) << "Return opens nothing until a row is picked";
 }
 
 TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)

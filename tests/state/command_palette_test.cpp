@@ -336,6 +336,90 @@ TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
     }
 }
 
+// A line typed, corrected and typed on narrows the nearest earlier search of it; the rows equal
+// those of a palette that searches each line from scratch, also past a change of the store and
+// after more corrections than the palette keeps searches of.
+// Tasks and notes are found whatever the case and the Unicode form of the text and of the line,
+// as a case-insensitive test of both in NFC finds them, and only where the whole line stands.
+TEST_F(CommandPaletteTest, RecordsMatchTheLineWhateverItsCaseAndForm)
+{
+    const QString decomposed = u"회의 메모"_s.normalized(QString::NormalizationForm_D);
+    const struct
+    {
+        const char *name;
+        QString text; // a task's note and a note's body
+        QString line;
+        bool found;
+    } cases[] = {
+        {"Latin, other case", u"ÉCOLE Straße"_s, u"école"_s, true},
+        {"sharp s is not ss", u"ÉCOLE Straße"_s, u"STRASSE"_s, false},
+        {"final sigma", u"σοφίας"_s, u"ΣΟΦΊΑΣ"_s, true},
+        {"full width", u"ＮＯＴＥ 정리"_s, u"ｎｏｔｅ"_s, true},
+        {"beyond the basic plane", u"𐐀𐐁 기록"_s, u"𐐨𐐩"_s, true},
+        {"decomposed Hangul", decomposed, u"회의"_s, true},
+        {"decomposed line", u"회의 메모"_s, decomposed, true},
+        {"first character again and again", u"출출출시"_s, u"출시"_s, true},
+        {"the line runs past the end", u"계획 출"_s, u"출시"_s, false},
+        {"one character", u"q"_s, u"Q"_s, true},
+        {"no such character", u"출시 일정"_s, u"출시q"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskItem *task = addTask(u"할 일"_s, 0);
+        task->setNote(c.text);
+        Note *note = m_context->insert(std::make_unique<Note>(c.text, QString(), m_now));
+        Note *body = m_context->insert(std::make_unique<Note>(u"본문"_s, c.text, m_now));
+        QCoreApplication::processEvents();
+        const QStringList ids = idsOf(search(c.line));
+        // In the title, in a task's note and in a note's body.
+        for (const QString &id : {u"task-"_s + UuidText::format(task->uid()),
+                 u"note-"_s + UuidText::format(note->uid()), u"note-"_s + UuidText::format(body->uid())})
+            EXPECT_EQ(ids.contains(id), c.found) << id.toStdString();
+        m_context->remove(task);
+        m_context->remove(note);
+        m_context->remove(body);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
+{
+    QList<TaskItem *> tasks;
+    for (int i = 0; i < 20; ++i) {
+        tasks.append(addTask(i % 3 == 0 ? u"출시 계획 %1"_s.arg(i) : u"출시 %1"_s.arg(i), i));
+        m_context->insert(std::make_unique<Note>(u"메모 %1"_s.arg(i),
+            i % 4 == 0 ? u"출시 계획 검토"_s : u"출시 일정"_s, Dates::make(2025, 3, 1 + i)));
+    }
+    const auto titles = [](const QList<CommandPalette::Item> &items) {
+        QStringList found;
+        for (const CommandPalette::Item &item : items) {
+            if (item.section == u"Tasks" || item.section == u"Notes")
+                found << item.title;
+        }
+        return found;
+    };
+    QStringList lines{
+        u"출시 계획"_s, u"출시 계"_s, u"출시"_s, u"출시 계획 1"_s, u"출시 계"_s, u"출시 계획"_s};
+    for (int i = 0; i < 2 * CommandPalette::taskLimit + 8; ++i)
+        lines << u"출시 %1"_s.arg(i) << u"출시"_s;
+    lines << u"출시 계"_s;
+    for (qsizetype step = 0; step < lines.size(); ++step) {
+        SCOPED_TRACE(step);
+        const QString &line = lines[step];
+        if (step == 4) {
+            // Two rows that the earlier searches of these lines did not find.
+            tasks[1]->setTitle(u"출시 계획 새로"_s);
+            m_context->insert(
+                std::make_unique<Note>(u"출시 계획 맨 앞"_s, QString(), Dates::make(2025, 4, 1)));
+        }
+        QCoreApplication::processEvents();
+        const QStringList narrowed = titles(search(line));
+        CommandPalette fresh(m_environment, m_index.get());
+        fresh.setQuery(line);
+        EXPECT_EQ(narrowed, titles(fresh.results())) << line.toStdString();
+    }
+}
+
 TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 {
     auto addNote = [this](const QString &title, const QString &content, int day) {

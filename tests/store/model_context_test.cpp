@@ -918,6 +918,40 @@ TEST_F(ModelContextTest, LargePropertiesReadFromTheStoreEqualTheStoredOnes)
     EXPECT_FALSE(context->hasChanges());
 }
 
+// Records keep what they read for as long as they live, so a text read from the store takes the
+// room of its characters, not of its UTF-8 bytes.
+TEST_F(ModelContextTest, TextsReadFromTheStoreTakeNoMoreRoomThanTheyNeed)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"ASCII", u"plain words"_s},
+        {"Korean", u"다음 주 출시 일정과 예산을 검토합니다"_s},
+        {"mixed", body(1, 4'000)},
+        {"beyond the basic plane", u"일정 😀 확인"_s},
+    };
+    {
+        auto context = open();
+        for (const auto &c : cases)
+            context->insert(std::make_unique<Note>(c.text, c.text));
+        ASSERT_TRUE(context->save());
+    }
+    auto context = open();
+    const QList<Note *> notes = context->fetch<Note>();
+    ASSERT_EQ(notes.size(), std::ssize(cases));
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString title = notes[i]->title();
+        const QString content = notes[i]->content();
+        EXPECT_EQ(title, cases[i].text);
+        EXPECT_EQ(content, cases[i].text);
+        EXPECT_EQ(title.capacity(), title.size());
+        EXPECT_EQ(content.capacity(), content.size());
+    }
+}
+
 TEST_F(ModelContextTest, BodiesReadOneByOneAreDroppedAgainButEditsStay)
 {
     constexpr int count = 40; // 40 bodies of 300 KB, far more than the context keeps

@@ -69,7 +69,12 @@ void SqliteStatement::reset()
 
 QString SqliteValue::text() const
 {
-    return QString::fromUtf8(utf8());
+    // The decoder sizes the string for one UTF-16 unit per byte, and text beyond ASCII takes fewer
+    // (a Hangul syllable: three bytes, one unit). A record keeps what it read as long as it lives,
+    // so give back the rest: a body in Korean would hold up to three times the room it needs.
+    QString text = QString::fromUtf8(utf8());
+    text.squeeze();
+    return text;
 }
 
 QByteArray SqliteValue::blob() const

@@ -219,6 +219,12 @@ void NotesScreen::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
     if (m_pane)
         m_pane->save();
+    // The screen outlives its tab's switches, and the note shown may change before it comes back
+    // (a note opened from the palette): coming back to the tab makes no row of the list current,
+    // as coming to the list does, so Return never opens the row last walked to. A minimised window
+    // keeps it.
+    if (m_listPane && !event->spontaneous())
+        m_listPane->listView()->setCurrentIndex(QModelIndex());
 }
 
 void NotesScreen::paintEvent(QPaintEvent *)

@@ -138,13 +138,14 @@ void MonoRootView::indexNotes()
 
 void MonoRootView::showTab(MainTab tab)
 {
-    // A screen that is not shown keeps no state: every switch builds the new one afresh, but for
-    // the calendar, which keeps its page and follows the store's changes to its days while hidden,
-    // so that coming back costs what the page shows. The old one may be inside its own click
-    // handler (a row that opens a note), so it goes once that has returned.
+    // The calendar, the tasks and the notes keep their state while another tab shows and follow the
+    // store's changes by what changed, so that coming back costs what the page shows, however big
+    // the store. The focus timer and the diet keep nothing: every switch builds them afresh, and
+    // the old one may be inside its own click handler (a button that switches the tab), so it goes
+    // once that has returned.
     if (m_screen) {
         m_screen->hide();
-        if (m_screen != m_calendar) {
+        if (m_screen != m_calendar && m_screen != m_tasks && m_screen != m_notes) {
             m_stack->removeWidget(m_screen);
             m_screen->deleteLater();
         }
@@ -155,30 +156,42 @@ void MonoRootView::showTab(MainTab tab)
             m_calendar = new CalendarScreen(m_environment, this);
             connect(m_calendar, &CalendarScreen::settingsRequested, this,
                 [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
-            m_stack->addWidget(m_calendar, 1);
+            placed(m_calendar);
         }
         m_screen = m_calendar;
         break;
     case MainTab::tasks:
-        m_screen = new TasksScreen(m_environment, this);
+        if (!m_tasks) {
+            m_tasks = new TasksScreen(m_environment, this);
+            placed(m_tasks);
+        }
+        m_screen = m_tasks;
         break;
     case MainTab::notes:
-        m_screen = new NotesScreen(m_environment, this);
+        if (!m_notes) {
+            m_notes = new NotesScreen(m_environment, this);
+            placed(m_notes);
+        }
+        m_screen = m_notes;
         break;
     case MainTab::focus:
-        m_screen = new FocusScreen(m_environment, this);
+        m_screen = placed(new FocusScreen(m_environment, this));
         break;
     case MainTab::diet:
-        m_screen = new DietScreen(m_environment, this);
+        m_screen = placed(new DietScreen(m_environment, this));
         break;
     }
-    if (m_screen != m_calendar)
-        m_stack->addWidget(m_screen, 1);
     // The keyboard follows the switch to where the screen takes typing (its list or field, which
     // each screen names as its focus proxy), never to the tab button or to whatever took it from
     // the screen that went.
     m_screen->show();
     m_screen->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *MonoRootView::placed(QWidget *screen)
+{
+    m_stack->addWidget(screen, 1);
+    return screen;
 }
 
 void MonoRootView::presentSheet()

@@ -15,8 +15,10 @@ class CalendarScreen;
 class ClockTimer;
 class CommandPaletteView;
 class MonoHeader;
+class NotesScreen;
 class PaletteSearchIndex;
 class QVBoxLayout;
+class TasksScreen;
 
 // The content of the main window: the header, a hairline and the screen of the current tab, the
 // sheet that AppState asks for, and, while shown, the daily generated tasks kept up to date once a
@@ -59,6 +61,8 @@ private:
     void buildIndexes();
     void indexNotes();
     void showTab(MainTab tab);
+    // Puts a screen made for a tab under the header.
+    QWidget *placed(QWidget *screen);
     void presentSheet();
     void presentPalette(bool show);
     void ensureDailyTasks();
@@ -68,8 +72,11 @@ private:
     LayoutClass m_layout = LayoutClass::wide;
     QVBoxLayout *m_stack;
     MonoHeader *m_header;
-    QWidget *m_screen = nullptr; // child; replaced on every tab switch
-    CalendarScreen *m_calendar = nullptr; // child once first shown; kept while other tabs show
+    QWidget *m_screen = nullptr; // child; one of the kept screens, or replaced on every tab switch
+    // Children once first shown; kept while other tabs show.
+    CalendarScreen *m_calendar = nullptr;
+    TasksScreen *m_tasks = nullptr;
+    NotesScreen *m_notes = nullptr;
     QPointer<QDialog> m_sheet; // the sheet window, parented to our window
     PaletteSearchIndex *m_paletteIndex; // child; outlives each showing of the palette
     QPointer<CommandPaletteView> m_palette; // child of our window while shown

@@ -98,8 +98,8 @@ void CommandPalette::scheduleRefresh()
 void CommandPalette::onStoreChanged()
 {
     // The lists' rows move and the texts change: the next search starts from the first row.
-    m_taskScan = {};
-    m_noteScan = {};
+    m_taskScans.clear();
+    m_noteScans.clear();
     scheduleRefresh();
 }
 
@@ -152,33 +152,43 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q)
 
 template <class Model>
 QList<Model *> CommandPalette::firstMatches(
-    const RecordList<Model> &list, Scan &scan, const QString &folded, int limit)
+    const RecordList<Model> &list, Scans &scans, const QString &folded, int limit)
 {
+    // The earlier search nearest to this line: of those whose line this one holds, the longest,
+    // the latest of equals.
+    const Scan *nearest = nullptr;
+    for (const Scan &scan : std::as_const(scans)) {
+        if (folded.contains(scan.folded) && (!nearest || scan.folded.size() >= nearest->folded.size()))
+            nearest = &scan;
+    }
     Scan next{folded, {}, 0};
     const auto look = [&](int row) {
         next.examined = row + 1;
         if (m_index->texts(list.at(row)).contain(folded))
             next.found.append(row);
     };
-    if (folded.contains(scan.folded)) {
-        for (qsizetype i = 0; i < scan.found.size() && next.found.size() < limit; ++i)
-            look(scan.found[i]);
-        // Every row the last search looked at that could match has been looked at again.
+    if (nearest) {
+        for (qsizetype i = 0; i < nearest->found.size() && next.found.size() < limit; ++i)
+            look(nearest->found[i]);
+        // Every row that search looked at that could match has been looked at again.
         if (next.found.size() < limit)
-            next.examined = scan.examined;
+            next.examined = nearest->examined;
     }
     for (int row = next.examined; row < list.size() && next.found.size() < limit; ++row)
         look(row);
-    scan = std::move(next);
     QList<Model *> records;
-    for (const int row : std::as_const(scan.found))
+    for (const int row : std::as_const(next.found))
         records.append(list.at(row));
+    scans.removeIf([&folded](const Scan &scan) { return scan.folded == folded; });
+    if (scans.size() == keptScans)
+        scans.removeFirst();
+    scans.append(std::move(next));
     return records;
 }
 
 void CommandPalette::appendTasks(QList<Item> &items, const QString &folded)
 {
-    const QList<TaskItem *> best = firstMatches(m_index->orderedTasks(), m_taskScan, folded, taskLimit);
+    const QList<TaskItem *> best = firstMatches(m_index->orderedTasks(), m_taskScans, folded, taskLimit);
     AppState *app = m_env.appState;
     for (TaskItem *task : std::as_const(best)) {
         const bool done = task->status() == TaskStatus::done;
@@ -201,7 +211,7 @@ void CommandPalette::appendTasks(QList<Item> &items, const QString &folded)
 void CommandPalette::appendNotes(QList<Item> &items, const QString &folded)
 {
     AppState *app = m_env.appState;
-    for (Note *note : firstMatches(m_index->orderedNotes(), m_noteScan, folded, noteLimit)) {
+    for (Note *note : firstMatches(m_index->orderedNotes(), m_noteScans, folded, noteLimit)) {
         items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),
             Fmt::mmdd(note->date()), u"▤"_s, [app, note] {
                 if (!note->isDeleted())

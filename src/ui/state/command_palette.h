@@ -67,24 +67,31 @@ Q_SIGNALS:
     void highlightedChanged(int index);
 
 private:
-    // What the last search of one list found: it looked at the rows [0, examined) and `found` are
-    // those whose texts held `folded`. A line that holds that one can match only among them and the
-    // rows not looked at yet, so a line that grows narrows what the last keystroke found.
+    // What one search of one list found: it looked at the rows [0, examined) and `found` are those
+    // whose texts held `folded`. A line that holds that one can match only among them and the rows
+    // not looked at yet, so a line that grows narrows what an earlier keystroke found.
     struct Scan
     {
         QString folded;
         QList<int> found;
         int examined = 0;
     };
+    // The searches of one list since the store last changed, the latest last; a line that shrinks
+    // back (a deleted character) or grows again from there narrows the nearest of them instead of
+    // starting over.
+    using Scans = QList<Scan>;
+    // How many searches of one list are kept: a few lines typed and corrected.
+    static constexpr qsizetype keptScans = 16;
 
     void refresh();
     void scheduleRefresh();
     void onStoreChanged();
     QList<Item> search(const QString &q);
-    // The first `limit` records of `list` whose texts hold `folded`, in the list's order; `scan` is
-    // that list's last search, and becomes this one.
+    // The first `limit` records of `list` whose texts hold `folded`, in the list's order; `scans`
+    // are that list's searches, and this one joins them.
     template <class Model>
-    QList<Model *> firstMatches(const RecordList<Model> &list, Scan &scan, const QString &folded, int limit);
+    QList<Model *> firstMatches(
+        const RecordList<Model> &list, Scans &scans, const QString &folded, int limit);
     void appendTasks(QList<Item> &items, const QString &folded);
     void appendNotes(QList<Item> &items, const QString &folded);
     void appendEvents(QList<Item> &items, const QString &q, const QDateTime &now) const;
@@ -97,6 +104,6 @@ private:
     QList<Item> m_results;
     QTimer m_refresh; // folds a burst of store changes into one rebuild, on the next turn
     // The rows of the index's lists stand as they are until the store changes, which drops these.
-    Scan m_taskScan;
-    Scan m_noteScan;
+    Scans m_taskScans;
+    Scans m_noteScans;
 };

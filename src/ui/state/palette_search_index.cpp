@@ -12,7 +12,35 @@ namespace {
 // Records taken in per turn of the event loop.
 constexpr qsizetype sliceSize = 256;
 
+// `text` as PlainText::searchKey() gives it, the text itself, shared, when folding changes nothing.
+QString searchable(const QString &text)
+{
+    return PlainText::composed(text).toCaseFolded();
+}
+
+// Whether `text` holds `part`, unit for unit. It jumps from one place of the first unit to the
+// next, which the processor finds many units at a time, so a body that holds no part of the line
+// costs little more than a read of it.
+bool holds(QStringView text, QStringView part)
+{
+    if (part.isEmpty())
+        return true;
+    const QChar first = part.front();
+    const QStringView rest = part.sliced(1);
+    const qsizetype last = text.size() - part.size();
+    for (qsizetype at = text.indexOf(first); at >= 0 && at <= last; at = text.indexOf(first, at + 1)) {
+        if (text.sliced(at + 1, rest.size()) == rest)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
+
+bool PaletteSearchIndex::Texts::contain(QStringView folded) const
+{
+    return holds(first, folded) || holds(second, folded);
+}
 
 PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     : QObject(parent)
@@ -35,9 +63,9 @@ void PaletteSearchIndex::fold(PersistentModel *record)
     if (m_texts.contains(record))
         return;
     if (const auto *task = dynamic_cast<const TaskItem *>(record))
-        m_texts.insert(task, Texts{PlainText::composed(task->title()), PlainText::composed(task->note())});
+        m_texts.insert(task, Texts{searchable(task->title()), searchable(task->note())});
     else if (const auto *note = dynamic_cast<const Note *>(record))
-        m_texts.insert(note, Texts{PlainText::composed(note->title()), PlainText::composed(note->content())});
+        m_texts.insert(note, Texts{searchable(note->title()), searchable(note->content())});
 }
 
 void PaletteSearchIndex::arrange()

@@ -15,28 +15,28 @@ class PersistentModel;
 class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the texts of every task and
-// note in NFC (all of them in the background once foldInBackground is called, the rest at once
-// when first searched before that ends, a new record as it is inserted, a changed one again when
-// next searched; a text already in that form is the record's own, not a copy), the notes in the
-// palette's order, the tasks in the default task order and the projects in sort order, the lists
-// following the store's announcements row by row. Main thread, over one store context.
+// note as PlainText::searchKey() gives them (all of them in the background once foldInBackground
+// is called, the rest at once when first searched before that ends, a new record as it is
+// inserted, a changed one again when next searched; a text already in that form is the record's
+// own, not a copy), the notes in the palette's order, the tasks in the default task order and the
+// projects in sort order, the lists following the store's announcements row by row. Main thread,
+// over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
 
 public:
-    // The two searched fields of one record, as PlainText::composed() gives them.
+    // The two searched fields of one record, as PlainText::searchKey() gives them. Folded once
+    // here, a keystroke compares them unit for unit, which a scan of every note's body can afford.
     struct Texts
     {
         QString first; // a task's or note's title
         QString second; // a task's note, a note's content
 
-        // Whether either holds `folded`, a line as PlainText::searchKey() gives it.
-        bool contain(const QString &folded) const
-        {
-            return first.contains(folded, Qt::CaseInsensitive)
-                || second.contains(folded, Qt::CaseInsensitive);
-        }
+        // Whether either holds `folded`, a line as PlainText::searchKey() gives it; the same as a
+        // case-insensitive test of the texts in NFC, since the folding maps each character on its
+        // own and keeps its length.
+        bool contain(QStringView folded) const;
     };
 
     explicit PaletteSearchIndex(ModelContext *context, QObject *parent = nullptr);

@@ -61,6 +61,8 @@ public:
     void setPhoneLayout(bool phone);
     TaskFilter filter() const { return m_options.filter; }
     TaskSort sort() const { return m_options.sort; }
+    // The moment the list was last shown from: its day is the one the sections are dated from.
+    QDateTime shownAt() const { return m_options.now; }
 
     // The check box of a row: completes, reopens or advances the task and saves the store; a task
     // that became done stays in its place, drawn done, for completedStayMs.

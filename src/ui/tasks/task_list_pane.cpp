@@ -290,11 +290,7 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
             refreshHeader();
     });
     connect(environment.taskCounts, &StoreTaskCounts::counted, this, &TaskListPane::recountDone);
-    connect(m_midnight.get(), &ClockTimer::timeout, this, [this] {
-        showFilter();
-        recountDone();
-        armMidnight();
-    });
+    connect(m_midnight.get(), &ClockTimer::timeout, this, &TaskListPane::startDay);
 
     m_model->setShowCompleted(environment.defaults->value(Settings::showCompletedTasks));
     m_model->setSelectedID(state->selectedTaskID());
@@ -478,6 +474,23 @@ void TaskListPane::placeEmptyState()
 {
     const QRect area = m_view->viewport()->rect();
     m_empty->setGeometry(0, emptyTop, area.width(), std::max(0, area.height() - emptyTop));
+}
+
+void TaskListPane::startDay()
+{
+    showFilter();
+    recountDone();
+    armMidnight();
+}
+
+void TaskListPane::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The pane outlives its tab's switches. The midnight timer runs on the steady clock, which
+    // stands still while the machine sleeps, so a day that began meanwhile is taken up here, as the
+    // tab comes back, rather than once the timer catches up.
+    if (!Dates::isSameDay(m_model->shownAt(), m_env.clock->now()))
+        startDay();
 }
 
 void TaskListPane::armMidnight()

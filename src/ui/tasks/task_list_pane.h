@@ -98,11 +98,15 @@ public:
     FilterChip *addProjectChip() const { return m_addChip; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showFilter();
+    // A new day began: the sections and the counts are dated from it (the counts of the store,
+    // asked on another day, count anew and so refresh the sidebar's badges too).
+    void startDay();
     void refreshHeader();
     void showProject();
     void recountDone();
