@@ -116,10 +116,14 @@ void MonoRootView::buildIndexes()
 {
     if (m_environment.taskCounts)
         m_environment.taskCounts->countInBackground();
-    // The indexes over the notes begin once the notes are read.
+    // The indexes over the notes begin once the notes are read, on the turn after the one that tells
+    // so: whatever else waited for every note (the look for copies of the sample data) has that
+    // turn to itself.
     ModelContext *context = m_environment.context;
     if (context && context->isLoading()) {
-        connect(context, &ModelContext::loaded, this, &MonoRootView::indexNotes, Qt::SingleShotConnection);
+        connect(
+            context, &ModelContext::loaded, this,
+            [this] { QTimer::singleShot(0, this, &MonoRootView::indexNotes); }, Qt::SingleShotConnection);
         context->loadInBackground();
     } else {
         indexNotes();
