@@ -382,9 +382,10 @@ CountingRowDelegate *countingDelegate(const Planner &planner)
     return counting;
 }
 
-// The keystrokes of a line typed at the end of the welcome note, which every store holds, opened in
-// the notes tab's editor: each keystroke timed until the window is idle again. The line is then
-// taken back and the store saved, so that every round starts from the same note.
+// The keystrokes of words typed at the end of the first heading of the welcome note, which every
+// store holds, opened in the notes tab's editor: each keystroke timed until the window is idle
+// again. The words are then taken back and the store saved, so that every round starts from the
+// same note.
 void noteKeystrokes(Planner &planner, Figures &figures)
 {
     AppState &state = planner.state();
@@ -400,11 +401,17 @@ void noteKeystrokes(Planner &planner, Figures &figures)
     if (!editor || screen->shownNote() != note)
         return;
     const QString text = note->content();
+    QTextBlock heading = editor->document()->begin();
+    while (heading.isValid() && !heading.text().startsWith(u"## "_s))
+        heading = heading.next();
+    if (!heading.isValid())
+        return;
+    const int at = heading.position() + heading.length() - 1;
     editor->setFocus();
-    QTextCursor end(editor->document());
-    end.movePosition(QTextCursor::End);
-    editor->setTextCursor(end);
-    // The blocks a keystroke restyled: those whose look it changed, the typed tag's line among them.
+    QTextCursor caret(editor->document());
+    caret.setPosition(at);
+    editor->setTextCursor(caret);
+    // The blocks a keystroke restyled: those whose look it changed, the heading growing among them.
     const auto looks = [editor] {
         QList<QList<QTextLayout::FormatRange>> all;
         for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
@@ -412,7 +419,7 @@ void noteKeystrokes(Planner &planner, Figures &figures)
         return all;
     };
     qint64 restyled = 0;
-    const QString line = u" 내일 #회의자료"_s;
+    const QString line = u" 내일 회의 자료"_s;
     for (const QChar c : line) {
         const QList<QList<QTextLayout::FormatRange>> was = looks();
         figures.ms["note_keystroke"].push_back(planner.timed([&] { type(editor, QString(c)); }));
@@ -422,7 +429,7 @@ void noteKeystrokes(Planner &planner, Figures &figures)
     }
     figures.work["note_characters_typed"] = double(line.size());
     figures.work["note_blocks_restyled"] = double(restyled);
-    figures.work["note_typed_into_note"] = note->content() == text + line ? 1 : 0;
+    figures.work["note_typed_into_note"] = note->content() == QString(text).insert(at, line) ? 1 : 0;
     planner.timed([&] {
         for (qsizetype i = 0; i < line.size(); ++i) {
             QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
@@ -542,7 +549,7 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     goals.atMost("50k_all_open_palette_keystroke_to_sample",
         big.median("palette_keystroke") / base.median("palette_keystroke"), 2);
     goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
-    goals.did("the keystrokes restyled the typed line at 50k and 200k",
+    goals.did("the keystrokes restyled the heading at 50k and 200k",
         big.work.count("note_blocks_restyled") && big.work.at("note_blocks_restyled") > 0
             && biggest.work.count("note_blocks_restyled") && biggest.work.at("note_blocks_restyled") > 0);
     goals.did("every keystroke reached the note at 50k and 200k",

@@ -331,7 +331,7 @@ private:
     QList<std::pair<QRegularExpression, QTextCharFormat>> m_rules;
 };
 
-// Whether `widget` has painted since `painted` was cleared.
+// Whether `widget` has painted since the watch was made.
 class PaintWatch : public QObject
 {
 public:
