@@ -5,8 +5,12 @@
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
 #include "core/store/model_context.h"
+#include "core/store/note.h"
+#include "core/store/sample_data.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/notes/markdown_editor.h"
+#include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/shell/command_palette_view.h"
@@ -28,6 +32,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -396,6 +404,63 @@ CountingRowDelegate *countingDelegate(const Planner &planner)
     return counting;
 }
 
+// The keystrokes of words typed at the end of the first heading of the welcome note, which every
+// store holds, opened in the notes tab's editor: each keystroke timed until the window is idle
+// again. The words are then taken back and the store saved, so that every round starts from the
+// same note.
+void noteKeystrokes(Planner &planner, Figures &figures)
+{
+    AppState &state = planner.state();
+    const QList<Note *> notes = planner.app().context().fetch<Note>();
+    const auto welcome = std::find_if(notes.begin(), notes.end(),
+        [](const Note *note) { return note->title() == SampleData::welcomeNoteTitle; });
+    if (welcome == notes.end())
+        return;
+    Note *note = *welcome;
+    planner.timed([&] { state.open(*note); });
+    auto *screen = qobject_cast<NotesScreen *>(planner.root()->screen());
+    MarkdownEditor *editor = screen && screen->editorPane() ? screen->editorPane()->editor() : nullptr;
+    if (!editor || screen->shownNote() != note)
+        return;
+    const QString text = note->content();
+    QTextBlock heading = editor->document()->begin();
+    while (heading.isValid() && !heading.text().startsWith(u"## "_s))
+        heading = heading.next();
+    if (!heading.isValid())
+        return;
+    const int at = heading.position() + heading.length() - 1;
+    editor->setFocus();
+    QTextCursor caret(editor->document());
+    caret.setPosition(at);
+    editor->setTextCursor(caret);
+    // The blocks a keystroke restyled: those whose look it changed, the heading growing among them.
+    const auto looks = [editor] {
+        QList<QList<QTextLayout::FormatRange>> all;
+        for (QTextBlock block = editor->document()->begin(); block.isValid(); block = block.next())
+            all.append(block.layout()->formats());
+        return all;
+    };
+    qint64 restyled = 0;
+    const QString line = u" 내일 회의 자료"_s;
+    for (const QChar c : line) {
+        const QList<QList<QTextLayout::FormatRange>> was = looks();
+        figures.ms["note_keystroke"].push_back(planner.timed([&] { type(editor, QString(c)); }));
+        const QList<QList<QTextLayout::FormatRange>> now = looks();
+        for (qsizetype i = 0; i < now.size(); ++i)
+            restyled += i >= was.size() || now[i] != was[i];
+    }
+    figures.work["note_characters_typed"] = double(line.size());
+    figures.work["note_blocks_restyled"] = double(restyled);
+    figures.work["note_typed_into_note"] = note->content() == QString(text).insert(at, line) ? 1 : 0;
+    planner.timed([&] {
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(editor, &back);
+        }
+        screen->editorPane()->save();
+    });
+}
+
 // One round of the actions on an all-open store, each from the state it always starts from and on
 // the path the user takes: the tasks tab shown from the calendar, Return in its quick-add line, and
 // the second keystroke of a palette line. `tasksTab`: whether the tab's arm runs (no goal names it
@@ -466,6 +531,7 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
         }
     }
     planner.timed([&] { state.setShowPalette(false); });
+    noteKeystrokes(planner, figures);
 }
 
 // The actions whose cost grew with the rows a list shows, on stores where every task is open: the
@@ -473,7 +539,8 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
 // palette 200k. Each figure is the median of the rounds. Goals: at 50k the tasks tab and Return at
 // most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke (one
 // that matches, one after which nothing matches) at 50k at most 2x the sample store's and at 200k
-// at most 100 ms, as a deleted character at 200k.
+// at most 100 ms, as a deleted character at 200k, and a keystroke in a note at 50k and at 200k at
+// most 1.2x the sample store's.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -530,6 +597,21 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     // The rows a deleted character brings back are drawn anew (the sample store lists none of
     // them), so that keystroke is held to the time alone.
     goals.atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
+    goals.did("the keystrokes restyled the heading at 50k and 200k",
+        big.work.count("note_blocks_restyled") && big.work.at("note_blocks_restyled") > 0
+            && biggest.work.count("note_blocks_restyled") && biggest.work.at("note_blocks_restyled") > 0);
+    goals.did("every keystroke reached the note at 50k and 200k",
+        big.work.count("note_typed_into_note") && big.work.at("note_typed_into_note") == 1
+            && biggest.work.count("note_typed_into_note") && biggest.work.at("note_typed_into_note") == 1);
+    for (const Planner *planner : {&tenK, &fiftyK, &twoHundredK}) {
+        const Figures &f = figures.at(planner);
+        state.counters[std::string(planner->name()) + "_all_open_note_keystroke_to_sample"]
+            = f.median("note_keystroke") / base.median("note_keystroke");
+    }
+    goals.atMost("50k_all_open_note_keystroke_to_sample",
+        big.median("note_keystroke") / base.median("note_keystroke"), 1.2);
+    goals.atMost("200k_all_open_note_keystroke_to_sample",
+        biggest.median("note_keystroke") / base.median("note_keystroke"), 1.2);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 

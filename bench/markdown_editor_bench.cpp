@@ -3,6 +3,7 @@
 #include "bench_goal.h"
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
+#include "core/store/note.h"
 #include "platform/api/system_clock.h"
 #include "ui/design/accent_choice.h"
 #include "ui/design/surface_theme.h"
@@ -12,7 +13,10 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -286,6 +290,131 @@ void BM_Open200KBNote(benchmark::State &state)
     goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 20);
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
+
+// The baseline of opening a note: a block highlighter of the simplest kind, rules of regular
+// expressions over each line alone, that styles headings, list items and emphasis.
+class PlainMarkdownHighlighter : public QSyntaxHighlighter
+{
+public:
+    explicit PlainMarkdownHighlighter(QTextDocument *document)
+        : QSyntaxHighlighter(document)
+    {
+        QTextCharFormat heading;
+        heading.setFontWeight(QFont::Bold);
+        heading.setFontPointSize(20);
+        QTextCharFormat list;
+        list.setForeground(Qt::darkBlue);
+        QTextCharFormat strong;
+        strong.setFontWeight(QFont::Bold);
+        QTextCharFormat emphasis;
+        emphasis.setFontItalic(true);
+        m_rules = {{QRegularExpression(u"^#{1,6} .*"_s), heading},
+            {QRegularExpression(u"^\\s*([-*+]|\\d+\\.) "_s), list},
+            {QRegularExpression(u"\\*\\*[^*]+\\*\\*"_s), strong},
+            {QRegularExpression(u"(?<!\\*)\\*[^*]+\\*(?!\\*)"_s), emphasis}};
+    }
+    qint64 calls = 0;
+
+protected:
+    void highlightBlock(const QString &text) override
+    {
+        ++calls;
+        for (const auto &[pattern, format] : m_rules) {
+            for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                setFormat(int(match.capturedStart()), int(match.capturedLength()), format);
+            }
+        }
+    }
+
+private:
+    QList<std::pair<QRegularExpression, QTextCharFormat>> m_rules;
+};
+
+// Whether `widget` has painted since the watch was made.
+class PaintWatch : public QObject
+{
+public:
+    explicit PaintWatch(QWidget *widget)
+        : QObject(widget)
+    {
+        widget->installEventFilter(this);
+    }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        painted = painted || event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Runs the event loop until `watch` saw its widget paint: the text is on the screen.
+void untilPainted(const PaintWatch &watch)
+{
+    while (!watch.painted)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Opening a 200 KB note as the notes tab opens one: a new editor, the note bound to it, shown,
+// until its first lines are painted; against a plain text edit given the same text with the
+// baseline highlighter, from the same state to the same point (target: at most 1.5x).
+void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
+{
+    const QString text = makeNote(200 * 1024);
+    Note note(u"긴 메모"_s, text, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    QTemporaryDir dir;
+    Defaults defaults{dir.filePath(u"settings.json"_s)};
+    SystemClock clock;
+    const MarkdownStyle look = style();
+    Clock::duration editorTime{};
+    Clock::duration bareTime{};
+    qint64 opens = 0;
+    bool styled = true;
+    bool same = true;
+    qint64 bareLines = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        {
+            MarkdownEditorController controller;
+            MarkdownEditor editor{&controller, &defaults, clock, look};
+            editor.resize(800, 600);
+            PaintWatch watch(editor.viewport());
+            const auto t0 = Clock::now();
+            editor.bindNote(&note);
+            editor.show();
+            untilPainted(watch);
+            editorTime += Clock::now() - t0;
+            styled = styled && editor.document()->lastBlock().userState() != -1;
+            same = same && editor.text() == text;
+        }
+        {
+            QPlainTextEdit bare;
+            auto *highlighter = new PlainMarkdownHighlighter(bare.document());
+            bare.resize(800, 600);
+            PaintWatch watch(bare.viewport());
+            const auto t0 = Clock::now();
+            bare.setPlainText(text);
+            bare.show();
+            untilPainted(watch);
+            bareTime += Clock::now() - t0;
+            bareLines = bare.document()->blockCount();
+            styled = styled && highlighter->calls >= bareLines;
+            same = same && bare.toPlainText() == text;
+        }
+        ++opens;
+    }
+    state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
+    state.counters["lines"] = double(bareLines);
+    state.counters["opens_per_arm"] = double(opens);
+    state.counters["editor_ms"] = seconds(editorTime) / double(opens) * 1e3;
+    state.counters["bare_ms"] = seconds(bareTime) / double(opens) * 1e3;
+    goals.did("both views styled every line", styled);
+    goals.did("both views hold the note's text", same);
+    goals.atMost("open_editor_to_bare", seconds(editorTime) / seconds(bareTime), 1.5);
+}
+BENCHMARK(BM_OpenAgainstAPlainTextEdit)->Unit(benchmark::kMillisecond);
 
 // A change of the look (theme, accent, note font size) with a laid-out 200 KB note open, against
 // opening that note styled in the same editor (target: at most 2x).

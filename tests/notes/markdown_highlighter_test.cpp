@@ -160,3 +160,17 @@ TEST(MarkdownHighlighter, ANewStyleRestylesEverything)
         MarkdownStyle({Qt::black, Qt::gray, Qt::blue, Qt::green, Qt::lightGray}, NoteFontSettings{}));
     EXPECT_EQ(f.highlighter->calls, 50);
 }
+
+TEST(MarkdownHighlighter, HeightsOfAWholeTextRestyleNoLineAgain)
+{
+    // Headings near both ends: their heights are one edit spanning nearly the whole text.
+    Fixture f(longNote(200) + u"\n## 끝"_s);
+    const int lines = f.document.blockCount();
+    f.highlighter->rehighlight();
+    ASSERT_EQ(f.highlighter->calls, lines);
+    f.highlighter->applyLineHeights(true);
+    EXPECT_EQ(f.highlighter->calls, lines);
+    EXPECT_EQ(f.document.firstBlock().blockFormat().lineHeight(), 17 * 1.8);
+    EXPECT_EQ(f.document.lastBlock().blockFormat().lineHeight(), 17 * 1.8);
+    EXPECT_FALSE(f.document.isUndoAvailable());
+}

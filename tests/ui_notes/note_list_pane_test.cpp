@@ -1,4 +1,5 @@
 #include "core/store/fmt.h"
+#include "core/store/touchable.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/notes/note_buttons.h"
 #include "ui/notes/note_deletion.h"
@@ -241,6 +242,52 @@ TEST_F(NoteListPaneTest, PinningFromTheRow)
     pane->togglePinned(*note);
     EXPECT_FALSE(note->isPinned());
     EXPECT_EQ(note->updatedAt(), stamped.addSecs(60));
+}
+
+// What reaches the shown list view while typing goes on in one of its notes.
+class ListEvents : public QObject
+{
+public:
+    int timers = 0; // a delayed layout of the rows is a timer of the view
+    int paints = 0; // of the viewport
+
+    explicit ListEvents(QListView *view)
+        : m_view(view)
+    {
+        view->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        timers += watched == m_view && event->type() == QEvent::Timer;
+        paints += watched == m_view->viewport() && event->type() == QEvent::Paint;
+        return false;
+    }
+
+private:
+    QListView *m_view;
+};
+
+TEST_F(NoteListPaneTest, TypingInANoteRepaintsItsRowAlone)
+{
+    for (int i = 0; i < 50; ++i)
+        add(u"노트 %1"_s.arg(i), u"본문"_s, i % 5);
+    Note *typed = add(u"맨 위"_s, u"본문"_s, 9);
+    auto pane = makePane();
+    pane->show();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    ListEvents events(pane->listView());
+    for (const QString &text : {u"본문 한"_s, u"본문 한 줄"_s}) {
+        m_clock.advance(std::chrono::seconds(1));
+        Touchable::edit(*typed, &Note::setContent, text, m_clock.now());
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(pane->model()->at(0), typed);
+    EXPECT_EQ(events.timers, 0);
+    EXPECT_GT(events.paints, 0);
 }
 
 TEST(NoteListRow, Excerpt)

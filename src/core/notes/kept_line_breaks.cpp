@@ -55,6 +55,7 @@ KeptLineBreaks::KeptLineBreaks(QTextDocument *document)
 
 void KeptLineBreaks::reset(const QString &text)
 {
+    m_paused = false;
     // Unit for unit as the document holds it: a "\r\n" pair is one break.
     m_known = text;
     m_known.replace(u"\r\n"_s, u"\n"_s);
@@ -86,7 +87,7 @@ QString KeptLineBreaks::text() const
 
 void KeptLineBreaks::onContentsChange(int position, int removed, int added)
 {
-    if (!m_document)
+    if (!m_document || m_paused)
         return;
     // The document counts its closing paragraph separator in its length and in some changes; the
     // text has none.

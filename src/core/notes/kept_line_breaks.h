@@ -21,6 +21,8 @@ public:
     // Follows `document`, which must outlive the edits it is told of; starts as its current text.
     explicit KeptLineBreaks(QTextDocument *document);
 
+    // The document's whole text is about to be set from outside: its edits go unread until reset().
+    void pause() { m_paused = true; }
     // After the document's whole text was set to `text`.
     void reset(const QString &text);
     QString text() const;
@@ -31,4 +33,5 @@ private:
     QPointer<QTextDocument> m_document;
     QString m_known; // the document's text unit for unit, each break as the stored text had it
     qsizetype m_returns = 0; // carriage returns in m_known: without one, the text is m_known itself
+    bool m_paused = false;
 };

@@ -1,6 +1,7 @@
 #include "core/notes/markdown_highlighter.h"
 
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <algorithm>
@@ -97,7 +98,11 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
     QTextCursor edit(doc);
     if (outsideHistory) {
         // A whole text's heights at once (an opened note, a new look): one edit, so the lines are
-        // restyled and laid out in one pass rather than once per line changed.
+        // laid out in one pass rather than once per line changed. A height changes no character and
+        // every line here is styled already, so the edit is kept from those who follow the text:
+        // announced, it would restyle and read back the whole span from the first line changed to
+        // the last. The layout still hears of it and lays the lines out anew.
+        const QSignalBlocker quiet(doc);
         const bool undo = doc->isUndoRedoEnabled();
         doc->setUndoRedoEnabled(false);
         edit.beginEditBlock();

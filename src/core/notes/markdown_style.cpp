@@ -151,40 +151,33 @@ const TextPattern &quotePattern()
     return p;
 }
 
-const TextPattern &linkPattern()
-{
-    static const TextPattern p(uR"(\[\[[^\[\]\n]+\]\])");
-    return p;
-}
-
-const TextPattern &boldPattern()
-{
-    static const TextPattern p(uR"(\*\*[^*\n]+\*\*)");
-    return p;
-}
-
 const TextPattern &italicPattern()
 {
     static const TextPattern p(uR"((^|[^*\w])([*_])([^*_\s][^*_\n]*?)\2(?=[^*\w]|$))");
     return p;
 }
 
-const TextPattern &strikePattern()
+// A run between two markers on one line, as `open`, one or more units none of which is in
+// `excluded`, then `close`: the matches of that regular expression, left to right, each search
+// going on where the last match ended. `close` starts with an excluded unit, so a run ends where a
+// close may stand and needs no backtracking. Gives [start, end) of each whole match.
+QList<std::pair<qsizetype, qsizetype>> markedRuns(
+    QStringView line, QStringView open, QStringView close, QStringView excluded)
 {
-    static const TextPattern p(uR"(~~[^~\n]+~~)");
-    return p;
-}
-
-const TextPattern &highlightPattern()
-{
-    static const TextPattern p(uR"(==[^=\n]+==)");
-    return p;
-}
-
-const TextPattern &codePattern()
-{
-    static const TextPattern p(uR"(`[^`\n]+`)");
-    return p;
+    QList<std::pair<qsizetype, qsizetype>> runs;
+    qsizetype at = line.indexOf(open);
+    while (at >= 0) {
+        qsizetype end = at + open.size();
+        while (end < line.size() && !excluded.contains(line[end]))
+            ++end;
+        if (end > at + open.size() && line.sliced(end).startsWith(close)) {
+            runs.append({at, end + close.size()});
+            at = line.indexOf(open, end + close.size());
+        } else {
+            at = line.indexOf(open, at + 1);
+        }
+    }
+    return runs;
 }
 
 // "---", "***", "___" and any mix of the three, at least three long once spaces and tabs are trimmed.
@@ -216,18 +209,18 @@ bool mayBeListItem(QStringView line)
     return false;
 }
 
-// Marks of width `marker` at both ends of a span fade; the inside gets `inner`.
-void paintPaired(
-    LinePaint &paint, const TextPattern &pattern, QStringView line, qsizetype marker, const Patch &inner)
+// Marks at both ends of a run between `marker` and `marker` fade; the inside gets `inner`.
+void paintPaired(LinePaint &paint, QStringView line, QStringView marker, const Patch &inner)
 {
-    for (const TextPattern::Match &m : pattern.findAll(line)) {
-        const qsizetype p = m.start();
-        const qsizetype n = m.end() - m.start();
-        if (n < 2 * marker + 1)
+    const QString excluded = QString(marker.front()) + u'\n';
+    for (const auto &[p, end] : markedRuns(line, marker, marker, excluded)) {
+        const qsizetype n = end - p;
+        const qsizetype m = marker.size();
+        if (n < 2 * m + 1)
             continue;
-        paint.add(p + marker, n - 2 * marker, inner);
-        paint.add(p, marker, foreground(Color::Faded));
-        paint.add(p + n - marker, marker, foreground(Color::Faded));
+        paint.add(p + m, n - 2 * m, inner);
+        paint.add(p, m, foreground(Color::Faded));
+        paint.add(p + n - m, m, foreground(Color::Faded));
     }
 }
 
@@ -360,15 +353,16 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
 
     // Inline rules, in this order; each looks for its marker first, which most lines lack.
     if (line.contains(u"[[")) {
-        for (const TextPattern::Match &m : linkPattern().findAll(line))
-            paint.add(m.start(), m.end() - m.start(), foreground(Color::Accent));
+        for (const auto &[start, end] : markedRuns(line, u"[[", u"]]", u"[]\n"))
+            paint.add(start, end - start, foreground(Color::Accent));
     }
     if (line.contains(u'#')) {
-        for (const TextPattern::Match &m : TextPattern::tag().findAll(line))
-            paint.add(m.start(2), m.end(2) - m.start(2), foreground(Color::Accent));
+        // The tag with its "#" takes the accent; found as the pattern finds it, without running it.
+        for (const QStringView name : TextPattern::tagNames(line))
+            paint.add(name.data() - line.data() - 1, name.size() + 1, foreground(Color::Accent));
     }
     if (line.contains(u"**"))
-        paintPaired(paint, boldPattern(), line, 2, Patch().withFont({b, true, false}));
+        paintPaired(paint, line, u"**", Patch().withFont({b, true, false}));
     if (line.contains(u'*') || line.contains(u'_')) {
         for (const TextPattern::Match &m : italicPattern().findAll(line)) {
             const qsizetype p = m.start(2);
@@ -381,10 +375,10 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
         }
     }
     if (line.contains(u"~~"))
-        paintPaired(paint, strikePattern(), line, 2, foreground(Color::Muted).struck());
+        paintPaired(paint, line, u"~~", foreground(Color::Muted).struck());
     if (line.contains(u"=="))
-        paintPaired(paint, highlightPattern(), line, 2, Patch().withBackground(Color::AccentSoft));
+        paintPaired(paint, line, u"==", Patch().withBackground(Color::AccentSoft));
     if (line.contains(u'`'))
-        paintPaired(paint, codePattern(), line, 1, mono.withBackground(Color::CodeBackground));
+        paintPaired(paint, line, u"`", mono.withBackground(Color::CodeBackground));
     return {paint.spans(), outsideFence};
 }

@@ -160,10 +160,14 @@ void RecordListModel::onChanged(PersistentModel *record, int property)
     const bool admitted = !m_query.admits || m_query.admits(*record);
     if (m_query.arrange) {
         const qsizetype at = m_sorted.indexOf(record);
-        if (at >= 0)
+        // A record still in order between its neighbours keeps its place: the list is not moved
+        // around it, which in a long list would cost every keystroke in a note at the top of it.
+        const bool stays = admitted && at >= 0 && (at == 0 || precedes(m_sorted[at - 1], record))
+            && (at + 1 == m_sorted.size() || precedes(record, m_sorted[at + 1]));
+        if (at >= 0 && !stays)
             m_sorted.removeAt(at);
-        const qsizetype place = admitted ? placeOf(m_sorted, 0, m_sorted.size(), record) : -1;
-        if (admitted)
+        const qsizetype place = stays ? at : admitted ? placeOf(m_sorted, 0, m_sorted.size(), record) : -1;
+        if (admitted && !stays)
             m_sorted.insert(place, record);
         // Typing stamps a note's update time at every keystroke; where the record keeps its place
         // and the arrangement reads nothing that changed, the rows stand as they are.

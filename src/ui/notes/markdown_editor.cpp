@@ -141,6 +141,7 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         const QSizeF page = document()->pageSize();
         document()->setPageSize(QSizeF(0, 0));
         document()->setUndoRedoEnabled(false);
+        m_breaks->pause();
         QTextCursor all(document());
         all.beginEditBlock();
         all.select(QTextCursor::Document);

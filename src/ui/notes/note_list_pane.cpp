@@ -62,6 +62,15 @@ public:
     Note *noteAt(int row) const { return m_pane->model()->at(row); }
 
 protected:
+    // Every row has the same height, so new data in a row moves no row: it is repainted where it
+    // stands. The list view's own handling lays out every row again, which in a long list costs
+    // each keystroke in the open note as much as the whole list.
+    void dataChanged(
+        const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles) override
+    {
+        QAbstractItemView::dataChanged(topLeft, bottomRight, roles);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         QListView::mouseReleaseEvent(event);
