@@ -33,6 +33,17 @@ const CommandPalette::Item *find(const QList<CommandPalette::Item> &items, const
     return nullptr;
 }
 
+// The titles of the task and note rows, in their order.
+QStringList recordTitles(const QList<CommandPalette::Item> &items)
+{
+    QStringList titles;
+    for (const CommandPalette::Item &item : items) {
+        if (item.section == u"Tasks" || item.section == u"Notes")
+            titles << item.title;
+    }
+    return titles;
+}
+
 } // namespace
 
 class CommandPaletteTest : public ShellFixture
@@ -299,14 +310,6 @@ TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
             std::make_unique<Note>(i % 5 == 4 ? u"보고서 초안 메모 %1"_s.arg(i) : u"보고서 메모 %1"_s.arg(i),
                 QString(), Dates::make(2025, 3, 1 + i)));
     }
-    const auto titles = [](const QList<CommandPalette::Item> &items) {
-        QStringList found;
-        for (const CommandPalette::Item &item : items) {
-            if (item.section == u"Tasks" || item.section == u"Notes")
-                found << item.title;
-        }
-        return found;
-    };
     const struct
     {
         QString line;
@@ -328,10 +331,10 @@ TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
             step.before();
         // The palette rebuilds its list on the turn after a change of the store.
         QCoreApplication::processEvents();
-        const QStringList narrowed = titles(search(step.line));
+        const QStringList narrowed = recordTitles(search(step.line));
         CommandPalette fresh(m_environment, m_index.get());
         fresh.setQuery(step.line);
-        EXPECT_EQ(narrowed, titles(fresh.results()));
+        EXPECT_EQ(narrowed, recordTitles(fresh.results()));
         EXPECT_EQ(narrowed.size(), step.rows);
     }
 }
@@ -390,14 +393,6 @@ TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
         m_context->insert(std::make_unique<Note>(u"메모 %1"_s.arg(i),
             i % 4 == 0 ? u"출시 계획 검토"_s : u"출시 일정"_s, Dates::make(2025, 3, 1 + i)));
     }
-    const auto titles = [](const QList<CommandPalette::Item> &items) {
-        QStringList found;
-        for (const CommandPalette::Item &item : items) {
-            if (item.section == u"Tasks" || item.section == u"Notes")
-                found << item.title;
-        }
-        return found;
-    };
     QStringList lines{
         u"출시 계획"_s, u"출시 계"_s, u"출시"_s, u"출시 계획 1"_s, u"출시 계"_s, u"출시 계획"_s};
     for (int i = 0; i < 2 * CommandPalette::taskLimit + 8; ++i)
@@ -413,10 +408,10 @@ TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
                 std::make_unique<Note>(u"출시 계획 맨 앞"_s, QString(), Dates::make(2025, 4, 1)));
         }
         QCoreApplication::processEvents();
-        const QStringList narrowed = titles(search(line));
+        const QStringList narrowed = recordTitles(search(line));
         CommandPalette fresh(m_environment, m_index.get());
         fresh.setQuery(line);
-        EXPECT_EQ(narrowed, titles(fresh.results())) << line.toStdString();
+        EXPECT_EQ(narrowed, recordTitles(fresh.results())) << line.toStdString();
     }
 }
 
