@@ -83,3 +83,29 @@ TEST(JsonList, SubtasksNeedAllThreeKeys)
     EXPECT_EQ(JsonList::encode(QList<Subtask>{step}, &Subtask::toJson),
         uR"([{"done":false,"id":"0F3A9C1E-7B2D-4E5F-A1B2-C3D4E5F60718","title":"a/b \"q\""}])"_s);
 }
+
+// The store hands over the UTF-8 bytes it holds; they decode as the text they spell, and bytes
+// that are not UTF-8 as the text a QString makes of them.
+TEST(JsonList, StoredBytesDecodeAsTheirText)
+{
+    const QByteArray id = "\"id\":\"0F3A9C1E-7B2D-4E5F-A1B2-C3D4E5F60718\"";
+    const struct
+    {
+        QByteArray bytes;
+        QString firstTitle; // empty: no subtasks
+    } cases[] = {
+        {"", {}},
+        {"not json", {}},
+        {"[{\"done\":true," + id + ",\"title\":\"첫 단계\"}]", u"첫 단계"_s},
+        {"[{\"done\":false," + id + ",\"title\":\"a\xff\"}]", u"a\uFFFD"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes.toStdString());
+        const QList<Subtask> fromBytes = JsonList::decode<Subtask>(c.bytes, &Subtask::fromJson);
+        EXPECT_EQ(fromBytes, readSubtasks(QString::fromUtf8(c.bytes)));
+        ASSERT_EQ(fromBytes.size(), c.firstTitle.isEmpty() ? 0 : 1);
+        if (!fromBytes.isEmpty()) {
+            EXPECT_EQ(fromBytes[0].title, c.firstTitle);
+        }
+    }
+}

@@ -21,8 +21,17 @@ QByteArray compact(const QJsonObject &object)
 
 std::optional<QJsonArray> parseArray(const QString &text)
 {
+    return parseArray(text.toUtf8());
+}
+
+std::optional<QJsonArray> parseArray(const QByteArray &utf8)
+{
+    // Bytes that are not UTF-8 read as a QString reads them: each bad sequence one replacement
+    // character, where the parser would refuse the whole text.
+    if (!QByteArrayView(utf8).isValidUtf8())
+        return parseArray(QString::fromUtf8(utf8));
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(utf8, &error);
     if (error.error != QJsonParseError::NoError || !document.isArray())
         return std::nullopt;
     return document.array();

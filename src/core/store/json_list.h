@@ -20,13 +20,16 @@ QByteArray compact(const QJsonObject &object);
 
 // The array a text holds; nothing when it is not exactly one JSON array.
 std::optional<QJsonArray> parseArray(const QString &text);
+// The same for the UTF-8 bytes of a text, as the store holds them.
+std::optional<QJsonArray> parseArray(const QByteArray &utf8);
 
 // A JSON number that is a whole number within int's range; nothing for anything else.
 std::optional<int> wholeNumber(const QJsonValue &value);
 
 // Decodes every element with `decodeOne` (a callable from QJsonObject to std::optional<T>); any
-// element that is not an object or does not decode empties the whole list.
-template <class T, class Decode> QList<T> decode(const QString &text, Decode decodeOne)
+// element that is not an object or does not decode empties the whole list. `text` is a QString or
+// its UTF-8 bytes.
+template <class T, class Text, class Decode> QList<T> decode(const Text &text, Decode decodeOne)
 {
     if (text.isEmpty())
         return {};

@@ -147,7 +147,7 @@ struct Subtasks
         if (v.type() != SQLITE_TEXT)
             return;
         if (const QByteArrayView text = v.utf8(); !text.isEmpty() && text != "[]")
-            task.restoreSubtasks(QString::fromUtf8(text));
+            task.restoreSubtasks(text.toByteArray());
     }
 };
 
@@ -164,7 +164,7 @@ struct StringList
         if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
             return QStringList();
         const std::optional<QJsonArray> array
-            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
+            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.utf8().toByteArray()) : std::nullopt;
         if (!array)
             return std::nullopt;
         QStringList list;
@@ -191,7 +191,7 @@ struct IntegerList
         if (v.type() == SQLITE_TEXT && v.utf8() == "[]")
             return QList<int>();
         const std::optional<QJsonArray> array
-            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.text()) : std::nullopt;
+            = v.type() == SQLITE_TEXT ? JsonList::parseArray(v.utf8().toByteArray()) : std::nullopt;
         if (!array)
             return std::nullopt;
         QList<int> list;

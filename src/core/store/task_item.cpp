@@ -127,7 +127,7 @@ void TaskItem::decodeSubtasks() const
 {
     if (!m_storedSubtasks.isNull())
         m_subtasks
-            = JsonList::decode<Subtask>(std::exchange(m_storedSubtasks, QString()), &Subtask::fromJson);
+            = JsonList::decode<Subtask>(std::exchange(m_storedSubtasks, QByteArray()), &Subtask::fromJson);
 }
 
 TaskItem::Progress TaskItem::subtaskProgress() const

@@ -108,12 +108,12 @@ public:
         decodeSubtasks();
         return assign(m_subtasks, subtasks, Property::subtasks);
     }
-    // The subtasks as the store holds them (JSON text), decoded when first asked for: opening a
-    // store decodes none of them.
-    void restoreSubtasks(const QString &storedText)
+    // The subtasks as the store holds them (the UTF-8 bytes of their JSON text), decoded when
+    // first asked for: opening a store decodes none of them, nor turns their text into a QString.
+    void restoreSubtasks(const QByteArray &storedUtf8)
     {
         m_subtasks.clear();
-        m_storedSubtasks = storedText;
+        m_storedSubtasks = storedUtf8;
     }
     bool hasDueTime() const { return m_hasDueTime; }
     bool setHasDueTime(bool hasTime) { return assign(m_hasDueTime, hasTime, Property::hasDueTime); }
@@ -201,7 +201,7 @@ private:
     void decodeSubtasks() const;
 
     mutable QList<Subtask> m_subtasks;
-    mutable QString m_storedSubtasks; // not decoded yet
+    mutable QByteArray m_storedSubtasks; // not decoded yet
     bool m_hasDueTime = false;
     int m_blockMinutes = 0;
     QString m_colorHex;
