@@ -252,6 +252,37 @@ TEST_F(TaskQueriesTest, SortOrders)
     EXPECT_EQ(titles(list).first(), u"undatedHigh"_s);
 }
 
+// The sorts read each task's key once; they must give exactly the order of a stable sort by the
+// comparison of two tasks, ties in the order given.
+TEST_F(TaskQueriesTest, SortsGiveTheOrderOfAStableSortByTheComparison)
+{
+    // Few values per field, so that many tasks tie in some and all of them: equal due dates, the
+    // same instant in another time spec, no due date, done and in-progress tasks, equal sortOrders.
+    const QDateTime dues[] = {QDateTime(), day(3, 9), day(3, 9).toUTC(), day(3, 9, 0, 1), day(1), day(9, 23),
+        QDateTime(QDate(2025, 3, 40), QTime(9, 0))};
+    ASSERT_FALSE(dues[6].isValid());
+    QList<TaskItem *> list;
+    quint32 seed = 7;
+    const auto next = [&seed](quint32 bound) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % bound;
+    };
+    for (int i = 0; i < 400; ++i) {
+        list.append(make(QString::number(i), dues[next(std::size(dues))], int(next(3)), int(next(4)),
+            double(next(4)) / 2));
+    }
+    for (const TaskSort sort : {TaskSort::priority, TaskSort::due, TaskSort::created}) {
+        SCOPED_TRACE(static_cast<int>(sort));
+        QList<TaskItem *> expected = list;
+        std::stable_sort(expected.begin(), expected.end(),
+            [sort](const TaskItem *a, const TaskItem *b) { return TaskQueries::sortsBefore(sort, a, b); });
+        EXPECT_EQ(titles(TaskQueries::sort(list, sort)), titles(expected));
+    }
+    QList<TaskItem *> expected = TaskQueries::unordered(list, TaskFilter::all(), true, {}, now);
+    std::stable_sort(expected.begin(), expected.end(), TaskQueries::ordered);
+    EXPECT_EQ(titles(TaskQueries::filter(list, TaskFilter::all(), true, {}, now)), titles(expected));
+}
+
 } // namespace
 
 namespace {

@@ -26,7 +26,7 @@ QList<CalendarEvent> eventsWhere(const QList<CalendarEvent> &events, bool allDay
 
 void sortTasks(QList<TaskItem *> &tasks)
 {
-    std::stable_sort(tasks.begin(), tasks.end(), TaskQueries::ordered);
+    tasks = TaskQueries::sort(tasks, TaskSort::priority);
 }
 
 // The day after `start`; `start` itself when the calendar cannot step.

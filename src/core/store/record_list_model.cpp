@@ -81,6 +81,8 @@ void RecordListModel::rebuild()
             keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (std::size_t i = 0; i < keyed.size(); ++i)
             rows[qsizetype(i)] = keyed[i].second;
+    } else if (m_query.sort) {
+        rows = m_query.sort(rows);
     } else if (m_query.less) {
         std::stable_sort(rows.begin(), rows.end(),
             [this](const PersistentModel *a, const PersistentModel *b) { return m_query.less(*a, *b); });

@@ -41,6 +41,7 @@ protected:
         std::function<bool(const PersistentModel &)> admits;
         std::function<bool(const PersistentModel &, const PersistentModel &)> less;
         std::function<double(const PersistentModel &)> sortKey;
+        std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> sort;
         std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> arrange;
         PersistentModel::PropertyMask reads = ~PersistentModel::PropertyMask(0);
         PersistentModel::PropertyMask arrangeReads = ~PersistentModel::PropertyMask(0);
@@ -106,6 +107,9 @@ public:
         // In place of `less`: the rows in ascending order of a number taken from each record, so
         // that ordering a whole store reads each record once.
         std::function<double(const Model &)> sortKey;
+        // Beside `less`, which still places a single record: the records of a list in store order
+        // sorted stably by `less`, at less cost than a sort calling `less` for every comparison.
+        std::function<QList<Model *>(const QList<Model *> &)> sort;
         // A reordering of the whole ordered list (the parts of one note title kept together).
         std::function<QList<Model *>(const QList<Model *> &)> arrange;
         // The stored properties (bits of Model::Property) that admits, less and arrange read; a
@@ -142,18 +146,10 @@ public:
                 return less(static_cast<const Model &>(a), static_cast<const Model &>(b));
             };
         }
+        if (query.sort)
+            erased.sort = typedList(std::move(query.sort));
         if (query.arrange)
-            erased.arrange = [arrange = std::move(query.arrange)](const QList<PersistentModel *> &rows) {
-                QList<Model *> typed;
-                typed.reserve(rows.size());
-                for (PersistentModel *r : rows)
-                    typed.append(static_cast<Model *>(r));
-                QList<PersistentModel *> out;
-                out.reserve(rows.size());
-                for (Model *r : arrange(typed))
-                    out.append(r);
-                return out;
-            };
+            erased.arrange = typedList(std::move(query.arrange));
         erased.reads = query.reads;
         erased.arrangeReads = query.arrangeReads;
         erased.key = std::move(query.key);
@@ -163,6 +159,22 @@ public:
     Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
 
 protected:
+    // `reorder` on lists of PersistentModel *.
+    static std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> typedList(
+        std::function<QList<Model *>(const QList<Model *> &)> reorder)
+    {
+        return [reorder = std::move(reorder)](const QList<PersistentModel *> &rows) {
+            QList<Model *> typed;
+            typed.reserve(rows.size());
+            for (PersistentModel *r : rows)
+                typed.append(static_cast<Model *>(r));
+            QList<PersistentModel *> out;
+            out.reserve(rows.size());
+            for (Model *r : reorder(typed))
+                out.append(r);
+            return out;
+        };
+    }
     QList<PersistentModel *> storeRecords(const std::function<bool(const PersistentModel &)> &admits,
         PersistentModel::PropertyMask reads) const override
     {

@@ -179,10 +179,12 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
         const auto less
             = [sort](const TaskItem *a, const TaskItem *b) { return TaskQueries::sortsBefore(sort, a, b); };
         // The priority and due orders end in the default order, whose ties hold equal sortOrders.
-        if (sort == TaskSort::created)
+        if (sort == TaskSort::created) {
             query.less = thenBySortOrder(less);
-        else
+        } else {
             query.less = [less](const TaskItem &a, const TaskItem &b) { return less(&a, &b); };
+            query.sort = [sort](const QList<TaskItem *> &tasks) { return TaskQueries::sort(tasks, sort); };
+        }
     } else if (filter.kind == Kind::completed) {
         RecordList<TaskItem>::Query done = TaskQueries::filterQuery(filter, true, QString(), now);
         query.admits = std::move(done.admits);
@@ -201,6 +203,8 @@ RecordList<TaskItem>::Query sourceQuery(const TaskFilter &filter, TaskSort sort,
                 return false;
             return TaskQueries::ordered(&a, &b);
         };
+        if (sort != TaskSort::created)
+            query.sort = [sort](const QList<TaskItem *> &tasks) { return TaskQueries::sort(tasks, sort); };
     }
     // Of the done tasks, every list but a project's and the completed one shows only those
     // completed a moment ago: its pool holds the ones completed today, not every task ever done.

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -100,6 +102,66 @@ struct DayRule
     }
 };
 
+// What the default order reads of a task, read once per sort: comparing two QDateTime takes each
+// apart again (a local time is turned into an instant), which made the comparisons most of a
+// sort's cost.
+struct OrderKey
+{
+    bool done;
+    int priority;
+    bool dated;
+    qint64 due; // msecs since the epoch, 0 when undated
+    double sortOrder;
+};
+
+OrderKey orderKey(const TaskItem *task)
+{
+    const QDateTime due = task->dueDate();
+    return {isDone(task), task->priorityRaw(), due.isValid(), due.isValid() ? due.toMSecsSinceEpoch() : 0,
+        task->sortOrder()};
+}
+
+// `ordered` on keys.
+bool keyOrdered(const OrderKey &a, const OrderKey &b)
+{
+    if (a.done != b.done)
+        return !a.done;
+    if (a.priority != b.priority)
+        return a.priority > b.priority;
+    if (a.dated != b.dated)
+        return a.dated;
+    if (a.due != b.due)
+        return a.due < b.due;
+    return a.sortOrder < b.sortOrder;
+}
+
+// The `due` sort choice on keys.
+bool keyDueFirst(const OrderKey &a, const OrderKey &b)
+{
+    if (a.dated != b.dated)
+        return a.dated;
+    if (a.due != b.due)
+        return a.due < b.due;
+    return keyOrdered(a, b);
+}
+
+// `tasks` sorted stably by `less` on their keys.
+QList<TaskItem *> sortedByKey(
+    const QList<TaskItem *> &tasks, bool (*less)(const OrderKey &, const OrderKey &))
+{
+    std::vector<std::pair<OrderKey, TaskItem *>> keyed;
+    keyed.reserve(std::size_t(tasks.size()));
+    for (TaskItem *task : tasks)
+        keyed.emplace_back(orderKey(task), task);
+    std::stable_sort(
+        keyed.begin(), keyed.end(), [less](const auto &a, const auto &b) { return less(a.first, b.first); });
+    QList<TaskItem *> result;
+    result.reserve(tasks.size());
+    for (const auto &entry : keyed)
+        result.append(entry.second);
+    return result;
+}
+
 QString dayKey(const QDateTime &day)
 {
     return Dates::startOfDay(day).toString(Qt::ISODate);
@@ -125,8 +187,9 @@ QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filte
     const QString &search, const QDateTime &now)
 {
     QList<TaskItem *> result = unordered(tasks, filter, showCompleted, search, now);
-    std::stable_sort(
-        result.begin(), result.end(), filter.kind == TaskFilter::Kind::completed ? completedLater : ordered);
+    if (filter.kind != TaskFilter::Kind::completed)
+        return sortedByKey(result, keyOrdered);
+    std::stable_sort(result.begin(), result.end(), completedLater);
     return result;
 }
 
@@ -139,8 +202,7 @@ QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bo
         if (rule(task))
             result.append(task);
     }
-    std::stable_sort(result.begin(), result.end(), ordered);
-    return result;
+    return sortedByKey(result, keyOrdered);
 }
 
 RecordList<TaskItem>::Query filterQuery(
@@ -153,6 +215,8 @@ RecordList<TaskItem>::Query filterQuery(
     query.less = [completed](const TaskItem &a, const TaskItem &b) {
         return completed ? completedLater(&a, &b) : ordered(&a, &b);
     };
+    if (!completed)
+        query.sort = [](const QList<TaskItem *> &tasks) { return sortedByKey(tasks, keyOrdered); };
     query.key = QStringList{u"filter"_s, QString::number(int(filter.kind)), filter.projectID.toString(),
         showCompleted ? u"1"_s : u"0"_s, rule.needle, dayKey(now)}
                     .join(u'|');
@@ -166,6 +230,7 @@ RecordList<TaskItem>::Query dayQuery(
     RecordList<TaskItem>::Query query;
     query.admits = [rule](const TaskItem &task) { return rule(&task); };
     query.less = [](const TaskItem &a, const TaskItem &b) { return ordered(&a, &b); };
+    query.sort = [](const QList<TaskItem *> &tasks) { return sortedByKey(tasks, keyOrdered); };
     query.key = QStringList{u"day"_s, dayKey(day), includeOverdue ? u"1"_s : u"0"_s,
         includeCompleted ? u"1"_s : u"0"_s, dayKey(now)}
                     .join(u'|');
@@ -207,6 +272,14 @@ bool sortsBefore(TaskSort sort, const TaskItem *a, const TaskItem *b)
 
 QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort)
 {
+    switch (sort) {
+    case TaskSort::priority:
+        return sortedByKey(tasks, keyOrdered);
+    case TaskSort::due:
+        return sortedByKey(tasks, keyDueFirst);
+    case TaskSort::created:
+        break;
+    }
     QList<TaskItem *> result = tasks;
     std::stable_sort(result.begin(), result.end(),
         [sort](const TaskItem *a, const TaskItem *b) { return sortsBefore(sort, a, b); });

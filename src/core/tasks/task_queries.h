@@ -45,8 +45,9 @@ bool ordered(const TaskItem *a, const TaskItem *b);
 // The order of a sort choice: `priority` is `ordered`; `due` puts dated tasks first by due date,
 // then `ordered` (status is no primary key); `created` puts the newest first.
 bool sortsBefore(TaskSort sort, const TaskItem *a, const TaskItem *b);
-// A sorted copy: `priority` by `ordered`; `due` dated first by due date, then by `ordered`
-// (status is no primary key); `created` newest first. Projects stay in.
+// A sorted copy, stable: `priority` by `ordered`; `due` dated first by due date, then by `ordered`
+// (status is no primary key); `created` newest first. Projects stay in. The first two read each
+// task once, so they cost a sort of plain numbers.
 QList<TaskItem *> sort(const QList<TaskItem *> &tasks, TaskSort sort);
 
 } // namespace TaskQueries

@@ -5,6 +5,7 @@
 #include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 
+#include <QTimer>
 #include <limits>
 
 namespace {
@@ -68,50 +69,77 @@ void PaletteSearchIndex::fold(PersistentModel *record)
         m_texts.insert(note, Texts{searchable(note->title()), searchable(note->content())});
 }
 
-void PaletteSearchIndex::arrange()
+void PaletteSearchIndex::arrange(List list)
 {
-    if (std::exchange(m_arranged, true))
+    if (m_arranged & list)
         return;
-    RecordList<Note>::Query notes;
-    // The newest day first; notes without a day last.
-    notes.sortKey = [](const Note &note) {
-        return note.date().isValid() ? -double(note.date().toMSecsSinceEpoch())
-                                     : std::numeric_limits<double>::infinity();
-    };
-    notes.arrange = &NoteOrder::grouped;
-    notes.reads = PersistentModel::mask(Note::Property::date, Note::Property::title);
-    m_notes.setQuery(std::move(notes));
-
-    RecordList<TaskItem>::Query tasks;
-    tasks.admits = [](const TaskItem &task) { return !task.isProject(); };
-    tasks.less = [](const TaskItem &a, const TaskItem &b) { return TaskQueries::ordered(&a, &b); };
-    tasks.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::statusRaw,
-        TaskItem::Property::priorityRaw, TaskItem::Property::dueDate, TaskItem::Property::sortOrder);
-    m_tasks.setQuery(std::move(tasks));
-
-    RecordList<TaskItem>::Query projects;
-    projects.admits = [](const TaskItem &task) { return task.isProject(); };
-    projects.sortKey = &TaskItem::sortOrder;
-    projects.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
-    m_projects.setQuery(std::move(projects));
+    m_arranged |= list;
+    switch (list) {
+    case notesList: {
+        RecordList<Note>::Query notes;
+        // The newest day first; notes without a day last.
+        notes.sortKey = [](const Note &note) {
+            return note.date().isValid() ? -double(note.date().toMSecsSinceEpoch())
+                                         : std::numeric_limits<double>::infinity();
+        };
+        notes.arrange = &NoteOrder::grouped;
+        notes.reads = PersistentModel::mask(Note::Property::date, Note::Property::title);
+        m_notes.setQuery(std::move(notes));
+        break;
+    }
+    case tasksList: {
+        RecordList<TaskItem>::Query tasks;
+        tasks.admits = [](const TaskItem &task) { return !task.isProject(); };
+        tasks.less = [](const TaskItem &a, const TaskItem &b) { return TaskQueries::ordered(&a, &b); };
+        tasks.sort
+            = [](const QList<TaskItem *> &list) { return TaskQueries::sort(list, TaskSort::priority); };
+        tasks.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::statusRaw,
+            TaskItem::Property::priorityRaw, TaskItem::Property::dueDate, TaskItem::Property::sortOrder);
+        m_tasks.setQuery(std::move(tasks));
+        break;
+    }
+    case projectsList: {
+        RecordList<TaskItem>::Query projects;
+        projects.admits = [](const TaskItem &task) { return task.isProject(); };
+        projects.sortKey = &TaskItem::sortOrder;
+        projects.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::sortOrder);
+        m_projects.setQuery(std::move(projects));
+        break;
+    }
+    }
 }
 
 const RecordList<Note> &PaletteSearchIndex::orderedNotes()
 {
-    arrange();
+    arrange(notesList);
     return m_notes;
 }
 
 const RecordList<TaskItem> &PaletteSearchIndex::projects()
 {
-    arrange();
+    arrange(projectsList);
     return m_projects;
 }
 
 void PaletteSearchIndex::foldInBackground()
 {
-    arrange();
     if (std::exchange(m_begun, true) || !m_context)
+        return;
+    // A list a turn: on a large store, ordering the three in one turn held it far longer than any
+    // turn of the folding.
+    arrange(notesList);
+    QTimer::singleShot(0, this, [this] {
+        arrange(tasksList);
+        QTimer::singleShot(0, this, [this] {
+            arrange(projectsList);
+            beginFolding();
+        });
+    });
+}
+
+void PaletteSearchIndex::beginFolding()
+{
+    if (!m_context)
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const QList<Note *> notes = m_context->fetch<Note>();
@@ -152,7 +180,7 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::folded(PersistentModel *rec
 
 const RecordList<TaskItem> &PaletteSearchIndex::orderedTasks()
 {
-    arrange();
+    arrange(tasksList);
     return m_tasks;
 }
 

@@ -53,9 +53,9 @@ public:
     // The projects, smaller sortOrder first.
     const RecordList<TaskItem> &projects();
 
-    // Takes in the records a slice per turn of the event loop, reading the note bodies from the
-    // store in passes. It costs about a plain scan of the store: the window calls it once it is up,
-    // so that neither its first paint nor the first keystroke pays it.
+    // Puts the lists in order, one a turn of the event loop, then takes in the records a slice per
+    // turn, reading the note bodies from the store in passes. It costs about a plain scan of the store: the
+    // window calls it once it is up, so that neither its first paint nor the first keystroke pays it.
     void foldInBackground();
 
 private:
@@ -63,15 +63,18 @@ private:
     void forget(PersistentModel *record);
     void foldSlice(const QList<PersistentModel *> &slice);
     const Texts &folded(PersistentModel *record);
-    // Puts the two lists in order when first asked for or once the window is up, so that making
-    // the index costs the first paint nothing.
-    void arrange();
+    enum List : unsigned { notesList = 1, tasksList = 2, projectsList = 4 };
+    // Puts `list` in order when first asked for or once the window is up, so that making the index
+    // costs the first paint nothing.
+    void arrange(List list);
+    // Sets the records to fold and starts taking them in.
+    void beginFolding();
 
     QPointer<ModelContext> m_context;
     PendingReads m_pending;
     bool m_begun = false; // the records to fold are set
     QHash<const PersistentModel *, Texts> m_texts;
-    bool m_arranged = false;
+    unsigned m_arranged = 0; // the Lists in order
     RecordList<Note> m_notes;
     RecordList<TaskItem> m_tasks;
     RecordList<TaskItem> m_projects;
