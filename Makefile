@@ -12,7 +12,7 @@ BENCH ?= OFF
 SANITIZE ?= OFF
 
 ifeq ($(CI),true)
-CMAKE_FLAGS += -DBW_WERROR=ON
+override CMAKE_FLAGS += -DBW_WERROR=ON
 endif
 
 .PHONY: deps configure build run test bench clean
