@@ -71,6 +71,35 @@ TEST(PlainText, ComposedTextIsSearchedWithoutRegardToCaseAsItsSearchKey)
     }
 }
 
+// Folding without Unicode's tables, where the text allows it, gives what Unicode's folding gives,
+// and the text itself, not a copy, when nothing changes.
+TEST(PlainText, CaseFoldingAgreesWithUnicodes)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool unchanged;
+    } cases[] = {
+        {"lower ASCII and Hangul syllables", u"회의록 project review"_s, true},
+        {"capitals among Hangul syllables", u"회의록 Project REVIEW"_s, false},
+        {"a capital after a long run", u"회의록 "_s.repeated(40) + u"Z"_s, false},
+        {"the letters beside A to Z", u"@AZ[`az{"_s, false},
+        {"a sharp s", u"Straße"_s, false},
+        {"Greek capitals", u"ΣΟΦΙΑΣ"_s, false},
+        {"full-width capitals", u"ＡＢＣ"_s, false},
+        {"a Latin-1 capital", u"Émile"_s, false},
+        {"Hangul jamo and Han", u"\u1112\u1161 漢字"_s, true},
+        {"empty", QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folded = PlainText::caseFolded(c.text);
+        EXPECT_EQ(folded, c.text.toCaseFolded());
+        EXPECT_EQ(folded.constData() == c.text.constData(), c.unchanged) << "no copy of unchanged text";
+    }
+}
+
 TEST(PlainText, CountsWhatTheReaderSeesAndKnowsNumbers)
 {
     EXPECT_EQ(PlainText::characterCount(u"회의가"_s), 3);

@@ -43,7 +43,31 @@ QString matchKey(QStringView text)
 
 QString searchKey(QStringView text)
 {
-    return composed(text.toString()).toCaseFolded();
+    return caseFolded(composed(text.toString()));
+}
+
+QString caseFolded(const QString &text)
+{
+    // Unicode's tables are asked once a character beyond ASCII is not a Hangul syllable: those
+    // have no case, and folding ASCII lowers A to Z alone.
+    const QStringView view(text);
+    qsizetype firstUpper = -1;
+    for (qsizetype i = 0; i < view.size(); ++i) {
+        const char16_t u = view[i].unicode();
+        if (u >= 0x80 && char16_t(u - 0xAC00) > char16_t(0xD7A3 - 0xAC00))
+            return text.toCaseFolded();
+        if (firstUpper < 0 && u >= u'A' && u <= u'Z')
+            firstUpper = i;
+    }
+    if (firstUpper < 0)
+        return text;
+    QString folded = text;
+    QChar *units = folded.data();
+    for (qsizetype i = firstUpper; i < folded.size(); ++i) {
+        if (units[i] >= u'A' && units[i] <= u'Z')
+            units[i] = QChar(units[i].unicode() + (u'a' - u'A'));
+    }
+    return folded;
 }
 
 QString composed(const QString &text)

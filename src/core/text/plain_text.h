@@ -25,6 +25,9 @@ QString searchKey(QStringView text);
 // in NFC holds a searchKey() exactly where a case-insensitive substring test finds it, since the
 // folding maps each character on its own.
 QString composed(const QString &text);
+// The text under Unicode case folding; the text itself, shared, when folding changes nothing.
+// Text of ASCII and Hangul syllables alone (most of what is typed here) folds by lowering A to Z.
+QString caseFolded(const QString &text);
 // User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
 qsizetype characterCount(const QString &text);
 

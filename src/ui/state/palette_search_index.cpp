@@ -16,7 +16,7 @@ constexpr qsizetype sliceSize = 256;
 // `text` as PlainText::searchKey() gives it, the text itself, shared, when folding changes nothing.
 QString searchable(const QString &text)
 {
-    return PlainText::composed(text).toCaseFolded();
+    return PlainText::caseFolded(PlainText::composed(text));
 }
 
 // Whether `text` holds `part`, unit for unit. It jumps from one place of the first unit to the
