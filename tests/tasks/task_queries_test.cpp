@@ -257,7 +257,7 @@ TEST_F(TaskQueriesTest, SortOrders)
 TEST_F(TaskQueriesTest, SortsGiveTheOrderOfAStableSortByTheComparison)
 {
     // Few values per field, so that many tasks tie in some and all of them: equal due dates, the
-    // same instant in another time spec, no due date, done and in-progress tasks, equal sortOrders.
+    // same instant in local time and in UTC, no due date, done and in-progress tasks, equal sortOrders.
     const QDateTime dues[] = {QDateTime(), day(3, 9), day(3, 9).toUTC(), day(3, 9, 0, 1), day(1), day(9, 23),
         QDateTime(QDate(2025, 3, 40), QTime(9, 0))};
     ASSERT_FALSE(dues[6].isValid());
