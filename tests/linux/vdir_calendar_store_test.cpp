@@ -901,11 +901,7 @@ TEST_F(VdirCalendarFilesTest, RemovingTheOccurrenceThatChangedTheLaterOnesKeepsT
     add(u"this-and-future.ics"_s);
     const QDateTime from = utcTime(2025, 3, 1, 0);
     const QDateTime to = utcTime(2025, 5, 1, 0);
-    CalendarEvent changed;
-    for (const CalendarEvent &e : eventsBetween(from, to)) {
-        if (e.startDate == utcTime(2025, 3, 17, 5))
-            changed = e;
-    }
+    const CalendarEvent changed = startingAt(utcTime(2025, 3, 17, 5));
     ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
     ASSERT_FALSE(store().remove(changed, CalendarSpan::thisEvent));
     EXPECT_EQ(startsBetween(from, to),
@@ -919,11 +915,7 @@ TEST_F(VdirCalendarFilesTest, EditingTheOccurrenceThatChangedTheLaterOnesLeavesT
     add(u"this-and-future.ics"_s);
     const QDateTime from = utcTime(2025, 3, 1, 0);
     const QDateTime to = utcTime(2025, 5, 1, 0);
-    CalendarEvent changed;
-    for (const CalendarEvent &e : eventsBetween(from, to)) {
-        if (e.startDate == utcTime(2025, 3, 17, 5))
-            changed = e;
-    }
+    CalendarEvent changed = startingAt(utcTime(2025, 3, 17, 5));
     ASSERT_EQ(changed.title, u"주간 점검 (오후)"_s);
     changed.title = u"이번만 저녁"_s;
     changed.startDate = utcTime(2025, 3, 17, 9);
