@@ -72,7 +72,8 @@ void LinkIndex::removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsi
         byKey.erase(found);
 }
 
-template <class State> void LinkIndex::sortByRank(Slots &slots, const QHash<qsizetype, State> &states) const
+template <class State>
+void LinkIndex::sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const
 {
     std::sort(slots.begin(), slots.end(), [&states](qsizetype a, qsizetype b) {
         const Rank ra = states.value(a).rank;
@@ -97,24 +98,41 @@ void LinkIndex::setNote(qsizetype slot, const NoteEntry &note, Rank rank)
 void LinkIndex::setNote(
     qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank)
 {
-    NoteState state{uid, title.isEmpty() ? QString() : PlainText::matchKey(title), {}, rank};
-    // links() gives each lowercase form once, so a note is listed once per key.
-    state.linkKeys.reserve(links.size());
+    QStringList keys;
+    keys.reserve(links.size());
     for (const QString &link : links) {
+        // Every note that links to a title keeps the one text of its key, not a copy of its own.
         QString key = PlainText::matchKey(link);
-        if (!state.linkKeys.contains(key))
-            state.linkKeys.append(std::move(key));
+        auto linkers = m_linkers.find(key);
+        if (linkers == m_linkers.end())
+            linkers = m_linkers.emplace(std::move(key));
+        if (!keys.contains(linkers.key()))
+            keys.append(linkers.key());
     }
+    setNoteKeys(slot, {uid, title.isEmpty() ? QString() : PlainText::matchKey(title), keys, rank});
+}
+
+void LinkIndex::updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank)
+{
+    const auto found = m_notes.constFind(slot);
+    setNoteKeys(slot,
+        {uid, title.isEmpty() ? QString() : PlainText::matchKey(title),
+            found != m_notes.cend() ? found->linkKeys : QStringList(), rank});
+}
+
+void LinkIndex::setNoteKeys(qsizetype slot, NoteState state)
+{
     if (const auto old = m_notes.constFind(slot); old != m_notes.cend()) {
         if (old->uid == state.uid && old->titleKey == state.titleKey && old->linkKeys == state.linkKeys
             && old->rank == state.rank)
             return;
         removeNote(slot);
     }
-    m_notes.insert(slot, state);
-    if (!state.titleKey.isEmpty())
-        insertSlot(m_notesByTitle[state.titleKey], slot, m_notes);
-    for (const QString &key : std::as_const(state.linkKeys))
+    // A link key just made for this note has no note yet; it gets this one below.
+    const auto placed = m_notes.insert(slot, std::move(state));
+    if (!placed->titleKey.isEmpty())
+        insertSlot(m_notesByTitle[placed->titleKey], slot, m_notes);
+    for (const QString &key : std::as_const(placed->linkKeys))
         insertSlot(m_linkers[key], slot, m_notes);
 }
 
@@ -216,7 +234,10 @@ QList<qsizetype> LinkIndex::backlinks(const QString &title, const QUuid &self) c
     QList<qsizetype> result;
     if (title.isEmpty())
         return result;
-    for (const qsizetype i : m_linkers.value(PlainText::matchKey(title))) {
+    const auto linkers = m_linkers.constFind(PlainText::matchKey(title));
+    if (linkers == m_linkers.cend())
+        return result;
+    for (const qsizetype i : *linkers) {
         if (m_notes.value(i).uid != self)
             result.append(i);
     }
@@ -226,10 +247,16 @@ QList<qsizetype> LinkIndex::backlinks(const QString &title, const QUuid &self) c
 QList<qsizetype> LinkIndex::notesLinkedTo(const TaskEntry &task) const
 {
     QList<qsizetype> result;
+    const auto take = [&result](const QHash<QString, Slots> &byKey, const QString &key) {
+        if (const auto found = byKey.constFind(key); found != byKey.cend()) {
+            for (const qsizetype slot : *found)
+                result.append(slot);
+        }
+    };
     for (const QString &link : NoteText::links(task.note))
-        result += m_notesByTitle.value(PlainText::matchKey(link));
+        take(m_notesByTitle, PlainText::matchKey(link));
     if (!task.title.isEmpty())
-        result += m_linkers.value(PlainText::matchKey(task.title));
+        take(m_linkers, PlainText::matchKey(task.title));
     std::sort(result.begin(), result.end());
     result.erase(std::unique(result.begin(), result.end()), result.end());
     sortByRank(result, m_notes);

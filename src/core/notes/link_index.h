@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <optional>
 
 class Note;
@@ -57,6 +58,9 @@ public:
     void reserve(qsizetype notes, qsizetype tasks);
     void setNote(qsizetype slot, const NoteEntry &note, Rank rank);
     void setNote(qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank);
+    // Gives the note at `slot` this uid, title and rank, its links as they are (none for a slot the
+    // index does not hold).
+    void updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank);
     void removeNote(qsizetype slot);
     void setTask(qsizetype slot, const TaskEntry &task, Rank rank);
     void removeTask(qsizetype slot);
@@ -85,7 +89,7 @@ private:
     {
         QUuid uid;
         QString titleKey; // empty for an untitled note, which no link names
-        QStringList linkKeys; // each once
+        QStringList linkKeys; // each once, sharing the text of its key in m_linkers
         Rank rank;
     };
     struct TaskState
@@ -93,13 +97,16 @@ private:
         QString titleKey; // empty for an untitled task and for a project
         Rank rank;
     };
-    using Slots = QList<qsizetype>;
+    // Most titles name one record: its slot is held in place, without a list of its own.
+    using Slots = QVarLengthArray<qsizetype, 1>;
 
     // Keeps `slots` in rank order (then slot order).
     template <class State>
     void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);
     static void removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot);
-    template <class State> void sortByRank(Slots &slots, const QHash<qsizetype, State> &states) const;
+    template <class State>
+    void sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const;
+    void setNoteKeys(qsizetype slot, NoteState state);
 
     QHash<qsizetype, NoteState> m_notes;
     QHash<qsizetype, TaskState> m_tasks;

@@ -59,7 +59,6 @@ void StoreLinkIndex::begin()
     records.reserve(notes.size() + tasks.size());
     // Room for every record at once: a table that grows copies what it holds, in one turn.
     m_notes.reserve(notes.size());
-    m_links.reserve(notes.size());
     m_tasks.reserve(tasks.size());
     m_index.reserve(notes.size(), tasks.size());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
@@ -170,13 +169,10 @@ void StoreLinkIndex::addNote(Note *note)
 {
     const qsizetype slot = note->persistentID();
     const QString content = note->content();
-    QStringList links = NoteText::links(content);
-    links.removeDuplicates();
     ++m_linkReads;
     m_notes.insert(slot, note);
     m_bodies.read(*note, content);
-    m_index.setNote(slot, note->uid(), note->title(), links, rank(*note));
-    m_links.insert(slot, std::move(links));
+    m_index.setNote(slot, note->uid(), note->title(), NoteText::links(content), rank(*note));
 }
 
 void StoreLinkIndex::addTask(TaskItem *task)
@@ -206,7 +202,6 @@ void StoreLinkIndex::onRemoved(PersistentModel *record)
     if (dynamic_cast<Note *>(record) && m_notes.value(slot) == record) {
         m_notes.remove(slot);
         m_bodies.forget(static_cast<Note *>(record));
-        m_links.remove(slot);
         m_index.removeNote(slot);
     } else if (dynamic_cast<TaskItem *>(record) && m_tasks.value(slot) == record) {
         m_tasks.remove(slot);
@@ -250,10 +245,9 @@ void StoreLinkIndex::noteChanged(Note *note, bool contentChanged)
         if (linkKeys(was) == linkKeys(now))
             return;
         ++m_linkReads;
-        QStringList links = NoteText::links(after);
-        links.removeDuplicates();
-        m_links.insert(slot, std::move(links));
+        m_index.setNote(slot, note->uid(), note->title(), NoteText::links(after), rank(*note));
+    } else {
+        m_index.updateNote(slot, note->uid(), note->title(), rank(*note));
     }
-    m_index.setNote(slot, note->uid(), note->title(), m_links.value(slot), rank(*note));
     Q_EMIT changed();
 }

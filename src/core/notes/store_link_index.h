@@ -75,6 +75,5 @@ private:
     QHash<qsizetype, Note *> m_notes;
     QHash<qsizetype, TaskItem *> m_tasks;
     IndexedBodies m_bodies; // each note's content as last indexed
-    QHash<qsizetype, QStringList> m_links; // and its links, each once
     qsizetype m_linkReads = 0;
 };

@@ -23,9 +23,9 @@ QStringList TagCounts::keysOf(QStringView text)
     return keys;
 }
 
-QList<int> TagCounts::idsOf(const QStringList &keys)
+TagCounts::TagIDs TagCounts::idsOf(const QStringList &keys)
 {
-    QList<int> ids;
+    TagIDs ids;
     ids.reserve(keys.size());
     for (const QString &key : keys) {
         auto found = m_ids.constFind(key);
@@ -39,7 +39,7 @@ QList<int> TagCounts::idsOf(const QStringList &keys)
     return ids;
 }
 
-void TagCounts::drop(const QList<int> &ids)
+void TagCounts::drop(const TagIDs &ids)
 {
     for (const int id : ids)
         --m_counts[id];
@@ -47,7 +47,7 @@ void TagCounts::drop(const QList<int> &ids)
 
 void TagCounts::set(qint64 id, const QStringList &keys)
 {
-    const QList<int> ids = idsOf(keys);
+    const TagIDs ids = idsOf(keys);
     const auto found = m_byNote.find(id);
     if (found != m_byNote.end()) {
         if (*found == ids)
@@ -59,6 +59,10 @@ void TagCounts::set(qint64 id, const QStringList &keys)
     if (ids.isEmpty()) {
         if (found != m_byNote.end())
             m_byNote.erase(found);
+    } else if (found != m_byNote.end()) {
+        // Copied onto the note's old numbers, never moved: Qt 6.4 loses the room an array held
+        // outside itself when another such array is moved onto it.
+        *found = ids;
     } else {
         m_byNote.insert(id, ids);
     }

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 #include <optional>
 
 // How many notes carry each tag, kept per note so that one note's change recounts only that note.
@@ -25,11 +26,13 @@ public:
     QStringList top(qsizetype limit) const;
 
 private:
-    // Tags are numbered once, so a note keeps a short list of numbers.
-    QList<int> idsOf(const QStringList &keys);
-    void drop(const QList<int> &ids);
+    // Tags are numbered once, so a note keeps a short list of numbers, held in place for the few
+    // tags most notes carry.
+    using TagIDs = QVarLengthArray<int, 2>;
+    TagIDs idsOf(const QStringList &keys);
+    void drop(const TagIDs &ids);
 
-    QHash<qint64, QList<int>> m_byNote;
+    QHash<qint64, TagIDs> m_byNote;
     QHash<QString, int> m_ids;
     QStringList m_names; // by id
     QList<int> m_counts; // by id

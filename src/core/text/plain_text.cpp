@@ -38,7 +38,13 @@ bool isAllNumbers(QStringView text)
 
 QString matchKey(QStringView text)
 {
-    return text.toString().normalized(QString::NormalizationForm_C).toLower();
+    return matchKey(text.toString());
+}
+
+QString matchKey(const QString &text)
+{
+    // Both steps leave a text they do not change shared.
+    return text.normalized(QString::NormalizationForm_C).toLower();
 }
 
 QString searchKey(QStringView text)

@@ -18,6 +18,9 @@ bool isAllNumbers(QStringView text);
 // The form under which titles, tags and link texts compare equal: NFC, then Unicode default
 // lowercase.
 QString matchKey(QStringView text);
+// The same; a text that is its own key (most titles and links are) gives itself back, shared, so
+// an index that keeps keys keeps no second copy of them.
+QString matchKey(const QString &text);
 // The form in which searched text and the typed query meet: NFC, then Unicode case folding, so a
 // title stored in decomposed Hangul or in another case is still found by a plain substring test.
 QString searchKey(QStringView text);
