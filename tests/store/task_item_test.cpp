@@ -238,6 +238,43 @@ TEST(TaskItem, StudySlotsUndecodableTextStaysUntilWritten)
     EXPECT_EQ(task.studySlotsJSON(), QString());
 }
 
+TEST(TaskItem, PropertiesFewTasksHoldChangeOnlyForAnotherValue)
+{
+    // Each case writes its property's default (`set` false) or a value of its own (`set` true).
+    const struct
+    {
+        const char *name;
+        std::function<bool(TaskItem &, bool set)> write;
+        std::function<bool(const TaskItem &)> holdsValue;
+    } cases[] = {
+        {"colour", [](TaskItem &t, bool set) { return t.setColorHex(set ? u"#2F6FDE"_s : QString()); },
+            [](const TaskItem &t) { return t.colorHex() == u"#2F6FDE"_s; }},
+        {"study slots", [](TaskItem &t, bool set) { return t.setStudySlotsJSON(set ? u"[]"_s : QString()); },
+            [](const TaskItem &t) { return t.studySlotsJSON() == u"[]"_s; }},
+        {"progress done", [](TaskItem &t, bool set) { return t.setProgressDone(set ? 3 : 0); },
+            [](const TaskItem &t) { return t.progressDone() == 3; }},
+        {"progress total", [](TaskItem &t, bool set) { return t.setProgressTotal(set ? 12 : 0); },
+            [](const TaskItem &t) { return t.progressTotal() == 12; }},
+        {"progress unit", [](TaskItem &t, bool set) { return t.setProgressUnit(set ? u"장"_s : QString()); },
+            [](const TaskItem &t) { return t.progressUnit() == u"장"_s; }},
+        {"linked notes",
+            [](TaskItem &t, bool set) { return t.setNoteIDs(set ? QStringList{u"A1"_s} : QStringList()); },
+            [](const TaskItem &t) { return t.noteIDs() == QStringList{u"A1"_s}; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TaskItem task = makeTask();
+        EXPECT_FALSE(c.write(task, false));
+        EXPECT_FALSE(task.hasChanges());
+        EXPECT_TRUE(c.write(task, true));
+        EXPECT_TRUE(c.holdsValue(task));
+        EXPECT_TRUE(task.hasChanges());
+        EXPECT_FALSE(c.write(task, true));
+        EXPECT_TRUE(c.write(task, false));
+        EXPECT_FALSE(c.holdsValue(task));
+    }
+}
+
 TEST(TaskItem, NotificationIDUsesTheUppercaseUid)
 {
     TaskItem task = makeTask();

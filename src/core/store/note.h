@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 // A note: title, markdown body, the day it belongs to, flags, handwriting and background pages.
@@ -61,12 +62,12 @@ public:
     std::optional<QByteArray> drawingData() const
     {
         load(int(Property::drawingData));
-        return m_drawingData;
+        return apart(m_sheets, &Sheets::drawingData);
     }
     bool setDrawingData(const std::optional<QByteArray> &data)
     {
         load(int(Property::drawingData));
-        return assign(m_drawingData, data, Property::drawingData);
+        return assignApart(m_sheets, &Sheets::drawingData, data, Property::drawingData);
     }
     bool isDaily() const { return m_isDaily; }
     bool setIsDaily(bool daily) { return assign(m_isDaily, daily, Property::isDaily); }
@@ -81,12 +82,12 @@ public:
     std::optional<QByteArray> pagesData() const
     {
         load(int(Property::pagesData));
-        return m_pagesData;
+        return apart(m_sheets, &Sheets::pagesData);
     }
     bool setPagesData(const std::optional<QByteArray> &data)
     {
         load(int(Property::pagesData));
-        return assign(m_pagesData, data, Property::pagesData);
+        return assignApart(m_sheets, &Sheets::pagesData, data, Property::pagesData);
     }
 
     // The note as one markdown document: "# title", an empty line and the content; the content
@@ -95,10 +96,20 @@ public:
     // The title; for an untitled daily note its day and " 데일리"; else "제목 없음".
     QString displayTitle() const;
     // Present and at least one byte long; known without reading the bytes.
-    bool hasDrawing() const { return holdsBytes(Property::drawingData, m_drawingData); }
-    bool hasPages() const { return holdsBytes(Property::pagesData, m_pagesData); }
+    bool hasDrawing() const
+    {
+        return holdsBytes(Property::drawingData, apart(m_sheets, &Sheets::drawingData));
+    }
+    bool hasPages() const { return holdsBytes(Property::pagesData, apart(m_sheets, &Sheets::pagesData)); }
 
 private:
+    // The handwriting and the background pages, which few notes have, apart (see
+    // PersistentModel::assignApart).
+    struct Sheets
+    {
+        std::optional<QByteArray> drawingData;
+        std::optional<QByteArray> pagesData;
+    };
     bool holdsBytes(Property property, const std::optional<QByteArray> &data) const
     {
         return isUnloaded(int(property)) ? storedNonEmpty(int(property)) : data && !data->isEmpty();
@@ -108,10 +119,9 @@ private:
     QString m_title;
     QString m_content;
     QDateTime m_date;
-    bool m_isPinned = false;
-    std::optional<QByteArray> m_drawingData;
-    bool m_isDaily = false;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
-    std::optional<QByteArray> m_pagesData;
+    bool m_isPinned = false;
+    bool m_isDaily = false;
+    std::unique_ptr<Sheets> m_sheets;
 };

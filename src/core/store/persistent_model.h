@@ -3,6 +3,7 @@
 #include <QtGlobal>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 class ModelContext;
 
@@ -77,6 +78,23 @@ protected:
         return true;
     }
     void markChanged(int property);
+
+    // Properties that few records set may live apart, in a holder made when one of them first takes
+    // another value than its default, so the many records without any keep no room for them.
+    template <class Holder, class T> static T apart(const std::unique_ptr<Holder> &holder, T Holder::*field)
+    {
+        return holder ? (*holder).*field : T();
+    }
+    template <class Holder, class T, class Property>
+    bool assignApart(std::unique_ptr<Holder> &holder, T Holder::*field, const T &value, Property property)
+    {
+        if (!holder) {
+            if (value == T())
+                return false;
+            holder = std::make_unique<Holder>();
+        }
+        return assign((*holder).*field, value, property);
+    }
 
 private:
     friend class ModelContext;

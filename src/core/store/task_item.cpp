@@ -22,11 +22,11 @@ TaskItem::TaskItem(const QString &title, const QDateTime &dueDate, TaskPriority 
     : m_uid(QUuid::createUuid())
     , m_title(title)
     , m_dueDate(dueDate)
-    , m_priorityRaw(TaskCodes::code(priority))
-    , m_isProject(isProject)
     , m_sortOrder(static_cast<double>(now.toMSecsSinceEpoch()) / 1000.0)
     , m_createdAt(now)
     , m_updatedAt(now)
+    , m_priorityRaw(TaskCodes::code(priority))
+    , m_isProject(isProject)
 { }
 
 TaskItem::TaskItem(Restore) { }
@@ -34,14 +34,28 @@ TaskItem::TaskItem(Restore) { }
 TaskItem::~TaskItem()
 {
     detachFromProject();
-    for (TaskItem *child : std::as_const(m_projectTasks))
+    for (TaskItem *child : projectTasks())
         child->m_project = nullptr;
+}
+
+TaskItem::Extras &TaskItem::extras()
+{
+    if (!m_extras)
+        m_extras = std::make_unique<Extras>();
+    return *m_extras;
+}
+
+const QList<TaskItem *> &TaskItem::projectTasks() const
+{
+    static const QList<TaskItem *> none;
+    return m_extras ? m_extras->projectTasks : none;
 }
 
 void TaskItem::detachFromProject()
 {
-    if (m_project && m_project->m_projectTasks.removeOne(this))
-        m_project->m_projectTasksDone -= doneCount(m_statusRaw);
+    // A project holds its tasks in its Extras.
+    if (m_project && m_project->m_extras && m_project->m_extras->projectTasks.removeOne(this))
+        m_project->m_extras->projectTasksDone -= doneCount(m_statusRaw);
     m_project = nullptr;
 }
 
@@ -52,8 +66,9 @@ bool TaskItem::setProject(TaskItem *project)
     detachFromProject();
     m_project = project;
     if (project) {
-        project->m_projectTasks.append(this);
-        project->m_projectTasksDone += doneCount(m_statusRaw);
+        Extras &holder = project->extras();
+        holder.projectTasks.append(this);
+        holder.projectTasksDone += doneCount(m_statusRaw);
     }
     markChanged(static_cast<int>(Property::project));
     return true;
@@ -65,7 +80,7 @@ bool TaskItem::setStatusRaw(int code)
     if (!assign(m_statusRaw, code, Property::statusRaw))
         return false;
     if (m_project)
-        m_project->m_projectTasksDone += doneCount(code) - wasDone;
+        m_project->extras().projectTasksDone += doneCount(code) - wasDone;
     return true;
 }
 
@@ -93,7 +108,7 @@ RepeatType TaskItem::repeatType() const
 
 QList<StudySlot> TaskItem::studySlots() const
 {
-    return JsonList::decode<StudySlot>(m_studySlotsJSON, &StudySlot::fromJson);
+    return JsonList::decode<StudySlot>(studySlotsJSON(), &StudySlot::fromJson);
 }
 
 bool TaskItem::setStudySlots(const QList<StudySlot> &slots)
@@ -143,5 +158,7 @@ TaskItem::Progress TaskItem::subtaskProgress() const
 
 TaskItem::Progress TaskItem::projectProgress() const
 {
-    return {m_projectTasksDone, static_cast<int>(m_projectTasks.size())};
+    if (!m_extras)
+        return {};
+    return {m_extras->projectTasksDone, static_cast<int>(m_extras->projectTasks.size())};
 }

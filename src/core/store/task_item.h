@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <memory>
 #include <optional>
 
 // A task, or a project (`isProject`) that holds other tasks. Setters give true and mark the
@@ -121,29 +122,44 @@ public:
     int blockMinutes() const { return m_blockMinutes; }
     bool setBlockMinutes(int minutes) { return assign(m_blockMinutes, minutes, Property::blockMinutes); }
     // "#" and six hexadecimal digits, or empty for no colour.
-    QString colorHex() const { return m_colorHex; }
-    bool setColorHex(const QString &hex) { return assign(m_colorHex, hex, Property::colorHex); }
-    QString studySlotsJSON() const { return m_studySlotsJSON; }
+    QString colorHex() const { return apart(m_extras, &Extras::colorHex); }
+    bool setColorHex(const QString &hex)
+    {
+        return assignApart(m_extras, &Extras::colorHex, hex, Property::colorHex);
+    }
+    QString studySlotsJSON() const { return apart(m_extras, &Extras::studySlotsJSON); }
     bool setStudySlotsJSON(const QString &json)
     {
-        return assign(m_studySlotsJSON, json, Property::studySlotsJSON);
+        return assignApart(m_extras, &Extras::studySlotsJSON, json, Property::studySlotsJSON);
     }
-    int progressDone() const { return m_progressDone; }
-    bool setProgressDone(int done) { return assign(m_progressDone, done, Property::progressDone); }
-    int progressTotal() const { return m_progressTotal; }
-    bool setProgressTotal(int total) { return assign(m_progressTotal, total, Property::progressTotal); }
-    QString progressUnit() const { return m_progressUnit; }
-    bool setProgressUnit(const QString &unit) { return assign(m_progressUnit, unit, Property::progressUnit); }
+    int progressDone() const { return apart(m_extras, &Extras::progressDone); }
+    bool setProgressDone(int done)
+    {
+        return assignApart(m_extras, &Extras::progressDone, done, Property::progressDone);
+    }
+    int progressTotal() const { return apart(m_extras, &Extras::progressTotal); }
+    bool setProgressTotal(int total)
+    {
+        return assignApart(m_extras, &Extras::progressTotal, total, Property::progressTotal);
+    }
+    QString progressUnit() const { return apart(m_extras, &Extras::progressUnit); }
+    bool setProgressUnit(const QString &unit)
+    {
+        return assignApart(m_extras, &Extras::progressUnit, unit, Property::progressUnit);
+    }
     // uid texts of the linked notes.
-    QStringList noteIDs() const { return m_noteIDs; }
-    bool setNoteIDs(const QStringList &ids) { return assign(m_noteIDs, ids, Property::noteIDs); }
+    QStringList noteIDs() const { return apart(m_extras, &Extras::noteIDs); }
+    bool setNoteIDs(const QStringList &ids)
+    {
+        return assignApart(m_extras, &Extras::noteIDs, ids, Property::noteIDs);
+    }
 
     // The project this task belongs to; nullptr for none. Setting it moves the task from the old
     // project's list into the new one's.
     TaskItem *project() const { return m_project; }
     bool setProject(TaskItem *project);
     // The tasks whose project is this one, in the order they joined.
-    const QList<TaskItem *> &projectTasks() const { return m_projectTasks; }
+    const QList<TaskItem *> &projectTasks() const;
 
     // Out-of-range codes read as the first case.
     TaskPriority priority() const;
@@ -181,37 +197,42 @@ public:
     std::optional<DateInterval> timeBlock(const QDateTime &day) const;
 
 private:
+    // What few tasks hold, apart (see PersistentModel::assignApart): a colour, study slots,
+    // progress, linked notes, and a project's tasks.
+    struct Extras
+    {
+        QString colorHex;
+        QString studySlotsJSON;
+        int progressDone = 0;
+        int progressTotal = 0;
+        QString progressUnit;
+        QStringList noteIDs;
+        QList<TaskItem *> projectTasks;
+        int projectTasksDone = 0; // of projectTasks, the ones done
+    };
+    Extras &extras();
     void detachFromProject();
+    // Decodes m_storedSubtasks into m_subtasks once restoreSubtasks() has set it.
+    void decodeSubtasks() const;
 
     QUuid m_uid;
     QString m_title;
     QString m_note;
     QDateTime m_dueDate;
-    int m_priorityRaw = 0;
-    int m_statusRaw = 0;
-    bool m_isProject = false;
-    int m_repeatRaw = 0;
-    int m_repeatInterval = 1;
     QDateTime m_alertDate;
     double m_sortOrder = 0;
     QDateTime m_createdAt;
     QDateTime m_updatedAt;
     QDateTime m_completedAt;
-    // Decodes m_storedSubtasks into m_subtasks once restoreSubtasks() has set it.
-    void decodeSubtasks() const;
-
+    int m_priorityRaw = 0;
+    int m_statusRaw = 0;
+    int m_repeatRaw = 0;
+    int m_repeatInterval = 1;
+    int m_blockMinutes = 0;
+    bool m_isProject = false;
+    bool m_hasDueTime = false;
     mutable QList<Subtask> m_subtasks;
     mutable QByteArray m_storedSubtasks; // not decoded yet
-    bool m_hasDueTime = false;
-    int m_blockMinutes = 0;
-    QString m_colorHex;
-    QString m_studySlotsJSON;
-    int m_progressDone = 0;
-    int m_progressTotal = 0;
-    QString m_progressUnit;
-    QStringList m_noteIDs;
     TaskItem *m_project = nullptr;
-    QList<TaskItem *> m_projectTasks;
-    // Of m_projectTasks, the ones done.
-    int m_projectTasksDone = 0;
+    std::unique_ptr<Extras> m_extras;
 };
