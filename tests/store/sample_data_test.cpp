@@ -414,3 +414,28 @@ TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
     EXPECT_EQ(notes.first()->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
     EXPECT_FALSE(m_context->hasChanges()) << "the removal saves";
 }
+
+TEST_F(SampleSet, AStoreThatGoesDuringTheLookEndsItWithNothingChanged)
+{
+    insertCopyWithRandomIDs(t0);
+    for (int i = 0; i < 600; ++i)
+        addTask(u"내 할 일 %1"_s.arg(i), t0);
+    m_defaults.remove(Settings::didInsertSampleData.key);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
+    m_context->setTurnBudget(std::chrono::milliseconds(0));
+    SampleData::DuplicateRemoval removal(m_context.get());
+    QSignalSpy finished(&removal, &SampleData::DuplicateRemoval::finished);
+    removal.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(finished.isEmpty());
+    m_context.reset();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(finished.size(), 1);
+
+    // The store as it was saved: both sets.
+    m_context = open();
+    EXPECT_EQ(tasks().size(), 12 + 600);
+}

@@ -119,7 +119,7 @@ const QString &welcomeNoteKey()
 }
 
 // removeDuplicates over `found`, the records of `context` that carried a sample title when they
-// were looked at (in any order; deleted ones among them too). Which of them are copies, in the
+// were looked at (in any order, deleted ones among them). Which of them are copies, in the
 // order the store holds them, is decided from what they hold now.
 bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found,
     const std::function<void(const QString &notificationID)> &cancelReminders)
@@ -333,6 +333,7 @@ void DuplicateRemoval::begin()
     // A record that comes, or takes a sample title, while the look goes on is looked at then.
     connect(m_context, &ModelContext::inserted, this, &DuplicateRemoval::look);
     connect(m_context, &ModelContext::changed, this, &DuplicateRemoval::lookAtTitle);
+    connect(m_context, &QObject::destroyed, this, &DuplicateRemoval::removeCopies);
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const QList<Note *> notes = m_context->fetch<Note>();
     QList<PersistentModel *> records;
@@ -344,7 +345,7 @@ void DuplicateRemoval::begin()
 
 void DuplicateRemoval::look(PersistentModel *record)
 {
-    if (m_foundSet.contains(record))
+    if (m_found.contains(record))
         return;
     if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
         if (!sampleTaskTitles().contains(composed(task->title())))
@@ -355,8 +356,7 @@ void DuplicateRemoval::look(PersistentModel *record)
     } else {
         return;
     }
-    m_found.append(record);
-    m_foundSet.insert(record);
+    m_found.insert(record);
 }
 
 void DuplicateRemoval::lookAtTitle(PersistentModel *record, int property)
@@ -374,10 +374,9 @@ void DuplicateRemoval::removeCopies()
         return;
     if (m_context) {
         disconnect(m_context, nullptr, this, nullptr);
-        m_changed = removeCopiesAmong(*m_context, m_found, m_cancelReminders);
+        m_changed = removeCopiesAmong(*m_context, m_found.values(), m_cancelReminders);
     }
     m_found.clear();
-    m_foundSet.clear();
     Q_EMIT finished(m_changed);
 }
 

@@ -3,7 +3,6 @@
 #include "core/store/pending_reads.h"
 
 #include <QDateTime>
-#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -14,9 +13,7 @@
 
 class Defaults;
 class ModelContext;
-class Note;
 class PersistentModel;
-class TaskItem;
 
 // The first-launch sample set and the ids derived from names.
 namespace SampleData {
@@ -59,7 +56,8 @@ bool removeDuplicates(
 // among them are removed on one turn once every record was looked at. What the store does between
 // slices counts as it would for removeDuplicates at that moment: records inserted or retitled
 // meanwhile are looked at too, and whether a record is a copy, and which copy stays, is decided
-// at the end from what the records hold then. Main thread.
+// at the end from what the records hold then. A store that goes meanwhile ends the look with
+// nothing changed. Main thread.
 class DuplicateRemoval : public QObject
 {
     Q_OBJECT
@@ -69,7 +67,8 @@ public:
     DuplicateRemoval(ModelContext *context,
         std::function<void(const QString &notificationID)> cancelReminders = {}, QObject *parent = nullptr);
 
-    // Looks through the records from the next turn on; finished follows the removal.
+    // Looks through the records from the next turn on; finished follows the removal (within this
+    // call when there is nothing to look through).
     void start();
     // Looks through what is left now and removes the copies at once; gives what finished tells.
     bool finish();
@@ -90,9 +89,8 @@ private:
     bool m_begun = false;
     bool m_finished = false;
     bool m_changed = false;
-    // Records whose title was a sample title when looked at, in the order they were found.
-    QList<PersistentModel *> m_found;
-    QSet<const PersistentModel *> m_foundSet;
+    // Records whose title was a sample title when looked at.
+    QSet<PersistentModel *> m_found;
 };
 
 } // namespace SampleData
