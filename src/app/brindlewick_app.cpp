@@ -71,9 +71,9 @@ bool windowsCanBeSeen()
     return platform != u"offscreen" && platform != u"minimal";
 }
 
-// How long each of the reads after the first paint (the rest of the store, the indexes and counts
-// over it) holds the main thread per turn of the event loop. A few of them share a turn, and
-// together they keep a keystroke or a click waiting well below what anyone notices.
+// How long the reads after the first paint (the rest of the store; the indexes and counts over it,
+// which share it) hold the main thread per turn of the event loop, which keeps a keystroke or a
+// click waiting well below what anyone notices.
 constexpr std::chrono::milliseconds backgroundTurnBudget{6};
 
 } // namespace
@@ -156,15 +156,15 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults, app->m_clock->now());
         NotificationService *notifications = app->m_notifications.get();
         ModelContext *context = app->m_context.get();
-        const auto removeCopies = [context, notifications] {
-            SampleData::removeDuplicates(
-                *context, [notifications](const QString &id) { notifications->cancel(id); });
-        };
-        // Copies of the sample records are looked for among every note, once the notes are read.
+        app->m_sampleCopies = std::make_unique<SampleData::DuplicateRemoval>(
+            context, [notifications](const QString &id) { notifications->cancel(id); });
+        // Copies of the sample records are looked for among every note, once the notes are read,
+        // a slice a turn beside the indexes over them.
         if (context->isLoading())
-            connect(context, &ModelContext::loaded, app.get(), removeCopies, Qt::SingleShotConnection);
+            connect(context, &ModelContext::loaded, app->m_sampleCopies.get(),
+                &SampleData::DuplicateRemoval::start, Qt::SingleShotConnection);
         else
-            removeCopies();
+            app->m_sampleCopies->start();
     }
     TaskDropRegistry::shared().setContext(app->m_context.get());
     app->m_lists = std::make_unique<StoreLists>(app->m_context.get());

@@ -45,6 +45,9 @@ class SyncEngine;
 class SystemColorScheme;
 class ThemeProvider;
 class TokenStore;
+namespace SampleData {
+class DuplicateRemoval;
+}
 
 // The interactive program: it owns the settings, the store and the shared objects for the life of
 // the process and shows them in three windows (the main window, the settings window and the tray
@@ -113,6 +116,8 @@ private:
     std::unique_ptr<StoreTagCounts> m_tagCounts;
     std::unique_ptr<NotificationCenter> m_notificationCenter;
     std::unique_ptr<NotificationService> m_notifications;
+    // The look for copies of the sample records after the notes are read; cancels their reminders.
+    std::unique_ptr<SampleData::DuplicateRemoval> m_sampleCopies;
     std::unique_ptr<SpeechSynthesizer> m_speech;
     std::unique_ptr<SoundOutput> m_soundOutput;
     std::unique_ptr<LiveSpeech> m_liveSpeech;

@@ -135,17 +135,23 @@ TEST_F(BrindlewickAppTest, TheUsersRecordsWithASampleTitleOutliveTheNextStart)
         Note *note = app->context().insert(std::make_unique<Note>(
             u"Brindlewick에 오신 것을 환영합니다"_s, u"예전에 쓰던 앱에서 가져온 글"_s, now));
         imported = note->uid();
+        // And a real copy of the welcome note, as another installation's sync brings it.
+        app->context().insert(
+            std::make_unique<Note>(SampleData::welcomeNoteTitle, SampleData::welcomeNoteText(), now));
         ASSERT_TRUE(app->context().save());
     }
     auto again = start();
     ASSERT_TRUE(again);
-    // The copies are looked for once the notes are read, as the window has them read after it shows.
+    // The copies are looked for once the notes are read, as the window has them read after it shows,
+    // a slice a turn.
     ModelContext &context = again->context();
     if (context.isLoading()) {
         QSignalSpy loaded(&context, &ModelContext::loaded);
         context.loadInBackground();
         ASSERT_TRUE(loaded.wait(5000));
     }
+    for (int turn = 0; turn < 100 && counts(context).notes > 2; ++turn)
+        QTest::qWait(10);
     EXPECT_EQ(counts(context), (Counts{1, 7, 2}));
     EXPECT_EQ(context.fetch<TaskItem>([&](const TaskItem &t) { return t.uid() == water; }).size(), 1);
     EXPECT_EQ(context.fetch<Note>([&](const Note &n) { return n.uid() == imported; }).size(), 1);

@@ -6,7 +6,9 @@
 #include "fixtures/refused_writes.h"
 #include "fixtures/sample_copies.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -339,4 +341,101 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(notes[0]->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
     EXPECT_EQ(notes[1]->content(), u"# 가져온 노트\n내가 쓴 글"_s);
+}
+
+TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
+{
+    // Another installation's copy first, then many tasks of the user's, then this installation's
+    // own set: with one slice a turn, the look reaches the second set turns after the first.
+    insertCopyWithRandomIDs(t0);
+    QList<TaskItem *> mine;
+    for (int i = 0; i < 1200; ++i)
+        mine.append(addTask(u"내 할 일 %1"_s.arg(i), t0));
+    m_defaults.remove(Settings::didInsertSampleData.key);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
+    m_context->setTurnBudget(std::chrono::milliseconds(0));
+    const QStringList &titles = SampleData::taskTitles();
+    // The copies of a sample task, the random-id one first.
+    const auto copiesOf = [this](const QString &title) {
+        return m_context->fetch<TaskItem>(
+            [&title](const TaskItem &t) { return !t.isProject() && t.title() == title; });
+    };
+    const auto fixedCopyOf = [&](const QString &title) {
+        for (TaskItem *task : copiesOf(title)) {
+            if (task->uid() == SampleData::fixedID(title))
+                return task;
+        }
+        return static_cast<TaskItem *>(nullptr);
+    };
+
+    QStringList cancelled;
+    SampleData::DuplicateRemoval removal(m_context.get(), [&](const QString &id) { cancelled.append(id); });
+    QSignalSpy finished(&removal, &SampleData::DuplicateRemoval::finished);
+    removal.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(finished.isEmpty()) << "one slice a turn";
+
+    // Between slices. Looked at already: the user writes a note into one copy, renames another,
+    // and gives a task of theirs a sample title without being the sample.
+    TaskItem *withNote = copiesOf(titles[0]).first();
+    withNote->setNote(u"내 메모"_s);
+    TaskItem *renamed = copiesOf(titles[2]).first();
+    renamed->setTitle(u"내 집중 시간"_s);
+    mine.first()->setTitle(titles[5]);
+    // Not looked at yet: the user deletes the copy with the fixed id, so the other one stays.
+    TaskItem *deleted = fixedCopyOf(titles[3]);
+    m_context->remove(deleted);
+    // A third copy comes in (from a sync, say), as the sample is.
+    TaskItem *arrived = addTask(titles[4], t0.addSecs(60));
+    const QList<TaskItem *> droppedCopies{
+        copiesOf(titles[1]).first(), copiesOf(titles[4]).first(), arrived, copiesOf(titles[5]).first()};
+
+    for (int turn = 0; turn < 20 && finished.isEmpty(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished.first().first().toBool());
+    QStringList expectedCancels;
+    for (const TaskItem *copy : droppedCopies) {
+        EXPECT_TRUE(copy->isDeleted()) << copy->title().toStdString();
+        expectedCancels.append(copy->notificationID());
+    }
+    EXPECT_EQ(cancelled, expectedCancels);
+    for (const TaskItem *kept : {withNote, renamed, mine.first()})
+        EXPECT_FALSE(kept->isDeleted()) << kept->title().toStdString();
+    for (const QString &title : titles) {
+        const QList<TaskItem *> left = copiesOf(title);
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(left.size(), title == titles[0] || title == titles[5] ? 2 : 1);
+        EXPECT_EQ(fixedCopyOf(title) != nullptr, title != titles[3]);
+    }
+    EXPECT_EQ(tasks().size(), 6 + 2 + 1200) << "a copy of each, the two the user made their own, theirs";
+    const QList<Note *> notes = m_context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes.first()->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
+    EXPECT_FALSE(m_context->hasChanges()) << "the removal saves";
+}
+
+TEST_F(SampleSet, AStoreThatGoesDuringTheLookEndsItWithNothingChanged)
+{
+    insertCopyWithRandomIDs(t0);
+    for (int i = 0; i < 600; ++i)
+        addTask(u"내 할 일 %1"_s.arg(i), t0);
+    m_defaults.remove(Settings::didInsertSampleData.key);
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
+    m_context->setTurnBudget(std::chrono::milliseconds(0));
+    SampleData::DuplicateRemoval removal(m_context.get());
+    QSignalSpy finished(&removal, &SampleData::DuplicateRemoval::finished);
+    removal.start();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(finished.isEmpty());
+    m_context.reset();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_FALSE(finished.first().first().toBool());
+    for (int turn = 0; turn < 5; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(finished.size(), 1);
+
+    // The store as it was saved: both sets.
+    m_context = open();
+    EXPECT_EQ(tasks().size(), 12 + 600);
 }

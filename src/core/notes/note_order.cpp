@@ -57,7 +57,7 @@ std::optional<TitlePart> part(QStringView title)
     return TitlePart{PlainText::trimmed(title.first(open)).toString(), *index, *total};
 }
 
-QList<qsizetype> groupingOrder(const QStringList &titles)
+QList<qsizetype> groupingOrder(qsizetype count, const QList<PartAt> &parts)
 {
     struct Member
     {
@@ -69,27 +69,30 @@ QList<qsizetype> groupingOrder(const QStringList &titles)
         QList<Member> members;
         bool placed = false;
     };
-    QList<QString> keys(titles.size());
+    // The key of the set each part belongs to.
+    QList<QString> keys;
+    keys.reserve(parts.size());
     QHash<QString, Group> groups;
     bool anySet = false;
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        const std::optional<TitlePart> p = part(titles[i]);
-        if (!p)
-            continue;
-        keys[i] = p->base.normalized(QString::NormalizationForm_C) + QChar(0x1F) + QString::number(p->total);
-        QList<Member> &members = groups[keys[i]].members;
-        members.append({p->index, i});
+    for (const PartAt &at : parts) {
+        keys.append(at.part.base.normalized(QString::NormalizationForm_C) + QChar(0x1F)
+            + QString::number(at.part.total));
+        QList<Member> &members = groups[keys.back()].members;
+        members.append({at.part.index, at.position});
         anySet = anySet || members.size() > 1;
     }
+    if (!anySet)
+        return {};
 
     QList<qsizetype> order;
-    order.reserve(titles.size());
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        if (!anySet || keys[i].isNull()) {
+    order.reserve(count);
+    qsizetype next = 0; // the next part, by position
+    for (qsizetype i = 0; i < count; ++i) {
+        if (next == parts.size() || parts[next].position != i) {
             order.append(i);
             continue;
         }
-        Group &group = groups[keys[i]];
+        Group &group = groups[keys[next++]];
         if (group.members.size() == 1) {
             order.append(i);
         } else if (!group.placed) {

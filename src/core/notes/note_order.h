@@ -23,21 +23,35 @@ struct TitlePart
 // The part number a title ends in, or none.
 std::optional<TitlePart> part(QStringView title);
 
-// The order of `titles` with every set of two or more parts (same base, compared exactly after NFC,
-// and same total) moved to the place of its first member and sorted by index, stably. Everything else
-// keeps its relative order; the result holds every position exactly once.
-QList<qsizetype> groupingOrder(const QStringList &titles);
+// A title of a list that is a part, at its position in the list.
+struct PartAt
+{
+    qsizetype position;
+    TitlePart part;
+};
 
-// `items` reordered by groupingOrder of their titles; `titleOf` gives an item's title.
+// The order of a list of `count` titles with every set of two or more parts (same base, compared
+// exactly after NFC, and same total) moved to the place of its first member and sorted by index,
+// stably. `parts` are the titles that are parts, by position. Everything else keeps its relative
+// order; the result holds every position exactly once, or is empty when no set has two members and
+// the list keeps its order.
+QList<qsizetype> groupingOrder(qsizetype count, const QList<PartAt> &parts);
+
+// `items` reordered as groupingOrder orders their titles; `titleOf` gives an item's title. Each
+// title is read once, and a list without a set of parts comes back as it is.
 template <typename T, typename TitleOf> QList<T> groupingParts(const QList<T> &items, TitleOf titleOf)
 {
-    QStringList titles;
-    titles.reserve(items.size());
-    for (const T &item : items)
-        titles.append(std::invoke(titleOf, item));
+    QList<PartAt> parts;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (std::optional<TitlePart> p = part(std::invoke(titleOf, items[i])))
+            parts.append({i, std::move(*p)});
+    }
+    const QList<qsizetype> order = groupingOrder(items.size(), parts);
+    if (order.isEmpty())
+        return items;
     QList<T> result;
     result.reserve(items.size());
-    for (const qsizetype i : groupingOrder(titles))
+    for (const qsizetype i : order)
         result.append(items[i]);
     return result;
 }

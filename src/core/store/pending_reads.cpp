@@ -4,7 +4,95 @@
 #include "core/store/persistent_model.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
+#include <QTimer>
 #include <algorithm>
+#include <vector>
+
+// The readers of one store waiting for slices, in the order they came, and the turn they share. A
+// child of the store (of the reader itself, without a store), so that it goes with it.
+class PendingReads::Queue : public QObject
+{
+public:
+    // The queue of `store`, made when it has none; `reader` stands for a missing store.
+    static Queue *of(const ModelContext *store, PendingReads *reader)
+    {
+        // Bookkeeping of the readers of a store, not a change of what it holds.
+        QObject *owner = store ? const_cast<ModelContext *>(store) : static_cast<QObject *>(reader);
+        Queue *&queue = queues()[owner];
+        if (!queue)
+            queue = new Queue(store, owner);
+        return queue;
+    }
+
+    ~Queue() override { queues().remove(m_owner); }
+
+    void join(PendingReads *reader)
+    {
+        if (std::find(m_readers.cbegin(), m_readers.cend(), reader) == m_readers.cend())
+            m_readers.push_back(reader);
+        if (!m_turn.isActive())
+            m_turn.start();
+    }
+
+    void leave(PendingReads *reader)
+    {
+        const auto at = std::find(m_readers.cbegin(), m_readers.cend(), reader);
+        if (at == m_readers.cend())
+            return;
+        // The reader whose slice comes next keeps its turn.
+        if (std::size_t(at - m_readers.cbegin()) < m_next)
+            --m_next;
+        m_readers.erase(at);
+        if (m_readers.empty())
+            m_turn.stop();
+    }
+
+private:
+    Queue(const ModelContext *store, QObject *owner)
+        : QObject(owner)
+        , m_store(store)
+        , m_owner(owner)
+    {
+        m_turn.setSingleShot(true);
+        m_turn.setInterval(0);
+        connect(&m_turn, &QTimer::timeout, this, &Queue::takeTurn);
+    }
+
+    static QHash<const QObject *, Queue *> &queues()
+    {
+        static QHash<const QObject *, Queue *> all;
+        return all;
+    }
+
+    void takeTurn()
+    {
+        const QPointer<Queue> self(this);
+        const QDeadlineTimer turn(m_store ? m_store->turnBudget() : std::chrono::milliseconds(0));
+        do {
+            if (m_next >= m_readers.size())
+                m_next = 0;
+            // A reader may end itself, another reader or the store with its slice.
+            const QPointer<PendingReads> reader(m_readers[m_next]);
+            reader->readSlice(reader->m_sliceSize);
+            if (!self)
+                return;
+            const bool stays = reader && !reader->isDone();
+            if (reader && !stays)
+                leave(reader);
+            else if (stays && m_next < m_readers.size() && m_readers[m_next] == reader)
+                ++m_next;
+        } while (!m_readers.empty() && !turn.hasExpired());
+        if (!m_readers.empty())
+            m_turn.start();
+    }
+
+    const ModelContext *m_store;
+    const QObject *m_owner;
+    std::vector<PendingReads *> m_readers;
+    std::size_t m_next = 0; // the reader whose slice comes next
+    QTimer m_turn;
+};
 
 PendingReads::PendingReads(const ModelContext *store, Reader reader, qsizetype sliceSize, QObject *parent)
     : QObject(parent)
@@ -16,18 +104,14 @@ PendingReads::PendingReads(const ModelContext *store, Reader reader, qsizetype s
         connect(store, &QObject::destroyed, this, [this] {
             m_store = nullptr;
             setRecords({});
+            leaveQueue();
         });
     }
-    m_turn.setSingleShot(true);
-    m_turn.setInterval(0);
-    connect(&m_turn, &QTimer::timeout, this, [this] {
-        const QDeadlineTimer turn(m_store ? m_store->turnBudget() : std::chrono::milliseconds(0));
-        do
-            readSlice(m_sliceSize);
-        while (!isDone() && !turn.hasExpired());
-        if (!isDone())
-            m_turn.start();
-    });
+}
+
+PendingReads::~PendingReads()
+{
+    leaveQueue();
 }
 
 void PendingReads::setRecords(QList<PersistentModel *> records)
@@ -38,14 +122,23 @@ void PendingReads::setRecords(QList<PersistentModel *> records)
 
 void PendingReads::start()
 {
-    if (!isDone())
-        m_turn.start();
+    if (isDone())
+        return;
+    if (!m_queue)
+        m_queue = Queue::of(m_store, this);
+    m_queue->join(this);
 }
 
 void PendingReads::finish()
 {
-    m_turn.stop();
+    leaveQueue();
     readSlice(m_records.size() - m_next);
+}
+
+void PendingReads::leaveQueue()
+{
+    if (m_queue)
+        m_queue->leave(this);
 }
 
 void PendingReads::readSlice(qsizetype size)

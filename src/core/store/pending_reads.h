@@ -2,7 +2,7 @@
 
 #include <QList>
 #include <QObject>
-#include <QTimer>
+#include <QPointer>
 #include <functional>
 
 class ModelContext;
@@ -10,8 +10,12 @@ class PersistentModel;
 
 // The records of a store that an index has yet to read for the first time, worked through in
 // slices: once started, slices per turn of the event loop for as long as the store's turn budget
-// allows (at least one), so that reading every note leaves the window responsive however fast or
-// slow a slice is; finish() reads the rest at once. Records deleted meanwhile are passed over.
+// allows, so that reading every note leaves the window responsive however fast or slow a slice is;
+// finish() reads the rest at once. Records deleted meanwhile are passed over.
+//
+// The readers of one store share its budget: on each turn they take slices one after the other,
+// starting where the last turn stopped, until it is spent (at least one slice a turn among them),
+// so that a turn holds the window no longer while several indexes are built than while one is.
 // Main thread.
 class PendingReads : public QObject
 {
@@ -23,10 +27,11 @@ public:
 
     // `store` is the context the records belong to: they go with it, and nothing is read after.
     PendingReads(const ModelContext *store, Reader reader, qsizetype sliceSize, QObject *parent = nullptr);
+    ~PendingReads() override;
 
     // What is left to read from now on.
     void setRecords(QList<PersistentModel *> records);
-    // Reads slices on each turn of the event loop until none is left.
+    // Reads slices on turns of the event loop until none is left.
     void start();
     // Reads what is left now.
     void finish();
@@ -37,12 +42,16 @@ Q_SIGNALS:
     void done();
 
 private:
+    class Queue;
+
     void readSlice(qsizetype size);
+    // Leaves the queue of readers waiting for a turn.
+    void leaveQueue();
 
     const ModelContext *m_store; // null once it is gone
     Reader m_reader;
     qsizetype m_sliceSize;
     QList<PersistentModel *> m_records;
     qsizetype m_next = 0;
-    QTimer m_turn;
+    QPointer<Queue> m_queue; // while waiting for slices
 };

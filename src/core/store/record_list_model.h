@@ -182,20 +182,21 @@ protected:
         ModelContext *context = this->context();
         if (!context)
             return rows;
-        const QList<Model *> records = context->fetch<Model>();
-        rows.reserve(records.size());
-        const auto take = [&rows, &admits](Model &r) {
-            if (!admits || admits(r))
-                rows.append(&r);
-        };
         PersistentModel::PropertyMask large = 0;
         if constexpr (requires { Model::largeProperties; })
             large = admits ? reads & Model::largeProperties : 0;
+        // Without large properties to read, the filter goes with the one pass of the fetch.
+        const QList<Model *> records = large || !admits
+            ? context->fetch<Model>()
+            : context->fetch<Model>([&admits](const Model &r) { return admits(r); });
+        rows.reserve(records.size());
         if (large) {
-            context->visitLoaded<Model>(records, large, take);
+            context->visitLoaded<Model>(records, large, [&rows, &admits](Model &r) {
+                if (admits(r))
+                    rows.append(&r);
+            });
         } else {
-            for (Model *r : records)
-                take(*r);
+            rows.append(QList<PersistentModel *>(records.cbegin(), records.cend()));
         }
         return rows;
     }

@@ -6,6 +6,7 @@
 
 #include <QCryptographicHash>
 #include <QHash>
+#include <algorithm>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -96,6 +97,113 @@ template <class Model> Model *keeper(const QList<Model *> &copies, const QUuid &
     return choice;
 }
 
+// Records looked at per slice of DuplicateRemoval: a title each, composed.
+constexpr qsizetype lookSlice = 512;
+
+// The titles of the tour project and the sample tasks, composed.
+const QSet<QString> &sampleTaskTitles()
+{
+    static const QSet<QString> titles = [] {
+        QSet<QString> composedTitles{composed(SampleData::projectTitle)};
+        for (const SampleTask &sample : sampleTasks())
+            composedTitles.insert(composed(sample.title));
+        return composedTitles;
+    }();
+    return titles;
+}
+
+const QString &welcomeNoteKey()
+{
+    static const QString key = composed(SampleData::welcomeNoteTitle);
+    return key;
+}
+
+// removeDuplicates over `found`, the records of `context` that carried a sample title when they
+// were looked at (in any order, deleted ones among them). Which of them are copies, in the
+// order the store holds them, is decided from what they hold now.
+bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found,
+    const std::function<void(const QString &notificationID)> &cancelReminders)
+{
+    bool changed = false;
+    found.removeIf([](const PersistentModel *record) { return record->isDeleted(); });
+    std::stable_sort(found.begin(), found.end(), [](const PersistentModel *a, const PersistentModel *b) {
+        return a->persistentID() < b->persistentID();
+    });
+
+    // The copies of each sample task that still are the sample, in store order.
+    QHash<QString, const SampleTask *> samples;
+    for (const SampleTask &sample : sampleTasks())
+        samples.insert(composed(sample.title), &sample);
+    const QString projectKey = composed(SampleData::projectTitle);
+    QList<TaskItem *> projects;
+    QHash<const SampleTask *, QList<TaskItem *>> taskCopies;
+    QList<Note *> notes;
+    for (PersistentModel *record : std::as_const(found)) {
+        if (auto *note = dynamic_cast<Note *>(record)) {
+            if (composed(note->title()) == welcomeNoteKey() && stillTheSample(*note))
+                notes.append(note);
+            continue;
+        }
+        auto *task = dynamic_cast<TaskItem *>(record);
+        if (!task)
+            continue;
+        const QString key = composed(task->title());
+        if (task->isProject()) {
+            if (key == projectKey && stillTheSample(*task, sampleProject()))
+                projects.append(task);
+        } else if (const SampleTask *sample = samples.value(key); sample && stillTheSample(*task, *sample)) {
+            taskCopies[sample].append(task);
+        }
+    }
+
+    // Tour project. A copy that still holds tasks is only emptied here; the next run deletes it.
+    if (projects.size() >= 2) {
+        TaskItem *kept = keeper(projects, SampleData::fixedID(SampleData::projectTitle));
+        for (TaskItem *copy : projects) {
+            if (copy == kept)
+                continue;
+            if (copy->projectTasks().isEmpty()) {
+                context.remove(copy);
+            } else {
+                const QList<TaskItem *> children = copy->projectTasks();
+                for (TaskItem *child : children) {
+                    child->setProject(kept);
+                    child->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                }
+            }
+            changed = true;
+        }
+    }
+
+    for (const SampleTask &sample : sampleTasks()) {
+        const QList<TaskItem *> copies = taskCopies.value(&sample);
+        if (copies.size() < 2)
+            continue;
+        TaskItem *kept = keeper(copies, SampleData::fixedID(sample.title));
+        for (TaskItem *copy : copies) {
+            if (copy == kept)
+                continue;
+            if (cancelReminders)
+                cancelReminders(copy->notificationID());
+            context.remove(copy);
+            changed = true;
+        }
+    }
+
+    if (notes.size() >= 2) {
+        Note *kept = keeper(notes, SampleData::fixedID(SampleData::welcomeNoteTitle));
+        for (Note *copy : notes) {
+            if (copy != kept)
+                context.remove(copy);
+        }
+        changed = true;
+    }
+
+    if (changed)
+        context.save();
+    return changed;
+}
+
 } // namespace
 
 namespace SampleData {
@@ -181,75 +289,95 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
 bool removeDuplicates(
     ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders)
 {
-    bool changed = false;
+    DuplicateRemoval removal(&context, cancelReminders);
+    return removal.finish();
+}
 
-    // The copies of each sample task that still are the sample, in store order; every title is
-    // composed once.
-    QHash<QString, const SampleTask *> samples;
-    for (const SampleTask &sample : sampleTasks())
-        samples.insert(composed(sample.title), &sample);
-    const QString projectKey = composed(projectTitle);
-    QList<TaskItem *> projects;
-    QHash<const SampleTask *, QList<TaskItem *>> taskCopies;
-    for (TaskItem *task : context.fetch<TaskItem>()) {
-        const QString key = composed(task->title());
-        if (task->isProject()) {
-            if (key == projectKey && stillTheSample(*task, sampleProject()))
-                projects.append(task);
-        } else if (const SampleTask *sample = samples.value(key); sample && stillTheSample(*task, *sample)) {
-            taskCopies[sample].append(task);
-        }
+DuplicateRemoval::DuplicateRemoval(ModelContext *context,
+    std::function<void(const QString &notificationID)> cancelReminders, QObject *parent)
+    : QObject(parent)
+    , m_context(context)
+    , m_cancelReminders(std::move(cancelReminders))
+    , m_pending(
+          context,
+          [this](const QList<PersistentModel *> &slice) {
+              for (PersistentModel *record : slice)
+                  look(record);
+          },
+          lookSlice)
+{
+    connect(&m_pending, &PendingReads::done, this, &DuplicateRemoval::removeCopies);
+}
+
+void DuplicateRemoval::start()
+{
+    begin();
+    if (m_pending.isDone())
+        removeCopies();
+    else
+        m_pending.start();
+}
+
+bool DuplicateRemoval::finish()
+{
+    begin();
+    m_pending.finish();
+    removeCopies();
+    return m_changed;
+}
+
+void DuplicateRemoval::begin()
+{
+    if (std::exchange(m_begun, true) || !m_context)
+        return;
+    // A record that comes, or takes a sample title, while the look goes on is looked at then.
+    connect(m_context, &ModelContext::inserted, this, &DuplicateRemoval::look);
+    connect(m_context, &ModelContext::changed, this, &DuplicateRemoval::lookAtTitle);
+    connect(m_context, &QObject::destroyed, this, &DuplicateRemoval::removeCopies);
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    const QList<Note *> notes = m_context->fetch<Note>();
+    QList<PersistentModel *> records;
+    records.reserve(tasks.size() + notes.size());
+    records.append(QList<PersistentModel *>(tasks.cbegin(), tasks.cend()));
+    records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
+    m_pending.setRecords(std::move(records));
+}
+
+void DuplicateRemoval::look(PersistentModel *record)
+{
+    if (m_found.contains(record))
+        return;
+    if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
+        if (!sampleTaskTitles().contains(composed(task->title())))
+            return;
+    } else if (const auto *note = dynamic_cast<const Note *>(record)) {
+        if (composed(note->title()) != welcomeNoteKey())
+            return;
+    } else {
+        return;
     }
+    m_found.insert(record);
+}
 
-    // Tour project. A copy that still holds tasks is only emptied here; the next run deletes it.
-    if (projects.size() >= 2) {
-        TaskItem *kept = keeper(projects, fixedID(projectTitle));
-        for (TaskItem *copy : projects) {
-            if (copy == kept)
-                continue;
-            if (copy->projectTasks().isEmpty()) {
-                context.remove(copy);
-            } else {
-                const QList<TaskItem *> children = copy->projectTasks();
-                for (TaskItem *child : children) {
-                    child->setProject(kept);
-                    child->setUpdatedAt(QDateTime::currentDateTimeUtc());
-                }
-            }
-            changed = true;
-        }
+void DuplicateRemoval::lookAtTitle(PersistentModel *record, int property)
+{
+    const bool title = dynamic_cast<const TaskItem *>(record)
+        ? property == int(TaskItem::Property::title)
+        : dynamic_cast<const Note *>(record) && property == int(Note::Property::title);
+    if (title)
+        look(record);
+}
+
+void DuplicateRemoval::removeCopies()
+{
+    if (std::exchange(m_finished, true))
+        return;
+    if (m_context) {
+        disconnect(m_context, nullptr, this, nullptr);
+        m_changed = removeCopiesAmong(*m_context, m_found.values(), m_cancelReminders);
     }
-
-    for (const SampleTask &sample : sampleTasks()) {
-        const QList<TaskItem *> copies = taskCopies.value(&sample);
-        if (copies.size() < 2)
-            continue;
-        TaskItem *kept = keeper(copies, fixedID(sample.title));
-        for (TaskItem *copy : copies) {
-            if (copy == kept)
-                continue;
-            if (cancelReminders)
-                cancelReminders(copy->notificationID());
-            context.remove(copy);
-            changed = true;
-        }
-    }
-
-    const QString noteKey = composed(welcomeNoteTitle);
-    const QList<Note *> notes = context.fetch<Note>(
-        [&noteKey](const Note &note) { return composed(note.title()) == noteKey && stillTheSample(note); });
-    if (notes.size() >= 2) {
-        Note *kept = keeper(notes, fixedID(welcomeNoteTitle));
-        for (Note *copy : notes) {
-            if (copy != kept)
-                context.remove(copy);
-        }
-        changed = true;
-    }
-
-    if (changed)
-        context.save();
-    return changed;
+    m_found.clear();
+    Q_EMIT finished(m_changed);
 }
 
 } // namespace SampleData

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "core/store/pending_reads.h"
+
 #include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
@@ -8,6 +13,7 @@
 
 class Defaults;
 class ModelContext;
+class PersistentModel;
 
 // The first-launch sample set and the ids derived from names.
 namespace SampleData {
@@ -40,8 +46,51 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
 // deletes the other copies and saves. A copy carries the sample's title and still is the sample:
 // its fixed id, or every field the user sees as the sample was inserted; a record of the user's
 // that only shares a title is never touched. `cancelReminders` gets the notification id of every
-// sample task copy before it is deleted. True when anything was moved or deleted.
+// sample task copy before it is deleted. True when anything was moved or deleted. The look through
+// every record happens now; DuplicateRemoval spreads it over turns of the event loop.
 bool removeDuplicates(
     ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders = {});
+
+// removeDuplicates in slices: the look for records titled like a sample record goes through the
+// tasks and notes a slice at a time (PendingReads, within the store's turn budget), and the copies
+// among them are removed on one turn once every record was looked at. What the store does between
+// slices counts as it would for removeDuplicates at that moment: records inserted or retitled
+// meanwhile are looked at too, and whether a record is a copy, and which copy stays, is decided
+// at the end from what the records hold then. A store that goes meanwhile ends the look with
+// nothing changed. Main thread.
+class DuplicateRemoval : public QObject
+{
+    Q_OBJECT
+
+public:
+    // `cancelReminders` as for removeDuplicates.
+    DuplicateRemoval(ModelContext *context,
+        std::function<void(const QString &notificationID)> cancelReminders = {}, QObject *parent = nullptr);
+
+    // Looks through the records from the next turn on; finished follows the removal (within this
+    // call when there is nothing to look through).
+    void start();
+    // Looks through what is left now and removes the copies at once; gives what finished tells.
+    bool finish();
+
+Q_SIGNALS:
+    // The copies were removed (saved when `changed`: anything was moved or deleted). Once.
+    void finished(bool changed);
+
+private:
+    void begin();
+    void look(PersistentModel *record);
+    void lookAtTitle(PersistentModel *record, int property);
+    void removeCopies();
+
+    QPointer<ModelContext> m_context;
+    std::function<void(const QString &)> m_cancelReminders;
+    PendingReads m_pending;
+    bool m_begun = false;
+    bool m_finished = false;
+    bool m_changed = false;
+    // Records whose title was a sample title when looked at.
+    QSet<PersistentModel *> m_found;
+};
 
 } // namespace SampleData

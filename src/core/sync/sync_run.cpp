@@ -259,12 +259,26 @@ void SyncRun::applyPulled()
     m_state.write(m_engine.m_stateFile);
     m_engine.setLastSyncDate(m_state.lastSyncDate);
 
-    if (!applied.isEmpty() && !m_engine.m_options.demo) {
-        TaskReminders &reminders = m_engine.m_reminders;
-        if (SampleData::removeDuplicates(*context, [&reminders](const QString &id) { reminders.cancel(id); }))
+    if (applied.isEmpty() || m_engine.m_options.demo)
+        return fetchMissingPages();
+    // The look through every record for copies of the sample records goes on in slices over turns
+    // of the event loop, and the run after it.
+    TaskReminders &reminders = m_engine.m_reminders;
+    m_sampleCopies = std::make_unique<SampleData::DuplicateRemoval>(
+        context, [&reminders](const QString &id) { reminders.cancel(id); });
+    connect(m_sampleCopies.get(), &SampleData::DuplicateRemoval::finished, this, [this](bool changed) {
+        if (changed)
             m_engine.m_resyncRequested = true;
-    }
+        fetchMissingPages();
+    });
+    m_sampleCopies->start();
+}
 
+void SyncRun::fetchMissingPages()
+{
+    ModelContext *context = m_engine.m_context;
+    if (!context)
+        return finish();
     QStringList missing;
     QSet<QString> seen;
     for (const Note *note : context->fetch<Note>()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/sample_data.h"
 #include "core/sync/stored_account.h"
 #include "core/sync/sync_api.h"
 #include "core/sync/sync_mapper.h"
@@ -11,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class DietLog;
@@ -54,6 +56,8 @@ private:
     void uploadMissing(QStringList missing, qsizetype chunkEnd);
     void exchange();
     void applyPulled();
+    // Downloads the page images the notes name that this device lacks, then the diet photos.
+    void fetchMissingPages();
     void downloadPageBlobs(QStringList ids, bool stored);
     void restorePhotos();
     void restorePhoto(qsizetype index, bool changed);
@@ -70,6 +74,7 @@ private:
     qsizetype m_sent = 0; // records of m_changes sent so far
     qint64 m_since = 0;
     QList<SyncRecord> m_pulled;
+    std::unique_ptr<SampleData::DuplicateRemoval> m_sampleCopies;
     QList<DietLog *> m_photoLogs; // logs whose photo may come from a blob
     bool m_reported = false;
 };

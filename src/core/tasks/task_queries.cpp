@@ -104,26 +104,25 @@ struct DayRule
 
 // What the default order reads of a task, read once per sort: comparing two QDateTime takes each
 // apart again (a local time is turned into an instant), which made the comparisons most of a
-// sort's cost.
+// sort's cost. The fields stand largest first, so that a sort moves a small key.
 struct OrderKey
 {
-    bool done;
-    int priority;
-    bool dated;
     qint64 due; // msecs since the epoch, 0 when undated
     double sortOrder;
+    int priority;
+    bool done;
+    bool dated;
 };
 
 OrderKey orderKey(const TaskItem *task)
 {
     const QDateTime due = task->dueDate();
-    return {isDone(task), task->priorityRaw(), due.isValid(), due.isValid() ? due.toMSecsSinceEpoch() : 0,
-        task->sortOrder()};
+    return {due.isValid() ? due.toMSecsSinceEpoch() : 0, task->sortOrder(), task->priorityRaw(), isDone(task),
+        due.isValid()};
 }
 
 // `ordered` on keys.
-bool keyOrdered(const OrderKey &a, const OrderKey &b)
-{
+constexpr auto keyOrdered = [](const OrderKey &a, const OrderKey &b) {
     if (a.done != b.done)
         return !a.done;
     if (a.priority != b.priority)
@@ -133,21 +132,20 @@ bool keyOrdered(const OrderKey &a, const OrderKey &b)
     if (a.due != b.due)
         return a.due < b.due;
     return a.sortOrder < b.sortOrder;
-}
+};
 
 // The `due` sort choice on keys.
-bool keyDueFirst(const OrderKey &a, const OrderKey &b)
-{
+constexpr auto keyDueFirst = [](const OrderKey &a, const OrderKey &b) {
     if (a.dated != b.dated)
         return a.dated;
     if (a.due != b.due)
         return a.due < b.due;
     return keyOrdered(a, b);
-}
+};
 
-// `tasks` sorted stably by `less` on their keys.
-QList<TaskItem *> sortedByKey(
-    const QList<TaskItem *> &tasks, bool (*less)(const OrderKey &, const OrderKey &))
+// `tasks` sorted stably by `less` on their keys; `less` is a type of its own (a lambda), so that
+// each comparison is inlined.
+template <class Less> QList<TaskItem *> sortedByKey(const QList<TaskItem *> &tasks, Less less)
 {
     std::vector<std::pair<OrderKey, TaskItem *>> keyed;
     keyed.reserve(std::size_t(tasks.size()));
