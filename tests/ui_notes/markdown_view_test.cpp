@@ -15,6 +15,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -273,6 +274,52 @@ TEST_F(MarkdownViewTest, TickingABoxRewritesItsLine)
     EXPECT_TRUE(boxes()[0]->isChecked());
     boxes()[0]->click();
     EXPECT_EQ(m_note->content(), u"# 장보기\n- [ ] 우유\n- [x] 빵"_s);
+}
+
+TEST_F(MarkdownViewTest, ANoteWrittenAnewShowsItsLinesInTheViewsOfTheLinesBefore)
+{
+    show(u"# 장보기\n- [ ] 우유\n- 빵\n1. 달걀\n> 메모\n오늘 살 것"_s);
+    QList<QPointer<PreviewText>> before;
+    for (PreviewText *text : texts())
+        before.append(text);
+    ASSERT_EQ(before.size(), 6);
+
+    // Every line other than before, as a paste over the whole note leaves it.
+    m_note->setContent(u"## 회의\n- [x] 안건 정리\n    - 자료\n12. 발표\n> 인용\n다음 주 일정"_s);
+    m_view->refresh();
+    settle();
+    for (const QString &now :
+        {u"회의"_s, u"안건 정리"_s, u"자료"_s, u"12."_s, u"발표"_s, u"인용"_s, u"다음 주 일정"_s})
+        EXPECT_NE(textShowing(now), nullptr) << now.toStdString();
+    for (const QString &gone : {u"장보기"_s, u"우유"_s, u"빵"_s, u"달걀"_s, u"메모"_s, u"오늘 살 것"_s})
+        EXPECT_EQ(textShowing(gone), nullptr) << gone.toStdString();
+    // The texts of the heading, the bullet, the number, the quote and the paragraph show the new
+    // lines; the ticked item is a view of its own, as its box shows another state.
+    const qsizetype shownAgain = std::count_if(before.cbegin(), before.cend(),
+        [](const QPointer<PreviewText> &text) { return text && text->isVisible(); });
+    EXPECT_EQ(shownAgain, 5);
+    const auto *item = qobject_cast<PreviewText *>(textShowing(u"자료"_s));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->parentWidget()->layout()->contentsMargins().left(), 2 * 16);
+    // The heading takes the face of its new level, as a heading drawn anew does.
+    const auto *heading = qobject_cast<PreviewText *>(textShowing(u"회의"_s));
+    ASSERT_NE(heading, nullptr);
+    MarkdownView fresh;
+    fresh.setFonts(NoteFontSettings{});
+    Note level2(u"회의"_s, u"## 회의"_s);
+    fresh.setNote(&level2);
+    const QList<PreviewText *> freshTexts = fresh.findChildren<PreviewText *>();
+    ASSERT_EQ(freshTexts.size(), 1);
+    EXPECT_EQ(heading->font(), freshTexts[0]->font());
+    EXPECT_EQ(heading->contentsMargins(), freshTexts[0]->contentsMargins());
+
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_TRUE(boxes()[0]->isChecked());
+    boxes()[0]->click();
+    EXPECT_EQ(m_note->content(), u"## 회의\n- [ ] 안건 정리\n    - 자료\n12. 발표\n> 인용\n다음 주 일정"_s);
+    settle();
+    ASSERT_EQ(boxes().size(), 1);
+    EXPECT_FALSE(boxes()[0]->isChecked());
 }
 
 TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)

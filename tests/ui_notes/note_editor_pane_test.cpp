@@ -2,6 +2,7 @@
 #include "core/notes/markdown_editor_controller.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/store/settings_table.h"
+#include "core/store/touchable.h"
 #include "core/sync/sync_state.h"
 #include "core/voice/note_voice_memo.h"
 #include "core/voice/speech_input.h"
@@ -342,6 +343,65 @@ TEST_F(NoteEditorPaneTest, LinkSuggestionsFollowTheQuery)
     pane->suggestions()->rows().first()->click();
     EXPECT_EQ(note->content(), u"[[회의록]]"_s);
     EXPECT_FALSE(pane->suggestions()->isVisible());
+}
+
+TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
+{
+    Note *note = add(u"회의"_s, u"## 안건\n예산 #업무 #회의"_s);
+    NoteSidePanel panel(note, m_environment);
+    panel.resize(240, 600);
+    panel.show();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    const auto chips = [&panel] {
+        QList<QPointer<TextButton>> shown;
+        for (TextButton *button : panel.findChildren<TextButton *>()) {
+            if (button->isVisible() && button->text().startsWith(u'#'))
+                shown.append(button);
+        }
+        return shown;
+    };
+    const auto heading = [&panel]() -> ToneLabel * {
+        for (ToneLabel *label : panel.findChildren<ToneLabel *>()) {
+            if (label->isVisible() && label->text().startsWith(u"안건"_s))
+                return label;
+        }
+        return nullptr;
+    };
+    const struct
+    {
+        const char *what;
+        QString content;
+        QString heading;
+        QStringList tags;
+        bool chipsRemade;
+        bool outlineRemade;
+    } edits[] = {
+        {"a heading typed into", u"## 안건 정리\n예산 #업무 #회의"_s, u"안건 정리"_s,
+            {u"#업무"_s, u"#회의"_s}, false, true},
+        {"a tag typed into", u"## 안건 정리\n예산 #업무 #회의록"_s, u"안건 정리"_s,
+            {u"#업무"_s, u"#회의록"_s}, true, false},
+        {"a word typed", u"## 안건 정리\n예산안 #업무 #회의록"_s, u"안건 정리"_s, {u"#업무"_s, u"#회의록"_s},
+            false, false},
+    };
+    for (const auto &c : edits) {
+        SCOPED_TRACE(c.what);
+        const QList<QPointer<TextButton>> chipsBefore = chips();
+        const QPointer<ToneLabel> headingBefore = heading();
+        ASSERT_FALSE(headingBefore.isNull());
+        Touchable::edit(*note, &Note::setContent, c.content);
+        // The panel draws in the next turn, and a section drawn anew shows in the turn after.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        QStringList tags;
+        for (const QPointer<TextButton> &chip : chips())
+            tags.append(chip->text());
+        EXPECT_EQ(tags, c.tags);
+        ASSERT_NE(heading(), nullptr);
+        EXPECT_EQ(heading()->text(), c.heading);
+        EXPECT_EQ(chips() != chipsBefore, c.chipsRemade);
+        EXPECT_EQ(heading() != headingBefore.data(), c.outlineRemade);
+    }
 }
 
 TEST_F(NoteEditorPaneTest, FooterAndMetaRow)

@@ -1,4 +1,5 @@
 #include "core/store/dates.h"
+#include "core/store/touchable.h"
 #include "core/store/uuid_text.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
@@ -387,6 +388,9 @@ TEST_F(StudyPanelTest, StudyNotesOfADay)
     } changes[] = {
         {"a task is added", [&] { task(u"할 일"_s, false); }, false},
         {"a task is deleted", [&] { m_context->remove(task(u"지울 일"_s, false)); }, false},
+        {"a linked note is typed into, which stamps its update time",
+            [&] { Touchable::edit(*a, &Note::setContent, u"단어 외우기"_s, Dates::make(2026, 3, 9)); },
+            false},
         {"a note is added", [&] { note(u"새 노트"_s, Dates::make(2026, 3, 2)); }, true},
         {"a project is added", [&] { task(u"새 프로젝트"_s, true); }, true},
         {"the project is renamed", [&] { m_project->setTitle(u"토익"_s); }, true},

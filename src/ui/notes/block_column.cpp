@@ -117,6 +117,26 @@ void BlockColumn::insert(qsizetype at, qsizetype count, const Make &make)
 
 void BlockColumn::remove(qsizetype at, qsizetype count)
 {
+    drop(at, count, true);
+}
+
+QList<QWidget *> BlockColumn::take(qsizetype at, qsizetype count)
+{
+    QList<QWidget *> views;
+    if (count <= 0)
+        return views;
+    views.reserve(count);
+    for (qsizetype i = at; i < at + count; ++i) {
+        // A new parent hides the view, and a host left empty no longer deletes it.
+        m_entries[i].widget->setParent(m_owner);
+        views.append(m_entries[i].widget);
+    }
+    drop(at, count, false);
+    return views;
+}
+
+void BlockColumn::drop(qsizetype at, qsizetype count, bool deleteViews)
+{
     if (count <= 0)
         return;
     // Each host loses the views it held in the span; one left empty goes whole, its views with it.
@@ -133,7 +153,7 @@ void BlockColumn::remove(qsizetype at, qsizetype count)
             m_hosts.remove(h);
             continue;
         }
-        for (qsizetype i = from; i < to; ++i) {
+        for (qsizetype i = from; deleteViews && i < to; ++i) {
             m_entries[i].widget->hide();
             m_entries[i].widget->deleteLater();
         }

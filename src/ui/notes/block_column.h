@@ -46,6 +46,9 @@ public:
     // loop, since one of them may be running its own handler. A host they leave empty goes with
     // them as a whole.
     void remove(qsizetype at, qsizetype count);
+    // The `count` views from `at` leave the column as remove() takes them, but stay: hidden,
+    // children of the owner, to be given to insert() again.
+    QList<QWidget *> take(qsizetype at, qsizetype count);
     // The views that change in place may have changed: they are measured again.
     void invalidate();
 
@@ -89,6 +92,8 @@ private:
     // The host holding entry `at`, or the last one for the end.
     qsizetype hostAt(qsizetype at) const;
     QWidget *newHost();
+    // Takes the entries out; their views are deleted with them when `deleteViews`.
+    void drop(qsizetype at, qsizetype count, bool deleteViews);
     // Host `host` ends before entry `at`: the views from there go to a new host after it.
     void split(qsizetype host, qsizetype at);
     // Places the entries of one host from `from` on; the host's height.

@@ -52,11 +52,15 @@ protected:
 class BulletMark : public QWidget
 {
 public:
-    BulletMark(const QFont &font, QWidget *parent = nullptr)
+    explicit BulletMark(QWidget *parent = nullptr)
         : QWidget(parent)
-        , m_metrics(font)
+        , m_metrics(font())
+    { }
+
+    void setMarkFont(const QFont &font)
     {
-        setFixedSize(m_metrics.horizontalAdvance(u'•'), m_metrics.height());
+        m_metrics = QFontMetricsF(font);
+        setFixedSize(int(m_metrics.horizontalAdvance(u'•')), int(m_metrics.height()));
     }
 
 protected:
@@ -342,13 +346,40 @@ void dispose(QWidget *view)
     view->deleteLater();
 }
 
+// Which views can show a block: those of its kind, and for a check item those whose box shows the
+// same state, so that no box ticks or unticks on its way to another line.
+int spareKey(Kind kind, bool done)
+{
+    return int(kind) * 2 + (kind == Kind::check && done ? 1 : 0);
+}
+
 } // namespace
+
+void MarkdownView::spare(const QList<QWidget *> &views, const QList<Kind> &kinds, SpareViews &spares)
+{
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        const Kind kind = i < kinds.size() ? kinds[i] : Kind::table;
+        // A table's frame goes; its grid is kept apart by table.
+        if (kind == Kind::table) {
+            dispose(views[i]);
+            continue;
+        }
+        const auto *box = kind == Kind::check ? views[i]->findChild<MonoCheckbox *>() : nullptr;
+        spares[spareKey(kind, box && box->isChecked())].append(views[i]);
+    }
+}
 
 void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
     m_column.setMetrics(int(std::lround(blockSpacing())), int(std::lround(baseSize() * lineMultiple())));
     bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme || !m_showsReading;
+    // What the views shown stand for, read before the reading below replaces it.
+    QList<Kind> shownKinds;
+    if (redraw) {
+        for (const Block &block : shownBlocks())
+            shownKinds.append(block.kind);
+    }
     // The text is read again only around what changed in it since the last reading; the views of
     // blocks that read as before stay, and only the changed run between them is made anew.
     PreviewBlocks::Reader::Change change;
@@ -361,11 +392,13 @@ void MarkdownView::rebuild()
     const QList<Block> &blocks = shownBlocks();
     // Grids of tables in the changed run keep their editing state when their table is still there.
     QHash<qsizetype, TableGridView *> spareGrids;
+    // The views taken out show new blocks of their kind instead of being made anew.
+    SpareViews spares;
     if (redraw) {
         m_drawnTheme = ThemeScope::of(this);
         change = {0, {}, blocks.size()};
         spareGrids = m_grids;
-        m_column.remove(0, m_shownCount);
+        spare(m_column.take(0, m_shownCount), shownKinds, spares);
     } else {
         qsizetype head = 0;
         qsizetype tail = 0;
@@ -379,11 +412,13 @@ void MarkdownView::rebuild()
         change.removed = change.removed.mid(head, change.removed.size() - head - tail);
         change.at += head;
         change.added -= head + tail;
+        QList<Kind> kinds;
         for (const Block &old : std::as_const(change.removed)) {
+            kinds.append(old.kind);
             if (old.kind == Kind::table)
                 spareGrids.insert(old.table, m_grids.value(old.table));
         }
-        m_column.remove(change.at, change.removed.size());
+        spare(m_column.take(change.at, change.removed.size()), kinds, spares);
     }
     m_redrawAll = false;
     // Tables outside the run keep their places among the tables unless the run holds one.
@@ -395,11 +430,15 @@ void MarkdownView::rebuild()
         const Block &block = blocks[next++];
         tablesMoved = tablesMoved || block.kind == Kind::table;
         // A table's grid is edited in place; every other view keeps the size it was made with.
-        return BlockColumn::View{makeView(block, spareGrids, host), block.kind != Kind::table};
+        return BlockColumn::View{makeView(block, spareGrids, spares, host), block.kind != Kind::table};
     });
     m_shownCount = blocks.size();
     for (TableGridView *grid : std::as_const(spareGrids))
         dispose(grid);
+    for (const QList<QWidget *> &views : std::as_const(spares)) {
+        for (QWidget *view : views)
+            dispose(view);
+    }
     if (tablesMoved) {
         m_grids.clear();
         for (qsizetype i = 0; i < blocks.size(); ++i) {
@@ -428,7 +467,7 @@ TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableG
 }
 
 QWidget *MarkdownView::makeView(
-    const Block &block, QHash<qsizetype, TableGridView *> &spareGrids, QWidget *parent)
+    const Block &block, QHash<qsizetype, TableGridView *> &spareGrids, SpareViews &spares, QWidget *parent)
 {
     ++m_blocksMade;
     if (block.kind == Kind::table) {
@@ -440,7 +479,11 @@ QWidget *MarkdownView::makeView(
         grid->show();
         return frame;
     }
-    QWidget *view = blockView(block, parent);
+    QList<QWidget *> &alike = spares[spareKey(block.kind, block.kind == Kind::check && isShownDone(block))];
+    QWidget *reused = alike.isEmpty() ? nullptr : alike.takeLast();
+    if (reused)
+        reused->setParent(parent);
+    QWidget *view = blockView(block, reused, parent);
     if (block.kind == Kind::heading)
         view->setContentsMargins(0, block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2, 0, 0);
     return view;
@@ -491,74 +534,116 @@ void MarkdownView::rebuildTail()
     });
 }
 
-QWidget *MarkdownView::textLabel(
-    QStringView markdown, const QFont &font, const QColor &color, double gap, QWidget *parent, bool strike)
+PreviewText *MarkdownView::textLabel(PreviewText *text, QStringView markdown, const QFont &font,
+    const QColor &color, double gap, QWidget *parent, bool strike)
 {
     StyledText styled = PreviewInline::styled(markdown);
     if (strike)
         styled = struck(std::move(styled));
-    auto *text = new PreviewText(styled, font, color, gap, m_drawnTheme, monoFont().family(), parent);
+    if (text) {
+        text->setText(styled, font, color, gap, m_drawnTheme, monoFont().family());
+        return text;
+    }
+    text = new PreviewText(styled, font, color, gap, m_drawnTheme, monoFont().family(), parent);
     connect(text, &PreviewText::linkActivated, this, &MarkdownView::openLink);
     return text;
 }
 
-QWidget *MarkdownView::blockView(const Block &block, QWidget *parent)
+namespace {
+
+// A row of a mark and a note text: `row` when one is given to show again, else a new row whose
+// mark `addMark` puts in; its text comes after the mark.
+QWidget *markRow(
+    QWidget *row, QWidget *parent, int spacing, const std::function<void(QHBoxLayout *)> &addMark)
+{
+    if (row)
+        return row;
+    row = new QWidget(parent);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    addMark(layout);
+    return row;
+}
+
+// The row's text: its last item, once it has one.
+PreviewText *rowText(QWidget *row)
+{
+    QLayout *layout = row->layout();
+    return layout->count() > 1 ? static_cast<PreviewText *>(layout->itemAt(layout->count() - 1)->widget())
+                               : nullptr;
+}
+
+} // namespace
+
+void MarkdownView::setRowText(
+    QWidget *row, QStringView markdown, const QFont &font, const QColor &color, double gap, bool strike)
+{
+    PreviewText *shown = rowText(row);
+    PreviewText *text = textLabel(shown, markdown, font, color, gap, row, strike);
+    if (!shown)
+        static_cast<QHBoxLayout *>(row->layout())->addWidget(text, 1);
+}
+
+QWidget *MarkdownView::blockView(const Block &block, QWidget *reused, QWidget *parent)
 {
     const Theme &theme = m_drawnTheme;
     const QFont body = bodyFont(baseSize());
     switch (block.kind) {
     case Kind::heading:
-        return textLabel(
-            block.text, bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0, parent);
+        return textLabel(static_cast<PreviewText *>(reused), block.text,
+            bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0, parent);
 
     case Kind::check: {
-        TaskItem *task = taskOf(block);
-        const bool done = task ? task->status() == TaskStatus::done : block.done;
-        auto *row = new QWidget(parent);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        auto *box = new MonoCheckbox(13, row);
-        box->setChecked(done);
-        box->setCursor(Qt::PointingHandCursor);
-        // The row may move to another line while it stays on screen: the tap reads its block then.
-        connect(box, &QAbstractButton::clicked, this, [this, row, done] {
-            const QList<Block> &blocks = shownBlocks();
-            for (qsizetype i = 0; i < blocks.size(); ++i) {
-                if (m_column.widget(i) == row) {
-                    toggleCheck(blocks[i], !done);
-                    return;
+        const bool done = isShownDone(block);
+        QWidget *row = markRow(reused, parent, 10, [this](QHBoxLayout *layout) {
+            QWidget *item = layout->parentWidget();
+            auto *box = new MonoCheckbox(13, item);
+            box->setCursor(Qt::PointingHandCursor);
+            // The row may move to another line while it stays on screen, or show another line
+            // later: the tap reads its block then, and the box shows the state it stands for.
+            connect(box, &QAbstractButton::clicked, this, [this, item, box] {
+                const QList<Block> &blocks = shownBlocks();
+                for (qsizetype i = 0; i < blocks.size(); ++i) {
+                    if (m_column.widget(i) == item) {
+                        toggleCheck(blocks[i], !box->isChecked());
+                        return;
+                    }
                 }
-            }
+            });
+            auto *boxColumn = new QVBoxLayout;
+            boxColumn->addWidget(box);
+            boxColumn->addStretch(1);
+            layout->addLayout(boxColumn);
         });
+        row->findChild<MonoCheckbox *>()->setChecked(done);
         // The box sits on the first line: its bottom edge 2 below the text's first baseline.
-        auto *boxColumn = new QVBoxLayout;
-        boxColumn->setContentsMargins(0, std::max(0, QFontMetrics(body).ascent() + 2 - 13), 0, 0);
-        boxColumn->addWidget(box);
-        boxColumn->addStretch(1);
-        layout->addLayout(boxColumn);
-        layout->addWidget(
-            textLabel(block.text, body, done ? theme.muted : theme.text, lineGap(), row, done), 1);
+        row->layout()->itemAt(0)->layout()->setContentsMargins(
+            0, std::max(0, QFontMetrics(body).ascent() + 2 - 13), 0, 0);
+        setRowText(row, block.text, body, done ? theme.muted : theme.text, lineGap(), done);
         return row;
     }
 
     case Kind::bullet: {
-        auto *row = new QWidget(parent);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(block.indent * 16, 0, 0, 0);
-        layout->setSpacing(8);
-        layout->addWidget(new BulletMark(body, row), 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text, lineGap(), row), 1);
+        QWidget *row = markRow(reused, parent, 8, [](QHBoxLayout *layout) {
+            layout->addWidget(new BulletMark(layout->parentWidget()), 0, Qt::AlignTop);
+        });
+        row->layout()->setContentsMargins(block.indent * 16, 0, 0, 0);
+        static_cast<BulletMark *>(row->layout()->itemAt(0)->widget())->setMarkFont(body);
+        setRowText(row, block.text, body, theme.text, lineGap());
         return row;
     }
 
     case Kind::numbered: {
-        auto *row = new QWidget(parent);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(8);
-        auto *number = new QLabel(block.number, row);
-        number->setTextFormat(Qt::PlainText);
+        QWidget *row = markRow(reused, parent, 8, [](QHBoxLayout *layout) {
+            auto *number = new QLabel(layout->parentWidget());
+            number->setTextFormat(Qt::PlainText);
+            number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+            layout->addWidget(number, 0, Qt::AlignTop);
+        });
+        auto *number = static_cast<QLabel *>(row->layout()->itemAt(0)->widget());
+        number->setText(block.number);
         number->setFont(monoFont());
         QPalette palette = number->palette();
         palette.setColor(QPalette::WindowText, theme.muted);
@@ -566,43 +651,44 @@ QWidget *MarkdownView::blockView(const Block &block, QWidget *parent)
         // The number sits on the first baseline of the text.
         const int drop = QFontMetrics(body).ascent() - QFontMetrics(monoFont()).ascent();
         number->setContentsMargins(0, std::max(0, drop), 0, 0);
-        number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        layout->addWidget(number, 0, Qt::AlignTop);
-        layout->addWidget(textLabel(block.text, body, theme.text, lineGap(), row), 1);
+        setRowText(row, block.text, body, theme.text, lineGap());
         return row;
     }
 
     case Kind::quote: {
-        auto *row = new QWidget(parent);
-        auto *layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(10);
-        layout->addWidget(new QuoteBar(row));
-        layout->addWidget(textLabel(block.text, body, theme.muted, 0, row), 1);
+        QWidget *row = markRow(reused, parent, 10,
+            [](QHBoxLayout *layout) { layout->addWidget(new QuoteBar(layout->parentWidget())); });
+        setRowText(row, block.text, body, theme.muted, 0);
         return row;
     }
 
     case Kind::code: {
-        auto *plate = new Plate(Plate::Style::filled, parent);
-        auto *code = new QLabel(block.text, plate);
-        code->setTextFormat(Qt::PlainText);
+        QWidget *plate = reused;
+        if (!plate) {
+            plate = new Plate(Plate::Style::filled, parent);
+            auto *code = new QLabel(plate);
+            code->setTextFormat(Qt::PlainText);
+            code->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            code->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            auto *plateLayout = new QVBoxLayout(plate);
+            plateLayout->setContentsMargins(10, 10, 10, 10);
+            plateLayout->addWidget(code);
+        }
+        auto *code = static_cast<QLabel *>(plate->layout()->itemAt(0)->widget());
+        code->setText(block.text);
         code->setFont(monoFont());
-        code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        code->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        auto *plateLayout = new QVBoxLayout(plate);
-        plateLayout->setContentsMargins(10, 10, 10, 10);
-        plateLayout->addWidget(code);
         return plate;
     }
 
     case Kind::paragraph:
-        return textLabel(block.text, body, theme.text, lineGap(), parent);
+        return textLabel(static_cast<PreviewText *>(reused), block.text, body, theme.text, lineGap(), parent);
 
     case Kind::table: // placed by rebuild(), which keeps grids across redraws
     case Kind::blank:
         break;
     }
+    if (reused)
+        return reused;
     auto *spacer = new QWidget(parent);
     spacer->setFixedHeight(2);
     return spacer;

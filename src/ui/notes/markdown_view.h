@@ -13,6 +13,7 @@
 #include <optional>
 
 class Note;
+class PreviewText;
 class StoreLinkIndex;
 class TableGridView;
 class TaskItem;
@@ -58,8 +59,8 @@ public:
     // Draws every block again, for a change of what they show outside the note's text (a task
     // ticked elsewhere).
     void redrawAll();
-    // How many block views were made, and how many lines of note text were read, since the view
-    // was created (for measurements).
+    // How many block views were made or given another block to show, and how many lines of note
+    // text were read, since the view was created (for measurements).
     qsizetype blocksMade() const { return m_blocksMade; }
     qsizetype linesRead() const { return m_linesRead; }
     // How many times a block view was measured (for measurements).
@@ -121,16 +122,27 @@ private:
     Note *indexedNote(qsizetype position) const;
     TaskItem *indexedTask(qsizetype position) const;
     TaskItem *taskOf(const PreviewBlocks::Block &check) const;
-    // A block's view, with the room above it that its kind takes.
-    QWidget *makeView(
-        const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids, QWidget *parent);
+    // Views taken out of the column, by the blocks they can show again.
+    using SpareViews = QHash<int, QList<QWidget *>>;
+    // Keeps `views`, which showed blocks of `kinds`, to show other blocks; a table's frame goes.
+    void spare(
+        const QList<QWidget *> &views, const QList<PreviewBlocks::Block::Kind> &kinds, SpareViews &spares);
+    // A block's view, with the room above it that its kind takes: a spare one shown again where
+    // there is one for it.
+    QWidget *makeView(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids,
+        SpareViews &spares, QWidget *parent);
     TableGridView *gridFor(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
     QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
     QFont monoFont() const;
-    QWidget *blockView(const PreviewBlocks::Block &block, QWidget *parent);
-    // A wrapped note text whose lines stand `gap` apart beyond the font's own line height.
-    QWidget *textLabel(QStringView markdown, const QFont &font, const QColor &color, double gap,
-        QWidget *parent, bool struck = false);
+    // The view of `block`: `reused` (a view of a block alike) made to show it, or a new one.
+    QWidget *blockView(const PreviewBlocks::Block &block, QWidget *reused, QWidget *parent);
+    // A wrapped note text whose lines stand `gap` apart beyond the font's own line height: `text`
+    // made to show it, or a new one.
+    PreviewText *textLabel(PreviewText *text, QStringView markdown, const QFont &font, const QColor &color,
+        double gap, QWidget *parent, bool struck = false);
+    // The note text of a mark's row, after the mark.
+    void setRowText(QWidget *row, QStringView markdown, const QFont &font, const QColor &color, double gap,
+        bool struck = false);
 
     Note *m_note = nullptr;
     QList<Note *> m_notes;

@@ -7,7 +7,6 @@
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/flow_layout.h"
-#include "ui/design/layout_items.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/section_label.h"
 #include "ui/design/squircle.h"
@@ -75,6 +74,7 @@ NoteSidePanel::NoteSidePanel(Note *note, const ShellEnvironment &environment, QW
     m_column = new QVBoxLayout(content);
     m_column->setContentsMargins(18, 22, 18, 22);
     m_column->setSpacing(22);
+    m_column->addStretch(1);
     setWidget(content);
     // Announcements come in bursts (a keystroke, a sync): the panel is drawn once per turn.
     connect(m_model, &NoteSidePanelModel::changed, this, [this] {
@@ -97,79 +97,144 @@ QWidget *NoteSidePanel::section(const QString &title, QLayout *content)
     return box;
 }
 
+namespace {
+
+QString pointerKey(const void *record)
+{
+    return QString::number(quintptr(record), 16);
+}
+
+} // namespace
+
+QStringList NoteSidePanel::shownIn(Section which) const
+{
+    // What a section draws, and what its entries open or tick.
+    QStringList shown;
+    switch (which) {
+    case Section::outline:
+        for (const NoteText::Heading &heading : m_model->headings())
+            shown.append(QString::number(heading.level) + u' ' + heading.title);
+        break;
+    case Section::linked:
+        for (const TaskItem *task : m_model->linkedTasks())
+            shown.append(
+                pointerKey(task) + (task->status() == TaskStatus::done ? u" ✓ "_s : u" "_s) + task->title());
+        for (const Note *other : m_model->linkedNotes())
+            shown.append(pointerKey(other) + u' ' + other->displayTitle());
+        shown.append(m_model->calendarTitle());
+        break;
+    case Section::backlinks:
+        shown.append(m_model->backlinksTitle());
+        for (const Note *other : m_model->backlinks())
+            shown.append(pointerKey(other) + u' ' + other->displayTitle());
+        break;
+    case Section::tags:
+        shown = m_model->tags();
+        break;
+    }
+    return shown;
+}
+
 void NoteSidePanel::rebuild()
 {
     m_rebuildPending = false;
-    LayoutItems::clear(m_column, LayoutItems::Disposal::later);
+    // A section is drawn again only when what it shows changed: typing in a heading leaves the
+    // tags' chips as they are, and typing a tag leaves the outline.
+    for (int i = 0; i < sectionCount; ++i) {
+        QStringList shown = shownIn(Section(i));
+        if (m_sections[i] && shown == m_drawn[i])
+            continue;
+        m_drawn[i] = std::move(shown);
+        QWidget *box = makeSection(Section(i));
+        if (QWidget *old = std::exchange(m_sections[i], box)) {
+            const int at = m_column->indexOf(old);
+            m_column->removeWidget(old);
+            old->hide();
+            old->deleteLater();
+            m_column->insertWidget(at, box);
+        } else {
+            m_column->insertWidget(i, box);
+        }
+    }
+}
+
+QWidget *NoteSidePanel::makeSection(Section which)
+{
     QWidget *content = widget();
-    Note *note = m_model->note();
     AppState *state = m_environment.appState;
-
-    auto *outline = new QVBoxLayout;
-    outline->setSpacing(6);
-    const QList<NoteText::Heading> headings = m_model->headings();
-    if (headings.isEmpty())
-        outline->addWidget(
-            label(u"## 헤딩이 없습니다"_s, DesignFont::body(12), ToneLabel::Tone::muted, content));
-    for (const NoteText::Heading &heading : headings) {
-        ToneLabel *line = label(heading.title, DesignFont::body(13), ToneLabel::Tone::text, content);
-        line->setContentsMargins(NoteSidePanelModel::headingIndent(heading.level), 0, 0, 0);
-        line->setWordWrap(true);
-        outline->addWidget(line);
+    switch (which) {
+    case Section::outline: {
+        auto *outline = new QVBoxLayout;
+        outline->setSpacing(6);
+        const QList<NoteText::Heading> headings = m_model->headings();
+        if (headings.isEmpty())
+            outline->addWidget(
+                label(u"## 헤딩이 없습니다"_s, DesignFont::body(12), ToneLabel::Tone::muted, content));
+        for (const NoteText::Heading &heading : headings) {
+            ToneLabel *line = label(heading.title, DesignFont::body(13), ToneLabel::Tone::text, content);
+            line->setContentsMargins(NoteSidePanelModel::headingIndent(heading.level), 0, 0, 0);
+            line->setWordWrap(true);
+            outline->addWidget(line);
+        }
+        return section(u"Outline"_s, outline);
     }
-    m_column->addWidget(section(u"Outline"_s, outline));
-
-    auto *linked = new QVBoxLayout;
-    linked->setSpacing(6);
-    for (TaskItem *task : m_model->linkedTasks()) {
-        const bool done = task->status() == TaskStatus::done;
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        auto *box = new MonoCheckbox(12, content);
-        box->setChecked(done);
-        box->setCursor(Qt::PointingHandCursor);
-        connect(box, &QAbstractButton::clicked, this, [this, task] {
-            TaskActions::toggleComplete(*task, *m_environment.reminders, m_environment.clock->now());
-        });
-        auto *title = entry(task->title(), done ? &Theme::muted : &Theme::text, content);
-        connect(title, &QAbstractButton::clicked, this, [state, task] { state->open(*task); });
-        row->addWidget(box);
-        row->addWidget(title);
-        row->addStretch(1);
-        linked->addLayout(row);
+    case Section::linked: {
+        Note *note = m_model->note();
+        auto *linked = new QVBoxLayout;
+        linked->setSpacing(6);
+        for (TaskItem *task : m_model->linkedTasks()) {
+            const bool done = task->status() == TaskStatus::done;
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            auto *box = new MonoCheckbox(12, content);
+            box->setChecked(done);
+            box->setCursor(Qt::PointingHandCursor);
+            connect(box, &QAbstractButton::clicked, this, [this, task] {
+                TaskActions::toggleComplete(*task, *m_environment.reminders, m_environment.clock->now());
+            });
+            auto *title = entry(task->title(), done ? &Theme::muted : &Theme::text, content);
+            connect(title, &QAbstractButton::clicked, this, [state, task] { state->open(*task); });
+            row->addWidget(box);
+            row->addWidget(title);
+            row->addStretch(1);
+            linked->addLayout(row);
+        }
+        for (Note *other : m_model->linkedNotes()) {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(label(u"▤"_s, DesignFont::mono(11), ToneLabel::Tone::muted, content));
+            auto *title = entry(other->displayTitle(), &Theme::text, content);
+            connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
+            row->addWidget(title);
+            row->addStretch(1);
+            linked->addLayout(row);
+        }
+        {
+            auto *row = new QHBoxLayout;
+            row->setSpacing(8);
+            row->addWidget(new CalendarMark(content));
+            auto *day = entry(m_model->calendarTitle(), &Theme::muted, content);
+            connect(day, &QAbstractButton::clicked, this,
+                [state, note] { state->openCalendarDay(note->date()); });
+            row->addWidget(day);
+            row->addStretch(1);
+            linked->addLayout(row);
+        }
+        return section(u"Linked"_s, linked);
     }
-    for (Note *other : m_model->linkedNotes()) {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(label(u"▤"_s, DesignFont::mono(11), ToneLabel::Tone::muted, content));
-        auto *title = entry(other->displayTitle(), &Theme::text, content);
-        connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
-        row->addWidget(title);
-        row->addStretch(1);
-        linked->addLayout(row);
+    case Section::backlinks: {
+        auto *backlinks = new QVBoxLayout;
+        backlinks->setSpacing(6);
+        for (Note *other : m_model->backlinks()) {
+            auto *title = entry(other->displayTitle(), &Theme::text, content);
+            connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
+            backlinks->addWidget(title, 0, Qt::AlignLeft);
+        }
+        return section(m_model->backlinksTitle(), backlinks);
     }
-    {
-        auto *row = new QHBoxLayout;
-        row->setSpacing(8);
-        row->addWidget(new CalendarMark(content));
-        auto *day = entry(m_model->calendarTitle(), &Theme::muted, content);
-        connect(
-            day, &QAbstractButton::clicked, this, [state, note] { state->openCalendarDay(note->date()); });
-        row->addWidget(day);
-        row->addStretch(1);
-        linked->addLayout(row);
+    case Section::tags:
+        break;
     }
-    m_column->addWidget(section(u"Linked"_s, linked));
-
-    auto *backlinks = new QVBoxLayout;
-    backlinks->setSpacing(6);
-    for (Note *other : m_model->backlinks()) {
-        auto *title = entry(other->displayTitle(), &Theme::text, content);
-        connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
-        backlinks->addWidget(title, 0, Qt::AlignLeft);
-    }
-    m_column->addWidget(section(m_model->backlinksTitle(), backlinks));
-
     auto *tags = new QVBoxLayout;
     const QStringList tagList = m_model->tags();
     if (tagList.isEmpty()) {
@@ -185,6 +250,5 @@ void NoteSidePanel::rebuild()
         }
         tags->addLayout(flow);
     }
-    m_column->addWidget(section(u"Tags"_s, tags));
-    m_column->addStretch(1);
+    return section(u"Tags"_s, tags);
 }

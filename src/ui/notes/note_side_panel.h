@@ -3,6 +3,8 @@
 #include "ui/state/shell_environment.h"
 
 #include <QScrollArea>
+#include <QStringList>
+#include <array>
 
 class NoteSidePanelModel;
 class Note;
@@ -23,11 +25,19 @@ public:
     NoteSidePanelModel *model() const { return m_model; }
 
 private:
+    enum class Section { outline, linked, backlinks, tags };
+    static constexpr int sectionCount = 4;
+
     void rebuild();
+    // What `which` shows from the model, in a form that tells whether it changed.
+    QStringList shownIn(Section which) const;
+    QWidget *makeSection(Section which);
     QWidget *section(const QString &title, QLayout *content);
 
     ShellEnvironment m_environment;
     NoteSidePanelModel *m_model; // child
     QVBoxLayout *m_column; // of the content
     bool m_rebuildPending = false;
+    std::array<QWidget *, sectionCount> m_sections{}; // children of the content, in order
+    std::array<QStringList, sectionCount> m_drawn; // what each section was drawn from
 };

@@ -45,15 +45,41 @@ QAccessibleInterface *accessibleText(const QString &className, QObject *object)
 PreviewText::PreviewText(const StyledText &text, const QFont &font, const QColor &color, double gap,
     const Theme &theme, const QString &monoFamily, QWidget *parent)
     : QWidget(parent)
-    , m_runs(text)
-    , m_color(color)
-    , m_gap(int(std::lround(gap)))
 {
-    setFont(font);
     m_document.setUndoRedoEnabled(false);
     m_document.setDocumentMargin(0);
+    // Made only when an assistive technology asks, not for each of a preview's thousands of texts.
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleText);
+        return true;
+    }();
+    Q_UNUSED(accessible);
+    setMouseTracking(true);
+    setCursor(Qt::IBeamCursor);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true); // wrapped text is as tall as its width makes it
+    setSizePolicy(policy);
+    setText(text, font, color, gap, theme, monoFamily);
+}
+
+void PreviewText::setText(const StyledText &text, const QFont &font, const QColor &color, double gap,
+    const Theme &theme, const QString &monoFamily)
+{
+    m_runs = text;
+    m_color = color;
+    m_gap = int(std::lround(gap));
+    m_links.clear();
+    m_selection = QTextCursor();
+    m_focusedLink = -1;
+    m_pressedLink.clear();
+    m_laidOutWidth = -1;
+    setFont(font);
+    // Without a width the text is not laid out as it goes in, only once it is asked for at a width.
+    m_document.setPageSize(QSizeF(0, 0));
+    m_document.clear();
     m_document.setDefaultFont(font);
     QTextCursor cursor(&m_document);
+    cursor.beginEditBlock();
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
     // is left out of the height.
     QTextBlockFormat lines;
@@ -88,18 +114,10 @@ PreviewText::PreviewText(const StyledText &text, const QFont &font, const QColor
         else
             m_links.append({start, cursor.position(), run.link});
     }
-    // Made only when an assistive technology asks, not for each of a preview's thousands of texts.
-    static const bool accessible = [] {
-        QAccessible::installFactory(accessibleText);
-        return true;
-    }();
-    Q_UNUSED(accessible);
-    setMouseTracking(true);
-    setCursor(Qt::IBeamCursor);
+    cursor.endEditBlock();
     setFocusPolicy(m_links.isEmpty() ? Qt::ClickFocus : Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true); // wrapped text is as tall as its width makes it
-    setSizePolicy(policy);
+    updateGeometry();
+    update();
 }
 
 QString PreviewText::plainText() const

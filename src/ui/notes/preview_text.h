@@ -26,6 +26,10 @@ public:
     PreviewText(const StyledText &text, const QFont &font, const QColor &color, double gap,
         const Theme &theme, const QString &monoFamily, QWidget *parent = nullptr);
 
+    // Shows another text in place of the one shown, as if the widget were made anew for it.
+    void setText(const StyledText &text, const QFont &font, const QColor &color, double gap,
+        const Theme &theme, const QString &monoFamily);
+
     const StyledText &runs() const { return m_runs; }
     // The colour of text that is no link.
     QColor color() const { return m_color; }
@@ -71,7 +75,7 @@ private:
 
     StyledText m_runs;
     QColor m_color;
-    int m_gap;
+    int m_gap = 0;
     mutable QTextDocument m_document;
     mutable int m_laidOutWidth = -1;
     QList<LinkSpan> m_links;

@@ -49,11 +49,12 @@ void coalesce(QTimer &timer, QObject *owner, const std::function<void()> &refres
 }
 
 // Follows what the notes sections show: notes and projects, but not the text typed into a note
-// or the edits of ordinary tasks.
+// (nor the update time each keystroke stamps) or the edits of ordinary tasks.
 void followStore(ModelContext *context, QObject *owner, QTimer &timer)
 {
     QObject::connect(context, &ModelContext::changed, owner, [&timer](PersistentModel *record, int property) {
-        if (dynamic_cast<Note *>(record) && property == int(Note::Property::content))
+        if (dynamic_cast<Note *>(record)
+            && (property == int(Note::Property::content) || property == int(Note::Property::updatedAt)))
             return;
         if (const auto *task = dynamic_cast<TaskItem *>(record);
             task && !task->isProject() && property != int(TaskItem::Property::isProject))
