@@ -133,3 +133,38 @@ TEST_F(PaletteSearchIndexTest, AnEditedContentIsSearchedAsItNowReads)
         EXPECT_EQ(index.notesThatMayHold(PaletteSearchIndex::Line(u"빵"_s)), QSet<const Note *>{note});
     }
 }
+
+// Past a thousand changed notes the texts of those left are moved together; each note is found by
+// what it holds now.
+TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHold)
+{
+    constexpr int count = 1100;
+    for (int n = 0; n < count; ++n)
+        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(n), u"옛 본문 %1"_s.arg(n)));
+    PaletteSearchIndex index(m_context.get());
+    takeInAll(index);
+    const QList<Note *> notes = m_context->fetch<Note>();
+    for (int n = 0; n < 1050; ++n)
+        notes[n]->setContent(u"새 본문 %1"_s.arg(n));
+    notes[1060]->setTitle(u"바뀐 제목"_s);
+    const struct
+    {
+        QString line;
+        QList<qsizetype> found;
+    } cases[] = {
+        {u"옛 본문 106"_s, {1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069}},
+        {u"새 본문 1049"_s, {1049}},
+        {u"바뀐"_s, {1060}},
+        {u"노트 1060"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const PaletteSearchIndex::Line line(c.line);
+        const std::optional<QSet<const Note *>> mayHold = index.notesThatMayHold(line);
+        ASSERT_TRUE(mayHold);
+        for (const qsizetype at : c.found)
+            EXPECT_TRUE(mayHold->contains(notes[at])) << at;
+        qsizetype examined = 0;
+        EXPECT_EQ(index.firstHolding(notes, line, count, &examined), c.found);
+    }
+}

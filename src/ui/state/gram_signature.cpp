@@ -97,14 +97,19 @@ GramSignature::GramSignature(QStringView text)
         folded[foldedWord(w, words)] |= wide[w];
 }
 
-bool GramSignature::mayHold(const Probe &probe) const
+GramSignature GramSignature::fromWords(QList<quint64> words)
 {
-    const qsizetype words = m_words.size();
-    if (words == 0)
+    GramSignature signature;
+    signature.m_words = std::move(words);
+    return signature;
+}
+
+bool GramSignature::mayHold(const quint64 *words, qsizetype size, const Probe &probe)
+{
+    if (size == 0)
         return probe.m_bits.isEmpty();
-    const quint64 *folded = m_words.constData();
     for (const quint16 bit : probe.m_bits) {
-        if (!(folded[foldedWord(bit >> 6, words)] >> (bit & 63) & 1))
+        if (!(words[foldedWord(bit >> 6, size)] >> (bit & 63) & 1))
             return false;
     }
     return true;

@@ -28,9 +28,16 @@ public:
     // The signature of the empty text, which holds the empty line alone.
     GramSignature() = default;
     explicit GramSignature(QStringView text);
+    // The signature whose words() are `words`.
+    static GramSignature fromWords(QList<quint64> words);
 
     // False when the text surely does not hold the probe's line.
-    bool mayHold(const Probe &probe) const;
+    bool mayHold(const Probe &probe) const { return mayHold(m_words.constData(), m_words.size(), probe); }
+    // The same of the signature whose words are the `size` at `words`, kept elsewhere (many
+    // signatures one after another are read faster than as many apart).
+    static bool mayHold(const quint64 *words, qsizetype size, const Probe &probe);
+    // What the signature is made of: a few 64-bit words, none for the empty text.
+    const QList<quint64> &words() const { return m_words; }
 
     bool operator==(const GramSignature &) const = default;
 

@@ -100,11 +100,10 @@ void PaletteSearchIndex::foldTask(const TaskItem *task)
 
 void PaletteSearchIndex::foldNote(const Note &note)
 {
-    if (m_notesTexts.contains(&note))
+    if (m_noteSlotOf.contains(&note))
         return;
-    NoteTexts texts{searchable(note.title()), GramSignature(searchable(note.content()))};
-    texts.slot = addSlot(m_noteSlots, &note, {texts.first}, &texts.second);
-    m_notesTexts.insert(&note, std::move(texts));
+    const GramSignature grams(searchable(note.content()));
+    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {searchable(note.title())}, &grams));
 }
 
 qsizetype PaletteSearchIndex::addSlot(
@@ -116,30 +115,47 @@ qsizetype PaletteSearchIndex::addSlot(
     }
     slots.ends.append(slots.texts.size());
     slots.records.append(record);
-    if (grams)
-        slots.grams.append(*grams);
+    if (grams) {
+        slots.grams.append(grams->words());
+        slots.gramEnds.append(slots.grams.size());
+    }
     return slots.records.size() - 1;
 }
 
-template <class Model, class Kept>
-void PaletteSearchIndex::dropSlot(Slots &slots, QHash<const Model *, Kept> &kept, qsizetype slot)
+QStringView PaletteSearchIndex::Slots::textsOf(qsizetype slot) const
+{
+    const qsizetype start = slot ? ends[slot - 1] : 0;
+    return QStringView(texts).sliced(start, ends[slot] - start - 1);
+}
+
+bool PaletteSearchIndex::Slots::mayHold(qsizetype slot, const GramSignature::Probe &probe) const
+{
+    const qsizetype start = slot ? gramEnds[slot - 1] : 0;
+    return GramSignature::mayHold(grams.constData() + start, gramEnds[slot] - start, probe);
+}
+
+void PaletteSearchIndex::dropSlot(Slots &slots, qsizetype slot,
+    const std::function<void(const PersistentModel *record, qsizetype slot)> &moved)
 {
     slots.records[slot] = nullptr;
     // A store edited for long keeps at most about twice the texts it holds.
     if (++slots.forgotten < 1024 || 2 * slots.forgotten < slots.records.size())
         return;
     Slots packed;
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < slots.records.size(); start = slots.ends[i++]) {
+    for (qsizetype i = 0; i < slots.records.size(); ++i) {
         const PersistentModel *record = slots.records[i];
         if (!record)
             continue;
-        packed.texts += QStringView(slots.texts).sliced(start, slots.ends[i] - start);
+        packed.texts += slots.textsOf(i);
+        packed.texts += QChar(u'\0');
         packed.ends.append(packed.texts.size());
         packed.records.append(record);
-        if (!slots.grams.isEmpty())
-            packed.grams.append(slots.grams[i]);
-        kept[static_cast<const Model *>(record)].slot = packed.records.size() - 1;
+        if (!slots.gramEnds.isEmpty()) {
+            const qsizetype start = i ? slots.gramEnds[i - 1] : 0;
+            packed.grams.append(slots.grams.sliced(start, slots.gramEnds[i] - start));
+            packed.gramEnds.append(packed.grams.size());
+        }
+        moved(record, packed.records.size() - 1);
     }
     slots = std::move(packed);
 }
@@ -193,7 +209,7 @@ std::optional<QSet<const Note *>> PaletteSearchIndex::notesThatMayHold(const Lin
     for (const qsizetype slot : holdingSlots(m_noteSlots, line))
         found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
     for (qsizetype slot = 0; slot < m_noteSlots.records.size(); ++slot) {
-        if (m_noteSlots.records[slot] && m_noteSlots.grams[slot].mayHold(line.grams))
+        if (m_noteSlots.records[slot] && m_noteSlots.mayHold(slot, line.grams))
             found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
     }
     return found;
@@ -203,7 +219,7 @@ void PaletteSearchIndex::foldNotes(const QList<Note *> &notes)
 {
     QList<Note *> missing;
     for (Note *note : notes) {
-        if (!m_notesTexts.contains(note))
+        if (!m_noteSlotOf.contains(note))
             missing.append(note);
     }
     if (!missing.isEmpty() && m_context)
@@ -292,7 +308,7 @@ void PaletteSearchIndex::beginFolding()
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const QList<Note *> notes = m_context->fetch<Note>();
     m_tasksTexts.reserve(tasks.size());
-    m_notesTexts.reserve(notes.size());
+    m_noteSlotOf.reserve(notes.size());
     QList<PersistentModel *> records(tasks.cbegin(), tasks.cend());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
     m_pending.setRecords(std::move(records));
@@ -321,14 +337,15 @@ const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const TaskItem *task)
     return *it;
 }
 
-const PaletteSearchIndex::NoteTexts &PaletteSearchIndex::texts(const Note *note)
+PaletteSearchIndex::NoteTexts PaletteSearchIndex::texts(const Note *note)
 {
-    auto it = m_notesTexts.constFind(note);
-    if (it == m_notesTexts.cend()) {
-        foldNotes({const_cast<Note *>(note)});
-        it = m_notesTexts.constFind(note);
-    }
-    return *it;
+    foldNotes({const_cast<Note *>(note)});
+    const qsizetype slot = m_noteSlotOf.value(note, -1);
+    if (slot < 0)
+        return {};
+    const qsizetype start = slot ? m_noteSlots.gramEnds[slot - 1] : 0;
+    return {m_noteSlots.textsOf(slot).toString(),
+        GramSignature::fromWords(m_noteSlots.grams.mid(start, m_noteSlots.gramEnds[slot] - start))};
 }
 
 QList<qsizetype> PaletteSearchIndex::firstHolding(
@@ -374,16 +391,17 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
     qsizetype at = 0;
     for (; at < records.size() && held < limit; ++at) {
         Note *note = records[at];
-        const NoteTexts *kept = nullptr;
-        if (const auto it = m_notesTexts.constFind(note); it != m_notesTexts.cend())
-            kept = &*it;
-        else if (m_pending.isDone())
-            kept = &texts(note); // changed since it was taken in
+        qsizetype slot = m_noteSlotOf.value(note, -1);
+        if (slot < 0 && m_pending.isDone()) {
+            // Changed since it was taken in.
+            foldNotes({note});
+            slot = m_noteSlotOf.value(note, -1);
+        }
         Verdict verdict = unread;
-        if (kept)
-            verdict = holds(kept->first, line.folded) ? holding
-                : kept->second.mayHold(line.grams)    ? unread
-                                                      : lacking;
+        if (slot >= 0)
+            verdict = holds(m_noteSlots.textsOf(slot), line.folded) ? holding
+                : m_noteSlots.mayHold(slot, line.grams)             ? unread
+                                                                    : lacking;
         else if (holds(searchable(note->title()), line.folded))
             verdict = holding;
         verdicts.push_back(verdict);
@@ -410,14 +428,18 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
 void PaletteSearchIndex::forget(PersistentModel *record)
 {
     if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
-        if (const auto it = m_tasksTexts.constFind(task); it != m_tasksTexts.cend()) {
-            dropSlot(m_taskSlots, m_tasksTexts, it->slot);
-            m_tasksTexts.remove(task);
+        const qsizetype slot = m_tasksTexts.value(task).slot;
+        if (m_tasksTexts.remove(task)) {
+            dropSlot(m_taskSlots, slot, [this](const PersistentModel *kept, qsizetype moved) {
+                m_tasksTexts[static_cast<const TaskItem *>(kept)].slot = moved;
+            });
         }
     } else if (const auto *note = dynamic_cast<const Note *>(record)) {
-        if (const auto it = m_notesTexts.constFind(note); it != m_notesTexts.cend()) {
-            dropSlot(m_noteSlots, m_notesTexts, it->slot);
-            m_notesTexts.remove(note);
+        const qsizetype slot = m_noteSlotOf.value(note, -1);
+        if (m_noteSlotOf.remove(note)) {
+            dropSlot(m_noteSlots, slot, [this](const PersistentModel *kept, qsizetype moved) {
+                m_noteSlotOf[static_cast<const Note *>(kept)] = moved;
+            });
         }
     }
 }

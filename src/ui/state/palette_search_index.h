@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class ModelContext;
@@ -50,7 +51,6 @@ public:
     {
         QString first;
         GramSignature second;
-        qsizetype slot = -1; // in the index's texts of every note
     };
     // A line looked for: as PlainText::searchKey() gives it, and its grams.
     struct Line
@@ -75,7 +75,7 @@ public:
 
     // What the index holds of a live task or note of the context, taken in now when it was not.
     const Texts &texts(const TaskItem *task);
-    const NoteTexts &texts(const Note *note);
+    NoteTexts texts(const Note *note);
 
     // The places in `records` (live records of the context, in the order they are searched) of the
     // first `limit` whose texts hold the line, in order; `examined` gets how many records, from the
@@ -106,15 +106,22 @@ private:
         QString texts; // each record's searched texts, each ended by U+0000
         QList<qsizetype> ends; // where each record's texts end in `texts`
         QList<const PersistentModel *> records; // null once taken in again or gone
-        QList<GramSignature> grams; // of a note's content
+        // A note's content: the words of its GramSignature, one after another.
+        QList<quint64> grams;
+        QList<qsizetype> gramEnds;
         qsizetype forgotten = 0;
+
+        // The slot's texts, without the U+0000 that ends them.
+        QStringView textsOf(qsizetype slot) const;
+        bool mayHold(qsizetype slot, const GramSignature::Probe &probe) const;
     };
     // Appends the texts of a record (its content's grams besides for a note) as a new slot.
     static qsizetype addSlot(Slots &slots, const PersistentModel *record, const QStringList &texts,
         const GramSignature *grams = nullptr);
-    // Drops the slot; the texts of the slots left are moved together once most are dropped.
-    template <class Model, class Kept>
-    static void dropSlot(Slots &slots, QHash<const Model *, Kept> &kept, qsizetype slot);
+    // Drops the slot; the texts of the slots left are moved together once most are dropped, and
+    // `moved` is told each record's new slot.
+    static void dropSlot(Slots &slots, qsizetype slot,
+        const std::function<void(const PersistentModel *record, qsizetype slot)> &moved);
     // The slots of live records whose texts hold the line, in order.
     static QList<qsizetype> holdingSlots(const Slots &slots, const Line &line);
     // Whether every live record is taken in for a pass over the slots to find `line`; takes in
@@ -138,7 +145,7 @@ private:
     bool m_backgroundAsked = false; // foldInBackground was called
     bool m_begun = false; // the records to fold are set
     QHash<const TaskItem *, Texts> m_tasksTexts;
-    QHash<const Note *, NoteTexts> m_notesTexts;
+    QHash<const Note *, qsizetype> m_noteSlotOf;
     Slots m_taskSlots;
     Slots m_noteSlots;
     QSet<PersistentModel *> m_changed; // live records forgotten since they changed
