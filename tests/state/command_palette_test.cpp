@@ -439,7 +439,7 @@ TEST_F(CommandPaletteTest, RecordsFarDownTheListsAreFoundByTheirTexts)
     m_palette->setQuery(QString());
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
-    for (const QString &line : {u"출시 일정"_s, u"출시 일정 1"_s, u"출시 일정"_s}) {
+    for (const QString &line : {u"출시 일정"_s, u"출시 일정 1"_s, u"출시 일정 없음"_s, u"출시 일정"_s}) {
         SCOPED_TRACE(line.toStdString());
         QStringList titles;
         for (const QString &title : expected) {

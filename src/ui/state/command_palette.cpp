@@ -29,7 +29,7 @@ const QString dot = u" · "_s;
 // and how many are looked at one by one before a pass over the texts of all records.
 constexpr int firstRun = 64;
 constexpr int longestRun = 4096;
-constexpr int lookedBeforePass = 448;
+constexpr int lookedBeforePass = 192;
 
 } // namespace
 
@@ -198,6 +198,10 @@ QList<Model *> CommandPalette::firstMatches(
                 mayHold = m_index->notesThatMayHold(line);
             else
                 mayHold = m_index->tasksThatMayHold(line);
+        }
+        if (mayHold && mayHold->isEmpty()) {
+            next.examined = int(list.size());
+            break;
         }
         QList<int> rows;
         int row = next.examined;
