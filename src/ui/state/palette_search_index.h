@@ -19,14 +19,14 @@ class PersistentModel;
 class TaskItem;
 
 // What the command palette searches, kept ready between keystrokes: the texts of every task and
-// the title of every note as PlainText::searchKey() gives them (a text already in that form is
-// the record's own, not a copy), and of every note's content only the grams (GramSignature), so
-// that a line is looked for in the content of just the notes whose grams do not rule it out. All
-// are taken in the background once foldInBackground is called (or a search begins it), a new
-// record as it is inserted, a changed one again when next searched; a note searched before the
-// background has taken it in is looked for in its content. Beside them the notes in the
-// palette's order, the tasks in the default task order and the projects in sort order, the lists
-// following the store's announcements row by row. Main thread, over one store context.
+// the title of every note as PlainText::searchKey() gives them, also one after another for a pass
+// over them all, and of every note's content only its grams (GramSignature), so that a line is
+// looked for in the contents of just the notes whose grams do not rule it out. All are taken in
+// in the background once foldInBackground is called (or a search begins it), a new record as it
+// is inserted, a changed one again when next searched; a note searched before the background has
+// taken it in is looked for in its content. Beside them the notes in the palette's order, the
+// tasks in the default task order and the projects in sort order, the lists following the store's
+// announcements row by row. Main thread, over one store context.
 class PaletteSearchIndex : public QObject
 {
     Q_OBJECT
@@ -94,8 +94,9 @@ public:
     std::optional<QSet<const Note *>> notesThatMayHold(const Line &line);
 
     // Puts the lists in order, one a turn of the event loop, then takes in the records a slice per
-    // turn, reading the note bodies from the store in passes. It costs about a plain scan of the store: the
-    // window calls it once it is up, so that neither its first paint nor the first keystroke pays it.
+    // turn, reading the note bodies from the store in passes. It costs a few plain scans of the
+    // store: the window calls it once it is up, so that neither its first paint nor a keystroke
+    // pays it.
     void foldInBackground();
 
 private:
