@@ -7,6 +7,7 @@
 #include "core/store/model_context.h"
 #include "core/store/note.h"
 #include "core/store/sample_data.h"
+#include "core/text/plain_text.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/notes/markdown_editor.h"
@@ -183,18 +184,21 @@ void pressReturn(QWidget *field)
 }
 
 // The texts a palette keystroke searches, as plain strings held apart from the program: every
-// task's title and note and every note's title and content, as the palette's index gives them (a
-// note's content straight from the store would be a read of the store, not a scan).
+// task's title and note and every note's title and content, in the form the palette compares them
+// (the notes' contents read from the store here, outside the timed scan).
 QStringList searchedTexts(const Planner &planner)
 {
     QStringList texts;
     auto *index = planner.root()->findChild<PaletteSearchIndex *>();
     if (!index)
         return texts;
-    for (const TaskItem *task : planner.app().context().fetch<TaskItem>())
+    const ModelContext &context = planner.app().context();
+    for (const TaskItem *task : context.fetch<TaskItem>())
         texts << index->texts(task).first << index->texts(task).second;
-    for (const Note *note : planner.app().context().fetch<Note>())
-        texts << index->texts(note).first << index->texts(note).second;
+    context.visitLoaded<Note>(
+        context.fetch<Note>(), PersistentModel::mask(Note::Property::content), [&texts, index](Note &note) {
+            texts << index->texts(&note).first << PlainText::searchKey(note.content());
+        });
     return texts;
 }
 

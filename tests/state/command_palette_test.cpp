@@ -415,6 +415,48 @@ TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
     }
 }
 
+// Past the first few hundred rows the palette looks only at the records that one pass over every
+// text found; it lists what a look at each row lists, before the index has taken the records in
+// and after.
+TEST_F(CommandPaletteTest, RecordsFarDownTheListsAreFoundByTheirTexts)
+{
+    constexpr int count = 1200;
+    QStringList tasks, notes; // those holding the line, in list order
+    for (int i = 0; i < count; ++i) {
+        const bool holds = i % 400 == 399;
+        // Every pair of the line, not the line.
+        const QString text = holds ? u"다음 주 출시 일정 %1"_s.arg(i) : u"출시 가자 일정 %1"_s.arg(i);
+        addTask(u"할 일 %1"_s.arg(i), i)->setNote(text);
+        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), text, m_now.addDays(-i)));
+        if (holds) {
+            tasks << u"할 일 %1"_s.arg(i);
+            notes << u"노트 %1"_s.arg(i);
+        }
+    }
+    ASSERT_TRUE(m_context->save());
+    const QStringList expected = tasks + notes;
+    EXPECT_EQ(recordTitles(search(u"출시 일정"_s)), expected) << "each row looked at";
+    m_palette->setQuery(QString());
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+    for (const QString &line : {u"출시 일정"_s, u"출시 일정 1"_s, u"출시 일정 없음"_s, u"출시 일정"_s}) {
+        SCOPED_TRACE(line.toStdString());
+        QStringList titles;
+        for (const QString &title : expected) {
+            if (m_context
+                    ->fetch<TaskItem>(
+                        [&](const TaskItem &t) { return t.title() == title && t.note().contains(line); })
+                    .size()
+                + m_context
+                      ->fetch<Note>(
+                          [&](const Note &n) { return n.title() == title && n.content().contains(line); })
+                      .size())
+                titles << title;
+        }
+        EXPECT_EQ(recordTitles(search(line)), titles);
+    }
+}
+
 TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 {
     auto addNote = [this](const QString &title, const QString &content, int day) {

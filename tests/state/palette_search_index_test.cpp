@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "fixtures/store_fixture.h"
 #include "ui/state/palette_search_index.h"
 
@@ -48,4 +49,122 @@ TEST_F(PaletteSearchIndexTest, FoldedInTheBackgroundItHoldsWhatFoldingOnDemandGi
     EXPECT_EQ(ordered, orderedOnDemand);
     EXPECT_EQ(background.projects().size(), 4);
     EXPECT_EQ(background.projects().size(), onDemand.projects().size());
+}
+
+namespace {
+
+// Lets the index take in every record in the background.
+void takeInAll(PaletteSearchIndex &index)
+{
+    index.foldInBackground();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents();
+}
+
+// Whether the index finds `line` in the note.
+bool found(PaletteSearchIndex &index, Note *note, const QString &line)
+{
+    qsizetype examined = 0;
+    return !index.firstHolding({note}, PaletteSearchIndex::Line(PlainText::searchKey(line)), 6, &examined)
+                .isEmpty();
+}
+
+} // namespace
+
+// The contents are read from the store, and only where the grams leave the line possible.
+TEST_F(PaletteSearchIndexTest, FindsALineInTheContentsThatHoldIt)
+{
+    const struct
+    {
+        const char *name;
+        QString content;
+        QString line;
+        bool found;
+    } cases[] = {
+        {"in the content alone", u"다음 주 출시 일정"_s, u"출시"_s, true},
+        {"every pair of the line, not the line", u"출시 가자 일정"_s, u"출시 일정"_s, false},
+        {"one character", u"q"_s, u"Q"_s, true},
+        {"one character it lacks", u"출시 일정"_s, u"q"_s, false},
+        {"Hangul and another case", u"ÉCOLE 회의록"_s, u"école 회의"_s, true},
+        {"decomposed Hangul", u"회의 메모"_s.normalized(QString::NormalizationForm_D), u"회의"_s, true},
+        {"beyond ASCII and Hangul", u"𐐀𐐁 σοφίας 日本語"_s, u"𐐨𐐩 ΣΟΦΊΑΣ"_s, true},
+        {"beyond ASCII and Hangul, another order", u"𐐀𐐁 σοφίας 日本語"_s, u"本日"_s, false},
+    };
+    for (const auto &c : cases)
+        m_context->insert(std::make_unique<Note>(u"노트"_s, c.content));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    PaletteSearchIndex index(m_context.get());
+    takeInAll(index);
+    const QList<Note *> notes = m_context->fetch<Note>();
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(found(index, notes[i], cases[i].line), cases[i].found);
+        const std::optional<QSet<const Note *>> mayHold
+            = index.notesThatMayHold(PaletteSearchIndex::Line(PlainText::searchKey(cases[i].line)));
+        ASSERT_TRUE(mayHold);
+        EXPECT_TRUE(!cases[i].found || mayHold->contains(notes[i]));
+    }
+
+    const qint64 reads = m_context->largeReads();
+    const PaletteSearchIndex::Line none(u"ж"_s);
+    qsizetype examined = 0;
+    EXPECT_TRUE(index.firstHolding(notes, none, 6, &examined).isEmpty());
+    EXPECT_EQ(examined, notes.size());
+    EXPECT_EQ(index.notesThatMayHold(none), QSet<const Note *>());
+    EXPECT_EQ(m_context->largeReads(), reads) << "no content holds the character: none is read";
+}
+
+TEST_F(PaletteSearchIndexTest, AnEditedContentIsSearchedAsItNowReads)
+{
+    m_context->insert(std::make_unique<Note>(u"장보기"_s, u"우유 사기"_s));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    PaletteSearchIndex index(m_context.get());
+    takeInAll(index);
+    Note *note = m_context->fetch<Note>().first();
+    ASSERT_TRUE(found(index, note, u"우유"_s));
+    note->setContent(u"빵 사기"_s);
+    for (const bool saved : {false, true}) {
+        SCOPED_TRACE(saved ? "saved" : "not saved yet");
+        if (saved) {
+            ASSERT_TRUE(m_context->save());
+        }
+        EXPECT_FALSE(found(index, note, u"우유"_s));
+        EXPECT_TRUE(found(index, note, u"빵"_s));
+        EXPECT_EQ(index.notesThatMayHold(PaletteSearchIndex::Line(u"빵"_s)), QSet<const Note *>{note});
+    }
+}
+
+// Past a thousand changed notes the texts of those left are moved together; each note is found by
+// what it holds now.
+TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHold)
+{
+    constexpr int count = 1100;
+    for (int n = 0; n < count; ++n)
+        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(n), u"옛 본문 %1"_s.arg(n)));
+    PaletteSearchIndex index(m_context.get());
+    takeInAll(index);
+    const QList<Note *> notes = m_context->fetch<Note>();
+    for (int n = 0; n < 1050; ++n)
+        notes[n]->setContent(u"새 본문 %1"_s.arg(n));
+    notes[1060]->setTitle(u"바뀐 제목"_s);
+    const struct
+    {
+        QString line;
+        QList<qsizetype> found;
+    } cases[] = {
+        {u"옛 본문 106"_s, {1060, 1061, 1062, 1063, 1064, 1065, 1066, 1067, 1068, 1069}},
+        {u"새 본문 1049"_s, {1049}},
+        {u"바뀐"_s, {1060}},
+        {u"노트 1060"_s, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const PaletteSearchIndex::Line line(c.line);
+        const std::optional<QSet<const Note *>> mayHold = index.notesThatMayHold(line);
+        ASSERT_TRUE(mayHold);
+        for (const qsizetype at : c.found)
+            EXPECT_TRUE(mayHold->contains(notes[at])) << at;
+        qsizetype examined = 0;
+        EXPECT_EQ(index.firstHolding(notes, line, count, &examined), c.found);
+    }
 }

@@ -20,6 +20,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -29,6 +30,10 @@ constexpr qreal cardRadius = 10;
 constexpr int inputRowHeight = 50;
 constexpr int shadowBlur = 25;
 constexpr int shadowOffset = 12;
+// The card the frame is drawn for: its rows between the corners of the shadow and of the outline
+// are all alike, and row `frameMiddle` of them is the one stretched to any taller card.
+constexpr int frameCardHeight = shadowOffset + 2 * int(cardRadius) + 6;
+constexpr int frameMiddle = shadowOffset + int(cardRadius) + 2;
 
 // The magnifying glass at the start of the input line.
 constexpr int glassSize = 17;
@@ -249,19 +254,16 @@ void CommandPaletteView::mousePressEvent(QMouseEvent *)
     m_palette->close();
 }
 
-const QPixmap &CommandPaletteView::cardFrame(const QSize &card)
+const QPixmap &CommandPaletteView::cardFrame(int width)
 {
     const Theme theme = ThemeScope::of(this);
     const qreal ratio = devicePixelRatioF();
-    const QString key = u"%1x%2|%3|%4|%5"_s.arg(card.width())
-                            .arg(card.height())
-                            .arg(theme.bg.rgba())
-                            .arg(theme.line.rgba())
-                            .arg(ratio);
+    const QString key = u"%1|%2|%3|%4"_s.arg(width).arg(theme.bg.rgba()).arg(theme.line.rgba()).arg(ratio);
     if (key == m_frameKey)
         return m_frame;
     m_frameKey = key;
-    const QSize size(card.width() + 2 * shadowBlur, card.height() + 2 * shadowBlur + shadowOffset);
+    const QSize card(width, frameCardHeight);
+    const QSize size(width + 2 * shadowBlur, frameCardHeight + 2 * shadowBlur + shadowOffset);
     m_frame = QPixmap((QSizeF(size) * ratio).toSize());
     m_frame.setDevicePixelRatio(ratio);
     m_frame.fill(Qt::transparent);
@@ -290,5 +292,16 @@ void CommandPaletteView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * (theme.isDark ? 0.45 : 0.15))));
     const QRect card = m_card->geometry();
-    painter.drawPixmap(card.topLeft() - QPoint(shadowBlur, shadowBlur), cardFrame(card.size()));
+    const QPixmap &frame = cardFrame(card.width());
+    const qreal ratio = frame.devicePixelRatio();
+    const int width = card.width() + 2 * shadowBlur;
+    const int above = shadowBlur + frameMiddle; // the frame's rows above the stretched one
+    const int below = frameCardHeight - frameMiddle - 1 + shadowBlur + shadowOffset;
+    const int stretched = std::max(1, card.height() - frameCardHeight + 1);
+    const QPoint origin = card.topLeft() - QPoint(shadowBlur, shadowBlur);
+    painter.drawPixmap(QRect(origin, QSize(width, above)), frame, QRectF(0, 0, width * ratio, above * ratio));
+    painter.drawPixmap(QRect(origin + QPoint(0, above), QSize(width, stretched)), frame,
+        QRectF(0, above * ratio, width * ratio, ratio));
+    painter.drawPixmap(QRect(origin + QPoint(0, above + stretched), QSize(width, below)), frame,
+        QRectF(0, (above + 1) * ratio, width * ratio, below * ratio));
 }

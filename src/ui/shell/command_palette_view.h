@@ -52,8 +52,9 @@ private:
     void rebuildRows();
     void showHighlight(int index);
     void placeCard();
-    // The card's shadow and outline, drawn for the card's size and the theme when either changed.
-    const QPixmap &cardFrame(const QSize &card);
+    // The shadow and outline of a short card of the card's width, drawn when the width or the theme
+    // changed: paintEvent stretches its straight middle to the card's height.
+    const QPixmap &cardFrame(int width);
 
     CommandPalette *m_palette; // child
     QWidget *m_card;
@@ -66,7 +67,7 @@ private:
     QLabel *m_count;
     QList<CommandPaletteRow *> m_rows;
     // Every keystroke that changes the list repaints the card: the rings of its shadow cost more to
-    // fill than the rows, so they are kept, with what they were drawn for.
+    // fill than the rows, so they are kept, with what they were drawn for, whatever the list's length.
     QPixmap m_frame;
     QString m_frameKey;
 };

@@ -11,11 +11,13 @@
 #include "platform/api/clock.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_registry.h"
-#include "ui/state/palette_search_index.h"
 
 #include <QAction>
 #include <QPointer>
+#include <QSet>
 #include <algorithm>
+#include <optional>
+#include <type_traits>
 
 using namespace Qt::StringLiterals;
 
@@ -23,6 +25,11 @@ namespace {
 
 const QString commandsSection = u"Commands"_s;
 const QString dot = u" · "_s;
+// The rows of a list searched at once past those an earlier search found, at first and at most,
+// and how many are looked at one by one before a pass over the texts of all records.
+constexpr int firstRun = 64;
+constexpr int longestRun = 4096;
+constexpr int lookedBeforePass = 192;
 
 } // namespace
 
@@ -143,8 +150,9 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q)
             items.append(std::move(command));
     }
     const QDateTime now = m_env.clock->now();
-    appendTasks(items, folded);
-    appendNotes(items, folded);
+    const PaletteSearchIndex::Line line(folded);
+    appendTasks(items, line);
+    appendNotes(items, line);
     appendEvents(items, q, now);
     appendCreateRows(items, q, now);
     return items;
@@ -152,8 +160,9 @@ QList<CommandPalette::Item> CommandPalette::search(const QString &q)
 
 template <class Model>
 QList<Model *> CommandPalette::firstMatches(
-    const RecordList<Model> &list, Scans &scans, const QString &folded, int limit)
+    const RecordList<Model> &list, Scans &scans, const PaletteSearchIndex::Line &line, int limit)
 {
+    const QString &folded = line.folded;
     // The earlier search nearest to this line: of those whose line this one holds, the longest,
     // the latest of equals.
     const Scan *nearest = nullptr;
@@ -162,20 +171,47 @@ QList<Model *> CommandPalette::firstMatches(
             nearest = &scan;
     }
     Scan next{folded, {}, 0};
-    const auto look = [&](int row) {
-        next.examined = row + 1;
-        if (m_index->texts(list.at(row)).contain(folded))
-            next.found.append(row);
+    // Looks at `rows` in turn until the limit is reached; gives how many it looked at.
+    const auto look = [&](const QList<int> &rows) {
+        QList<Model *> records;
+        records.reserve(rows.size());
+        for (const int row : rows)
+            records.append(list.at(row));
+        qsizetype examined = 0;
+        for (const qsizetype at : m_index->firstHolding(records, line, limit - next.found.size(), &examined))
+            next.found.append(rows[at]);
+        return examined;
     };
     if (nearest) {
-        for (qsizetype i = 0; i < nearest->found.size() && next.found.size() < limit; ++i)
-            look(nearest->found[i]);
+        look(nearest->found);
         // Every row that search looked at that could match has been looked at again.
-        if (next.found.size() < limit)
-            next.examined = nearest->examined;
+        next.examined = next.found.size() < limit ? nearest->examined : next.found.last() + 1;
     }
-    for (int row = next.examined; row < list.size() && next.found.size() < limit; ++row)
-        look(row);
+    // The rest a run of rows at a time, each run twice the one before, so that a line the first
+    // rows hold looks at few more. Past the first runs, only the rows of the records that one pass
+    // over the texts of all of them found, which costs far less than looking at each row's.
+    std::optional<QSet<const Model *>> mayHold;
+    for (int run = firstRun, looked = 0; next.examined < list.size() && next.found.size() < limit;
+         looked += run, run = std::min(2 * run, longestRun)) {
+        if (looked >= lookedBeforePass && !mayHold) {
+            if constexpr (std::is_same_v<Model, Note>)
+                mayHold = m_index->notesThatMayHold(line);
+            else
+                mayHold = m_index->tasksThatMayHold(line);
+        }
+        if (mayHold && mayHold->isEmpty()) {
+            next.examined = int(list.size());
+            break;
+        }
+        QList<int> rows;
+        int row = next.examined;
+        for (; row < list.size() && rows.size() < run; ++row) {
+            if (!mayHold || mayHold->contains(list.at(row)))
+                rows.append(row);
+        }
+        const qsizetype lookedAt = look(rows);
+        next.examined = lookedAt < rows.size() ? rows[lookedAt - 1] + 1 : row;
+    }
     QList<Model *> records;
     for (const int row : std::as_const(next.found))
         records.append(list.at(row));
@@ -186,9 +222,9 @@ QList<Model *> CommandPalette::firstMatches(
     return records;
 }
 
-void CommandPalette::appendTasks(QList<Item> &items, const QString &folded)
+void CommandPalette::appendTasks(QList<Item> &items, const PaletteSearchIndex::Line &line)
 {
-    const QList<TaskItem *> best = firstMatches(m_index->orderedTasks(), m_taskScans, folded, taskLimit);
+    const QList<TaskItem *> best = firstMatches(m_index->orderedTasks(), m_taskScans, line, taskLimit);
     AppState *app = m_env.appState;
     for (TaskItem *task : std::as_const(best)) {
         const bool done = task->status() == TaskStatus::done;
@@ -208,10 +244,10 @@ void CommandPalette::appendTasks(QList<Item> &items, const QString &folded)
     }
 }
 
-void CommandPalette::appendNotes(QList<Item> &items, const QString &folded)
+void CommandPalette::appendNotes(QList<Item> &items, const PaletteSearchIndex::Line &line)
 {
     AppState *app = m_env.appState;
-    for (Note *note : firstMatches(m_index->orderedNotes(), m_noteScans, folded, noteLimit)) {
+    for (Note *note : firstMatches(m_index->orderedNotes(), m_noteScans, line, noteLimit)) {
         items.append({u"note-"_s + UuidText::format(note->uid()), u"Notes"_s, note->displayTitle(),
             Fmt::mmdd(note->date()), u"▤"_s, [app, note] {
                 if (!note->isDeleted())

@@ -2,6 +2,7 @@
 
 #include "core/store/record_list_model.h"
 #include "core/tasks/quick_add_result.h"
+#include "ui/state/palette_search_index.h"
 #include "ui/state/shell_environment.h"
 
 #include <QDateTime>
@@ -10,8 +11,6 @@
 #include <QString>
 #include <QTimer>
 #include <functional>
-
-class PaletteSearchIndex;
 
 // The command palette without its drawing: one input line that filters the fixed commands,
 // searches tasks, notes and calendar events, and offers to turn the line into a task or a note.
@@ -87,13 +86,13 @@ private:
     void scheduleRefresh();
     void onStoreChanged();
     QList<Item> search(const QString &q);
-    // The first `limit` records of `list` whose texts hold `folded`, in the list's order; `scans`
+    // The first `limit` records of `list` whose texts hold `line`, in the list's order; `scans`
     // are that list's searches, and this one joins them.
     template <class Model>
     QList<Model *> firstMatches(
-        const RecordList<Model> &list, Scans &scans, const QString &folded, int limit);
-    void appendTasks(QList<Item> &items, const QString &folded);
-    void appendNotes(QList<Item> &items, const QString &folded);
+        const RecordList<Model> &list, Scans &scans, const PaletteSearchIndex::Line &line, int limit);
+    void appendTasks(QList<Item> &items, const PaletteSearchIndex::Line &line);
+    void appendNotes(QList<Item> &items, const PaletteSearchIndex::Line &line);
     void appendEvents(QList<Item> &items, const QString &q, const QDateTime &now) const;
     void appendCreateRows(QList<Item> &items, const QString &q, const QDateTime &now) const;
 

@@ -6,12 +6,17 @@
 #include "core/text/plain_text.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace {
 
 // Records taken in per turn of the event loop.
 constexpr qsizetype sliceSize = 256;
+// The most notes whose contents one search reads at once. It reads first as many as it looks for,
+// then twice as many each time, so that a line found in the first few notes reads just those.
+constexpr qsizetype largestReading = 256;
 
 // `text` as PlainText::searchKey() gives it, the text itself, shared, when folding changes nothing.
 QString searchable(const QString &text)
@@ -36,6 +41,20 @@ bool holds(QStringView text, QStringView part)
     return false;
 }
 
+// The first place from `from` on where `text` holds `part` (not empty), looked for by its last
+// unit: the unit typed last is the likeliest to be rare, and a search for one unit goes through
+// many at a time.
+qsizetype placeOf(QStringView text, QStringView part, qsizetype from)
+{
+    const QChar last = part.back();
+    const qsizetype before = part.size() - 1;
+    for (qsizetype at = text.indexOf(last, from + before); at >= 0; at = text.indexOf(last, at + 1)) {
+        if (text.sliced(at - before, before) == part.first(before))
+            return at - before;
+    }
+    return -1;
+}
+
 } // namespace
 
 bool PaletteSearchIndex::Texts::contain(QStringView folded) const
@@ -53,20 +72,159 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
     , m_projects(context)
 {
     if (m_context) {
-        connect(m_context, &ModelContext::inserted, this, &PaletteSearchIndex::fold);
-        connect(m_context, &ModelContext::changed, this, &PaletteSearchIndex::forget);
-        connect(m_context, &ModelContext::removed, this, &PaletteSearchIndex::forget);
+        connect(m_context, &ModelContext::inserted, this, [this](PersistentModel *record) {
+            if (const auto *task = dynamic_cast<const TaskItem *>(record))
+                foldTask(task);
+            else if (auto *note = dynamic_cast<Note *>(record))
+                foldNotes({note});
+        });
+        connect(m_context, &ModelContext::changed, this, [this](PersistentModel *record) {
+            forget(record);
+            m_changed.insert(record);
+        });
+        connect(m_context, &ModelContext::removed, this, [this](PersistentModel *record) {
+            forget(record);
+            m_changed.remove(record);
+        });
     }
 }
 
-void PaletteSearchIndex::fold(PersistentModel *record)
+void PaletteSearchIndex::foldTask(const TaskItem *task)
 {
-    if (m_texts.contains(record))
+    if (m_tasksTexts.contains(task))
         return;
-    if (const auto *task = dynamic_cast<const TaskItem *>(record))
-        m_texts.insert(task, Texts{searchable(task->title()), searchable(task->note())});
-    else if (const auto *note = dynamic_cast<const Note *>(record))
-        m_texts.insert(note, Texts{searchable(note->title()), searchable(note->content())});
+    Texts texts{searchable(task->title()), searchable(task->note())};
+    texts.slot = addSlot(m_taskSlots, task, {texts.first, texts.second});
+    m_tasksTexts.insert(task, std::move(texts));
+}
+
+void PaletteSearchIndex::foldNote(const Note &note)
+{
+    if (m_noteSlotOf.contains(&note))
+        return;
+    const GramSignature grams(searchable(note.content()));
+    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {searchable(note.title())}, &grams));
+}
+
+qsizetype PaletteSearchIndex::addSlot(
+    Slots &slots, const PersistentModel *record, const QStringList &texts, const GramSignature *grams)
+{
+    for (const QString &text : texts) {
+        slots.texts += text;
+        slots.texts += QChar(u'\0');
+    }
+    slots.ends.append(slots.texts.size());
+    slots.records.append(record);
+    if (grams) {
+        slots.grams.append(grams->words());
+        slots.gramEnds.append(slots.grams.size());
+    }
+    return slots.records.size() - 1;
+}
+
+QStringView PaletteSearchIndex::Slots::textsOf(qsizetype slot) const
+{
+    const qsizetype start = slot ? ends[slot - 1] : 0;
+    return QStringView(texts).sliced(start, ends[slot] - start - 1);
+}
+
+bool PaletteSearchIndex::Slots::mayHold(qsizetype slot, const GramSignature::Probe &probe) const
+{
+    const qsizetype start = slot ? gramEnds[slot - 1] : 0;
+    return GramSignature::mayHold(grams.constData() + start, gramEnds[slot] - start, probe);
+}
+
+void PaletteSearchIndex::dropSlot(Slots &slots, qsizetype slot,
+    const std::function<void(const PersistentModel *record, qsizetype slot)> &moved)
+{
+    slots.records[slot] = nullptr;
+    // A store edited for long keeps at most about twice the texts it holds.
+    if (++slots.forgotten < 1024 || 2 * slots.forgotten < slots.records.size())
+        return;
+    Slots packed;
+    for (qsizetype i = 0; i < slots.records.size(); ++i) {
+        const PersistentModel *record = slots.records[i];
+        if (!record)
+            continue;
+        packed.texts += slots.textsOf(i);
+        packed.texts += QChar(u'\0');
+        packed.ends.append(packed.texts.size());
+        packed.records.append(record);
+        if (!slots.gramEnds.isEmpty()) {
+            const qsizetype start = i ? slots.gramEnds[i - 1] : 0;
+            packed.grams.append(slots.grams.sliced(start, slots.gramEnds[i] - start));
+            packed.gramEnds.append(packed.grams.size());
+        }
+        moved(record, packed.records.size() - 1);
+    }
+    slots = std::move(packed);
+}
+
+QList<qsizetype> PaletteSearchIndex::holdingSlots(const Slots &slots, const Line &line)
+{
+    // The line holds no U+0000, so each place it is found lies within the texts of one slot.
+    QList<qsizetype> found;
+    const QStringView texts(slots.texts);
+    for (qsizetype at = placeOf(texts, line.folded, 0); at >= 0;) {
+        const qsizetype slot
+            = std::upper_bound(slots.ends.cbegin(), slots.ends.cend(), at) - slots.ends.cbegin();
+        if (slots.records[slot])
+            found.append(slot);
+        at = placeOf(texts, line.folded, slots.ends[slot]);
+    }
+    return found;
+}
+
+bool PaletteSearchIndex::readyToPass(const Line &line)
+{
+    if (!m_begun || !m_pending.isDone() || line.folded.isEmpty() || line.folded.contains(QChar(u'\0')))
+        return false;
+    QList<Note *> notes;
+    for (PersistentModel *record : std::as_const(m_changed)) {
+        if (auto *note = dynamic_cast<Note *>(record))
+            notes.append(note);
+        else if (const auto *task = dynamic_cast<const TaskItem *>(record))
+            foldTask(task);
+    }
+    foldNotes(notes);
+    m_changed.clear();
+    return true;
+}
+
+std::optional<QSet<const TaskItem *>> PaletteSearchIndex::tasksThatMayHold(const Line &line)
+{
+    if (!readyToPass(line))
+        return std::nullopt;
+    QSet<const TaskItem *> found;
+    for (const qsizetype slot : holdingSlots(m_taskSlots, line))
+        found.insert(static_cast<const TaskItem *>(m_taskSlots.records[slot]));
+    return found;
+}
+
+std::optional<QSet<const Note *>> PaletteSearchIndex::notesThatMayHold(const Line &line)
+{
+    if (!readyToPass(line))
+        return std::nullopt;
+    QSet<const Note *> found;
+    for (const qsizetype slot : holdingSlots(m_noteSlots, line))
+        found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
+    for (qsizetype slot = 0; slot < m_noteSlots.records.size(); ++slot) {
+        if (m_noteSlots.records[slot] && m_noteSlots.mayHold(slot, line.grams))
+            found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
+    }
+    return found;
+}
+
+void PaletteSearchIndex::foldNotes(const QList<Note *> &notes)
+{
+    QList<Note *> missing;
+    for (Note *note : notes) {
+        if (!m_noteSlotOf.contains(note))
+            missing.append(note);
+    }
+    if (!missing.isEmpty() && m_context)
+        m_context->visitLoaded<Note>(
+            missing, PersistentModel::mask(Note::Property::content), [this](Note &note) { foldNote(note); });
 }
 
 void PaletteSearchIndex::arrange(List list)
@@ -121,9 +279,15 @@ const RecordList<TaskItem> &PaletteSearchIndex::projects()
     return m_projects;
 }
 
+const RecordList<TaskItem> &PaletteSearchIndex::orderedTasks()
+{
+    arrange(tasksList);
+    return m_tasks;
+}
+
 void PaletteSearchIndex::foldInBackground()
 {
-    if (std::exchange(m_begun, true) || !m_context)
+    if (std::exchange(m_backgroundAsked, true) || !m_context)
         return;
     // A list a turn: on a large store, ordering the three in one turn held it far longer than any
     // turn of the folding.
@@ -139,11 +303,12 @@ void PaletteSearchIndex::foldInBackground()
 
 void PaletteSearchIndex::beginFolding()
 {
-    if (!m_context)
+    if (std::exchange(m_begun, true) || !m_context)
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const QList<Note *> notes = m_context->fetch<Note>();
-    m_texts.reserve(tasks.size() + notes.size());
+    m_tasksTexts.reserve(tasks.size());
+    m_noteSlotOf.reserve(notes.size());
     QList<PersistentModel *> records(tasks.cbegin(), tasks.cend());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
     m_pending.setRecords(std::move(records));
@@ -156,45 +321,125 @@ void PaletteSearchIndex::foldSlice(const QList<PersistentModel *> &slice)
     for (PersistentModel *record : slice) {
         if (auto *note = dynamic_cast<Note *>(record))
             notes.append(note);
-        else
-            fold(record);
+        else if (const auto *task = dynamic_cast<const TaskItem *>(record))
+            foldTask(task);
     }
-    m_context->visitLoaded<Note>(
-        notes, PersistentModel::mask(Note::Property::content), [this](Note &note) { fold(&note); });
-}
-
-const PaletteSearchIndex::Texts &PaletteSearchIndex::folded(PersistentModel *record)
-{
-    auto it = m_texts.constFind(record);
-    if (it == m_texts.cend() && !m_pending.isDone()) {
-        // A search before the background folding has ended does the rest in passes over the store.
-        m_pending.finish();
-        it = m_texts.constFind(record);
-    }
-    if (it == m_texts.cend()) {
-        fold(record);
-        it = m_texts.constFind(record);
-    }
-    return *it;
-}
-
-const RecordList<TaskItem> &PaletteSearchIndex::orderedTasks()
-{
-    arrange(tasksList);
-    return m_tasks;
+    foldNotes(notes);
 }
 
 const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const TaskItem *task)
 {
-    return folded(const_cast<TaskItem *>(task));
+    auto it = m_tasksTexts.constFind(task);
+    if (it == m_tasksTexts.cend()) {
+        foldTask(task);
+        it = m_tasksTexts.constFind(task);
+    }
+    return *it;
 }
 
-const PaletteSearchIndex::Texts &PaletteSearchIndex::texts(const Note *note)
+PaletteSearchIndex::NoteTexts PaletteSearchIndex::texts(const Note *note)
 {
-    return folded(const_cast<Note *>(note));
+    foldNotes({const_cast<Note *>(note)});
+    const qsizetype slot = m_noteSlotOf.value(note, -1);
+    if (slot < 0)
+        return {};
+    const qsizetype start = slot ? m_noteSlots.gramEnds[slot - 1] : 0;
+    return {m_noteSlots.textsOf(slot).toString(),
+        GramSignature::fromWords(m_noteSlots.grams.mid(start, m_noteSlots.gramEnds[slot] - start))};
+}
+
+QList<qsizetype> PaletteSearchIndex::firstHolding(
+    const QList<TaskItem *> &records, const Line &line, qsizetype limit, qsizetype *examined)
+{
+    QList<qsizetype> found;
+    qsizetype at = 0;
+    for (; at < records.size() && found.size() < limit; ++at) {
+        if (texts(records[at]).contain(line.folded))
+            found.append(at);
+    }
+    *examined = at;
+    return found;
+}
+
+QList<qsizetype> PaletteSearchIndex::firstHolding(
+    const QList<Note *> &records, const Line &line, qsizetype limit, qsizetype *examined)
+{
+    if (!m_context) {
+        *examined = records.size();
+        return {};
+    }
+    // The notes not taken in yet are read as they are searched, until the background reaches them.
+    beginFolding();
+    enum Verdict : char { holding, lacking, unread };
+    std::vector<Verdict> verdicts;
+    verdicts.reserve(std::size_t(records.size()));
+    qsizetype held = 0;
+    QList<Note *> toRead;
+    QList<qsizetype> toReadAt;
+    qsizetype reading = limit;
+    const auto read = [&] {
+        qsizetype next = 0;
+        m_context->visitLoaded<Note>(toRead, PersistentModel::mask(Note::Property::content), [&](Note &note) {
+            const bool holds = ::holds(searchable(note.content()), line.folded);
+            verdicts[std::size_t(toReadAt[next++])] = holds ? holding : lacking;
+            held += holds;
+        });
+        toRead.clear();
+        toReadAt.clear();
+        reading = std::min(2 * reading, largestReading);
+    };
+    qsizetype at = 0;
+    for (; at < records.size() && held < limit; ++at) {
+        Note *note = records[at];
+        qsizetype slot = m_noteSlotOf.value(note, -1);
+        if (slot < 0 && m_pending.isDone()) {
+            // Changed since it was taken in.
+            foldNotes({note});
+            slot = m_noteSlotOf.value(note, -1);
+        }
+        Verdict verdict = unread;
+        if (slot >= 0)
+            verdict = holds(m_noteSlots.textsOf(slot), line.folded) ? holding
+                : m_noteSlots.mayHold(slot, line.grams)             ? unread
+                                                                    : lacking;
+        else if (holds(searchable(note->title()), line.folded))
+            verdict = holding;
+        verdicts.push_back(verdict);
+        if (verdict == holding) {
+            ++held;
+        } else if (verdict == unread) {
+            toRead.append(note);
+            toReadAt.append(at);
+            if (toRead.size() >= reading)
+                read();
+        }
+    }
+    if (!toRead.isEmpty())
+        read();
+    QList<qsizetype> found;
+    for (qsizetype i = 0; i < at && found.size() < limit; ++i) {
+        if (verdicts[std::size_t(i)] == holding)
+            found.append(i);
+    }
+    *examined = found.size() == limit ? found.last() + 1 : at;
+    return found;
 }
 
 void PaletteSearchIndex::forget(PersistentModel *record)
 {
-    m_texts.remove(record);
+    if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
+        const qsizetype slot = m_tasksTexts.value(task).slot;
+        if (m_tasksTexts.remove(task)) {
+            dropSlot(m_taskSlots, slot, [this](const PersistentModel *kept, qsizetype moved) {
+                m_tasksTexts[static_cast<const TaskItem *>(kept)].slot = moved;
+            });
+        }
+    } else if (const auto *note = dynamic_cast<const Note *>(record)) {
+        const qsizetype slot = m_noteSlotOf.value(note, -1);
+        if (m_noteSlotOf.remove(note)) {
+            dropSlot(m_noteSlots, slot, [this](const PersistentModel *kept, qsizetype moved) {
+                m_noteSlotOf[static_cast<const Note *>(kept)] = moved;
+            });
+        }
+    }
 }

@@ -1,0 +1,68 @@
+#include "ui/state/gram_signature.h"
+
+#include <QString>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A text of more distinct grams than the widest signature keeps well: syllables and digits in
+// an order that rarely repeats a pair.
+QString crowdedText()
+{
+    QString text;
+    for (int i = 0; i < 20'000; ++i)
+        text += QChar(char16_t(0xAC00 + (i * 7919) % 11172)) + QString::number(i % 97);
+    return text;
+}
+
+} // namespace
+
+TEST(GramSignature, NeverRulesOutALineTheTextHolds)
+{
+    const QString texts[] = {
+        u"q"_s,
+        u"회의록 정리"_s,
+        u"# 회의록 12\n\n- [ ] 항목 1: 다음 주 출시 일정과 #개인금융부 예산을 [[검토]]합니다 (12)\n"_s,
+        u"école straße σοφίας ｎｏｔｅ 日本語"_s,
+        u"𐐨𐐩 기록 🙂 끝"_s, // pairs of surrogates
+        crowdedText(),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        const GramSignature signature(text);
+        // Every part of the text up to twelve units long, from each place.
+        for (qsizetype from = 0; from<text.size(); from += text.size()> 1000 ? 97 : 1) {
+            for (qsizetype length = 1; length <= 12 && from + length <= text.size(); ++length) {
+                const QStringView line = QStringView(text).sliced(from, length);
+                ASSERT_TRUE(signature.mayHold(GramSignature::Probe(line))) << line.toString().toStdString();
+            }
+        }
+    }
+}
+
+TEST(GramSignature, RulesOutALineWithAGramTheTextLacks)
+{
+    const struct
+    {
+        const char *name;
+        QString text;
+        QString line;
+        bool may;
+    } cases[] = {
+        {"a unit the text lacks", u"회의록 정리"_s, u"q"_s, false},
+        {"the line's last unit", u"출시 일정"_s, u"출시q"_s, false},
+        {"a pair in the other order", u"회의록 정리"_s, u"록의"_s, false},
+        {"units apart, never side by side", u"회의록 정리"_s, u"회정"_s, false},
+        {"a letter of another case", u"école"_s, u"École"_s, false},
+        {"each pair elsewhere in the text", u"ab ba"_s, u"aba"_s, true},
+        {"the empty line", u"회의"_s, QString(), true},
+        {"the empty text", QString(), u"회"_s, false},
+        {"the empty text, the empty line", QString(), QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(GramSignature(c.text).mayHold(GramSignature::Probe(c.line)), c.may);
+    }
+}
