@@ -30,6 +30,22 @@ QStyleOptionSlider barAt(int value)
     return option;
 }
 
+// A bar of the range barAt() describes at `value`, its width its own, shown in `theme`.
+struct ThemedBar
+{
+    ThemedBar(MonoStyle &style, const Theme &theme, int value)
+    {
+        ThemeScope::set(&host, theme);
+        bar.setStyle(&style);
+        bar.setRange(0, 200);
+        bar.setPageStep(100);
+        bar.setValue(value);
+        bar.resize(bar.sizeHint().width(), 300);
+    }
+    QWidget host;
+    QScrollBar bar{Qt::Vertical, &host};
+};
+
 } // namespace
 
 TEST(MonoStyle, TheScrollBarHandleRunsTheWholeGroove)
@@ -62,15 +78,9 @@ TEST(MonoStyle, DrawsAThinHandleInTheThemeOfTheBar)
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark);
         const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
-        QWidget host;
-        ThemeScope::set(&host, theme);
-        QScrollBar bar(Qt::Vertical, &host);
-        bar.setStyle(&style);
-        bar.setRange(0, 200);
-        bar.setPageStep(100);
-        bar.resize(bar.sizeHint().width(), 300);
-        EXPECT_EQ(bar.width(), MonoStyle::scrollBarExtent);
-        const QImage image = bar.grab().toImage();
+        ThemedBar themed(style, theme, 0);
+        EXPECT_EQ(themed.bar.width(), MonoStyle::scrollBarExtent);
+        const QImage image = themed.bar.grab().toImage();
         // The edges are the background; the middle of the handle is the muted colour over it.
         EXPECT_EQ(image.pixel(0, 50), theme.bg.rgb());
         EXPECT_EQ(image.pixel(5, 250), theme.bg.rgb());
@@ -88,15 +98,8 @@ TEST(MonoStyle, TheKeptHandleLooksAsTheHandleDrawnOnTheBar)
     const Theme theme = Theme::make(false, AccentChoice::green, SurfaceTheme::mono);
     for (const int value : {0, 200, 0}) {
         SCOPED_TRACE(value);
-        QWidget host;
-        ThemeScope::set(&host, theme);
-        QScrollBar bar(Qt::Vertical, &host);
-        bar.setStyle(&style);
-        bar.setRange(0, 200);
-        bar.setPageStep(100);
-        bar.setValue(value);
-        bar.resize(MonoStyle::scrollBarExtent, 300);
-        const QImage shown = bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ThemedBar themed(style, theme, value);
+        const QImage shown = themed.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
         QImage expected(shown.size(), QImage::Format_RGB32);
         expected.fill(theme.bg);
