@@ -54,12 +54,14 @@ std::optional<NotificationRequest> NotificationRequest::fromJson(const QJsonObje
         const auto found = object.constFind(key);
         return found == object.constEnd() ? QString() : found->toString();
     };
+    // In the order a parsed object holds its keys (sorted), so that a long list of requests is read
+    // front to back in memory rather than hopping about in each one.
     NotificationRequest request;
-    request.identifier = text("identifier"_L1);
-    request.title = text("title"_L1);
     request.body = text("body"_L1);
-    request.sound = text("sound"_L1);
     request.fireDate = fireDateFrom(text("fireDate"_L1));
+    request.identifier = text("identifier"_L1);
+    request.sound = text("sound"_L1);
+    request.title = text("title"_L1);
     if (request.identifier.isEmpty() || !request.fireDate.isValid())
         return std::nullopt;
     return request;
