@@ -131,8 +131,8 @@ QList<NotificationRequest> LinuxNotificationCenter::pendingRequests() const
 {
     QList<NotificationRequest> list;
     list.reserve(m_pending.size());
-    for (const auto &[moment, identifier] : m_schedule)
-        list.append(m_pending.value(identifier));
+    for (const auto &[key, request] : m_schedule)
+        list.append(request);
     return list;
 }
 
@@ -151,16 +151,17 @@ void LinuxNotificationCenter::removePending(const QStringList &identifiers)
         changed();
 }
 
-void LinuxNotificationCenter::insert(const NotificationRequest &request)
+void LinuxNotificationCenter::insert(NotificationRequest request)
 {
     // One look-up: a request of that identifier, if any, is replaced where it stands.
     const qsizetype before = m_pending.size();
-    NotificationRequest &held = m_pending[request.identifier];
+    qint64 &moment = m_pending[request.identifier];
     if (m_pending.size() == before)
-        m_schedule.erase({held.fireDate.toMSecsSinceEpoch(), held.identifier});
-    held = request;
+        m_schedule.erase({moment, request.identifier});
+    moment = request.fireDate.toMSecsSinceEpoch();
     // The file lists the requests in schedule order: each read one goes in at the end at once.
-    m_schedule.emplace_hint(m_schedule.end(), request.fireDate.toMSecsSinceEpoch(), request.identifier);
+    std::pair key{moment, request.identifier};
+    m_schedule.emplace_hint(m_schedule.end(), std::move(key), std::move(request));
 }
 
 bool LinuxNotificationCenter::take(const QString &identifier)
@@ -168,7 +169,7 @@ bool LinuxNotificationCenter::take(const QString &identifier)
     const auto found = m_pending.constFind(identifier);
     if (found == m_pending.cend())
         return false;
-    m_schedule.erase({found->fireDate.toMSecsSinceEpoch(), identifier});
+    m_schedule.erase({*found, identifier});
     m_pending.erase(found);
     return true;
 }
@@ -186,22 +187,24 @@ void LinuxNotificationCenter::load()
     const QJsonObject top = document.object();
     const QJsonValue list = top.value(requestsKey);
     bool damaged = oversized || error.error != QJsonParseError::NoError || !list.isArray();
-    QList<QJsonObject> objects;
-    if (damaged) {
-        objects = salvagedObjects(bytes);
-    } else {
-        for (const QJsonValue &value : list.toArray()) {
-            damaged = damaged || !value.isObject();
-            objects.append(value.toObject());
-        }
-    }
     qsizetype dropped = 0;
-    m_pending.reserve(objects.size());
-    for (const QJsonObject &object : std::as_const(objects)) {
-        if (const auto request = NotificationRequest::fromJson(object))
-            insert(*request);
+    // Each request is read straight from the parsed file into its place, no list of objects between.
+    const auto read = [this, &dropped](const QJsonObject &object) {
+        if (auto request = NotificationRequest::fromJson(object))
+            insert(std::move(*request));
         else
             ++dropped;
+    };
+    if (damaged) {
+        for (const QJsonObject &object : salvagedObjects(bytes))
+            read(object);
+    } else {
+        const QJsonArray requests = list.toArray();
+        m_pending.reserve(requests.size());
+        for (const QJsonValueConstRef value : requests) {
+            damaged = damaged || !value.isObject();
+            read(value.toObject());
+        }
     }
     for (const QJsonValue &value : top.value(deliveredKey).toArray()) {
         const QJsonObject shown = value.toObject();
@@ -232,8 +235,8 @@ void LinuxNotificationCenter::save()
 {
     m_saveDelay.stop();
     QJsonArray list;
-    for (const auto &[moment, identifier] : m_schedule)
-        list.append(m_pending.value(identifier).toJson());
+    for (const auto &[key, request] : m_schedule)
+        list.append(request.toJson());
     QJsonArray shown;
     for (const auto &[date, title] : std::as_const(m_delivered))
         shown.append(QJsonObject{{u"date"_s, date.toUTC().toString(Qt::ISODateWithMs)}, {u"title"_s, title}});
@@ -251,8 +254,8 @@ void LinuxNotificationCenter::arm()
         m_timer->stop();
         return;
     }
-    const qint64 wait
-        = std::clamp<qint64>(m_schedule.cbegin()->first - m_clock.now().toMSecsSinceEpoch(), 0, recheckMsecs);
+    const qint64 wait = std::clamp<qint64>(
+        m_schedule.cbegin()->first.first - m_clock.now().toMSecsSinceEpoch(), 0, recheckMsecs);
     m_timer->start(std::chrono::milliseconds(wait));
 }
 
@@ -260,9 +263,11 @@ void LinuxNotificationCenter::fireDue()
 {
     const QDateTime current = m_clock.now();
     QList<NotificationRequest> due;
-    while (!m_schedule.empty() && m_schedule.cbegin()->first <= current.toMSecsSinceEpoch()) {
-        due.append(m_pending.take(m_schedule.cbegin()->second));
-        m_schedule.erase(m_schedule.cbegin());
+    while (!m_schedule.empty() && m_schedule.cbegin()->first.first <= current.toMSecsSinceEpoch()) {
+        const auto next = m_schedule.begin();
+        m_pending.remove(next->first.second);
+        due.append(std::move(next->second));
+        m_schedule.erase(next);
     }
     if (due.isEmpty())
         return;

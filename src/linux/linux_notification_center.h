@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QHash>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <utility>
 
 class Clock;
@@ -64,7 +64,7 @@ public:
 
 private:
     void load();
-    void insert(const NotificationRequest &request);
+    void insert(NotificationRequest request);
     bool take(const QString &identifier);
     void changed();
     void save();
@@ -78,10 +78,12 @@ private:
     SoundPlayer &m_sounds;
     QString m_folder;
     QString m_soundsFolder;
-    // The pending requests by identifier, and the same requests by the moment they come due (in
-    // milliseconds since 1970), so a change or a look for the next one never walks the whole list.
-    QHash<QString, NotificationRequest> m_pending;
-    std::set<std::pair<qint64, QString>> m_schedule;
+    // The pending requests by the moment they come due (in milliseconds since 1970, equal moments
+    // by identifier), and each one's moment by identifier, so a change or a look for the next one
+    // never walks the whole list. The requests themselves stand in schedule order, as they are read
+    // and written.
+    std::map<std::pair<qint64, QString>, NotificationRequest> m_schedule;
+    QHash<QString, qint64> m_pending;
     QList<std::pair<QDateTime, QString>> m_delivered;
     bool m_started = false;
     std::unique_ptr<ClockTimer> m_timer;

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -28,6 +29,22 @@ QStyleOptionSlider barAt(int value)
     option.state = QStyle::State_Enabled;
     return option;
 }
+
+// A bar of the range barAt() describes at `value`, its width its own, shown in `theme`.
+struct ThemedBar
+{
+    ThemedBar(MonoStyle &style, const Theme &theme, int value)
+    {
+        ThemeScope::set(&host, theme);
+        bar.setStyle(&style);
+        bar.setRange(0, 200);
+        bar.setPageStep(100);
+        bar.setValue(value);
+        bar.resize(bar.sizeHint().width(), 300);
+    }
+    QWidget host;
+    QScrollBar bar{Qt::Vertical, &host};
+};
 
 } // namespace
 
@@ -61,21 +78,44 @@ TEST(MonoStyle, DrawsAThinHandleInTheThemeOfTheBar)
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark);
         const Theme theme = Theme::make(dark, AccentChoice::green, SurfaceTheme::mono);
-        QWidget host;
-        ThemeScope::set(&host, theme);
-        QScrollBar bar(Qt::Vertical, &host);
-        bar.setStyle(&style);
-        bar.setRange(0, 200);
-        bar.setPageStep(100);
-        bar.resize(bar.sizeHint().width(), 300);
-        EXPECT_EQ(bar.width(), MonoStyle::scrollBarExtent);
-        const QImage image = bar.grab().toImage();
+        ThemedBar themed(style, theme, 0);
+        EXPECT_EQ(themed.bar.width(), MonoStyle::scrollBarExtent);
+        const QImage image = themed.bar.grab().toImage();
         // The edges are the background; the middle of the handle is the muted colour over it.
         EXPECT_EQ(image.pixel(0, 50), theme.bg.rgb());
         EXPECT_EQ(image.pixel(5, 250), theme.bg.rgb());
         const QColor handle = image.pixelColor(5, 50);
         EXPECT_NE(handle.rgb(), theme.bg.rgb());
         EXPECT_EQ(handle.lightness() < theme.bg.lightness(), !dark);
+    }
+}
+
+// The handle comes from a kept picture: each of its pixels is what the capsule drawn straight onto
+// the bar gives, at either end of the groove and for a second bar that finds the picture kept.
+TEST(MonoStyle, TheKeptHandleLooksAsTheHandleDrawnOnTheBar)
+{
+    MonoStyle style;
+    const Theme theme = Theme::make(false, AccentChoice::green, SurfaceTheme::mono);
+    for (const int value : {0, 200, 0}) {
+        SCOPED_TRACE(value);
+        ThemedBar themed(style, theme, value);
+        const QImage shown = themed.bar.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(theme.bg);
+        QStyleOptionSlider option = barAt(value);
+        const QRectF slider
+            = style.subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, nullptr);
+        QPainter painter(&expected);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        QColor ink = theme.muted;
+        ink.setAlphaF(0.45f);
+        painter.setBrush(ink);
+        painter.drawRoundedRect(
+            QRectF(slider.center().x() - 2, slider.top() + 2, 4, slider.height() - 4), 2, 2);
+        painter.end();
+        EXPECT_EQ(shown, expected);
     }
 }
 

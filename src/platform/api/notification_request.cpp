@@ -49,12 +49,19 @@ QJsonObject NotificationRequest::toJson() const
 
 std::optional<NotificationRequest> NotificationRequest::fromJson(const QJsonObject &object)
 {
+    // Each text is read where the object holds it, without a QJsonValue copy of the field between.
+    const auto text = [&object](QLatin1StringView key) {
+        const auto found = object.constFind(key);
+        return found == object.constEnd() ? QString() : found->toString();
+    };
+    // In the order a parsed object holds its keys (sorted), so that a long list of requests is read
+    // front to back in memory rather than hopping about in each one.
     NotificationRequest request;
-    request.identifier = object.value("identifier"_L1).toString();
-    request.title = object.value("title"_L1).toString();
-    request.body = object.value("body"_L1).toString();
-    request.sound = object.value("sound"_L1).toString();
-    request.fireDate = fireDateFrom(object.value("fireDate"_L1).toString());
+    request.body = text("body"_L1);
+    request.fireDate = fireDateFrom(text("fireDate"_L1));
+    request.identifier = text("identifier"_L1);
+    request.sound = text("sound"_L1);
+    request.title = text("title"_L1);
     if (request.identifier.isEmpty() || !request.fireDate.isValid())
         return std::nullopt;
     return request;

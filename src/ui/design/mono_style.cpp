@@ -1,6 +1,7 @@
 #include "ui/design/mono_style.h"
 
 #include "ui/design/design_font.h"
+#include "ui/design/kept_picture.h"
 #include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
 
@@ -440,12 +441,22 @@ void MonoStyle::drawComplexControl(
         const qreal x = handle.center().x() - thickness / 2;
         handle = QRectF(x, handle.top() + 2, thickness, handle.height() - 4);
     }
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(withAlpha(theme.muted, pressed ? 0.9 : hovered ? 0.7 : 0.45));
-    painter->drawRoundedRect(handle, thickness / 2, thickness / 2);
-    painter->restore();
+    // From a kept picture on the bar's own ground (see KeptPicture::draw for why opaque).
+    const QColor ink = withAlpha(theme.muted, pressed ? 0.9 : hovered ? 0.7 : 0.45);
+    const QRect box = handle.toAlignedRect();
+    const QPointF offset = handle.topLeft() - box.topLeft();
+    KeptPicture::draw(
+        *painter, box.topLeft(), box.size(),
+        u"scroll-handle|%1|%2|%3|%4"_s.arg(ink.rgba())
+            .arg(int(thickness))
+            .arg(qRound(offset.x() * 64))
+            .arg(qRound(offset.y() * 64)),
+        [&](QPainter &p) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(ink);
+            p.drawRoundedRect(QRectF(offset, handle.size()), thickness / 2, thickness / 2);
+        },
+        theme.bg);
 }
 
 void MonoStyle::drawControl(

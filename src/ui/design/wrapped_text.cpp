@@ -1,5 +1,6 @@
 #include "ui/design/wrapped_text.h"
 
+#include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
 
 #include <QEvent>
@@ -164,9 +165,10 @@ void WrappedLabel::paintEvent(QPaintEvent *)
     }
     const QFontMetricsF metrics(font());
     qreal y = 0;
+    // Each line laid out once and kept: the calendar's day rows paint again at every showing of the
+    // tab, and shaping Korean text costs more than drawing it.
     for (const QString &line : shownLines()) {
-        painter.drawText(
-            QRectF(0, y, width(), metrics.lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter, line);
+        DesignFont::drawLine(painter, QRectF(0, y, width(), metrics.lineSpacing()), line);
         y += metrics.lineSpacing();
     }
 }

@@ -4,6 +4,7 @@
 #include "core/store/task_item.h"
 #include "ui/design/design_font.h"
 #include "ui/design/dot.h"
+#include "ui/design/kept_picture.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/priority_badge.h"
 #include "ui/design/project_color.h"
@@ -13,9 +14,6 @@
 #include "ui/tasks/task_list_model.h"
 
 #include <QPainter>
-#include <QPixmap>
-#include <QPixmapCache>
-#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -44,29 +42,6 @@ Theme themeOf(const QStyleOptionViewItem &option)
 void paintHairline(QPainter &painter, const QRect &row, const Theme &theme)
 {
     painter.fillRect(QRect(row.left(), row.bottom(), row.width(), 1), theme.line);
-}
-
-// Draws what `draw` paints in a box of `size` at `topLeft` from a picture drawn once per `key` and
-// kept: a list repaints many rows at a time, and the rounded outlines of their marks cost more to
-// draw than their text. `key` names everything the drawing depends on but its size.
-void drawKept(QPainter &painter, const QPoint &topLeft, const QSize &size, const QString &key,
-    const std::function<void(QPainter &)> &draw)
-{
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString kept = u"%1|%2x%3@%4"_s.arg(key).arg(size.width()).arg(size.height()).arg(ratio);
-    QPixmap picture;
-    if (!QPixmapCache::find(kept, &picture)) {
-        picture = QPixmap((QSizeF(size) * ratio).toSize());
-        picture.setDevicePixelRatio(ratio);
-        picture.fill(Qt::transparent);
-        QPainter p(&picture);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        draw(p);
-        p.end();
-        QPixmapCache::insert(kept, picture);
-    }
-    painter.drawPixmap(topLeft, picture);
 }
 
 } // namespace
@@ -135,7 +110,7 @@ void TaskRowDelegate::paintTask(
         painter.fillRect(row.adjusted(0, 0, 0, -1), *background);
 
     const QRect box = checkboxRect(row);
-    drawKept(painter, box.topLeft(), box.size(),
+    KeptPicture::draw(painter, box.topLeft(), box.size(),
         u"task-check|%1|%2|%3|%4|%5"_s.arg(int(done))
             .arg(int(selected))
             .arg(theme.muted.rgba())
@@ -152,7 +127,7 @@ void TaskRowDelegate::paintTask(
     if (priority != TaskPriority::none) {
         const QSize badge = PriorityBadge::sizeFor(priority);
         right -= badge.width();
-        drawKept(painter, QPoint(right, row.top() + (content - badge.height()) / 2), badge,
+        KeptPicture::draw(painter, QPoint(right, row.top() + (content - badge.height()) / 2), badge,
             u"task-priority|%1|%2|%3|%4"_s.arg(TaskCodes::code(priority))
                 .arg(theme.danger.rgba())
                 .arg(theme.muted.rgba())

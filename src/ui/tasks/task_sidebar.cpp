@@ -95,16 +95,15 @@ void TaskSidebarRow::paintEvent(QPaintEvent *)
         const int width = DesignFont::textWidth(font, trailing);
         p.setFont(font);
         p.setPen(m_item.countDanger ? theme.danger : theme.muted);
-        p.drawText(QRect(right - width, 0, width, height()), Qt::AlignVCenter | Qt::AlignLeft, trailing);
+        DesignFont::drawLine(p, QRect(right - width, 0, width, height()), trailing);
         right -= width + rowSpacing;
     }
     const QFont font = labelFont(m_selected);
     p.setFont(font);
     p.setPen(m_item.dim && !m_selected ? theme.muted : theme.text);
-    const QRect label(left, 0, std::max(0, right - left), height());
-    p.drawText(label, Qt::AlignVCenter | Qt::AlignLeft,
-        p.fontMetrics().elidedText(
-            QString(m_item.label).replace(u'\n', u' '), Qt::ElideRight, label.width()));
+    // Laid out and elided once per text: every row paints again at each showing of the tab.
+    DesignFont::drawLine(
+        p, QRect(left, 0, std::max(0, right - left), height()), QString(m_item.label).replace(u'\n', u' '));
 }
 
 TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *model, QWidget *parent)

@@ -84,10 +84,6 @@ std::optional<int> TaskSidebarModel::daysLeft(const TaskItem &project, const QDa
     const QDateTime due = project.dueDate();
     if (!due.isValid() || !now.isValid())
         return std::nullopt;
-    if (const QDateTime from = Dates::startOfDay(now); from != m_daysFrom) {
-        m_daysFrom = from;
-        m_daysLeft.clear();
-    }
     auto found = m_daysLeft.constFind(due.toMSecsSinceEpoch());
     if (found == m_daysLeft.cend())
         found = m_daysLeft.insert(due.toMSecsSinceEpoch(), Study::daysLeft(project, now).value_or(0));
@@ -139,6 +135,11 @@ void TaskSidebarModel::refresh()
         item.countDanger = filter.kind == TaskFilter::Kind::overdue && item.count.value_or(0) > 0;
         item.dim = filter.kind == TaskFilter::Kind::completed;
         items.append(item);
+    }
+    // The day is worked out once per refresh, not per project: each look costs a calendar's.
+    if (const QDateTime from = Dates::startOfDay(now); from != m_daysFrom) {
+        m_daysFrom = from;
+        m_daysLeft.clear();
     }
     for (int row = 0; m_projects && row < m_projects->size(); ++row) {
         const TaskItem *project = m_projects->at(row);

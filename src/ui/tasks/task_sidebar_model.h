@@ -64,8 +64,8 @@ Q_SIGNALS:
 private:
     void onChanged(PersistentModel *record, int property);
     void scheduleRefresh();
-    // The days from the day of `now` to the project's exam date, worked out once per exam date and
-    // day: every refresh asks it of every project.
+    // The days from the day of `now` (m_daysFrom, set by refresh) to the project's exam date, worked
+    // out once per exam date and day: every refresh asks it of every project.
     std::optional<int> daysLeft(const TaskItem &project, const QDateTime &now);
 
     QPointer<RecordList<TaskItem>> m_projects;

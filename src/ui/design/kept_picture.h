@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QPoint;
+class QSize;
+
+// Marks drawn from a picture made once and kept: a list repaints many rows at a time, and
+// antialiased outlines cost more to draw than to copy.
+namespace KeptPicture {
+
+// Draws what `draw` paints in a box of `size` at `topLeft` from a picture drawn once per `key`.
+// `key` names everything the drawing depends on but its size, `ground` and the device pixel
+// ratio. The picture is transparent where nothing is drawn, or filled with an opaque `ground`
+// that the mark stands on: a translucent picture as tall as a scroll bar's handle is blended by
+// other threads of the raster engine at every paint, an opaque one is copied at once.
+void draw(QPainter &painter, const QPoint &topLeft, const QSize &size, const QString &key,
+    const std::function<void(QPainter &)> &draw, const QColor &ground = Qt::transparent);
+
+} // namespace KeptPicture
