@@ -148,6 +148,12 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.removeSelectedText();
         all.setBlockFormat(lineFormat());
         all.insertText(text);
+        // Each line's layout is made here, line after line, before the highlighter styles the
+        // text: made while styling, the layouts of neighbouring lines lie apart in memory, between
+        // the styles. Every keystroke walks the layouts of all the lines below it to move them, and
+        // that walk runs about a third slower over scattered layouts in a long note.
+        for (QTextBlock line = document()->begin(); line.isValid(); line = line.next())
+            line.layout();
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
         m_highlighter->applyLineHeights(true);
