@@ -2,8 +2,11 @@
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 #include "core/store/uuid_text.h"
+#include "core/study/kept_day_slots.h"
 #include "core/study/study.h"
+#include "core/study/study_day.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <memory>
@@ -230,6 +233,99 @@ TEST_F(StudyScheduleTest, ADoneProjectHasNoSlotsButStillBlocksAndStudyDays)
     TaskItem *task = project({{{4}, 480, 30, std::nullopt}});
     task->setIsProject(false);
     EXPECT_TRUE(Study::slotsOn(*task, march(5)).isEmpty()) << "only a project has study slots";
+}
+
+// The day's slots kept from pass to pass are always what slotsOn gives now: each thing it reads
+// that changes is worked out again.
+TEST_F(StudyScheduleTest, KeptDaySlotsFollowEverythingSlotsOnReads)
+{
+    // Wednesdays at 08:00, and at 20:00 from the 5th; created Monday 3 March, exam on the 12th.
+    TaskItem *exam
+        = project({{{4}, 480, 30, std::nullopt}, {{4}, 1200, 30, u"2025-03-05"_s}}, march(3, 10), march(12));
+    TaskItem *sameUid = project({{{4}, 600, 30, std::nullopt}}, march(3, 10));
+    sameUid->setUid(exam->uid());
+    Study::KeptDaySlots kept;
+    const auto noStep = [] {};
+    const struct
+    {
+        const char *name;
+        std::function<void()> step;
+        TaskItem *read;
+        QDateTime date;
+        QList<int> starts;
+    } cases[] = {
+        {"the first pass", noStep, exam, march(5), {480, 1200}},
+        {"nothing changed", noStep, exam, march(5, 14), {480, 1200}},
+        {"the timetable edited",
+            [&] {
+                exam->setStudySlots({{{4, 5}, 540, 30, std::nullopt}});
+            },
+            exam, march(5), {540}},
+        {"another day", noStep, exam, march(6), {540}},
+        {"a day without study", noStep, exam, march(7), {}},
+        {"the project done", [&] { exam->setStatus(TaskStatus::done, march(5, 9)); }, exam, march(5), {}},
+        {"the project open again", [&] { exam->setStatus(TaskStatus::open, march(5, 9)); }, exam, march(5),
+            {540}},
+        {"the exam moved before the day", [&] { exam->setDueDate(march(4, 9)); }, exam, march(5), {}},
+        {"the exam moved to the day", [&] { exam->setDueDate(march(5, 23)); }, exam, march(5), {540}},
+        {"created after the day", [&] { exam->setCreatedAt(march(6, 9)); }, exam, march(5), {}},
+        {"created that day", [&] { exam->setCreatedAt(march(5, 23)); }, exam, march(5), {540}},
+        {"another record with the same uid", noStep, sameUid, march(5), {600}},
+        {"the first record after it", noStep, exam, march(5), {540}},
+        {"text that does not decode", [&] { exam->setStudySlotsJSON(u"[{\"days\":"_s); }, exam, march(5), {}},
+        {"a timetable again",
+            [&] {
+                exam->setStudySlots({{{4}, 480, 30, std::nullopt}});
+            },
+            exam, march(5), {480}},
+        {"no longer a project", [&] { exam->setIsProject(false); }, exam, march(5), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.step();
+        kept.beginPass();
+        const QList<StudySlot> slots = kept.on(*c.read, Study::StudyDay::of(c.date));
+        kept.endPass();
+        EXPECT_EQ(starts(slots), c.starts);
+        EXPECT_EQ(slots, Study::slotsOn(*c.read, c.date));
+    }
+}
+
+// A zone with the same midnight as the last one still puts the project's own dates on other days:
+// on 10 May 1987 Seoul went from +9 to +10 at 02:00 and Tokyo stayed at +9, so a project made at
+// 23:30 that day in Tokyo was made on the 11th in Seoul. A pass the zone changed during keeps
+// nothing for the next.
+TEST_F(StudyScheduleTest, KeptDaySlotsAreWorkedOutAgainInAnotherZone)
+{
+    const QByteArray savedZone = qgetenv("TZ");
+    const QDateTime created = QDateTime::fromSecsSinceEpoch(547655400, Qt::UTC); // 14:30 UTC on 10 May 1987
+    const QDateTime afternoon = created.addSecs(-9 * 3600);
+    TaskItem *daily = project({{{1, 2, 3, 4, 5, 6, 7}, 480, 30, std::nullopt}}, created);
+    Study::KeptDaySlots kept;
+    const struct
+    {
+        const char *name;
+        const char *zoneAtStart;
+        const char *zone;
+        QList<int> starts;
+    } cases[] = {
+        {"Tokyo", "Asia/Tokyo", "Asia/Tokyo", {480}},
+        {"Seoul", "Asia/Seoul", "Asia/Seoul", {}},
+        {"Seoul from the middle of a pass begun in Tokyo", "Asia/Tokyo", "Asia/Seoul", {}},
+        {"Tokyo after it", "Asia/Tokyo", "Asia/Tokyo", {480}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TZ", c.zoneAtStart);
+        kept.beginPass();
+        qputenv("TZ", c.zone);
+        const Study::StudyDay day = Study::StudyDay::of(afternoon);
+        EXPECT_EQ(day.key, u"1987-05-10"_s);
+        EXPECT_EQ(day.start, QDateTime::fromSecsSinceEpoch(547570800, Qt::UTC)) << "the same midnight";
+        EXPECT_EQ(starts(kept.on(*daily, day)), c.starts);
+        kept.endPass();
+    }
+    qputenv("TZ", savedZone);
 }
 
 TEST_F(StudyScheduleTest, BlocksAreSortedWallClockIntervals)

@@ -2,6 +2,7 @@
 
 #include "core/store/date_interval.h"
 #include "core/store/study_slot.h"
+#include "core/study/kept_day_slots.h"
 
 #include <QDateTime>
 #include <QList>
@@ -139,6 +140,8 @@ private:
     std::string m_zone;
     QDateTime m_dayStart;
     QString m_day;
+    // The day's slots of the study projects it ran over, kept for the next run.
+    KeptDaySlots m_daySlots;
 };
 
 } // namespace Study

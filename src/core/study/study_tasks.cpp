@@ -7,7 +7,7 @@
 #include "core/study/study_day.h"
 
 #include <QHash>
-#include <QSet>
+#include <QStringBuilder>
 #include <charconv>
 
 using namespace Qt::StringLiterals;
@@ -67,21 +67,22 @@ QUuid taskID(const QUuid &project, const QDateTime &day, int start)
 
 namespace {
 
-bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
+bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today, KeptDaySlots &daySlots)
 {
     const QString prefix = today.key + u'|';
 
+    // Today's handled slots, each with whether this run's pass came upon it; the list changes
+    // when the pass adds a slot or leaves one unvisited.
     const QStringList stored = defaults.value(Settings::studyMadeTasks);
-    QSet<QString> madeBefore;
+    QHash<QString, bool> made;
     bool holdsOtherDays = false;
     for (const QString &entry : stored) {
         if (entry.startsWith(prefix))
-            madeBefore.insert(entry);
+            made.insert(entry, false);
         else
             holdsOtherDays = true;
     }
-    QSet<QString> made = madeBefore;
-    QSet<QString> seen;
+    bool listChanged = false;
     QList<TaskItem *> madeNow;
     bool changed = false;
 
@@ -100,19 +101,23 @@ bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
         return byUid->value(id);
     };
 
+    daySlots.beginPass();
     const QList<TaskItem *> projects = context.fetch<TaskItem>(
         [](const TaskItem &task) { return task.isProject() && !task.studySlotsJSON().isEmpty(); });
     for (TaskItem *project : projects) {
-        const QList<StudySlot> slots = slotsOn(*project, today);
+        const QList<StudySlot> slots = daySlots.on(*project, today);
         if (slots.isEmpty())
             continue;
         const QString projectText = UuidText::format(project->uid());
+        const QString projectPrefix = prefix % projectText % u'|';
         for (const StudySlot &slot : slots) {
-            const QString key = prefix + projectText + u'|' + QString::number(slot.start);
-            seen.insert(key);
-            if (made.contains(key))
+            const QString key = projectPrefix % QString::number(slot.start);
+            if (const auto entry = made.find(key); entry != made.end()) {
+                *entry = true;
                 continue;
-            made.insert(key);
+            }
+            made.insert(key, true);
+            listChanged = true;
             const QUuid id = derivedID(projectText, today.key, slot.start);
             if (find(id))
                 continue;
@@ -129,10 +134,17 @@ bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
             changed = true;
         }
     }
+    daySlots.endPass();
 
     // Slots handled earlier today that no longer apply: their tasks go while open and untouched.
-    for (const QString &entry : made - seen) {
+    QStringList unvisited;
+    for (auto entry = made.cbegin(); entry != made.cend(); ++entry) {
+        if (!*entry)
+            unvisited.append(entry.key());
+    }
+    for (const QString &entry : std::as_const(unvisited)) {
         made.remove(entry);
+        listChanged = true;
         const std::optional<MadeEntry> parsed = parseEntry(entry);
         if (!parsed)
             continue;
@@ -150,8 +162,8 @@ bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
             context.remove(task);
         return false;
     }
-    if (made != madeBefore || holdsOtherDays) {
-        QStringList entries(made.begin(), made.end());
+    if (listChanged || holdsOtherDays) {
+        QStringList entries = made.keys();
         entries.sort();
         defaults.set(Settings::studyMadeTasks, entries);
     }
@@ -163,7 +175,8 @@ bool ensureOn(ModelContext &context, Defaults &defaults, const StudyDay &today)
 bool ensureTodayTasks(ModelContext &context, Defaults &defaults, const QDateTime &now)
 {
     const StudyDay today = StudyDay::of(now);
-    return today.start.isValid() && ensureOn(context, defaults, today);
+    KeptDaySlots daySlots;
+    return today.start.isValid() && ensureOn(context, defaults, today, daySlots);
 }
 
 Upkeep::Outcome Upkeep::run(ModelContext &context, Defaults &defaults, const QDateTime &now)
@@ -181,7 +194,7 @@ Upkeep::Outcome Upkeep::run(ModelContext &context, Defaults &defaults, const QDa
         return Outcome::skipped;
 
     m_context.clear();
-    const bool changed = ensureOn(context, defaults, today);
+    const bool changed = ensureOn(context, defaults, today, m_daySlots);
     if (context.generation() == records && defaults.generation() == settings) {
         m_context = &context;
         m_defaults = &defaults;
