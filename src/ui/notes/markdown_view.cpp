@@ -480,8 +480,10 @@ QWidget *MarkdownView::makeView(
         return frame;
     }
     QList<QWidget *> &alike = spares[spareKey(block.kind, block.kind == Kind::check && isShownDone(block))];
-    QWidget *reused = alike.isEmpty() ? nullptr : alike.takeLast();
-    if (reused)
+    // Taken in the order they stood, a run written anew finds them mostly in the host it fills,
+    // where they stay as they are shown.
+    QWidget *reused = alike.isEmpty() ? nullptr : alike.takeFirst();
+    if (reused && reused->parentWidget() != parent)
         reused->setParent(parent);
     QWidget *view = blockView(block, reused, parent);
     if (block.kind == Kind::heading)
