@@ -97,15 +97,20 @@ StyledText styled(QStringView line)
         }
     }
 
+    // A run is looked at where the style of the characters changes, not once per character.
     StyledText result;
     for (qsizetype k = 0; k < chars.size(); ++k) {
+        if (k > 0 && styleOf[k] == styleOf[k - 1] && highlighted[k] == highlighted[k - 1]) {
+            result.back().text += chars[k];
+            continue;
+        }
         StyledRun run = read[styleOf[k]];
         run.text = chars[k];
         run.highlight = highlighted[k];
         if (!result.isEmpty() && result.back().sameStyle(run))
             result.back().text += run.text;
         else
-            result.append(run);
+            result.append(std::move(run));
     }
     return result;
 }
