@@ -76,9 +76,19 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     setFont(font);
     // Without a width the text is not laid out as it goes in, only once it is asked for at a width.
     m_document.setPageSize(QSizeF(0, 0));
-    m_document.clear();
-    m_document.setDefaultFont(font);
     QTextCursor cursor(&m_document);
+    // Emptied in place: clearing makes the document's frame and formats anew, much of the cost of
+    // a paste over a long note, whose lines come to the views of the lines before. The formats of
+    // the texts shown stay in the document, so every so often it is cleared all the same.
+    if (++m_textsShown % textsPerClear == 0) {
+        m_document.clear();
+    } else {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+        // An empty text is as tall as the face of its paragraph, which a cleared one has none of.
+        cursor.setBlockCharFormat(QTextCharFormat());
+    }
+    m_document.setDefaultFont(font);
     cursor.beginEditBlock();
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
     // is left out of the height.
