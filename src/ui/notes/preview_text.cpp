@@ -76,20 +76,23 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     setFont(font);
     // Without a width the text is not laid out as it goes in, only once it is asked for at a width.
     m_document.setPageSize(QSizeF(0, 0));
-    QTextCursor cursor(&m_document);
+    if (m_document.defaultFont() != font)
+        m_document.setDefaultFont(font);
     // Emptied in place: clearing makes the document's frame and formats anew, much of the cost of
     // a paste over a long note, whose lines come to the views of the lines before. The formats of
     // the texts shown stay in the document, so every so often it is cleared all the same.
-    if (++m_textsShown % textsPerClear == 0) {
+    const bool cleared = ++m_textsShown % textsPerClear == 0;
+    if (cleared)
         m_document.clear();
-    } else {
+    QTextCursor cursor(&m_document);
+    // Within one edit the cursor moves without asking the layout where it stands.
+    cursor.beginEditBlock();
+    if (!cleared) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
         // An empty text is as tall as the face of its paragraph, which a cleared one has none of.
         cursor.setBlockCharFormat(QTextCharFormat());
     }
-    m_document.setDefaultFont(font);
-    cursor.beginEditBlock();
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
     // is left out of the height.
     QTextBlockFormat lines;
