@@ -90,8 +90,6 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     if (!cleared) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
-        // An empty text is as tall as the face of its paragraph, which a cleared one has none of.
-        cursor.setBlockCharFormat(QTextCharFormat());
     }
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
     // is left out of the height.
