@@ -73,7 +73,9 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     m_focusedLink = -1;
     m_pressedLink.clear();
     m_laidOutWidth = -1;
-    setFont(font);
+    // A text shown again in the face it has keeps it, as the text it follows set it.
+    if (!testAttribute(Qt::WA_SetFont) || this->font() != font)
+        setFont(font);
     // Without a width the text is not laid out as it goes in, only once it is asked for at a width.
     m_document.setPageSize(QSizeF(0, 0));
     if (m_document.defaultFont() != font)
@@ -88,7 +90,8 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     // Within one edit the cursor moves without asking the layout where it stands.
     cursor.beginEditBlock();
     if (!cleared) {
-        cursor.select(QTextCursor::Document);
+        // Set rather than moved to: a move to the end asks the layout for the line it is on.
+        cursor.setPosition(m_document.characterCount() - 1, QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
