@@ -2,6 +2,7 @@
 #include "core/notes/note_pages.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
+#include "ui/design/design_font.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/theme.h"
 #include "ui/design/theme_scope.h"
@@ -320,6 +321,90 @@ TEST_F(MarkdownViewTest, ANoteWrittenAnewShowsItsLinesInTheViewsOfTheLinesBefore
     settle();
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_FALSE(boxes()[0]->isChecked());
+}
+
+// Counts the times the widgets it watches are hidden.
+class HideCounter : public QObject
+{
+public:
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        return false;
+    }
+};
+
+TEST_F(MarkdownViewTest, ALongNoteWrittenAnewKeepsItsViewsShownOnTheWay)
+{
+    // Items enough for several hundred views, each line changed, as a paste over the whole note.
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << u"- 항목 %1"_s.arg(i);
+    show(lines.join(u'\n'));
+    HideCounter counter;
+    QList<QPointer<PreviewText>> before;
+    for (PreviewText *text : texts()) {
+        text->installEventFilter(&counter);
+        before.append(text);
+    }
+    ASSERT_EQ(before.size(), lines.size());
+
+    for (QString &line : lines)
+        line += u" 고침"_s;
+    m_note->setContent(lines.join(u'\n'));
+    m_view->refresh();
+    settle();
+    EXPECT_EQ(counter.hides, 0);
+    for (const QPointer<PreviewText> &text : std::as_const(before)) {
+        ASSERT_TRUE(text);
+        EXPECT_TRUE(text->isVisible());
+    }
+    // Each item shows its new line where the line stands, one below the other.
+    for (const int i : {0, 199, 399}) {
+        QWidget *shown = textShowing(u"항목 %1 고침"_s.arg(i));
+        ASSERT_NE(shown, nullptr) << i;
+        EXPECT_EQ(qobject_cast<PreviewText *>(shown)->plainText(), u"항목 %1 고침"_s.arg(i));
+    }
+    const auto top
+        = [this](int i) { return textShowing(u"항목 %1 고침"_s.arg(i))->mapTo(m_view, QPoint()).y(); };
+    EXPECT_LT(top(0), top(199));
+    EXPECT_LT(top(199), top(399));
+}
+
+TEST_F(MarkdownViewTest, ATextShownAgainIsAsTallAsOneMadeForIt)
+{
+    // One text shows texts in other faces in turn, many more than a document keeps before it is
+    // cleared; each time it is as tall, and reads, as a text made for it.
+    const Theme theme = Theme::standard();
+    const QFont body = DesignFont::body(15);
+    const QFont heading = DesignFont::body(22, QFont::DemiBold);
+    StyledRun code;
+    code.text = u"긴 코드 줄"_s;
+    code.code = true;
+    StyledRun strong;
+    strong.text = u"굵게 "_s;
+    strong.strong = true;
+    StyledRun link;
+    link.text = u"링크"_s;
+    link.link = u"https://example.com"_s;
+    StyledRun plain;
+    plain.text = u"아주 긴 문장이 여러 줄로 접혀서 보이도록 충분히 길게 이어지는 본문입니다."_s;
+    const StyledText shown[] = {{code}, {}, {strong, link}, {plain}};
+    PreviewText reused(shown[0], heading, theme.text, 6, theme, u"monospace"_s);
+    for (int round = 0; round < 40; ++round) {
+        const StyledText &text = shown[round % std::size(shown)];
+        const QFont &font = round % 3 == 0 ? heading : body;
+        SCOPED_TRACE(round);
+        reused.setText(text, font, theme.text, 6, theme, u"monospace"_s);
+        const PreviewText fresh(text, font, theme.text, 6, theme, u"monospace"_s);
+        EXPECT_EQ(reused.plainText(), fresh.plainText());
+        for (const int width : {120, 400})
+            EXPECT_EQ(reused.heightForWidth(width), fresh.heightForWidth(width)) << width;
+    }
 }
 
 TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)

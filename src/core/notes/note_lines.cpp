@@ -26,12 +26,13 @@ QList<QStringView> split(QStringView text)
 
 qsizetype lineNumber(QStringView text, qsizetype offset)
 {
+    // Every keystroke counts the lines before the caret, in texts of hundreds of thousands of
+    // units: one pass over the units, without a branch for the compiler to keep it from widening.
     const qsizetype end = std::clamp<qsizetype>(offset, 0, text.size());
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < end; ++i) {
-        if (isBreak(text, i))
-            ++count;
-    }
+    const char16_t *units = text.utf16();
+    qsizetype count = end > 0 && units[0] == u'\n' ? 1 : 0;
+    for (qsizetype i = 1; i < end; ++i)
+        count += qsizetype(units[i] == u'\n') & qsizetype(units[i - 1] != u'\r');
     return count;
 }
 
@@ -54,13 +55,11 @@ qsizetype lineEnd(QStringView text, qsizetype offset)
 Change changedLines(QStringView before, QStringView after)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && before[prefix] == after[prefix])
-        ++prefix;
-    qsizetype suffix = 0;
-    while (
-        suffix < shorter - prefix && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
-        ++suffix;
+    const qsizetype prefix
+        = std::mismatch(before.cbegin(), before.cbegin() + shorter, after.cbegin()).first - before.cbegin();
+    const qsizetype suffix
+        = std::mismatch(before.crbegin(), before.crbegin() + (shorter - prefix), after.crbegin()).first
+        - before.crbegin();
 
     // Whether a unit is a break depends on it and the unit before it, so breaks wholly inside the
     // common prefix, or wholly inside the common suffix, are breaks in both texts.

@@ -4,6 +4,7 @@
 #include "core/text/plain_text.h"
 
 #include <QSet>
+#include <algorithm>
 
 NoteTextFacts::Line NoteTextFacts::read(QStringView line)
 {
@@ -33,6 +34,16 @@ qsizetype NoteTextFacts::update(const QString &text)
     }
     for (const QStringView line : NoteLines::split(changed))
         fresh.append(read(line));
+    // Headings after the change move when it takes a number of lines other than it gives.
+    const bool sameHeadings = fresh.size() == replaced
+        && std::equal(fresh.cbegin(), fresh.cend(), m_lines.cbegin() + first,
+            [](const Line &a, const Line &b) { return a.heading == b.heading; });
+    if (!sameHeadings)
+        m_headings.reset();
+    if (!keeps(first, replaced, fresh, &Line::tags))
+        m_tags.reset();
+    if (!keeps(first, replaced, fresh, &Line::links))
+        m_links.reset();
     for (qsizetype i = first; i < first + replaced; ++i) {
         m_characters -= m_lines[i].characters;
         m_checklists -= m_lines[i].checklist ? 1 : 0;
@@ -49,13 +60,28 @@ qsizetype NoteTextFacts::update(const QString &text)
     return read;
 }
 
+bool NoteTextFacts::keeps(
+    qsizetype first, qsizetype count, const QList<Line> &fresh, QStringList Line::*field) const
+{
+    QStringList before;
+    for (qsizetype i = first; i < first + count; ++i)
+        before += m_lines[i].*field;
+    QStringList after;
+    for (const Line &line : fresh)
+        after += line.*field;
+    return before == after;
+}
+
 QList<NoteText::Heading> NoteTextFacts::headings() const
 {
+    if (m_headings)
+        return *m_headings;
     QList<NoteText::Heading> result;
     for (qsizetype n = 0; n < m_lines.size(); ++n) {
         if (const std::optional<NoteText::Heading> &heading = m_lines[n].heading)
             result.append({heading->level, heading->title, n});
     }
+    m_headings = result;
     return result;
 }
 
@@ -77,10 +103,14 @@ QStringList NoteTextFacts::firstWritten(QStringList Line::*field) const
 
 QStringList NoteTextFacts::tags() const
 {
-    return firstWritten(&Line::tags);
+    if (!m_tags)
+        m_tags = firstWritten(&Line::tags);
+    return *m_tags;
 }
 
 QStringList NoteTextFacts::links() const
 {
-    return firstWritten(&Line::links);
+    if (!m_links)
+        m_links = firstWritten(&Line::links);
+    return *m_links;
 }

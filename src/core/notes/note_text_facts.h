@@ -41,9 +41,17 @@ private:
     static Line read(QStringView line);
     // Keeps the first of each lowercase form, in line order.
     QStringList firstWritten(QStringList Line::*field) const;
+    // Whether lines `fresh` in place of the `count` from `first` leave `field` of the lines, in
+    // order, as it was.
+    bool keeps(qsizetype first, qsizetype count, const QList<Line> &fresh, QStringList Line::*field) const;
 
     QString m_text;
     QList<Line> m_lines;
     qsizetype m_characters = 0; // over the lines, breaks not counted
     qsizetype m_checklists = 0;
+    // The whole text's readings, kept until an update changes what they are made of: a keystroke
+    // that leaves them as they were costs a line, not the note.
+    mutable std::optional<QList<NoteText::Heading>> m_headings;
+    mutable std::optional<QStringList> m_tags;
+    mutable std::optional<QStringList> m_links;
 };

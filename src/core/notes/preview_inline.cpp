@@ -19,9 +19,13 @@ const TextPattern &highlightPattern()
     return pattern;
 }
 
-// Every match of `pattern` replaced by what `replace` makes of it.
-template <class Replace> QString replacingAll(const TextPattern &pattern, QStringView text, Replace replace)
+// Every match of `pattern` replaced by what `replace` makes of it. Every match holds `mark`: a
+// text without it, as most lines are, is not searched.
+template <class Replace>
+QString replacingAll(const TextPattern &pattern, QStringView mark, QStringView text, Replace replace)
 {
+    if (!text.contains(mark))
+        return text.toString();
     QString result;
     qsizetype from = 0;
     for (const TextPattern::Match &m : pattern.findAll(text)) {
@@ -40,31 +44,31 @@ QString rewritten(QStringView line)
     // Where each wiki link's markdown stands in the rewritten line, from its start to its end.
     QList<std::pair<qsizetype, qsizetype>> links;
     qsizetype shift = 0;
-    const QString linked
-        = replacingAll(NoteText::linkPattern(), line, [line, &links, &shift](const TextPattern::Match &m) {
-              const QStringView title = m.captured(line, 1);
-              // Parentheses stay as they are in the address; escaped, a lone one cannot end it early.
-              QString url = InAppLink::linkURL(title);
-              url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
-              const QString link = u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
-              links.append({m.start() + shift, m.start() + shift + link.size()});
-              shift += link.size() - (m.end() - m.start());
-              return link;
-          });
+    const QString linked = replacingAll(
+        NoteText::linkPattern(), u"[[", line, [line, &links, &shift](const TextPattern::Match &m) {
+            const QStringView title = m.captured(line, 1);
+            // Parentheses stay as they are in the address; escaped, a lone one cannot end it early.
+            QString url = InAppLink::linkURL(title);
+            url.replace(u'(', u"\\("_s).replace(u')', u"\\)"_s);
+            const QString link = u"[\\[\\["_s + title.toString() + u"\\]\\] ↗]("_s + url + u')';
+            links.append({m.start() + shift, m.start() + shift + link.size()});
+            shift += link.size() - (m.end() - m.start());
+            return link;
+        });
     const auto insideLink = [&links](qsizetype at) {
         return std::any_of(links.cbegin(), links.cend(),
             [at](const auto &link) { return link.first <= at && at < link.second; });
     };
     // The lead before the "#" is written out again. A "#" inside a wiki link's title stays text: a
     // link inside the link's text would break both.
-    const QString tagged = replacingAll(TextPattern::tag(), linked, [&](const TextPattern::Match &m) {
+    const QString tagged = replacingAll(TextPattern::tag(), u"#", linked, [&](const TextPattern::Match &m) {
         const QStringView tag = m.captured(linked, 3);
         if (PlainText::isAllNumbers(tag) || insideLink(m.start(2)))
             return m.captured(linked, 0).toString();
         return m.captured(linked, 1).toString() + u"[#"_s + tag.toString() + u"]("_s + InAppLink::tagURL(tag)
             + u')';
     });
-    return replacingAll(highlightPattern(), tagged, [&tagged](const TextPattern::Match &m) {
+    return replacingAll(highlightPattern(), u"==", tagged, [&tagged](const TextPattern::Match &m) {
         return QChar(highlightStart) + m.captured(tagged, 1).toString() + QChar(highlightEnd);
     });
 }
@@ -97,15 +101,20 @@ StyledText styled(QStringView line)
         }
     }
 
+    // A run is looked at where the style of the characters changes, not once per character.
     StyledText result;
     for (qsizetype k = 0; k < chars.size(); ++k) {
+        if (k > 0 && styleOf[k] == styleOf[k - 1] && highlighted[k] == highlighted[k - 1]) {
+            result.back().text += chars[k];
+            continue;
+        }
         StyledRun run = read[styleOf[k]];
         run.text = chars[k];
         run.highlight = highlighted[k];
         if (!result.isEmpty() && result.back().sameStyle(run))
             result.back().text += run.text;
         else
-            result.append(run);
+            result.append(std::move(run));
     }
     return result;
 }

@@ -76,8 +76,17 @@ void BlockColumn::split(qsizetype host, qsizetype at)
 
 void BlockColumn::insert(qsizetype at, qsizetype count, const Make &make)
 {
-    if (count <= 0)
-        return;
+    if (count > 0)
+        add(at, count, make);
+    for (const Host &vacant : std::as_const(m_vacant)) {
+        vacant.widget->hide();
+        vacant.widget->deleteLater();
+    }
+    m_vacant.clear();
+}
+
+void BlockColumn::add(qsizetype at, qsizetype count, const Make &make)
+{
     // Into the host holding `at` while it has room; a longer run gets hosts of its own.
     qsizetype host = hostAt(at);
     QList<QWidget *> hosts;
@@ -94,7 +103,14 @@ void BlockColumn::insert(qsizetype at, qsizetype count, const Make &make)
             ++host;
         }
         for (qsizetype first = 0; first < count; first += hostSize) {
-            const Host made{newHost(), at + first, std::min(hostSize, count - first)};
+            Host made{nullptr, at + first, std::min(hostSize, count - first)};
+            if (m_vacant.isEmpty()) {
+                made.widget = newHost();
+            } else {
+                const Host vacant = m_vacant.takeFirst();
+                made.widget = vacant.widget;
+                made.placed = vacant.placed;
+            }
             m_hosts.insert(host++, made);
             hosts.append(made.widget);
         }
@@ -126,11 +142,8 @@ QList<QWidget *> BlockColumn::take(qsizetype at, qsizetype count)
     if (count <= 0)
         return views;
     views.reserve(count);
-    for (qsizetype i = at; i < at + count; ++i) {
-        // A new parent hides the view, and a host left empty no longer deletes it.
-        m_entries[i].widget->setParent(m_owner);
+    for (qsizetype i = at; i < at + count; ++i)
         views.append(m_entries[i].widget);
-    }
     drop(at, count, false);
     return views;
 }
@@ -148,8 +161,13 @@ void BlockColumn::drop(qsizetype at, qsizetype count, bool deleteViews)
         if (h > 0)
             first = m_hosts[h - 1].first + m_hosts[h - 1].count;
         if (to - from == host.count) {
-            host.widget->hide();
-            host.widget->deleteLater();
+            // Emptied by take(), it keeps the views taken from it for the next insert().
+            if (deleteViews) {
+                host.widget->hide();
+                host.widget->deleteLater();
+            } else {
+                m_vacant.append(host);
+            }
             m_hosts.remove(h);
             continue;
         }

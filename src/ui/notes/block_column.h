@@ -40,14 +40,17 @@ public:
     // The room between two views, and the height of one line of text, which the guess of a column
     // never placed counts once per view.
     void setMetrics(int spacing, int lineHeight);
-    // Makes `count` views before `at`, in order, each hidden until it is placed.
+    // Makes `count` views before `at`, in order, each hidden until it is placed. Hosts that take()
+    // left empty hold the new views first; those still empty then go.
     void insert(qsizetype at, qsizetype count, const Make &make);
     // The `count` views from `at` go: hidden at once and deleted once control returns to the event
     // loop, since one of them may be running its own handler. A host they leave empty goes with
     // them as a whole.
     void remove(qsizetype at, qsizetype count);
-    // The `count` views from `at` leave the column as remove() takes them, but stay: hidden,
-    // children of the owner, to be given to insert() again.
+    // The `count` views from `at` leave the column as remove() takes them, but stay where they are,
+    // shown, to be given to insert() again: a view given back to the host it sits in is neither
+    // hidden nor shown again, which for a paste over a long note is most of its cost. Until then
+    // the caller must not return to the event loop; what it does not give back it disposes of.
     QList<QWidget *> take(qsizetype at, qsizetype count);
     // The views that change in place may have changed: they are measured again.
     void invalidate();
@@ -92,6 +95,8 @@ private:
     // The host holding entry `at`, or the last one for the end.
     qsizetype hostAt(qsizetype at) const;
     QWidget *newHost();
+    // insert() of at least one view.
+    void add(qsizetype at, qsizetype count, const Make &make);
     // Takes the entries out; their views are deleted with them when `deleteViews`.
     void drop(qsizetype at, qsizetype count, bool deleteViews);
     // Host `host` ends before entry `at`: the views from there go to a new host after it.
@@ -102,6 +107,7 @@ private:
     QWidget *m_owner;
     QList<Entry> m_entries;
     QList<Host> m_hosts; // in order, none empty
+    QList<Host> m_vacant; // emptied by take(), in order, until the next insert()
     int m_spacing = 0;
     int m_lineHeight = 0;
     // What changed since the last placing: nothing while m_dirtyFrom is `clean`.

@@ -365,7 +365,7 @@ void MarkdownView::spare(const QList<QWidget *> &views, const QList<Kind> &kinds
             continue;
         }
         const auto *box = kind == Kind::check ? views[i]->findChild<MonoCheckbox *>() : nullptr;
-        spares[spareKey(kind, box && box->isChecked())].append(views[i]);
+        spares[spareKey(kind, box && box->isChecked())][views[i]->parentWidget()].append(views[i]);
     }
 }
 
@@ -435,9 +435,11 @@ void MarkdownView::rebuild()
     m_shownCount = blocks.size();
     for (TableGridView *grid : std::as_const(spareGrids))
         dispose(grid);
-    for (const QList<QWidget *> &views : std::as_const(spares)) {
-        for (QWidget *view : views)
-            dispose(view);
+    for (const QHash<QWidget *, QList<QWidget *>> &hosts : std::as_const(spares)) {
+        for (const QList<QWidget *> &views : hosts) {
+            for (QWidget *view : views)
+                dispose(view);
+        }
     }
     if (tablesMoved) {
         m_grids.clear();
@@ -479,9 +481,19 @@ QWidget *MarkdownView::makeView(
         grid->show();
         return frame;
     }
-    QList<QWidget *> &alike = spares[spareKey(block.kind, block.kind == Kind::check && isShownDone(block))];
-    QWidget *reused = alike.isEmpty() ? nullptr : alike.takeLast();
-    if (reused)
+    // One in the host the block goes to stays as it is shown; one from another host moves there.
+    QHash<QWidget *, QList<QWidget *>> &alike
+        = spares[spareKey(block.kind, block.kind == Kind::check && isShownDone(block))];
+    QWidget *reused = nullptr;
+    if (!alike.isEmpty()) {
+        auto host = alike.find(parent);
+        if (host == alike.end())
+            host = alike.begin();
+        reused = host->takeFirst();
+        if (host->isEmpty())
+            alike.erase(host);
+    }
+    if (reused && reused->parentWidget() != parent)
         reused->setParent(parent);
     QWidget *view = blockView(block, reused, parent);
     if (block.kind == Kind::heading)

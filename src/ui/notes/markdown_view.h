@@ -122,8 +122,9 @@ private:
     Note *indexedNote(qsizetype position) const;
     TaskItem *indexedTask(qsizetype position) const;
     TaskItem *taskOf(const PreviewBlocks::Block &check) const;
-    // Views taken out of the column, by the blocks they can show again.
-    using SpareViews = QHash<int, QList<QWidget *>>;
+    // Views taken out of the column, by the blocks they can show again and then by the host they
+    // sit in, in the order they stood.
+    using SpareViews = QHash<int, QHash<QWidget *, QList<QWidget *>>>;
     // Keeps `views`, which showed blocks of `kinds`, to show other blocks; a table's frame goes.
     void spare(
         const QList<QWidget *> &views, const QList<PreviewBlocks::Block::Kind> &kinds, SpareViews &spares);

@@ -73,13 +73,27 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     m_focusedLink = -1;
     m_pressedLink.clear();
     m_laidOutWidth = -1;
-    setFont(font);
+    // A text shown again in the face it has keeps it, as the text it follows set it.
+    if (!testAttribute(Qt::WA_SetFont) || this->font() != font)
+        setFont(font);
     // Without a width the text is not laid out as it goes in, only once it is asked for at a width.
     m_document.setPageSize(QSizeF(0, 0));
-    m_document.clear();
-    m_document.setDefaultFont(font);
+    if (m_document.defaultFont() != font)
+        m_document.setDefaultFont(font);
+    // Emptied in place: clearing makes the document's frame and formats anew, much of the cost of
+    // a paste over a long note, whose lines come to the views of the lines before. The formats of
+    // the texts shown stay in the document, so every so often it is cleared all the same.
+    const bool cleared = ++m_textsShown % textsPerClear == 0;
+    if (cleared)
+        m_document.clear();
     QTextCursor cursor(&m_document);
+    // Within one edit the cursor moves without asking the layout where it stands.
     cursor.beginEditBlock();
+    if (!cleared) {
+        // Set rather than moved to: a move to the end asks the layout for the line it is on.
+        cursor.setPosition(m_document.characterCount() - 1, QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
+    }
     // Qt sets the gap after every line, the last one too; that last gap is no part of the text and
     // is left out of the height.
     QTextBlockFormat lines;

@@ -76,7 +76,11 @@ private:
     StyledText m_runs;
     QColor m_color;
     int m_gap = 0;
+    // How many texts the document shows before it is cleared rather than emptied.
+    static constexpr int textsPerClear = 32;
+
     mutable QTextDocument m_document;
+    int m_textsShown = 0;
     mutable int m_laidOutWidth = -1;
     QList<LinkSpan> m_links;
     QTextCursor m_selection; // anchor and position of what is selected; none while it is empty
