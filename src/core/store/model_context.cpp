@@ -97,7 +97,7 @@ template <class Model> QByteArray loadedColumnList(const StoreSchema::Table<Mode
     return list;
 }
 
-// Puts records read in any order into store order. Row ids leave few gaps, so each record goes
+// Puts records read out of order into store order. Row ids leave few gaps, so each record goes
 // straight to the place of its id; ids spread wide apart (any two of the whole range of row ids,
 // negative ones included) are sorted.
 template <class Model> void putInStoreOrder(std::vector<std::unique_ptr<Model>> &records)
@@ -105,8 +105,6 @@ template <class Model> void putInStoreOrder(std::vector<std::unique_ptr<Model>> 
     const auto storeOrder = [](const std::unique_ptr<Model> &a, const std::unique_ptr<Model> &b) {
         return a->persistentID() < b->persistentID();
     };
-    if (std::is_sorted(records.begin(), records.end(), storeOrder))
-        return;
     const auto [lowest, highest] = std::minmax_element(records.begin(), records.end(), storeOrder);
     const qint64 low = (*lowest)->persistentID();
     // The distance between two ids always fits unsigned.
@@ -243,12 +241,8 @@ ModelContext::~ModelContext()
 
 bool ModelContext::loadAll(QString *error)
 {
-    const bool loaded = load<TaskItem>(error) && deferNotes(error) && load<PomodoroSession>(error)
+    return load<TaskItem>(error) && deferNotes(error) && load<PomodoroSession>(error)
         && load<DietProfile>(error) && load<DietLog>(error);
-    // Linking the tasks to their projects left nothing to write.
-    forgetUnsaved();
-    m_hasChanges = false;
-    return loaded;
 }
 
 template <class Model> bool ModelContext::load(QString *error)
@@ -262,7 +256,6 @@ template <class Model> bool ModelContext::load(QString *error)
     if (!readRows(select, loaded, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(),
             &projectRows, error))
         return false;
-    putInStoreOrder(loaded);
     m_recordsRead += qint64(loaded.size());
     if (!markStoredNonEmpty(table, loaded, error))
         return false;
@@ -282,11 +275,18 @@ bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint6
         return false;
     }
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+    // Whether the rows came in store order, as a table read without an index gives them: told by
+    // the ids as they come, without a second pass over records spread through memory.
+    bool inStoreOrder = true;
+    std::optional<qint64> previous;
     int result;
     while ((result = select.step()) == SQLITE_ROW) {
         const qint64 rowID = select.columnInteger(0);
         if (rowID < from || rowID > upTo)
             continue;
+        if (previous && rowID < *previous)
+            inStoreOrder = false;
+        previous = rowID;
         auto record = std::make_unique<Model>(PersistentModel::Restore());
         record->m_rowID = rowID;
         record->m_table = std::uint8_t(indexOf<Model>());
@@ -315,6 +315,8 @@ bool ModelContext::readRows(SqliteStatement &select, Records<Model> &into, qint6
         *error = lastError(m_db);
         return false;
     }
+    if (!inStoreOrder)
+        putInStoreOrder(into);
     return true;
 }
 
@@ -354,7 +356,6 @@ bool ModelContext::readNotes(bool all, QString *error)
         SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
         if (!readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error))
             return false;
-        putInStoreOrder(read);
         m_notesFrom.reset();
     } else {
         SqliteStatement select(m_db,
@@ -445,11 +446,10 @@ void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>>
     for (const auto &[task, projectRow] : projectRows) {
         const auto found = std::lower_bound(m_tasks.begin(), m_tasks.end(), projectRow,
             [](const std::unique_ptr<TaskItem> &record, qint64 id) { return record->m_rowID < id; });
-        // The id of a row that is gone reads as no project.
-        if (found != m_tasks.end() && (*found)->m_rowID == projectRow) {
-            task->setProject(found->get());
-            task->m_changedProperties = 0;
-        }
+        // The id of a row that is gone reads as no project. Linked as it was stored, the task has
+        // nothing to announce and nothing for a save to write.
+        if (found != m_tasks.end() && (*found)->m_rowID == projectRow)
+            quietly(*task, [task, project = found->get()] { task->setProject(project); });
     }
 }
 

@@ -143,7 +143,7 @@ private:
     ModelContext(sqlite3 *db, const QString &path);
     bool loadAll(QString *error);
     template <class Model> bool load(QString *error);
-    // Reads the rows `select` gives whose ids lie in [from, upTo], in the order it gives them.
+    // Reads the rows `select` gives whose ids lie in [from, upTo] into `into` (empty), in store order.
     template <class Model>
     bool readRows(SqliteStatement &select, Records<Model> &into, qint64 from, qint64 upTo,
         std::vector<std::pair<TaskItem *, qint64>> *projectRows, QString *error);

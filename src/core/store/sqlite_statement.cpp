@@ -71,10 +71,14 @@ QString SqliteValue::text() const
 {
     // The decoder sizes the string for one UTF-16 unit per byte, and text beyond ASCII takes fewer
     // (a Hangul syllable: three bytes, one unit). A record keeps what it read as long as it lives,
-    // so give back the rest: a body in Korean would hold up to three times the room it needs.
-    QString text = QString::fromUtf8(utf8());
-    text.squeeze();
-    return text;
+    // so it gets a string of its own size: a body in Korean would hold up to three times the room it
+    // needs. A copy of that size costs less than giving back the rest of the decoded string, and
+    // opening a store reads a title for every task.
+    const QByteArrayView bytes = utf8();
+    QString text = QString::fromUtf8(bytes);
+    if (text.size() == bytes.size())
+        return text; // one unit per byte, as ASCII takes: no room to spare
+    return QString(text.constData(), text.size());
 }
 
 QByteArray SqliteValue::blob() const

@@ -5,6 +5,7 @@
 #include <QCache>
 #include <QCoreApplication>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
@@ -71,6 +72,8 @@ public:
     QCache<PictureKey, QPixmap> pictures{pictureCapacity};
     // The widths of texts measured lately, by font and text (the key's width unused).
     QCache<LineKey, int> widths{lineCapacity};
+    // The line height of each font measured, of which the type scale has few.
+    QHash<QFont, int> heights;
 };
 
 LaidOutLines &laidOut()
@@ -125,7 +128,13 @@ int textWidth(const QFont &font, const QString &text)
 
 int lineHeight(const QFont &font)
 {
-    return static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+    // Rows ask for it at every layout, a list of many rows as many times: each font is measured once.
+    QHash<QFont, int> &heights = laidOut().heights;
+    if (const auto kept = heights.constFind(font); kept != heights.cend())
+        return *kept;
+    const int height = static_cast<int>(std::ceil(QFontMetricsF(font).height()));
+    heights.insert(font, height);
+    return height;
 }
 
 void drawLine(QPainter &painter, const QRectF &box, const QString &text)

@@ -71,11 +71,14 @@ void TaskListModel::show(const TaskFilter &filter, TaskSort sort)
     m_options.filter = filter;
     m_options.sort = sort;
     m_options.now = m_clock.now();
+    const quint64 regroups = m_regroups;
     if (m_source)
         m_source->setQuery(TaskGrouping::sourceQuery(filter, sort, m_options.now));
-    // The same query keeps the source's rows and announces nothing; the sections may differ all the
-    // same (another filter with the same source, a new day).
-    regroup();
+    // A new query resets the source, which regrouped the rows under these options already: a list
+    // of every open task is grouped once. The same query keeps the source's rows and announces
+    // nothing; the sections may differ all the same (another filter with the same source, a new day).
+    if (m_regroups == regroups)
+        regroup();
 }
 
 void TaskListModel::setShowCompleted(bool show)
@@ -148,6 +151,7 @@ TaskGrouping::Options TaskListModel::options() const
 
 void TaskListModel::regroup()
 {
+    ++m_regroups;
     QList<TaskItem *> rows;
     if (m_source) {
         // The completed list shows only its first rows.

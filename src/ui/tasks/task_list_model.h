@@ -133,4 +133,6 @@ private:
     QHash<quintptr, Row> m_rows;
     // The source's rows about to be removed, between its two announcements.
     QList<TaskItem *> m_leaving;
+    // Moves on with every regroup, so that show() can tell whether the source's reset did one.
+    quint64 m_regroups = 0;
 };
