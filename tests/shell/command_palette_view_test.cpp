@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,6 +31,38 @@ void type(QWidget *widget, const QString &text)
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(widget, &release);
     }
+}
+
+// The captions on show over the palette's rows.
+QStringList shownCaptions(const CommandPaletteView *view)
+{
+    QStringList captions;
+    for (const SectionLabel *caption : view->findChildren<SectionLabel *>()) {
+        if (caption->isVisible())
+            captions << caption->text();
+    }
+    return captions;
+}
+
+// What the list shows, top to bottom: each caption as "# text", each row as its glyph, title and
+// detail, the text of an empty list, and the list's height.
+QStringList shownList(const CommandPaletteView *view)
+{
+    QStringList shown;
+    const QLayout *layout = view->list()->widget()->layout();
+    for (int i = 0; i < layout->count(); ++i) {
+        const QWidget *widget = layout->itemAt(i)->widget();
+        if (!widget || !widget->isVisible())
+            continue;
+        if (const auto *caption = qobject_cast<const SectionLabel *>(widget))
+            shown << u"# "_s + caption->text();
+        else if (const auto *row = qobject_cast<const CommandPaletteRow *>(widget))
+            shown << row->title() + u" | "_s + row->shownDetail() + (row->isActive() ? u" *"_s : QString());
+        else if (const auto *label = qobject_cast<const QLabel *>(widget))
+            shown << label->text();
+    }
+    shown << QString::number(view->list()->height());
+    return shown;
 }
 
 } // namespace
@@ -111,9 +144,7 @@ TEST_F(CommandPaletteViewTest, OpensWithTheEightCommands)
     ASSERT_EQ(view->rows().size(), 8);
     EXPECT_TRUE(view->rows().first()->isActive());
     EXPECT_EQ(view->footerCount(), u"8 RESULTS"_s);
-    const QList<SectionLabel *> captions = view->findChildren<SectionLabel *>();
-    ASSERT_EQ(captions.size(), 1);
-    EXPECT_EQ(captions.first()->text(), u"Commands"_s);
+    EXPECT_EQ(shownCaptions(view), QStringList{u"Commands"_s});
     EXPECT_EQ(view->card()->width(), CommandPaletteView::cardMaxWidth);
     EXPECT_EQ(view->card()->y(), CommandPaletteView::cardTop);
     save(u"palette-empty-light"_s);
@@ -132,10 +163,7 @@ TEST_F(CommandPaletteViewTest, ArrowsMoveTheHighlightAndReturnRunsIt)
     type(view->input(), u"캘린더"_s);
     ASSERT_EQ(view->rows().size(), 6);
     EXPECT_EQ(view->footerCount(), u"6 RESULTS"_s);
-    QStringList captions;
-    for (const SectionLabel *caption : view->findChildren<SectionLabel *>())
-        captions << caption->text();
-    EXPECT_EQ(captions, (QStringList{u"Commands"_s, u"Create"_s}));
+    EXPECT_EQ(shownCaptions(view), (QStringList{u"Commands"_s, u"Create"_s}));
 
     QTest::keyClick(view->input(), Qt::Key_Up);
     EXPECT_EQ(view->palette()->highlighted(), 0) << "no wrap-around at the top";
@@ -163,7 +191,7 @@ TEST_F(CommandPaletteViewTest, AnEmptyListSaysSo)
     EXPECT_EQ(view->footerCount(), u"0 RESULTS"_s);
     bool saysNone = false;
     for (const QLabel *label : view->findChildren<QLabel *>())
-        saysNone = saysNone || label->text() == u"결과 없음";
+        saysNone = saysNone || (label->text() == u"결과 없음" && label->isVisible());
     EXPECT_TRUE(saysNone);
     QTest::keyClick(view->input(), Qt::Key_Down);
     EXPECT_EQ(view->palette()->highlighted(), 0);
@@ -258,6 +286,61 @@ TEST_F(CommandPaletteViewTest, TheListScrollsToTheHighlight)
     const QPoint bottom = last->mapTo(view->list()->viewport(), QPoint(0, last->height()));
     EXPECT_GT(bar->value(), 0);
     EXPECT_LE(bottom.y(), view->list()->viewport()->height()) << "the highlighted row is in view";
+}
+
+TEST_F(CommandPaletteViewTest, EachKeystrokeShowsTheListAFreshPaletteShows)
+{
+    fillStore();
+    for (int i = 0; i < 6; ++i)
+        m_context->insert(
+            std::make_unique<TaskItem>(u"회의 준비 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+    CommandPaletteView *view = open();
+    QList<const CommandPaletteRow *> made;
+    // Lines that grow and shrink the list, change its sections and empty it, typed or deleted in
+    // one palette: each shows what a palette opened on that line shows.
+    const struct
+    {
+        QString typed; // empty: a character deleted
+        QString line;
+    } keys[] = {{u"회"_s, u"회"_s}, {u"의"_s, u"회의"_s}, {u"록"_s, u"회의록"_s}, {u"q"_s, u"회의록q"_s},
+        {QString(), u"회의록"_s}, {QString(), u"회의"_s}, {QString(), u"회"_s}, {QString(), QString()}};
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.line.toStdString());
+        if (key.typed.isEmpty())
+            QTest::keyClick(view->input(), Qt::Key_Backspace);
+        else
+            type(view->input(), key.typed);
+        ASSERT_EQ(view->input()->text(), key.line);
+        QCoreApplication::processEvents();
+        auto *fresh = new CommandPaletteView(m_environment, m_index.get(), &m_host);
+        fresh->input()->setText(key.line);
+        fresh->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shownList(view), shownList(fresh));
+        delete fresh;
+        view->raise();
+        view->input()->setFocus();
+        for (qsizetype i = 0; i < std::min(made.size(), view->rows().size()); ++i)
+            EXPECT_EQ(view->rows().at(i), made.at(i)) << "row " << i << " is kept, not made again";
+        for (qsizetype i = made.size(); i < view->rows().size(); ++i)
+            made.append(view->rows().at(i));
+    }
+
+    // A kept row runs the item it shows now.
+    type(view->input(), u"회의실"_s);
+    const QList<CommandPaletteRow *> &rows = view->rows();
+    const auto task = std::find_if(rows.cbegin(), rows.cend(),
+        [](const CommandPaletteRow *row) { return row->title() == u"회의실 예약 확인"; });
+    ASSERT_NE(task, rows.cend());
+    ASSERT_TRUE(made.contains(*task));
+    QTest::mouseClick(*task, Qt::LeftButton);
+    EXPECT_FALSE(m_state->showPalette());
+    QCoreApplication::processEvents();
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    const auto chosen = std::find_if(tasks.cbegin(), tasks.cend(),
+        [this](const TaskItem *t) { return t->uid() == m_state->selectedTaskID(); });
+    ASSERT_NE(chosen, tasks.cend());
+    EXPECT_EQ((*chosen)->title(), u"회의실 예약 확인"_s);
 }
 
 TEST_F(CommandPaletteViewTest, ALongDetailNeverHidesTheTitle)

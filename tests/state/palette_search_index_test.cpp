@@ -168,3 +168,41 @@ TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHol
         EXPECT_EQ(index.firstHolding(notes, line, count, &examined), c.found);
     }
 }
+
+// A line with a unit that no record's texts hold is told held by none at once; a line any text
+// holds, a title, a task's note or a note's content, never is, nor one an edit brings in.
+TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
+{
+    auto *task = m_context->insert(
+        std::make_unique<TaskItem>(u"출시 일정"_s, QDateTime(), TaskPriority::none, false));
+    task->setNote(u"예산 검토"_s);
+    Note *note = m_context->insert(std::make_unique<Note>(u"회의록"_s, u"다음 주 발표 준비"_s));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    PaletteSearchIndex index(m_context.get());
+    const auto none = [&index](const QString &line) {
+        const PaletteSearchIndex::Line folded(PlainText::searchKey(line));
+        return QList<bool>{index.noTaskHolds(folded), index.noNoteHolds(folded)};
+    };
+    EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "not all taken in yet";
+    takeInAll(index);
+    const struct
+    {
+        QString line;
+        QList<bool> none; // no task holds it, no note holds it
+    } cases[] = {
+        {u"출시q"_s, {true, true}},
+        {u"출시"_s, {false, true}},
+        {u"검토"_s, {false, true}},
+        {u"회의록"_s, {true, false}},
+        {u"발표 준비"_s, {true, false}},
+        {u"시 일"_s, {false, true}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(none(c.line), c.none);
+    }
+    note = m_context->fetch<Note>().first();
+    note->setContent(u"출시q 확인"_s);
+    m_context->fetch<TaskItem>().first()->setTitle(u"출시q 배포"_s);
+    EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "edited to hold it";
+}

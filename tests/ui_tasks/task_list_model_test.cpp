@@ -289,6 +289,70 @@ TEST_F(TaskListModelTest, RowsCarryWhatTheDelegateDraws)
     EXPECT_FALSE(at(1, TaskListModel::projectColorRole).isValid());
 }
 
+// Reads the time as a ManualClock does, counting the reads.
+class CountingClock : public ManualClock
+{
+public:
+    using ManualClock::ManualClock;
+    QDateTime now() const override
+    {
+        ++reads;
+        return ManualClock::now();
+    }
+    mutable int reads = 0;
+};
+
+TEST(TaskListModelDangerTest, AnOverdueMetaIsInDangerUntilTheTaskChanges)
+{
+    QTemporaryDir dir;
+    QString error;
+    const std::unique_ptr<ModelContext> context
+        = ModelContext::open(dir.filePath(u"Brindlewick.store"_s), &error);
+    ASSERT_TRUE(context) << error.toStdString();
+    StoreLists lists(context.get());
+    CountingClock clock(day(5, 14, 0));
+    RecordingReminders reminders;
+    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    TaskItem *late
+        = context->insert(std::make_unique<TaskItem>(u"late"_s, day(3), TaskPriority::none, false));
+    TaskItem *later
+        = context->insert(std::make_unique<TaskItem>(u"later"_s, day(2), TaskPriority::none, false));
+    context->insert(std::make_unique<TaskItem>(u"today"_s, day(5), TaskPriority::none, false));
+    model.show(TaskFilter::today(), TaskSort::due);
+    // The rows as shown, each task with whether its meta text is in danger ("!").
+    const auto shown = [&model] {
+        QStringList out;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const QModelIndex index = model.index(row);
+            if (index.data(TaskListModel::isCaptionRole).toBool())
+                out << u"# "_s + index.data(TaskListModel::captionRole).toString();
+            else
+                out << index.data().toString()
+                        + (index.data(TaskListModel::metaDangerRole).toBool() ? u" !"_s : u""_s);
+        }
+        return out;
+    };
+    clock.reads = 0;
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"later !"_s, u"late !"_s}));
+    EXPECT_EQ(clock.reads, 0) << "a paint of the rows reads no clock";
+
+    model.toggle(*late);
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"later !"_s, u"late"_s}))
+        << "done, in its place for a second";
+    model.toggle(*late);
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"later !"_s, u"late !"_s}));
+    later->setDueDate(day(4));
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"late !"_s, u"later !"_s}))
+        << "moved within the section";
+    clock.advance(std::chrono::hours(24));
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"late !"_s, u"later !"_s}))
+        << "overdue stays overdue";
+    model.show(TaskFilter::today(), TaskSort::due);
+    EXPECT_EQ(shown(), (QStringList{u"# OVERDUE"_s, u"late !"_s, u"later !"_s, u"today !"_s}))
+        << "a new day's list";
+}
+
 TEST_F(TaskListModelTest, DraggedRowsCarryTheirPayload)
 {
     TaskItem *a = add(u"a"_s, day(5));

@@ -3,17 +3,35 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPixmapCache>
-
-using namespace Qt::StringLiterals;
+#include <bit>
 
 namespace KeptPicture {
 
-void draw(QPainter &painter, const QPoint &topLeft, const QSize &size, const QString &key,
-    const std::function<void(QPainter &)> &draw, const QColor &ground)
+namespace {
+
+// The key is looked up, never shown: a number goes in as its four 16-bit parts.
+void append(QString &key, quint64 value)
+{
+    for (int shift = 0; shift < 64; shift += 16)
+        key.append(QChar(char16_t(value >> shift)));
+}
+
+} // namespace
+
+void draw(QPainter &painter, const QPoint &topLeft, const QSize &size, QStringView name,
+    std::initializer_list<quint64> parts, const std::function<void(QPainter &)> &draw, const QColor &ground)
 {
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const QString kept
-        = u"%1|%2x%3@%4|%5"_s.arg(key).arg(size.width()).arg(size.height()).arg(ratio).arg(ground.rgba());
+    // The name ends at a U+0000, which no name holds, so no two names and parts read alike.
+    QString kept;
+    kept.reserve(name.size() + 1 + 4 * (qsizetype(parts.size()) + 3));
+    kept.append(name);
+    kept.append(QChar(u'\0'));
+    for (const quint64 part : parts)
+        append(kept, part);
+    append(kept, quint64(quint32(size.width())) << 32 | quint32(size.height()));
+    append(kept, std::bit_cast<quint64>(double(ratio)));
+    append(kept, ground.rgba());
     QPixmap picture;
     if (!QPixmapCache::find(kept, &picture)) {
         picture = QPixmap((QSizeF(size) * ratio).toSize());

@@ -446,11 +446,8 @@ void MonoStyle::drawComplexControl(
     const QRect box = handle.toAlignedRect();
     const QPointF offset = handle.topLeft() - box.topLeft();
     KeptPicture::draw(
-        *painter, box.topLeft(), box.size(),
-        u"scroll-handle|%1|%2|%3|%4"_s.arg(ink.rgba())
-            .arg(int(thickness))
-            .arg(qRound(offset.x() * 64))
-            .arg(qRound(offset.y() * 64)),
+        *painter, box.topLeft(), box.size(), u"scroll-handle",
+        {ink.rgba(), quint64(thickness), quint64(qRound(offset.x() * 64)), quint64(qRound(offset.y() * 64))},
         [&](QPainter &p) {
             p.setPen(Qt::NoPen);
             p.setBrush(ink);

@@ -21,14 +21,20 @@ QFont titleFont(bool active)
 
 } // namespace
 
-CommandPaletteRow::CommandPaletteRow(
-    const QString &glyph, const QString &title, const QString &detail, QWidget *parent)
+CommandPaletteRow::CommandPaletteRow(QWidget *parent)
     : QWidget(parent)
-    , m_glyph(glyph)
-    , m_title(title)
-    , m_detail(detail)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void CommandPaletteRow::setTexts(const QString &glyph, const QString &title, const QString &detail)
+{
+    if (glyph == m_glyph && title == m_title && detail == m_detail)
+        return;
+    m_glyph = glyph;
+    m_title = title;
+    m_detail = detail;
+    update();
 }
 
 void CommandPaletteRow::setActive(bool active)

@@ -4,15 +4,16 @@
 
 // One row of the command palette: the glyph in a 16-wide box, the title, and the detail at the
 // right end, on the selection colour while highlighted. No hover effect: only the highlight shows
-// what Return runs. A click emits clicked().
+// what Return runs. A click emits clicked(). The palette keeps its rows from one list to the next
+// and gives each the texts of the item it shows now.
 class CommandPaletteRow : public QWidget
 {
     Q_OBJECT
 
 public:
-    CommandPaletteRow(
-        const QString &glyph, const QString &title, const QString &detail, QWidget *parent = nullptr);
+    explicit CommandPaletteRow(QWidget *parent = nullptr);
 
+    void setTexts(const QString &glyph, const QString &title, const QString &detail);
     QString title() const { return m_title; }
     // The title and detail as drawn at the row's current width: a detail takes at most half the
     // room, so a long project name never hides the title; each ends in "…" where it is cut.

@@ -3,7 +3,6 @@
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/icons.h"
-#include "ui/design/layout_items.h"
 #include "ui/design/plain_label.h"
 #include "ui/design/section_label.h"
 #include "ui/design/theme_scope.h"
@@ -74,6 +73,7 @@ CommandPaletteView::CommandPaletteView(
     , m_scroll(new QScrollArea(m_card))
     , m_rowsHost(new QWidget)
     , m_rowsLayout(new QVBoxLayout(m_rowsHost))
+    , m_empty(PlainLabel::make(u"결과 없음"_s, DesignFont::body(13), m_rowsHost, PlainLabel::Tone::muted))
     , m_count(PlainLabel::make(QString(), DesignFont::mono(10), m_card, PlainLabel::Tone::muted))
 {
     setAttribute(Qt::WA_NoMousePropagation);
@@ -101,6 +101,10 @@ CommandPaletteView::CommandPaletteView(
 
     m_rowsLayout->setContentsMargins(0, 0, 0, 8);
     m_rowsLayout->setSpacing(0);
+    // The label's own margin: a frame's contents margins are reset when it is polished.
+    m_empty->setMargin(16);
+    m_rowsLayout->addWidget(m_empty);
+    m_rowsLayout->addStretch(1);
     m_scroll->setWidget(m_rowsHost);
     m_scroll->setWidgetResizable(true);
     m_scroll->setFrameShape(QFrame::NoFrame);
@@ -126,12 +130,12 @@ CommandPaletteView::CommandPaletteView(
 
     connect(m_input, &QLineEdit::textChanged, m_palette, &CommandPalette::setQuery);
     connect(m_input, &QLineEdit::returnPressed, m_palette, &CommandPalette::run);
-    connect(m_palette, &CommandPalette::resultsChanged, this, &CommandPaletteView::rebuildRows);
+    connect(m_palette, &CommandPalette::resultsChanged, this, &CommandPaletteView::showResults);
     connect(m_palette, &CommandPalette::highlightedChanged, this, &CommandPaletteView::showHighlight);
 
     parent->installEventFilter(this);
     setGeometry(parent->rect());
-    rebuildRows();
+    showResults();
 }
 
 QString CommandPaletteView::footerCount() const
@@ -139,41 +143,42 @@ QString CommandPaletteView::footerCount() const
     return m_count->text();
 }
 
-void CommandPaletteView::rebuildRows()
+void CommandPaletteView::addRow()
 {
-    // Rows and captions are rebuilt for every list; a list holds at most a few dozen of them. Each
-    // is shown at once so that the list's height counts it.
-    LayoutItems::clear(m_rowsLayout, LayoutItems::Disposal::now);
-    m_rows.clear();
+    const int at = int(m_madeRows.size());
+    auto *caption = new SectionLabel(QString(), m_rowsHost);
+    caption->setContentsMargins(16, 10, 16, 4);
+    auto *row = new CommandPaletteRow(m_rowsHost);
+    connect(row, &CommandPaletteRow::clicked, this, [this, at] {
+        m_palette->setHighlighted(at);
+        m_palette->run();
+    });
+    // Before the text of an empty list and the stretch.
+    m_rowsLayout->insertWidget(2 * at, caption);
+    m_rowsLayout->insertWidget(2 * at + 1, row);
+    m_captions.append(caption);
+    m_madeRows.append(row);
+}
 
+void CommandPaletteView::showResults()
+{
+    // A list holds at most a few dozen rows. Each is shown or hidden at once so that the list's
+    // height counts only those on show.
     const QList<CommandPalette::Item> &items = m_palette->results();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const CommandPalette::Item &item = items.at(i);
-        if (i == 0 || item.section != items.at(i - 1).section) {
-            auto *caption = new SectionLabel(item.section, m_rowsHost);
-            caption->setContentsMargins(16, 10, 16, 4);
-            m_rowsLayout->addWidget(caption);
-            caption->show();
-        }
-        auto *row = new CommandPaletteRow(item.glyph, item.title, item.detail, m_rowsHost);
-        row->setActive(i == m_palette->highlighted());
-        connect(row, &CommandPaletteRow::clicked, this, [this, i] {
-            m_palette->setHighlighted(int(i));
-            m_palette->run();
-        });
-        m_rowsLayout->addWidget(row);
-        row->show();
-        m_rows.append(row);
+    while (m_madeRows.size() < items.size())
+        addRow();
+    for (qsizetype i = 0; i < m_madeRows.size(); ++i) {
+        const bool shown = i < items.size();
+        const bool startsSection = shown && (i == 0 || items.at(i).section != items.at(i - 1).section);
+        if (shown)
+            m_madeRows.at(i)->setTexts(items.at(i).glyph, items.at(i).title, items.at(i).detail);
+        if (startsSection)
+            m_captions.at(i)->setText(items.at(i).section);
+        m_madeRows.at(i)->setVisible(shown);
+        m_captions.at(i)->setVisible(startsSection);
     }
-    if (items.isEmpty()) {
-        auto *empty
-            = PlainLabel::make(u"결과 없음"_s, DesignFont::body(13), m_rowsHost, PlainLabel::Tone::muted);
-        // The label's own margin: a frame's contents margins are reset when it is polished.
-        empty->setMargin(16);
-        m_rowsLayout->addWidget(empty);
-        empty->show();
-    }
-    m_rowsLayout->addStretch(1);
+    m_rows = m_madeRows.first(items.size());
+    m_empty->setVisible(items.isEmpty());
     m_count->setText(QString::number(items.size()) + u" RESULTS"_s);
 
     m_rowsLayout->activate();

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
+class SectionLabel;
 
 // The command palette over the main window: a dimmed backdrop covering its parent and, near the
 // top, the card with the input line, the rows under their section captions, and the footer with
@@ -49,7 +50,9 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void rebuildRows();
+    void showResults();
+    // One more row at the end of the list, with the caption that stands above it.
+    void addRow();
     void showHighlight(int index);
     void placeCard();
     // The shadow and outline of a short card of the card's width, drawn when the width or the theme
@@ -64,8 +67,13 @@ private:
     QScrollArea *m_scroll;
     QWidget *m_rowsHost;
     QVBoxLayout *m_rowsLayout;
+    QLabel *m_empty;
     QLabel *m_count;
-    QList<CommandPaletteRow *> m_rows;
+    // Every row made so far, each under its caption (shown where its row begins a section): a
+    // keystroke gives the rows it keeps the texts of its list instead of making them again.
+    QList<CommandPaletteRow *> m_madeRows;
+    QList<SectionLabel *> m_captions;
+    QList<CommandPaletteRow *> m_rows; // the first of m_madeRows, one per item of the list
     // Every keystroke that changes the list repaints the card: the rings of its shadow cost more to
     // fill than the rows, so they are kept, with what they were drawn for, whatever the list's length.
     QPixmap m_frame;

@@ -163,14 +163,23 @@ QList<Model *> CommandPalette::firstMatches(
     const RecordList<Model> &list, Scans &scans, const PaletteSearchIndex::Line &line, int limit)
 {
     const QString &folded = line.folded;
-    // The earlier search nearest to this line: of those whose line this one holds, the longest,
-    // the latest of equals.
+    Scan next{folded, {}, 0};
+    // A line with a unit that none of the records' texts has is in none of them: no row is looked
+    // at. Else the earlier search nearest to this line: of those whose line this one holds, the
+    // longest, the latest of equals.
+    bool heldByNone = false;
+    if constexpr (std::is_same_v<Model, Note>)
+        heldByNone = m_index->noNoteHolds(line);
+    else
+        heldByNone = m_index->noTaskHolds(line);
     const Scan *nearest = nullptr;
+    if (heldByNone)
+        next.examined = int(list.size());
     for (const Scan &scan : std::as_const(scans)) {
-        if (folded.contains(scan.folded) && (!nearest || scan.folded.size() >= nearest->folded.size()))
+        if (!heldByNone && folded.contains(scan.folded)
+            && (!nearest || scan.folded.size() >= nearest->folded.size()))
             nearest = &scan;
     }
-    Scan next{folded, {}, 0};
     // Looks at `rows` in turn until the limit is reached; gives how many it looked at.
     const auto look = [&](const QList<int> &rows) {
         QList<Model *> records;

@@ -1,5 +1,7 @@
 #include "ui/state/gram_signature.h"
 
+#include "ui/state/unit_presence.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -61,7 +63,7 @@ GramSignature::Probe::Probe(QStringView line)
     }
 }
 
-GramSignature::GramSignature(QStringView text)
+GramSignature::GramSignature(QStringView text, UnitPresence *seenUnits)
 {
     if (text.isEmpty())
         return;
@@ -87,8 +89,12 @@ GramSignature::GramSignature(QStringView text)
         set(pairGram(unit[i - 1], unit[i]));
     }
     for (unsigned w = 0; w < wideWords; ++w) {
-        for (quint64 marked = units[w]; marked; marked &= marked - 1)
-            set(unitGram(char16_t(w * 64 + unsigned(std::countr_zero(marked)))));
+        for (quint64 marked = units[w]; marked; marked &= marked - 1) {
+            const auto each = char16_t(w * 64 + unsigned(std::countr_zero(marked)));
+            set(unitGram(each));
+            if (seenUnits)
+                seenUnits->add(each);
+        }
     }
     const qsizetype words = std::clamp<qsizetype>((grams * bitsPerGram + 63) / 64, 1, wideWords);
     m_words.fill(0, words);

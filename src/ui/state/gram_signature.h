@@ -4,6 +4,8 @@
 #include <QStringView>
 #include <QtGlobal>
 
+class UnitPresence;
+
 // What a text holds, kept in far less room than the text: its grams (every UTF-16 unit and every
 // pair of adjacent units) set as bits of a small filter, about a byte per distinct gram. It
 // answers whether the text may hold a line: never "no" for a line the text holds; "yes" for one
@@ -27,7 +29,8 @@ public:
 
     // The signature of the empty text, which holds the empty line alone.
     GramSignature() = default;
-    explicit GramSignature(QStringView text);
+    // `seenUnits`, when given, takes in every unit of the text besides.
+    explicit GramSignature(QStringView text, UnitPresence *seenUnits = nullptr);
     // The signature whose words() are `words`.
     static GramSignature fromWords(QList<quint64> words);
 

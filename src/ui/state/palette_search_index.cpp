@@ -102,7 +102,7 @@ void PaletteSearchIndex::foldNote(const Note &note)
 {
     if (m_noteSlotOf.contains(&note))
         return;
-    const GramSignature grams(searchable(note.content()));
+    const GramSignature grams(searchable(note.content()), &m_contentUnits);
     m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {searchable(note.title())}, &grams));
 }
 
@@ -112,6 +112,7 @@ qsizetype PaletteSearchIndex::addSlot(
     for (const QString &text : texts) {
         slots.texts += text;
         slots.texts += QChar(u'\0');
+        slots.textUnits.add(text);
     }
     slots.ends.append(slots.texts.size());
     slots.records.append(record);
@@ -142,6 +143,7 @@ void PaletteSearchIndex::dropSlot(Slots &slots, qsizetype slot,
     if (++slots.forgotten < 1024 || 2 * slots.forgotten < slots.records.size())
         return;
     Slots packed;
+    packed.textUnits = std::move(slots.textUnits);
     for (qsizetype i = 0; i < slots.records.size(); ++i) {
         const PersistentModel *record = slots.records[i];
         if (!record)
@@ -165,6 +167,8 @@ QList<qsizetype> PaletteSearchIndex::holdingSlots(const Slots &slots, const Line
     // The line holds no U+0000, so each place it is found lies within the texts of one slot.
     QList<qsizetype> found;
     const QStringView texts(slots.texts);
+    if (!slots.textUnits.mayHold(line.folded))
+        return found;
     for (qsizetype at = placeOf(texts, line.folded, 0); at >= 0;) {
         const qsizetype slot
             = std::upper_bound(slots.ends.cbegin(), slots.ends.cend(), at) - slots.ends.cbegin();
@@ -208,11 +212,23 @@ std::optional<QSet<const Note *>> PaletteSearchIndex::notesThatMayHold(const Lin
     QSet<const Note *> found;
     for (const qsizetype slot : holdingSlots(m_noteSlots, line))
         found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
-    for (qsizetype slot = 0; slot < m_noteSlots.records.size(); ++slot) {
+    const qsizetype signatures = m_contentUnits.mayHold(line.folded) ? m_noteSlots.records.size() : 0;
+    for (qsizetype slot = 0; slot < signatures; ++slot) {
         if (m_noteSlots.records[slot] && m_noteSlots.mayHold(slot, line.grams))
             found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
     }
     return found;
+}
+
+bool PaletteSearchIndex::noTaskHolds(const Line &line)
+{
+    return readyToPass(line) && !m_taskSlots.textUnits.mayHold(line.folded);
+}
+
+bool PaletteSearchIndex::noNoteHolds(const Line &line)
+{
+    return readyToPass(line) && !m_noteSlots.textUnits.mayHold(line.folded)
+        && !m_contentUnits.mayHold(line.folded);
 }
 
 void PaletteSearchIndex::foldNotes(const QList<Note *> &notes)

@@ -3,6 +3,7 @@
 #include "core/store/pending_reads.h"
 #include "core/store/record_list_model.h"
 #include "ui/state/gram_signature.h"
+#include "ui/state/unit_presence.h"
 
 #include <QHash>
 #include <QList>
@@ -92,6 +93,10 @@ public:
     // are not taken in yet, or for a line that holds U+0000.
     std::optional<QSet<const TaskItem *>> tasksThatMayHold(const Line &line);
     std::optional<QSet<const Note *>> notesThatMayHold(const Line &line);
+    // Whether no task, or no note, of the context holds the line, told at once from the units of
+    // all their texts; false while some are not taken in yet, or when that cannot tell.
+    bool noTaskHolds(const Line &line);
+    bool noNoteHolds(const Line &line);
 
     // Puts the lists in order, one a turn of the event loop, then takes in the records a slice per
     // turn, reading the note bodies from the store in passes. It costs a few plain scans of the
@@ -111,6 +116,9 @@ private:
         QList<quint64> grams;
         QList<qsizetype> gramEnds;
         qsizetype forgotten = 0;
+        // The units of every text above, of records since gone too: a line with a unit that none
+        // has is in none of them, and the texts are not searched.
+        UnitPresence textUnits;
 
         // The slot's texts, without the U+0000 that ends them.
         QStringView textsOf(qsizetype slot) const;
@@ -149,6 +157,9 @@ private:
     QHash<const Note *, qsizetype> m_noteSlotOf;
     Slots m_taskSlots;
     Slots m_noteSlots;
+    // The units of every note's content taken in: a line with one that none has skips the pass
+    // over the notes' signatures.
+    UnitPresence m_contentUnits;
     QSet<PersistentModel *> m_changed; // live records forgotten since they changed
     unsigned m_arranged = 0; // the Lists in order
     RecordList<Note> m_notes;

@@ -162,7 +162,8 @@ void TaskListModel::regroup()
         for (int i = 0; i < count; ++i)
             rows.append(m_source->at(i));
     }
-    const QList<TaskGroup> groups = TaskGrouping::groupRows(rows, options());
+    const TaskGrouping::Options o = options();
+    const QList<TaskGroup> groups = TaskGrouping::groupRows(rows, o);
     QList<quintptr> keys;
     QHash<quintptr, Row> info;
     // Made whole at once: grown a row at a time, the table of a long list is rehashed many times.
@@ -178,7 +179,7 @@ void TaskListModel::regroup()
         }
         for (const TaskItem *task : group.tasks) {
             keys.append(taskKey(task));
-            info.insert(keys.last(), {group.id, {}, false});
+            info.insert(keys.last(), taskRow(*task, group.id, o.now));
         }
     }
     const bool sectionsChanged = groups != m_groups;
@@ -192,7 +193,8 @@ void TaskListModel::regroup()
         if (was == old.cend())
             continue;
         const Row &now = *m_rows.constFind(m_keys.at(row));
-        if (was->groupID != now.groupID || was->caption != now.caption || was->danger != now.danger)
+        if (was->groupID != now.groupID || was->caption != now.caption || was->danger != now.danger
+            || was->metaDanger != now.metaDanger)
             Q_EMIT dataChanged(index(row), index(row));
     }
     if (sectionsChanged)
@@ -233,7 +235,7 @@ bool TaskListModel::placeRow(TaskItem *task, const TaskGrouping::Options &option
     beginInsertRows(QModelIndex(), row, row);
     tasks.insert(at, task);
     m_keys.insert(row, taskKey(task));
-    m_rows.insert(taskKey(task), {section, {}, false});
+    m_rows.insert(taskKey(task), taskRow(*task, section, options.now));
     endInsertRows();
     return true;
 }
@@ -338,8 +340,10 @@ void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIn
             reseatOrRegroup(m_source->at(i));
             return;
         }
-        if (row >= 0)
+        if (row >= 0) {
+            m_rows.insert(taskKey(task), taskRow(*task, section, o.now));
             repaint.append(row);
+        }
     }
     for (const int row : std::as_const(repaint))
         Q_EMIT dataChanged(index(row), index(row));
@@ -353,6 +357,11 @@ void TaskListModel::onStoreChanged(PersistentModel *record, int property)
         return;
     if (property == int(TaskItem::Property::title) || property == int(TaskItem::Property::colorHex))
         Q_EMIT dataChanged(index(0), index(int(m_keys.size()) - 1), {metaRole, projectColorRole});
+}
+
+TaskListModel::Row TaskListModel::taskRow(const TaskItem &task, const QString &groupID, const QDateTime &now)
+{
+    return {groupID, {}, false, TaskRowText::metaIsDanger(task, groupID, now)};
 }
 
 TaskItem *TaskListModel::taskAt(int row) const
@@ -403,7 +412,7 @@ QVariant TaskListModel::data(const QModelIndex &index, int role) const
     case metaRole:
         return TaskRowText::meta(*task, {row.groupID, showProject, false, m_phone});
     case metaDangerRole:
-        return TaskRowText::metaIsDanger(*task, row.groupID, m_clock.now());
+        return row.metaDanger;
     case projectColorRole:
         if (task->priority() == TaskPriority::none && showProject && task->project())
             return task->project()->colorHex();

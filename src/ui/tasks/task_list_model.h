@@ -94,7 +94,13 @@ private:
         // For a caption; empty for a task row.
         QString caption;
         bool danger = false;
+        // For a task row: its meta text is drawn in danger. Decided with its section, from the
+        // same moment, and again at each change of the task: a task overdue then is overdue later,
+        // and a paint reads no clock.
+        bool metaDanger = false;
     };
+    // The row of `task` shown in the section `groupID`, as seen at `now`.
+    static Row taskRow(const TaskItem &task, const QString &groupID, const QDateTime &now);
 
     void regroup();
     void onSourceInserted(int first, int last);

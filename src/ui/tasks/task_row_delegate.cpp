@@ -110,12 +110,8 @@ void TaskRowDelegate::paintTask(
         painter.fillRect(row.adjusted(0, 0, 0, -1), *background);
 
     const QRect box = checkboxRect(row);
-    KeptPicture::draw(painter, box.topLeft(), box.size(),
-        u"task-check|%1|%2|%3|%4|%5"_s.arg(int(done))
-            .arg(int(selected))
-            .arg(theme.muted.rgba())
-            .arg(theme.text.rgba())
-            .arg(theme.bg.rgba()),
+    KeptPicture::draw(painter, box.topLeft(), box.size(), u"task-check",
+        {quint64(done), quint64(selected), theme.muted.rgba(), theme.text.rgba(), theme.bg.rgba()},
         [&](QPainter &p) {
             MonoCheckbox::paint(p, QRectF(QPointF(), box.size()), done ? 1 : 0, selected, theme);
         });
@@ -128,10 +124,9 @@ void TaskRowDelegate::paintTask(
         const QSize badge = PriorityBadge::sizeFor(priority);
         right -= badge.width();
         KeptPicture::draw(painter, QPoint(right, row.top() + (content - badge.height()) / 2), badge,
-            u"task-priority|%1|%2|%3|%4"_s.arg(TaskCodes::code(priority))
-                .arg(theme.danger.rgba())
-                .arg(theme.muted.rgba())
-                .arg(PriorityBadge::textFont().key()),
+            u"task-priority",
+            {quint64(TaskCodes::code(priority)), theme.danger.rgba(), theme.muted.rgba(),
+                quint64(qHash(PriorityBadge::textFont()))},
             [&](QPainter &p) { PriorityBadge::paint(p, QPoint(), priority, theme); });
         right -= spacing;
     } else if (const QVariant hex = index.data(TaskListModel::projectColorRole); hex.isValid()) {
