@@ -91,15 +91,16 @@ TEST_F(TaskRowTextTest, MetaTextFollowsTheSectionAndTheRow)
 TEST_F(TaskRowTextTest, TitleAndDangerColour)
 {
     const QDateTime now = day(5, 12, 0);
+    const QDateTime dayStart = Dates::startOfDay(now);
     TaskItem *task
         = m_context->insert(std::make_unique<TaskItem>(QString(), day(2), TaskPriority::none, false));
     EXPECT_EQ(TaskRowText::title(*task), u"제목 없음"_s);
     task->setTitle(u" "_s);
     EXPECT_EQ(TaskRowText::title(*task), u" "_s);
-    EXPECT_TRUE(TaskRowText::metaIsDanger(*task, u"overdue"_s, now));
-    EXPECT_FALSE(TaskRowText::metaIsDanger(*task, u"today"_s, now));
+    EXPECT_TRUE(TaskRowText::metaIsDanger(*task, u"overdue"_s, dayStart));
+    EXPECT_FALSE(TaskRowText::metaIsDanger(*task, u"today"_s, dayStart));
     task->setStatus(TaskStatus::done, now);
-    EXPECT_FALSE(TaskRowText::metaIsDanger(*task, u"overdue"_s, now));
+    EXPECT_FALSE(TaskRowText::metaIsDanger(*task, u"overdue"_s, dayStart));
 }
 
 } // namespace

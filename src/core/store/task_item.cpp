@@ -130,7 +130,12 @@ std::optional<DateInterval> TaskItem::timeBlock() const
 
 bool TaskItem::isOverdue(const QDateTime &now) const
 {
-    return status() != TaskStatus::done && m_dueDate.isValid() && m_dueDate < Dates::startOfDay(now);
+    return isOverdueOn(Dates::startOfDay(now));
+}
+
+bool TaskItem::isOverdueOn(const QDateTime &dayStart) const
+{
+    return status() != TaskStatus::done && m_dueDate.isValid() && m_dueDate < dayStart;
 }
 
 bool TaskItem::isRepeating() const

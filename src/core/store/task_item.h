@@ -180,6 +180,8 @@ public:
     std::optional<DateInterval> timeBlock() const;
     // Not done, due, and due before the start of `now`'s day; the time of day plays no part.
     bool isOverdue(const QDateTime &now) const;
+    // isOverdue() on the day that starts at `dayStart`, for many tasks on the same day at once.
+    bool isOverdueOn(const QDateTime &dayStart) const;
     // A repeat rule (codes 1 to 6), a due date, and not a project; the status plays no part.
     bool isRepeating() const;
     // (0, 0) for a record in no context or deleted; else ticked and all subtasks.

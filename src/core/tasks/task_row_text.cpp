@@ -64,9 +64,9 @@ QString meta(const TaskItem &task, const Place &place)
     return parts.join(u" · "_s);
 }
 
-bool metaIsDanger(const TaskItem &task, const QString &groupID, const QDateTime &now)
+bool metaIsDanger(const TaskItem &task, const QString &groupID, const QDateTime &dayStart)
 {
-    return groupID == TaskGrouping::overdueID && task.isOverdue(now);
+    return groupID == TaskGrouping::overdueID && task.isOverdueOn(dayStart);
 }
 
 } // namespace TaskRowText

@@ -30,7 +30,8 @@ struct Place
 // The due part, the subtask progress "d/t", the project's title and, only when none of these is
 // there, the repeat label, joined with " · "; empty when there is nothing to say.
 QString meta(const TaskItem &task, const Place &place);
-// The meta text is drawn in the danger colour: an overdue task in the "overdue" section.
-bool metaIsDanger(const TaskItem &task, const QString &groupID, const QDateTime &now);
+// The meta text is drawn in the danger colour: an overdue task in the "overdue" section, on the day
+// that starts at `dayStart`.
+bool metaIsDanger(const TaskItem &task, const QString &groupID, const QDateTime &dayStart);
 
 } // namespace TaskRowText

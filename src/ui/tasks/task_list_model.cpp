@@ -1,5 +1,6 @@
 #include "ui/tasks/task_list_model.h"
 
+#include "core/store/dates.h"
 #include "core/store/model_context.h"
 #include "core/tasks/task_actions.h"
 #include "core/tasks/task_drag.h"
@@ -164,6 +165,7 @@ void TaskListModel::regroup()
     }
     const TaskGrouping::Options o = options();
     const QList<TaskGroup> groups = TaskGrouping::groupRows(rows, o);
+    const QDateTime dayStart = Dates::startOfDay(o.now);
     QList<quintptr> keys;
     QHash<quintptr, Row> info;
     // Made whole at once: grown a row at a time, the table of a long list is rehashed many times.
@@ -179,7 +181,7 @@ void TaskListModel::regroup()
         }
         for (const TaskItem *task : group.tasks) {
             keys.append(taskKey(task));
-            info.insert(keys.last(), taskRow(*task, group.id, o.now));
+            info.insert(keys.last(), taskRow(*task, group.id, dayStart));
         }
     }
     const bool sectionsChanged = groups != m_groups;
@@ -235,7 +237,7 @@ bool TaskListModel::placeRow(TaskItem *task, const TaskGrouping::Options &option
     beginInsertRows(QModelIndex(), row, row);
     tasks.insert(at, task);
     m_keys.insert(row, taskKey(task));
-    m_rows.insert(taskKey(task), taskRow(*task, section, options.now));
+    m_rows.insert(taskKey(task), taskRow(*task, section, Dates::startOfDay(options.now)));
     endInsertRows();
     return true;
 }
@@ -341,7 +343,7 @@ void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIn
             return;
         }
         if (row >= 0) {
-            m_rows.insert(taskKey(task), taskRow(*task, section, o.now));
+            m_rows.insert(taskKey(task), taskRow(*task, section, Dates::startOfDay(o.now)));
             repaint.append(row);
         }
     }
@@ -359,9 +361,10 @@ void TaskListModel::onStoreChanged(PersistentModel *record, int property)
         Q_EMIT dataChanged(index(0), index(int(m_keys.size()) - 1), {metaRole, projectColorRole});
 }
 
-TaskListModel::Row TaskListModel::taskRow(const TaskItem &task, const QString &groupID, const QDateTime &now)
+TaskListModel::Row TaskListModel::taskRow(
+    const TaskItem &task, const QString &groupID, const QDateTime &dayStart)
 {
-    return {groupID, {}, false, TaskRowText::metaIsDanger(task, groupID, now)};
+    return {groupID, {}, false, TaskRowText::metaIsDanger(task, groupID, dayStart)};
 }
 
 TaskItem *TaskListModel::taskAt(int row) const

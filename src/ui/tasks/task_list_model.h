@@ -99,8 +99,8 @@ private:
         // and a paint reads no clock.
         bool metaDanger = false;
     };
-    // The row of `task` shown in the section `groupID`, as seen at `now`.
-    static Row taskRow(const TaskItem &task, const QString &groupID, const QDateTime &now);
+    // The row of `task` shown in the section `groupID`, on the day that starts at `dayStart`.
+    static Row taskRow(const TaskItem &task, const QString &groupID, const QDateTime &dayStart);
 
     void regroup();
     void onSourceInserted(int first, int last);
