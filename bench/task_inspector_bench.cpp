@@ -33,8 +33,9 @@ struct NoReminders : TaskReminders
 };
 
 // Selecting another task in a list of 5,000 (the inspector shows it: fields, subtasks, linked notes
-// among 2,000 notes, focus record among 3,000 sessions) against building that list from the store
-// (target: at most a tenth of the build).
+// among 2,000 notes, focus record among 3,000 sessions), beside building that list from the store
+// (target: at most 1 ms a selection, so that stepping through the list with the arrow keys shows
+// each task within a sixteenth of a frame; its share of the build is shown with it).
 void BM_SelectAnotherTask(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -110,9 +111,13 @@ void BM_SelectAnotherTask(benchmark::State &state)
     state.counters["selections"] = double(selections);
     state.counters["linked_notes_shown"] = double(linked) / double(selections);
     state.counters["subtask_rows_shown"] = double(subtaskRows) / double(selections);
+    const double selectUs
+        = std::chrono::duration<double, std::micro>(selectTime).count() / double(selections);
+    const double buildUs = std::chrono::duration<double, std::micro>(buildTime).count() / buildRounds;
+    state.counters["build_us"] = buildUs;
+    state.counters["ratio_select_to_build"] = selectUs / buildUs;
     goals.did("the selected tasks were shown", subtaskRows > 0 && rowsBuilt > 0);
-    goals.atMost("ratio_select_to_build",
-        (double(selectTime.count()) / double(selections)) / (double(buildTime.count()) / buildRounds), 0.1);
+    goals.atMost("select_us", selectUs, 1000);
 }
 BENCHMARK(BM_SelectAnotherTask)->Unit(benchmark::kMicrosecond);
 
