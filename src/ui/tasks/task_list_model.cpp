@@ -327,6 +327,7 @@ void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIn
     // A change that leaves a task in its section (a title, a note, its subtasks) only repaints it;
     // anything else may move it between sections. The source announces moves itself.
     const TaskGrouping::Options o = options();
+    const QDateTime dayStart = Dates::startOfDay(o.now);
     QList<int> repaint;
     for (int i = first.row(); i <= last.row() && m_source && i < m_source->size(); ++i) {
         const TaskItem *task = m_source->at(i);
@@ -343,7 +344,7 @@ void TaskListModel::onSourceDataChanged(const QModelIndex &first, const QModelIn
             return;
         }
         if (row >= 0) {
-            m_rows.insert(taskKey(task), taskRow(*task, section, Dates::startOfDay(o.now)));
+            m_rows.insert(taskKey(task), taskRow(*task, section, dayStart));
             repaint.append(row);
         }
     }
