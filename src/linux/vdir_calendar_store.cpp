@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtConcurrentMap>
@@ -202,12 +203,12 @@ void VdirCalendarStore::readAhead(std::function<void()> done)
         }
     }
     // What was read is taken back, but not into a folder listed or written again meanwhile, which
-    // reads its files itself.
-    QtConcurrent::run([listings = std::move(listings)]() mutable {
-        for (Listing &listing : listings)
-            readListed(listing);
-        return listings;
-    }).then(this, [this, done = std::move(done)](QList<Listing> listings) {
+    // reads its files itself. The watcher hands it over on a later turn even when the read ended
+    // before the watcher was given it, so `done` never runs before the caller has gone on.
+    auto *reading = new QFutureWatcher<QList<Listing>>(this);
+    connect(reading, &QFutureWatcherBase::finished, this, [this, reading, done = std::move(done)] {
+        reading->deleteLater();
+        QList<Listing> listings = reading->result();
         for (Listing &listing : listings) {
             const auto found = m_folders.find(listing.calendar);
             if (found != m_folders.end() && found->listed == listing.listed)
@@ -216,6 +217,11 @@ void VdirCalendarStore::readAhead(std::function<void()> done)
         if (done)
             done();
     });
+    reading->setFuture(QtConcurrent::run([listings = std::move(listings)]() mutable {
+        for (Listing &listing : listings)
+            readListed(listing);
+        return listings;
+    }));
 }
 
 QList<CalendarInfo> VdirCalendarStore::calendars() const

@@ -389,8 +389,14 @@ TEST_F(FirstDayTest, FromAFreshHomeThroughEveryScreenToARestartThatKeepsEverythi
     EXPECT_FALSE(sessions.first()->completed());
     EXPECT_FALSE(phaseEndPending()) << "no reminder for a phase that no longer runs";
     EXPECT_FALSE(m_app->environment().pomodoro->isActive());
-    QStringList events;
-    for (const CalendarEvent &event : m_app->environment().calendar->events(QDateTime(m_now.date(), QTime())))
-        events.append(event.title);
-    EXPECT_EQ(events, QStringList{u"팀 점심"_s});
+    // The calendar's files are read in the background once the window is up.
+    const auto eventsToday = [this] {
+        QStringList titles;
+        for (const CalendarEvent &event :
+            m_app->environment().calendar->events(QDateTime(m_now.date(), QTime())))
+            titles.append(event.title);
+        return titles;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&eventsToday] { return !eventsToday().isEmpty(); }));
+    EXPECT_EQ(eventsToday(), QStringList{u"팀 점심"_s});
 }
