@@ -112,6 +112,20 @@ public:
         return m_app->context().fetch<TaskItem>().size() + m_app->context().fetch<Note>().size();
     }
 
+    // The welcome note, which every store holds. It is looked up once: a look through every note
+    // before each round of keystrokes would leave the caches full of notes for the keystrokes timed
+    // after it, the more of them the larger the store.
+    Note *welcomeNote()
+    {
+        if (!m_welcome) {
+            const QList<Note *> notes = m_app->context().fetch<Note>();
+            const auto found = std::find_if(notes.begin(), notes.end(),
+                [](const Note *note) { return note->title() == SampleData::welcomeNoteTitle; });
+            m_welcome = found == notes.end() ? nullptr : *found;
+        }
+        return m_welcome;
+    }
+
     // Points the process's folders at this user's, for whatever the program looks up as it goes.
     void enter() const
     {
@@ -145,6 +159,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<BrindlewickApp> m_app;
     double m_settledMs = 0;
+    Note *m_welcome = nullptr;
 };
 
 TaskListPane *taskPane(const Planner &planner)
@@ -415,12 +430,9 @@ CountingRowDelegate *countingDelegate(const Planner &planner)
 void noteKeystrokes(Planner &planner, Figures &figures)
 {
     AppState &state = planner.state();
-    const QList<Note *> notes = planner.app().context().fetch<Note>();
-    const auto welcome = std::find_if(notes.begin(), notes.end(),
-        [](const Note *note) { return note->title() == SampleData::welcomeNoteTitle; });
-    if (welcome == notes.end())
+    Note *note = planner.welcomeNote();
+    if (!note)
         return;
-    Note *note = *welcome;
     planner.timed([&] { state.open(*note); });
     auto *screen = qobject_cast<NotesScreen *>(planner.root()->screen());
     MarkdownEditor *editor = screen && screen->editorPane() ? screen->editorPane()->editor() : nullptr;
