@@ -259,12 +259,16 @@ void readRules(icalcomponent *component, const IcsZones &zones, const std::funct
     IcsItem::Series &series)
 {
     const bool allDay = series.basis.kind == IcsTime::Kind::date;
+    // Looking for the day zone walks every event's properties, this one's too: the rules are
+    // taken first.
+    QList<std::pair<icalrecurrencetype, QByteArray>> rules;
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-        icalrecurrencetype r = icalproperty_get_rrule(p);
-        if (r.freq == ICAL_NO_RECURRENCE)
-            continue;
-        QByteArray text(icalproperty_get_value_as_string(p));
+        const icalrecurrencetype r = icalproperty_get_rrule(p);
+        if (r.freq != ICAL_NO_RECURRENCE)
+            rules.append({r, QByteArray(icalproperty_get_value_as_string(p))});
+    }
+    for (auto &[r, text] : rules) {
         if (allDay && !r.until.is_date && icaltime_is_utc(r.until)) {
             endOnWrittenDay(r, dayZone());
             char *ended = icalrecurrencetype_as_string_r(&r);
@@ -535,8 +539,9 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
     QHash<QString, qsizetype> seriesOfUid;
     QList<Replacement> changed;
     int index = 0;
-    for (icalcomponent *component = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); component;
-         component = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT), ++index) {
+    // Looking for the day zone walks the events too, with libical's own place in them.
+    for (icalcompiter events = icalcomponent_begin_component(root, ICAL_VEVENT_COMPONENT);
+         icalcomponent *component = icalcompiter_deref(&events); icalcompiter_next(&events), ++index) {
         if (index >= maxEvents)
             break;
         Times times;

@@ -397,3 +397,38 @@ TEST(IcsItem, RefusesAZoneDescriptionThatCannotBeWorkedOutInBoundedTime)
         EXPECT_EQ(item->series.first().master.startDate, utc(2026, 7, 1, 8)) << "an hour ahead of UTC";
     }
 }
+
+TEST(IcsItem, ShowsAMovedOccurrenceOfAnAllDaySeriesOnItsNewDayWhateverFormItsEndTakes)
+{
+    const QByteArray file = fixture(u"all-day-moved.ics"_s);
+    const struct
+    {
+        const char *name;
+        QByteArray until;
+    } ends[] = {
+        {"a UTC time", "UNTIL=20260305T150000Z"},
+        {"a date", "UNTIL=20260305"},
+        {"a wall-clock time", "UNTIL=20260305T090000"},
+        {"a count", "COUNT=5"},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *userZone : {"Asia/Seoul", "America/New_York", "Europe/Berlin"}) {
+        qputenv("TZ", userZone);
+        for (const auto &end : ends) {
+            SCOPED_TRACE(std::string(userZone) + ", " + end.name);
+            QByteArray text = file;
+            text.replace("UNTIL=20260305T150000Z", end.until);
+            const std::optional<IcsItem> item = IcsItem::read(text);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(occurrences(*item, Dates::make(2026, 2, 25), Dates::make(2026, 3, 10)),
+                (QStringList{
+                    u"2026-03-01 00:00 – 2026-03-02 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-02 00:00 – 2026-03-03 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-04 00:00 – 2026-03-05 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-05 00:00 – 2026-03-06 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-05 00:00 – 2026-03-06 00:00 [종일] 현장 방문 (옮김)"_s,
+                }));
+        }
+    }
+    qputenv("TZ", saved);
+}
