@@ -441,6 +441,8 @@ struct Replacement
     icalproperty *replaces = nullptr;
     icaltimetype written = icaltime_null_time();
     bool onward = false;
+    // Of its own start, by which it reads what it replaces when its series is not in the file.
+    IcsTime basis;
 };
 
 // How far a change of this and every later occurrence moves a start: seconds of wall clock, or
@@ -554,7 +556,7 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
         if (icalproperty *replaces
             = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
             changed.append({uid, std::move(*event), replaces, icalproperty_get_recurrenceid(replaces),
-                IcsDocument::changesLater(component)});
+                IcsDocument::changesLater(component), times.basis});
             continue;
         }
         if (seriesOfUid.contains(uid))
@@ -573,15 +575,23 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
     for (Replacement &replacement : changed) {
         const auto found = seriesOfUid.constFind(replacement.uid);
         CalendarEvent &event = replacement.event;
-        if (found == seriesOfUid.constEnd()) {
-            // A changed occurrence of a series the file does not hold: shown as it stands.
+        if (found == seriesOfUid.constEnd() || !item.series.at(*found).hasMaster) {
+            // A changed occurrence of a series the file does not hold: shown as it stands, each of
+            // them.
             event.origin.occurrenceDate
-                = zones.of(replacement.replaces, replacement.written).instant(replacement.written);
+                = momentFor(replacement.basis, replacement.replaces, replacement.written, zones);
             if (!event.origin.occurrenceDate.isValid())
                 continue;
+            if (found != seriesOfUid.constEnd()) {
+                item.series[*found].changed.append(std::move(event));
+                continue;
+            }
             Series alone;
             alone.uid = replacement.uid;
-            alone.master = std::move(event);
+            alone.hasMaster = false;
+            alone.basis = replacement.basis;
+            alone.master = event;
+            alone.changed.append(std::move(event));
             seriesOfUid.insert(replacement.uid, item.series.size());
             item.series.append(std::move(alone));
             continue;
@@ -626,6 +636,13 @@ void IcsItem::appendOccurrences(
     const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out)
 {
     const CalendarEvent &master = series.master;
+    if (!series.hasMaster) {
+        for (const CalendarEvent &event : series.changed) {
+            if (event.overlaps(from, to))
+                out.append(event);
+        }
+        return;
+    }
     if (!series.repeats()) {
         if (master.overlaps(from, to))
             out.append(master);
@@ -687,6 +704,13 @@ void IcsItem::appendOccurrences(
 
 std::optional<CalendarEvent> IcsItem::occurrenceAt(const Series &series, const QDateTime &occurrence)
 {
+    if (!series.hasMaster) {
+        for (const CalendarEvent &event : series.changed) {
+            if (event.origin.occurrenceDate == occurrence)
+                return event;
+        }
+        return std::nullopt;
+    }
     if (!series.repeats() || !occurrence.isValid())
         return series.master;
     if (isExcluded(series, occurrence, icaltime_null_time()))

@@ -155,6 +155,10 @@ private:
         Folder &stored, Folder &target, const QDateTime &now);
     std::optional<CalendarError> moveSeries(
         IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event);
+    // Moves `components` of `document` (stored in `stored`) to a file of `target`.
+    std::optional<CalendarError> moveComponents(IcsDocument &document,
+        const QList<icalcomponent *> &components, const QString &uid, Folder &stored, Folder &target,
+        CalendarEvent &event);
     // The file's text and the series of `uid` in it, as they are now.
     std::optional<CalendarError> load(const Folder &folder, const CalendarEvent &event, QByteArray *bytes,
         IcsItem::Series *series, QString *uid) const;

@@ -432,3 +432,28 @@ TEST(IcsItem, ShowsAMovedOccurrenceOfAnAllDaySeriesOnItsNewDayWhateverFormItsEnd
     }
     qputenv("TZ", saved);
 }
+
+TEST(IcsItem, ShowsEachChangedOccurrenceOfASeriesTheFileDoesNotHold)
+{
+    // Berlin is an hour ahead of UTC in March.
+    EXPECT_EQ(occurrencesOf(u"changed-without-series.ics"_s, utc(2026, 3, 1), utc(2026, 4, 1)),
+        (QStringList{
+            u"2026-03-10 14:00Z – 15:00Z 팀 회의 (오후로)"_s,
+            u"2026-03-18 09:00Z – 10:00Z 팀 회의 (수요일)"_s,
+            u"2026-03-24 09:00Z – 10:00Z 팀 회의 (회의실 B)"_s,
+        }));
+    const std::optional<IcsItem> item = IcsItem::read(fixture(u"changed-without-series.ics"_s));
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->series.size(), 1);
+    const IcsItem::Series &series = item->series.first();
+    // Each is found by the moment it replaces, and nothing else is.
+    for (const auto &[replaced, title] : {std::pair{utc(2026, 3, 10, 9), u"팀 회의 (오후로)"_s},
+             std::pair{utc(2026, 3, 17, 9), u"팀 회의 (수요일)"_s},
+             std::pair{utc(2026, 3, 24, 9), u"팀 회의 (회의실 B)"_s}}) {
+        const std::optional<CalendarEvent> found = IcsItem::occurrenceAt(series, replaced);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->title, title);
+        EXPECT_EQ(found->origin.occurrenceDate, replaced);
+    }
+    EXPECT_FALSE(IcsItem::occurrenceAt(series, utc(2026, 3, 31, 9)));
+}

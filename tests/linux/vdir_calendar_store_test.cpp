@@ -810,6 +810,42 @@ TEST_F(VdirCalendarFilesTest, RemovesAMovedDayOfAnAllDaySeries)
     EXPECT_FALSE(bytesOf(m_folder + u"/outlook-all-day.ics"_s).contains("RECURRENCE-ID"));
 }
 
+TEST_F(VdirCalendarFilesTest, OpensChangesAndRemovesEachChangedOccurrenceOfASeriesTheFileDoesNotHold)
+{
+    add(u"changed-without-series.ics"_s);
+    const QString file = m_folder + u"/changed-without-series.ics"_s;
+    const QDateTime from = utcTime(2026, 3, 1, 0);
+    const QDateTime to = utcTime(2026, 4, 1, 0);
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-10 14:00 팀 회의 (오후로)"_s, u"03-18 09:00 팀 회의 (수요일)"_s,
+            u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+
+    CalendarEvent wednesday = startingAt(utcTime(2026, 3, 18, 9));
+    const std::optional<CalendarEvent> opened = store().stored(wednesday);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, wednesday);
+    wednesday.title = u"팀 회의 (목요일)"_s;
+    wednesday.startDate = utcTime(2026, 3, 19, 9);
+    wednesday.endDate = utcTime(2026, 3, 19, 10);
+    ASSERT_FALSE(store().save(wednesday, CalendarSpan::thisEvent));
+    EXPECT_EQ(wednesday.origin.occurrenceDate, utcTime(2026, 3, 17, 9)) << "it replaces what it did";
+    // Saved again from the same form.
+    wednesday.location = u"3층"_s;
+    ASSERT_FALSE(store().save(wednesday, CalendarSpan::thisEvent));
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-10 14:00 팀 회의 (오후로)"_s, u"03-19 09:00 팀 회의 (목요일)"_s,
+            u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+    EXPECT_EQ(startingAt(utcTime(2026, 3, 19, 9)).location, u"3층"_s);
+
+    ASSERT_FALSE(store().remove(startingAt(utcTime(2026, 3, 10, 14)), CalendarSpan::thisEvent));
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-19 09:00 팀 회의 (목요일)"_s, u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+    const QByteArray text = bytesOf(file);
+    EXPECT_EQ(text.count("BEGIN:VEVENT"), 2) << text.constData();
+    EXPECT_TRUE(text.contains("RECURRENCE-ID;TZID=Europe/Berlin:20260317T100000")) << text.constData();
+    EXPECT_TRUE(text.contains("LOCATION:회의실 B")) << text.constData();
+}
+
 TEST_F(VdirCalendarFilesTest, ShowsTextThatIsNotUtf8ButNeverWritesIt)
 {
     add(u"latin1.ics"_s);
