@@ -512,14 +512,11 @@ void VdirCalendarStore::onPathChanged(const QString &path)
 {
     const QString calendar = m_calendarOfPath.value(path);
     const auto known = m_folders.find(calendar);
-    if (!calendar.isEmpty() && known != m_folders.end()) {
+    if (!calendar.isEmpty() && known != m_folders.end())
         known->stale = true;
-        // A replaced lone file is watched anew.
-        if (known->lone)
-            m_listStale = true;
-    } else {
-        m_listStale = true;
-    }
+    // The calendars are listed again at the next ask: a replaced lone file is watched anew, and a
+    // synchroniser may have given a folder its name or colour (or a new one) since it appeared.
+    m_listStale = true;
     m_announce.start();
 }
 

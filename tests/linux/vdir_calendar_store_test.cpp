@@ -846,6 +846,51 @@ TEST_F(VdirCalendarFilesTest, OpensChangesAndRemovesEachChangedOccurrenceOfASeri
     EXPECT_TRUE(text.contains("LOCATION:회의실 B")) << text.constData();
 }
 
+TEST_F(VdirCalendarFilesTest, FollowsTheNameAndColourASynchroniserGivesTheFolderLater)
+{
+    add(u"this-and-future.ics"_s);
+    CalendarService service(store(), m_defaults);
+    ASSERT_EQ(service.calendars().size(), 1);
+    EXPECT_EQ(service.calendars().first().title, u"written"_s) << "the folder's name, until it has one";
+    const auto shown = [&] {
+        const QList<CalendarEvent> events = service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 3, 8, 0));
+        return events.size() == 1 && events.first().calendar ? events.first().calendar->title : QString();
+    };
+    EXPECT_EQ(shown(), u"written"_s);
+
+    // As the synchroniser writes them: beside the file, then renamed over it.
+    const auto metasync = [&](const QString &name, const QByteArray &bytes) {
+        QSaveFile file(m_folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.commit());
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray displayname;
+        QByteArray color;
+        QString title;
+        QString colorHex;
+    } steps[] = {
+        {"named and coloured after the folder appeared", "팀 일정\n", "#3a87adff", u"팀 일정"_s,
+            u"#3A87AD"_s},
+        {"renamed on the server", "팀 일정 (공유)\n", "#3a87adff", u"팀 일정 (공유)"_s, u"#3A87AD"_s},
+        {"given another colour", "팀 일정 (공유)\n", "#D50000", u"팀 일정 (공유)"_s, u"#D50000"_s},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy listed(&service, &CalendarService::calendarsChanged);
+        metasync(u"displayname"_s, step.displayname);
+        metasync(u"color"_s, step.color);
+        ASSERT_TRUE(listed.wait(5000));
+        ASSERT_EQ(service.calendars().size(), 1);
+        EXPECT_EQ(service.calendars().first().title, step.title);
+        EXPECT_EQ(service.calendars().first().colorHex, step.colorHex);
+        EXPECT_EQ(shown(), step.title) << "the events show the calendar as it is now";
+    }
+}
+
 TEST_F(VdirCalendarFilesTest, ShowsTextThatIsNotUtf8ButNeverWritesIt)
 {
     add(u"latin1.ics"_s);
