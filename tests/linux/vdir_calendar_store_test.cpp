@@ -764,6 +764,18 @@ QByteArray review(
         + "END:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// An editor open on the one event of 12 March 2026 that `service` lists.
+std::unique_ptr<EventEditorModel> editorOnTheTwelfth(CalendarService &service, const Clock &clock)
+{
+    const QList<CalendarEvent> day = service.events(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
+    EXPECT_EQ(day.size(), 1);
+    auto editor = std::make_unique<EventEditorModel>(
+        service, clock, 60, day.value(0), QDateTime(), QDateTime(), false);
+    editor->load();
+    editor->finishLoading();
+    return editor;
+}
+
 } // namespace
 
 TEST_F(VdirCalendarFilesTest, MovesAnOccurrenceInTheFilesOwnZoneWhereItsSeriesFindsIt)
@@ -1077,11 +1089,8 @@ TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
 {
     land(u"review.ics"_s, review("점검", "1층", "처음 메모"));
     CalendarService service(store(), m_defaults);
-    const QList<CalendarEvent> day = service.events(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
-    ASSERT_EQ(day.size(), 1);
-    EventEditorModel editor(service, m_clock, 60, day.first(), {}, {}, false);
-    editor.load();
-    editor.finishLoading();
+    const std::unique_ptr<EventEditorModel> opened = editorOnTheTwelfth(service, m_clock);
+    EventEditorModel &editor = *opened;
 
     land(u"review.ics"_s, review("점검", "2층 회의실", "서버에서 바뀐 메모"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.location() == u"2층 회의실"_s; }))
@@ -1096,6 +1105,33 @@ TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
     for (const char *line :
         {"SUMMARY:새 제목\r\n", "LOCATION:3층\r\n", "DESCRIPTION:다시 바뀐 메모\r\n", "SEQUENCE:3\r\n"})
         EXPECT_TRUE(text.contains(line)) << line << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, SavingAnEventDeletedOnTheServerSaysSoAndSavesItAsANewOne)
+{
+    land(u"review.ics"_s, review("점검", "1층", "처음 메모"));
+    CalendarService service(store(), m_defaults);
+    const std::unique_ptr<EventEditorModel> opened = editorOnTheTwelfth(service, m_clock);
+    EventEditorModel &editor = *opened;
+    editor.setTitle(u"점검 (자료 준비)"_s);
+
+    // The synchroniser removes it before its deletion is announced.
+    ASSERT_TRUE(QFile::remove(m_folder + u"/review.ics"_s));
+    EXPECT_FALSE(editor.save());
+    EXPECT_TRUE(editor.offersSaveAsNew());
+    EXPECT_TRUE(editor.errorText()->contains(u"다른 곳에서 삭제되었어요"_s))
+        << editor.errorText()->toStdString();
+    EXPECT_EQ(editor.title(), u"점검 (자료 준비)"_s);
+    EXPECT_TRUE(QDir(m_folder).isEmpty()) << "nothing is written back by the failed save";
+
+    ASSERT_TRUE(editor.saveAsNew());
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_NE(files.first(), u"review.ics"_s);
+    const QByteArray text = bytesOf(m_folder + u'/' + files.first());
+    for (const char *line : {"SUMMARY:점검 (자료 준비)\r\n", "LOCATION:1층\r\n", "DESCRIPTION:처음 메모\r\n"})
+        EXPECT_TRUE(text.contains(line)) << line << text.constData();
+    EXPECT_FALSE(text.contains("review@example.org")) << text.constData();
 }
 
 TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)
