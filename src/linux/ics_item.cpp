@@ -259,12 +259,16 @@ void readRules(icalcomponent *component, const IcsZones &zones, const std::funct
     IcsItem::Series &series)
 {
     const bool allDay = series.basis.kind == IcsTime::Kind::date;
+    // Looking for the day zone walks every event's properties, this one's too: the rules are
+    // taken first.
+    QList<std::pair<icalrecurrencetype, QByteArray>> rules;
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RRULE_PROPERTY)) {
-        icalrecurrencetype r = icalproperty_get_rrule(p);
-        if (r.freq == ICAL_NO_RECURRENCE)
-            continue;
-        QByteArray text(icalproperty_get_value_as_string(p));
+        const icalrecurrencetype r = icalproperty_get_rrule(p);
+        if (r.freq != ICAL_NO_RECURRENCE)
+            rules.append({r, QByteArray(icalproperty_get_value_as_string(p))});
+    }
+    for (auto &[r, text] : rules) {
         if (allDay && !r.until.is_date && icaltime_is_utc(r.until)) {
             endOnWrittenDay(r, dayZone());
             char *ended = icalrecurrencetype_as_string_r(&r);
@@ -437,6 +441,8 @@ struct Replacement
     icalproperty *replaces = nullptr;
     icaltimetype written = icaltime_null_time();
     bool onward = false;
+    // Of its own start, by which it reads what it replaces when its series is not in the file.
+    IcsTime basis;
 };
 
 // How far a change of this and every later occurrence moves a start: seconds of wall clock, or
@@ -535,8 +541,9 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
     QHash<QString, qsizetype> seriesOfUid;
     QList<Replacement> changed;
     int index = 0;
-    for (icalcomponent *component = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT); component;
-         component = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT), ++index) {
+    // Looking for the day zone walks the events too, with libical's own place in them.
+    for (icalcompiter events = icalcomponent_begin_component(root, ICAL_VEVENT_COMPONENT);
+         icalcomponent *component = icalcompiter_deref(&events); icalcompiter_next(&events), ++index) {
         if (index >= maxEvents)
             break;
         Times times;
@@ -549,7 +556,7 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
         if (icalproperty *replaces
             = icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
             changed.append({uid, std::move(*event), replaces, icalproperty_get_recurrenceid(replaces),
-                IcsDocument::changesLater(component)});
+                IcsDocument::changesLater(component), times.basis});
             continue;
         }
         if (seriesOfUid.contains(uid))
@@ -568,15 +575,23 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
     for (Replacement &replacement : changed) {
         const auto found = seriesOfUid.constFind(replacement.uid);
         CalendarEvent &event = replacement.event;
-        if (found == seriesOfUid.constEnd()) {
-            // A changed occurrence of a series the file does not hold: shown as it stands.
+        if (found == seriesOfUid.constEnd() || !item.series.at(*found).hasMaster) {
+            // A changed occurrence of a series the file does not hold: shown as it stands, each of
+            // them.
             event.origin.occurrenceDate
-                = zones.of(replacement.replaces, replacement.written).instant(replacement.written);
+                = momentFor(replacement.basis, replacement.replaces, replacement.written, zones);
             if (!event.origin.occurrenceDate.isValid())
                 continue;
+            if (found != seriesOfUid.constEnd()) {
+                item.series[*found].changed.append(std::move(event));
+                continue;
+            }
             Series alone;
             alone.uid = replacement.uid;
-            alone.master = std::move(event);
+            alone.hasMaster = false;
+            alone.basis = replacement.basis;
+            alone.master = event;
+            alone.changed.append(std::move(event));
             seriesOfUid.insert(replacement.uid, item.series.size());
             item.series.append(std::move(alone));
             continue;
@@ -621,6 +636,13 @@ void IcsItem::appendOccurrences(
     const Series &series, const QDateTime &from, const QDateTime &to, QList<CalendarEvent> &out)
 {
     const CalendarEvent &master = series.master;
+    if (!series.hasMaster) {
+        for (const CalendarEvent &event : series.changed) {
+            if (event.overlaps(from, to))
+                out.append(event);
+        }
+        return;
+    }
     if (!series.repeats()) {
         if (master.overlaps(from, to))
             out.append(master);
@@ -682,6 +704,13 @@ void IcsItem::appendOccurrences(
 
 std::optional<CalendarEvent> IcsItem::occurrenceAt(const Series &series, const QDateTime &occurrence)
 {
+    if (!series.hasMaster) {
+        for (const CalendarEvent &event : series.changed) {
+            if (event.origin.occurrenceDate == occurrence)
+                return event;
+        }
+        return std::nullopt;
+    }
     if (!series.repeats() || !occurrence.isValid())
         return series.master;
     if (isExcluded(series, occurrence, icaltime_null_time()))

@@ -43,6 +43,9 @@ public:
         // Those of `changed` that also change every later occurrence (RANGE=THISANDFUTURE), in the
         // order of the moments they replace.
         QList<CalendarEvent> changedOnward;
+        // False for changed occurrences whose series the file does not hold (an invitation to one
+        // changed meeting): each of `changed` shows as it stands, and `master` is the first of them.
+        bool hasMaster = true;
 
         bool repeats() const { return !rules.isEmpty() || !extraDates.isEmpty(); }
     };
@@ -66,7 +69,8 @@ public:
     static std::optional<CalendarEvent> occurrenceAfter(const Series &series, const QDateTime &moment);
     // The occurrence whose start in the rules of `series` is `occurrence`, as the series now has
     // it: its changed copy, else what the series gives it; the series' own event for an invalid
-    // moment or a series that does not repeat. Nothing for an excluded occurrence.
+    // moment or a series that does not repeat. Nothing for an excluded occurrence, or for one that
+    // a series without its master does not hold.
     static std::optional<CalendarEvent> occurrenceAt(const Series &series, const QDateTime &occurrence);
     // Appends the occurrences of `series` that overlap [from, to), changed ones in their new place.
     static void appendOccurrences(

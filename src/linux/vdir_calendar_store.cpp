@@ -512,14 +512,11 @@ void VdirCalendarStore::onPathChanged(const QString &path)
 {
     const QString calendar = m_calendarOfPath.value(path);
     const auto known = m_folders.find(calendar);
-    if (!calendar.isEmpty() && known != m_folders.end()) {
+    if (!calendar.isEmpty() && known != m_folders.end())
         known->stale = true;
-        // A replaced lone file is watched anew.
-        if (known->lone)
-            m_listStale = true;
-    } else {
-        m_listStale = true;
-    }
+    // The calendars are listed again at the next ask: a replaced lone file is watched anew, and a
+    // synchroniser may have given a folder its name or colour (or a new one) since it appeared.
+    m_listStale = true;
     m_announce.start();
 }
 
@@ -660,7 +657,11 @@ std::optional<CalendarError> VdirCalendarStore::change(CalendarEvent &event, Cal
     icalcomponent *master = document.master(uid);
     const QString item = event.origin.item;
     const bool otherCalendar = target.info.calendarIdentifier != stored.info.calendarIdentifier;
-    const IcsTime basis = master ? document.basisOf(master) : IcsTime::userZone();
+    // A changed occurrence without its series keeps its own zone.
+    icalcomponent *alone = master ? nullptr : document.changedOccurrence(uid, occurrence);
+    const IcsTime basis = master ? document.basisOf(master)
+        : alone                  ? document.basisOf(alone)
+                                 : IcsTime::userZone();
     // Timed times keep the zone they were written in; a day turned into a timed event takes the user's.
     const IcsTime timed = basis.kind == IcsTime::Kind::date ? IcsTime::userZone() : basis;
     const IcsTime basisAfter = event.isAllDay ? IcsTime::date() : timed;
@@ -670,14 +671,21 @@ std::optional<CalendarError> VdirCalendarStore::change(CalendarEvent &event, Cal
     const bool dayKindChanged = event.isAllDay != series.master.isAllDay;
 
     if (!series.repeats() || !master) {
-        icalcomponent *component = master ? master : document.changedOccurrence(uid, occurrence);
+        icalcomponent *component = master ? master : alone;
         if (!component)
             return gone();
         IcsDocument::setFields(component, event, timed);
         if (master && !rulesKept)
             IcsDocument::setRules(component, event.recurrenceRules, basisAfter);
         IcsDocument::stamp(component, now, false);
-        event.origin.occurrenceDate = master && event.hasRecurrenceRules() ? event.startDate : QDateTime();
+        if (!master) {
+            // One of the changed occurrences a file holds without their series: it alone changes,
+            // and it still replaces what it did.
+            if (otherCalendar)
+                return moveComponents(document, {component}, uid, stored, target, event);
+            return write(stored, item, document.text(), false);
+        }
+        event.origin.occurrenceDate = event.hasRecurrenceRules() ? event.startDate : QDateTime();
         if (otherCalendar)
             return moveSeries(document, uid, stored, target, event);
         return write(stored, item, document.text(), false);
@@ -803,11 +811,18 @@ std::optional<CalendarError> VdirCalendarStore::change(CalendarEvent &event, Cal
 std::optional<CalendarError> VdirCalendarStore::moveSeries(
     IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event)
 {
-    IcsDocument moved = IcsDocument::create();
-    moved.addZonesOf(document);
     QList<icalcomponent *> components = document.changedOccurrences(uid);
     if (icalcomponent *master = document.master(uid))
         components.prepend(master);
+    return moveComponents(document, components, uid, stored, target, event);
+}
+
+std::optional<CalendarError> VdirCalendarStore::moveComponents(IcsDocument &document,
+    const QList<icalcomponent *> &components, const QString &uid, Folder &stored, Folder &target,
+    CalendarEvent &event)
+{
+    IcsDocument moved = IcsDocument::create();
+    moved.addZonesOf(document);
     for (icalcomponent *component : components) {
         moved.add(icalcomponent_new_clone(component));
         document.discard(component);
@@ -848,9 +863,16 @@ std::optional<CalendarError> VdirCalendarStore::remove(const CalendarEvent &even
     const QString item = event.origin.item;
     const bool fromFirst = !occurrence.isValid() || occurrence == series.master.startDate;
     if (!series.repeats() || !master || (span == CalendarSpan::futureEvents && fromFirst)) {
-        QList<icalcomponent *> components = document.changedOccurrences(uid);
-        if (master)
+        QList<icalcomponent *> components;
+        if (master) {
+            components = document.changedOccurrences(uid);
             components.prepend(master);
+        } else if (icalcomponent *alone = document.changedOccurrence(uid, occurrence)) {
+            // The others the file holds of the same series stay.
+            components.append(alone);
+        } else {
+            return gone();
+        }
         for (icalcomponent *component : components)
             document.discard(component);
         return document.hasItems() ? write(*stored, item, document.text(), false) : erase(*stored, item);

@@ -14,9 +14,9 @@ class IcsDocument;
 
 // The desktop's calendars in the vdir layout that khal and vdirsyncer keep: under the root one
 // folder per account, in it one folder per calendar holding one `.ics` file per event, named by
-// its "displayname" file and coloured by its "color" file. A lone `.ics` file in the root (a
-// subscribed or imported calendar, such as public holidays) is a read-only calendar of its own,
-// as is a folder the user may not write to.
+// its "displayname" file and coloured by its "color" file, which a synchroniser may write or
+// replace at any time. A lone `.ics` file in the root (a subscribed or imported calendar, such as
+// public holidays) is a read-only calendar of its own, as is a folder the user may not write to.
 //
 // A folder reached twice (through a symbolic link) is one calendar, and a link back up the tree is
 // none. A file that cannot be read is left out with one line on standard error, and its calendar
@@ -155,6 +155,10 @@ private:
         Folder &stored, Folder &target, const QDateTime &now);
     std::optional<CalendarError> moveSeries(
         IcsDocument &document, const QString &uid, Folder &stored, Folder &target, CalendarEvent &event);
+    // Moves `components` of `document` (stored in `stored`) to a file of `target`.
+    std::optional<CalendarError> moveComponents(IcsDocument &document,
+        const QList<icalcomponent *> &components, const QString &uid, Folder &stored, Folder &target,
+        CalendarEvent &event);
     // The file's text and the series of `uid` in it, as they are now.
     std::optional<CalendarError> load(const Folder &folder, const CalendarEvent &event, QByteArray *bytes,
         IcsItem::Series *series, QString *uid) const;

@@ -366,3 +366,41 @@ TEST_F(EventEditorModelTest, FollowsOutsideChangesInTheFieldsNotTouchedAndWrites
     EXPECT_EQ(saved.notes, u"서버에서 온 메모"_s);
     EXPECT_EQ(saved.startDate, opened.startDate);
 }
+
+TEST_F(EventEditorModelTest, SaysAnEventWasDeletedElsewhereAndSavesTheFormAsANewEvent)
+{
+    const CalendarEvent opened = stored();
+    const auto model = editing(opened);
+    model->setTitle(u"회의 (장소 바뀜)"_s);
+    model->setNotes(u"준비물: 노트북"_s);
+    // The synchroniser brings its deletion while the form is open.
+    m_calendar.setEvents({});
+    EXPECT_FALSE(model->save());
+    EXPECT_EQ(model->errorText(),
+        u"이 일정은 다른 곳에서 삭제되었어요. 입력한 내용은 그대로 두었으니 새 일정으로 저장할 수 있어요."_s);
+    EXPECT_TRUE(model->offersSaveAsNew());
+    EXPECT_EQ(model->title(), u"회의 (장소 바뀜)"_s);
+    EXPECT_EQ(model->notes(), u"준비물: 노트북"_s);
+    EXPECT_TRUE(storedEvents().isEmpty());
+
+    ASSERT_TRUE(model->saveAsNew());
+    ASSERT_EQ(storedEvents().size(), 1);
+    const CalendarEvent saved = storedEvents().first();
+    EXPECT_NE(saved.eventIdentifier, opened.eventIdentifier);
+    EXPECT_EQ(saved.title, u"회의 (장소 바뀜)"_s);
+    EXPECT_EQ(saved.location, u"3층"_s);
+    EXPECT_EQ(saved.notes, u"준비물: 노트북"_s);
+    EXPECT_EQ(saved.startDate, opened.startDate);
+    EXPECT_EQ(saved.endDate, opened.endDate);
+    EXPECT_EQ(saved.calendar->calendarIdentifier, opened.calendar->calendarIdentifier);
+    EXPECT_FALSE(model->offersSaveAsNew());
+
+    // Any other failure says what the store said, and offers nothing more.
+    const auto other = editing(saved);
+    other->setTitle(u"다시 고침"_s);
+    m_calendar.memoryStore().failNextChange({CalendarError::storeFailure, u"디스크가 가득 찼어요"_s});
+    EXPECT_FALSE(other->save());
+    EXPECT_EQ(other->errorText(), u"일정을 저장하지 못했어요: 디스크가 가득 찼어요"_s);
+    EXPECT_FALSE(other->offersSaveAsNew());
+    EXPECT_FALSE(other->saveAsNew());
+}

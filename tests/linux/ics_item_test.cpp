@@ -397,3 +397,63 @@ TEST(IcsItem, RefusesAZoneDescriptionThatCannotBeWorkedOutInBoundedTime)
         EXPECT_EQ(item->series.first().master.startDate, utc(2026, 7, 1, 8)) << "an hour ahead of UTC";
     }
 }
+
+TEST(IcsItem, ShowsAMovedOccurrenceOfAnAllDaySeriesOnItsNewDayWhateverFormItsEndTakes)
+{
+    const QByteArray file = fixture(u"all-day-moved.ics"_s);
+    const struct
+    {
+        const char *name;
+        QByteArray until;
+    } ends[] = {
+        {"a UTC time", "UNTIL=20260305T150000Z"},
+        {"a date", "UNTIL=20260305"},
+        {"a wall-clock time", "UNTIL=20260305T090000"},
+        {"a count", "COUNT=5"},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const char *userZone : {"Asia/Seoul", "America/New_York", "Europe/Berlin"}) {
+        qputenv("TZ", userZone);
+        for (const auto &end : ends) {
+            SCOPED_TRACE(std::string(userZone) + ", " + end.name);
+            QByteArray text = file;
+            text.replace("UNTIL=20260305T150000Z", end.until);
+            const std::optional<IcsItem> item = IcsItem::read(text);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(occurrences(*item, Dates::make(2026, 2, 25), Dates::make(2026, 3, 10)),
+                (QStringList{
+                    u"2026-03-01 00:00 – 2026-03-02 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-02 00:00 – 2026-03-03 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-04 00:00 – 2026-03-05 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-05 00:00 – 2026-03-06 00:00 [종일] 현장 방문"_s,
+                    u"2026-03-05 00:00 – 2026-03-06 00:00 [종일] 현장 방문 (옮김)"_s,
+                }));
+        }
+    }
+    qputenv("TZ", saved);
+}
+
+TEST(IcsItem, ShowsEachChangedOccurrenceOfASeriesTheFileDoesNotHold)
+{
+    // Berlin is an hour ahead of UTC in March.
+    EXPECT_EQ(occurrencesOf(u"changed-without-series.ics"_s, utc(2026, 3, 1), utc(2026, 4, 1)),
+        (QStringList{
+            u"2026-03-10 14:00Z – 15:00Z 팀 회의 (오후로)"_s,
+            u"2026-03-18 09:00Z – 10:00Z 팀 회의 (수요일)"_s,
+            u"2026-03-24 09:00Z – 10:00Z 팀 회의 (회의실 B)"_s,
+        }));
+    const std::optional<IcsItem> item = IcsItem::read(fixture(u"changed-without-series.ics"_s));
+    ASSERT_TRUE(item);
+    ASSERT_EQ(item->series.size(), 1);
+    const IcsItem::Series &series = item->series.first();
+    // Each is found by the moment it replaces, and nothing else is.
+    for (const auto &[replaced, title] : {std::pair{utc(2026, 3, 10, 9), u"팀 회의 (오후로)"_s},
+             std::pair{utc(2026, 3, 17, 9), u"팀 회의 (수요일)"_s},
+             std::pair{utc(2026, 3, 24, 9), u"팀 회의 (회의실 B)"_s}}) {
+        const std::optional<CalendarEvent> found = IcsItem::occurrenceAt(series, replaced);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->title, title);
+        EXPECT_EQ(found->origin.occurrenceDate, replaced);
+    }
+    EXPECT_FALSE(IcsItem::occurrenceAt(series, utc(2026, 3, 31, 9)));
+}

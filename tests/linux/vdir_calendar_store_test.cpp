@@ -764,6 +764,18 @@ QByteArray review(
         + "END:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
+// An editor open on the one event of 12 March 2026 that `service` lists.
+std::unique_ptr<EventEditorModel> editorOnTheTwelfth(CalendarService &service, const Clock &clock)
+{
+    const QList<CalendarEvent> day = service.events(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
+    EXPECT_EQ(day.size(), 1);
+    auto editor = std::make_unique<EventEditorModel>(
+        service, clock, 60, day.value(0), QDateTime(), QDateTime(), false);
+    editor->load();
+    editor->finishLoading();
+    return editor;
+}
+
 } // namespace
 
 TEST_F(VdirCalendarFilesTest, MovesAnOccurrenceInTheFilesOwnZoneWhereItsSeriesFindsIt)
@@ -808,6 +820,87 @@ TEST_F(VdirCalendarFilesTest, RemovesAMovedDayOfAnAllDaySeries)
     ASSERT_FALSE(store().remove(moved, CalendarSpan::thisEvent));
     EXPECT_EQ(days(), (QStringList{u"13"_s, u"14"_s, u"16"_s, u"18"_s, u"19"_s, u"20"_s}));
     EXPECT_FALSE(bytesOf(m_folder + u"/outlook-all-day.ics"_s).contains("RECURRENCE-ID"));
+}
+
+TEST_F(VdirCalendarFilesTest, OpensChangesAndRemovesEachChangedOccurrenceOfASeriesTheFileDoesNotHold)
+{
+    add(u"changed-without-series.ics"_s);
+    const QString file = m_folder + u"/changed-without-series.ics"_s;
+    const QDateTime from = utcTime(2026, 3, 1, 0);
+    const QDateTime to = utcTime(2026, 4, 1, 0);
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-10 14:00 팀 회의 (오후로)"_s, u"03-18 09:00 팀 회의 (수요일)"_s,
+            u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+
+    CalendarEvent wednesday = startingAt(utcTime(2026, 3, 18, 9));
+    const std::optional<CalendarEvent> opened = store().stored(wednesday);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, wednesday);
+    wednesday.title = u"팀 회의 (목요일)"_s;
+    wednesday.startDate = utcTime(2026, 3, 19, 9);
+    wednesday.endDate = utcTime(2026, 3, 19, 10);
+    ASSERT_FALSE(store().save(wednesday, CalendarSpan::thisEvent));
+    EXPECT_EQ(wednesday.origin.occurrenceDate, utcTime(2026, 3, 17, 9)) << "it replaces what it did";
+    // Saved again from the same form.
+    wednesday.location = u"3층"_s;
+    ASSERT_FALSE(store().save(wednesday, CalendarSpan::thisEvent));
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-10 14:00 팀 회의 (오후로)"_s, u"03-19 09:00 팀 회의 (목요일)"_s,
+            u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+    EXPECT_EQ(startingAt(utcTime(2026, 3, 19, 9)).location, u"3층"_s);
+
+    ASSERT_FALSE(store().remove(startingAt(utcTime(2026, 3, 10, 14)), CalendarSpan::thisEvent));
+    EXPECT_EQ(startsBetween(from, to),
+        (QStringList{u"03-19 09:00 팀 회의 (목요일)"_s, u"03-24 09:00 팀 회의 (회의실 B)"_s}));
+    const QByteArray text = bytesOf(file);
+    EXPECT_EQ(text.count("BEGIN:VEVENT"), 2) << text.constData();
+    EXPECT_TRUE(text.contains("RECURRENCE-ID;TZID=Europe/Berlin:20260317T100000")) << text.constData();
+    EXPECT_TRUE(text.contains("LOCATION:회의실 B")) << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, FollowsTheNameAndColourASynchroniserGivesTheFolderLater)
+{
+    add(u"this-and-future.ics"_s);
+    CalendarService service(store(), m_defaults);
+    ASSERT_EQ(service.calendars().size(), 1);
+    EXPECT_EQ(service.calendars().first().title, u"written"_s) << "the folder's name, until it has one";
+    const auto shown = [&] {
+        const QList<CalendarEvent> events = service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 3, 8, 0));
+        return events.size() == 1 && events.first().calendar ? events.first().calendar->title : QString();
+    };
+    EXPECT_EQ(shown(), u"written"_s);
+
+    // As the synchroniser writes them: beside the file, then renamed over it.
+    const auto metasync = [&](const QString &name, const QByteArray &bytes) {
+        QSaveFile file(m_folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        ASSERT_TRUE(file.commit());
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray displayname;
+        QByteArray color;
+        QString title;
+        QString colorHex;
+    } steps[] = {
+        {"named and coloured after the folder appeared", "팀 일정\n", "#3a87adff", u"팀 일정"_s,
+            u"#3A87AD"_s},
+        {"renamed on the server", "팀 일정 (공유)\n", "#3a87adff", u"팀 일정 (공유)"_s, u"#3A87AD"_s},
+        {"given another colour", "팀 일정 (공유)\n", "#D50000", u"팀 일정 (공유)"_s, u"#D50000"_s},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        QSignalSpy listed(&service, &CalendarService::calendarsChanged);
+        metasync(u"displayname"_s, step.displayname);
+        metasync(u"color"_s, step.color);
+        ASSERT_TRUE(listed.wait(5000));
+        ASSERT_EQ(service.calendars().size(), 1);
+        EXPECT_EQ(service.calendars().first().title, step.title);
+        EXPECT_EQ(service.calendars().first().colorHex, step.colorHex);
+        EXPECT_EQ(shown(), step.title) << "the events show the calendar as it is now";
+    }
 }
 
 TEST_F(VdirCalendarFilesTest, ShowsTextThatIsNotUtf8ButNeverWritesIt)
@@ -996,11 +1089,8 @@ TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
 {
     land(u"review.ics"_s, review("점검", "1층", "처음 메모"));
     CalendarService service(store(), m_defaults);
-    const QList<CalendarEvent> day = service.events(utcTime(2026, 3, 12, 0), utcTime(2026, 3, 13, 0));
-    ASSERT_EQ(day.size(), 1);
-    EventEditorModel editor(service, m_clock, 60, day.first(), {}, {}, false);
-    editor.load();
-    editor.finishLoading();
+    const std::unique_ptr<EventEditorModel> opened = editorOnTheTwelfth(service, m_clock);
+    EventEditorModel &editor = *opened;
 
     land(u"review.ics"_s, review("점검", "2층 회의실", "서버에서 바뀐 메모"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor.location() == u"2층 회의실"_s; }))
@@ -1015,6 +1105,33 @@ TEST_F(VdirCalendarFilesTest, AnEditorOpenedBeforeASyncKeepsWhatTheSyncBrought)
     for (const char *line :
         {"SUMMARY:새 제목\r\n", "LOCATION:3층\r\n", "DESCRIPTION:다시 바뀐 메모\r\n", "SEQUENCE:3\r\n"})
         EXPECT_TRUE(text.contains(line)) << line << text.constData();
+}
+
+TEST_F(VdirCalendarFilesTest, SavingAnEventDeletedOnTheServerSaysSoAndSavesItAsANewOne)
+{
+    land(u"review.ics"_s, review("점검", "1층", "처음 메모"));
+    CalendarService service(store(), m_defaults);
+    const std::unique_ptr<EventEditorModel> opened = editorOnTheTwelfth(service, m_clock);
+    EventEditorModel &editor = *opened;
+    editor.setTitle(u"점검 (자료 준비)"_s);
+
+    // The synchroniser removes it before its deletion is announced.
+    ASSERT_TRUE(QFile::remove(m_folder + u"/review.ics"_s));
+    EXPECT_FALSE(editor.save());
+    EXPECT_TRUE(editor.offersSaveAsNew());
+    EXPECT_TRUE(editor.errorText()->contains(u"다른 곳에서 삭제되었어요"_s))
+        << editor.errorText()->toStdString();
+    EXPECT_EQ(editor.title(), u"점검 (자료 준비)"_s);
+    EXPECT_TRUE(QDir(m_folder).isEmpty()) << "nothing is written back by the failed save";
+
+    ASSERT_TRUE(editor.saveAsNew());
+    const QStringList files = QDir(m_folder).entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_NE(files.first(), u"review.ics"_s);
+    const QByteArray text = bytesOf(m_folder + u'/' + files.first());
+    for (const char *line : {"SUMMARY:점검 (자료 준비)\r\n", "LOCATION:1층\r\n", "DESCRIPTION:처음 메모\r\n"})
+        EXPECT_TRUE(text.contains(line)) << line << text.constData();
+    EXPECT_FALSE(text.contains("review@example.org")) << text.constData();
 }
 
 TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)

@@ -164,6 +164,33 @@ TEST_F(EventViewsTest, TheEditorSavesWhatIsTyped)
     EXPECT_EQ(m_calendarStore.storedEvents().first().startDate, at(3, 12, 10, 30));
 }
 
+TEST_F(EventViewsTest, TheEditorOffersToSaveAnEventDeletedElsewhereAsANewOne)
+{
+    const CalendarEvent meeting = addEvent(u"회의"_s, at(3, 12, 10), at(3, 12, 11), false);
+    EventEditorView editor(m_environment, meeting, meeting.startDate, meeting.endDate, false);
+    editor.resize(480, 600);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_TRUE(editor.saveAsNewButton()->isHidden());
+    QTest::keyClicks(editor.titleField(), u" 2"_s);
+    m_calendarStore.setEvents({});
+    QSignalSpy closed(&editor, &EventEditorView::closeRequested);
+    editor.saveButton()->click();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(editor.errorText().contains(u"다른 곳에서 삭제되었어요"_s));
+    EXPECT_FALSE(editor.saveAsNewButton()->isHidden());
+    EXPECT_EQ(editor.saveAsNewButton()->text(), u"새 일정으로 저장"_s);
+    EXPECT_EQ(editor.titleField()->text(), u"회의 2"_s);
+    ASSERT_TRUE(editor.deleteButton());
+    EXPECT_TRUE(editor.deleteButton()->isHidden()) << "nothing is left to delete";
+
+    editor.saveAsNewButton()->click();
+    EXPECT_EQ(closed.count(), 1);
+    ASSERT_EQ(m_calendarStore.storedEvents().size(), 1);
+    EXPECT_EQ(m_calendarStore.storedEvents().first().title, u"회의 2"_s);
+    EXPECT_EQ(m_calendarStore.storedEvents().first().startDate, at(3, 12, 10));
+}
+
 // A day field shows its whole text, minutes included, with or without a time, in the narrowest
 // window's sheet.
 TEST_F(EventViewsTest, TheDayFieldsShowTheirWholeText)

@@ -372,11 +372,34 @@ bool EventEditorModel::save()
     }
     // The access may have gone while the form was open: read it again before telling why.
     m_calendar.refreshStatus();
-    if (m_calendar.status() == CalendarService::Status::fullAccess)
-        setError(u"일정을 저장하지 못했어요: "_s + error->description, false);
-    else
+    if (m_calendar.status() != CalendarService::Status::fullAccess) {
         setError(noPermissionText(), true);
+        return false;
+    }
+    // A synchroniser may have brought its deletion since the form opened; what was typed stays.
+    if (m_existing && !m_calendar.current(*m_existing)) {
+        m_deletedElsewhere = true;
+        setError(u"이 일정은 다른 곳에서 삭제되었어요. 입력한 내용은 그대로 두었으니 새 일정으로 저장할 수 "
+                 u"있어요."_s,
+            false);
+        return false;
+    }
+    setError(u"일정을 저장하지 못했어요: "_s + error->description, false);
     return false;
+}
+
+bool EventEditorModel::saveAsNew()
+{
+    if (!m_deletedElsewhere)
+        return false;
+    m_deletedElsewhere = false;
+    m_existing.reset();
+    m_errorText.reset();
+    const std::optional<CalendarInfo> chosen = m_calendar.calendar(m_calendarID);
+    if (!chosen || !chosen->allowsContentModifications)
+        m_calendarID = defaultCalendarID();
+    Q_EMIT changed();
+    return save();
 }
 
 bool EventEditorModel::remove(CalendarSpan span)

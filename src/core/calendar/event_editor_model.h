@@ -75,6 +75,9 @@ public:
     bool permissionProblem() const { return m_permissionProblem; }
     // "허용" while access was never asked for, else "설정 열기".
     QString accessButtonTitle() const;
+    // After a save that found the event deleted elsewhere: whether the error row offers to save
+    // the form as a new event.
+    bool offersSaveAsNew() const { return m_deletedElsewhere; }
 
     // Fills the form from the event or the request.
     void load();
@@ -83,6 +86,9 @@ public:
     bool isLoaded() const { return m_loaded; }
     // Checks and saves; true when the event was saved and the sheet may close.
     bool save();
+    // Saves the form as a new event, in the calendar chosen while it still takes events, else the
+    // default one; only after a save found the event deleted elsewhere.
+    bool saveAsNew();
     // Deletes the existing event; true on success. A failure shows the store's description alone.
     bool remove(CalendarSpan span);
     // Asks for calendar access while it was never asked for (a grant clears the error row and picks
@@ -127,4 +133,5 @@ private:
     bool m_loaded = false;
     bool m_permissionProblem = false;
     bool m_awaitingAccess = false;
+    bool m_deletedElsewhere = false;
 };

@@ -185,6 +185,9 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
     m_access = new MonoButton(
         QString(), MonoButtonStyle{.filled = false, .mono = false, .compact = true}, m_errorRow);
     errorLayout->addWidget(m_access, 0, Qt::AlignTop);
+    m_saveAsNew = new MonoButton(
+        u"새 일정으로 저장"_s, MonoButtonStyle{.filled = false, .mono = false, .compact = true}, m_errorRow);
+    errorLayout->addWidget(m_saveAsNew, 0, Qt::AlignTop);
     column->addWidget(m_errorRow);
     column->addWidget(new Hairline(Qt::Horizontal, this));
 
@@ -275,6 +278,10 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
     connect(m_cancel, &QAbstractButton::clicked, this, &EventEditorView::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &EventEditorView::save);
     connect(m_access, &QAbstractButton::clicked, &m_model, &EventEditorModel::pressAccessButton);
+    connect(m_saveAsNew, &QAbstractButton::clicked, this, [this] {
+        if (m_model.saveAsNew())
+            Q_EMIT closeRequested();
+    });
     connect(m_title, &QLineEdit::textEdited, &m_model, &EventEditorModel::setTitle);
     connect(m_location, &QLineEdit::textEdited, &m_model, &EventEditorModel::setLocation);
     connect(m_allDay, &QAbstractButton::toggled, &m_model, &EventEditorModel::setAllDay);
@@ -366,6 +373,13 @@ void EventEditorView::render()
     m_access->setVisible(m_model.permissionProblem());
     m_access->setText(m_model.accessButtonTitle());
     m_access->updateGeometry();
+    m_saveAsNew->setVisible(m_model.offersSaveAsNew());
+    // An event deleted elsewhere has nothing left to delete; once saved as new, the form no longer
+    // stands for it.
+    if (m_delete)
+        m_delete->setVisible(m_model.existing() && !m_model.isReadOnly() && !m_model.offersSaveAsNew());
+    if (m_spanRow)
+        m_spanRow->setVisible(m_model.offersSpan());
 }
 
 void EventEditorView::save()

@@ -42,6 +42,7 @@ public:
     // Null for a new event.
     QAbstractButton *deleteButton() const { return m_delete; }
     QAbstractButton *accessButton() const { return m_access; }
+    QAbstractButton *saveAsNewButton() const { return m_saveAsNew; }
     QLineEdit *titleField() const { return m_title; }
     QLineEdit *locationField() const { return m_location; }
     MonoToggle *allDayToggle() const { return m_allDay; }
@@ -80,6 +81,7 @@ private:
     QWidget *m_errorRow;
     WrappedLabel *m_error;
     QAbstractButton *m_access;
+    QAbstractButton *m_saveAsNew;
     CalendarAccessNotice *m_notice;
     QLineEdit *m_title;
     QLineEdit *m_location;
