@@ -1,4 +1,5 @@
 #include "core/ink/ink_renderer.h"
+#include "core/notes/preview_blocks.h"
 #include "core/store/blob_store.h"
 #include "core/store/dates.h"
 #include "core/store/note.h"
@@ -270,6 +271,25 @@ TEST(NotePDF, PngOfADrawingOnWhite)
     ASSERT_TRUE(sample);
     EXPECT_GT(sample->size(), 1000);
     EXPECT_EQ(QImage::fromData(*sample).size(), QSize(2 * 397.5, 2 * 1540));
+}
+
+TEST(NotePDF, ANoteWithOtherLineBreaksReadsPreviewsExportsAndPrintsAsItsLineFeedTwin)
+{
+    const Note twin(u"제목"_s, longNote(), day);
+    for (const QString &breakText : {u"\r\n"_s, u"\r"_s}) {
+        SCOPED_TRACE(breakText == u"\r"_s ? "lone returns" : "pairs");
+        const Note note(u"제목"_s, QString(longNote()).replace(u'\n', breakText), day);
+        EXPECT_EQ(note.content(), twin.content());
+        EXPECT_EQ(PreviewBlocks::read(note.content()), PreviewBlocks::read(twin.content()));
+        EXPECT_EQ(NoteExport::markdownDocument(note.title(), note.content(), day, false),
+            NoteExport::markdownDocument(twin.title(), twin.content(), day, false));
+        OpenedPdf printed(NotePDF::render(note.title(), day, note.content(), std::nullopt, {}, fonts));
+        OpenedPdf printedTwin(NotePDF::render(twin.title(), day, twin.content(), std::nullopt, {}, fonts));
+        ASSERT_GT(printedTwin.pages(), 1);
+        ASSERT_EQ(printed.pages(), printedTwin.pages());
+        for (int page = 0; page < printed.pages(); ++page)
+            EXPECT_EQ(printed.text(page), printedTwin.text(page)) << page;
+    }
 }
 
 TEST(NotePDF, PdfFilesOfANote)

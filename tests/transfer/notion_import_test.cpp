@@ -382,6 +382,32 @@ TEST_F(NotionImportTest, WordsItsMessages)
         u"zip 파일이 아닙니다. 노션에서 Markdown & CSV로 내보낸 zip을 고르세요."_s);
 }
 
+TEST_F(NotionImportTest, PagesWithOtherLineBreaksComeInWithLineFeedsOnce)
+{
+    const QString tasks = u"Export/Tasks "_s + id(2);
+    ZipWriter zip;
+    zip.add(u"Export/회의록 "_s + id(1) + u".md"_s, "# 회의록\r\n\r\n- 하나\r- 둘\r\n",
+        ZipWriter::Method::deflated);
+    zip.add(tasks + u".csv"_s, "Name,Done\r\nWrite,Yes\r\n", ZipWriter::Method::deflated);
+    zip.add(tasks + u"/Write "_s + id(3) + u".md"_s, "# Write\r\n\r\n첫 줄\r둘째 줄",
+        ZipWriter::Method::deflated);
+    const QByteArray archive = zip.finish();
+
+    const Plan plan = planned(archive);
+    ASSERT_EQ(plan.notes.size(), 1);
+    ASSERT_EQ(plan.tasks.size(), 1);
+    EXPECT_EQ(plan.tasks[0].note, u"첫 줄\n둘째 줄"_s);
+    ASSERT_TRUE(NotionImport::apply(plan, context(), m_clock).applied);
+    const QList<Note *> notes = context().fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes[0]->content().contains(u'\r'));
+    EXPECT_TRUE(notes[0]->content().contains(u"- 하나\n- 둘"_s));
+
+    const Plan again = planned(archive);
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_EQ(again.skipped, 2);
+}
+
 TEST_F(NotionImportTest, ImportedTextStaysPlainInThePreview)
 {
     const QByteArray page
