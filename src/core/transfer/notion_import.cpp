@@ -223,6 +223,7 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
     QList<qsizetype> pages;
     QList<qsizetype> tables;
     QSet<QString> tablePaths; // lowercased
+    bool htmlPages = false;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!isExportFile(files[i]))
             continue;
@@ -232,8 +233,10 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
         else if (lower.endsWith(u".csv"_s)) {
             tables.append(i);
             tablePaths.insert(lower);
-        }
+        } else if (lower.endsWith(u".html"_s))
+            htmlPages = true;
     }
+    result.htmlExport = htmlPages && pages.isEmpty() && tables.isEmpty();
     QHash<QString, QList<qsizetype>> pagesByFolder;
     for (qsizetype page : std::as_const(pages))
         pagesByFolder[folderOf(files[page].path)].append(page);
@@ -417,6 +420,9 @@ QString importedMessage(const Plan &plan)
 
 QString nothingToImportMessage(const Plan &plan)
 {
+    if (plan.htmlExport)
+        return u"노션의 HTML 내보내기는 가져올 수 없습니다. 노션에서 형식을 \"Markdown & CSV\"로 골라 다시 "
+               u"내보낸 zip을 가져와 주세요"_s;
     QString text = u"가져올 페이지가 없습니다"_s;
     if (plan.skipped > 0)
         text += u" (이미 있는 %1개)"_s.arg(plan.skipped);

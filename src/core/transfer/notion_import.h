@@ -47,6 +47,9 @@ struct Plan
     QStringList newProjects; // in the order of the databases
     QList<PlannedTask> tasks; // database by database, row by row
     int skipped = 0; // rows and pages already in the store, or earlier in the same plan
+    // The archive holds HTML pages and no markdown page or table: Notion's HTML export, which
+    // this import does not read.
+    bool htmlExport = false;
 
     // "노트 N개 · 할 일 M개", then " (프로젝트 P개)" and " · 이미 있는 S개 건너뜀" when above 0.
     QString summary() const;
@@ -109,7 +112,8 @@ QString readFailureMessage(const ZipReader::ZipError &error);
 QString confirmationQuestion(const Plan &plan);
 // "<summary>를 가져왔습니다"
 QString importedMessage(const Plan &plan);
-// "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any.
+// "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any; for an HTML export,
+// that the "Markdown & CSV" export is the one to pick.
 QString nothingToImportMessage(const Plan &plan);
 
 // The column roles of one database table.
