@@ -1,4 +1,5 @@
 #include "core/ink/ink_renderer.h"
+#include "core/notes/note_pages.h"
 #include "core/notes/preview_blocks.h"
 #include "core/store/blob_store.h"
 #include "core/store/dates.h"
@@ -231,6 +232,44 @@ TEST_F(NotePDFPages, BackgroundPagesFitTheContentBoxWithTheirInk)
     EXPECT_LT(wide.pixelColor(300, int(48 + wideHeight / 2)).blue(), 80); // the ink over the page
 
     EXPECT_TRUE(isWhite(pdf.image(2).pixelColor(300, 300))); // no image: the blob id is missing
+}
+
+TEST_F(NotePDFPages, InkBelowAPageStackIsSlicedFromItsBottomEdge)
+{
+    // Six scanned pages, as an imported PDF gives them.
+    const QList<NotePage> scan(6, NotePage{600, 800, std::nullopt, std::nullopt});
+    const double bottom = NotePages::bottom(scan);
+    const auto below = [bottom](double from, double to) {
+        InkDrawing drawing;
+        drawing.strokes.append(stroke(InkType::pen, 4, {{10, bottom + from}, {100, bottom + to}}));
+        return drawing;
+    };
+    const struct
+    {
+        const char *name;
+        InkDrawing drawing;
+        int pages;
+    } cases[] = {
+        // 360 wide: slices 538 tall from the bottom edge.
+        {"a line just below", below(40, 60), 7},
+        {"ink over two slices", below(40, 600), 8},
+        {"ink that ends on the pages adds nothing", below(-300, -100), 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedPdf pdf(NotePDF::render(QString(), day, std::nullopt, c.drawing, scan, fonts));
+        ASSERT_EQ(pdf.pages(), c.pages);
+        // Every ink page shows ink: none is a white slice of the stack's height.
+        for (int page = 6; page < pdf.pages(); ++page) {
+            const QImage image = pdf.image(page);
+            bool inked = false;
+            for (int y = 0; y < image.height() && !inked; y += 2) {
+                for (int x = 0; x < image.width() && !inked; x += 2)
+                    inked = !isWhite(image.pixelColor(x, y));
+            }
+            EXPECT_TRUE(inked) << page;
+        }
+    }
 }
 
 TEST(NotePDF, CanvasOfADrawing)
