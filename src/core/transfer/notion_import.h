@@ -27,17 +27,32 @@ struct PlannedNote
     QString title;
     QString content; // markdown
     QDateTime date;
+    bool isPinned = false;
+    bool isDaily = false;
+    // A picture (PNG or JPEG) for the note's one background page; empty for none.
+    QByteArray pageImage = {};
     bool operator==(const PlannedNote &) const = default;
 };
 
 struct PlannedTask
 {
+    struct Step
+    {
+        QString title;
+        bool done = false;
+        bool operator==(const Step &) const = default;
+    };
+
     QString title;
     QString note;
     QDateTime due; // invalid: no due date
     bool hasTime = false;
     TaskStatus status = TaskStatus::open;
     QString project; // the title of the project the task goes into
+    TaskPriority priority = TaskPriority::none;
+    RepeatType repeat = RepeatType::none;
+    int repeatInterval = 1;
+    QList<Step> subtasks = {};
     bool operator==(const PlannedTask &) const = default;
 };
 
@@ -78,7 +93,8 @@ ExistingKeys existingKeys(const ModelContext &context);
 // store, so it may run off the main thread on keys taken there. `now` dates pages without a time.
 Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDateTime &now);
 
-// Reads the archive and plans it against the store; writes nothing. Main thread.
+// Reads the archive and plans it against the store; writes nothing. This program's own backup is
+// planned as a backup (BackupImport), any other archive as an export. Main thread.
 struct ReadResult
 {
     Plan plan;
@@ -96,7 +112,8 @@ struct ApplyResult
 };
 
 // Creates the plan's projects (unless a project of that title exists), its tasks (in order, each
-// sort order 1 ms behind the one before) and its notes, and saves. When saving fails, everything
+// sort order 1 ms behind the one before) and its notes, a note's page image stored as a blob, and
+// saves. When saving fails, everything
 // this call inserted is taken out of the context again, and the message says why. Main thread.
 ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, const Progress &progress = {});
 
