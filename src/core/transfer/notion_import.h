@@ -19,7 +19,8 @@ class ModelContext;
 // says which notes, tasks and projects the export would add and how many of its items are already
 // there; applying the plan writes them and saves, or takes them out again when saving fails.
 // Database tables become tasks in a project named after the table (a row's own page becomes the
-// task's note); every other page becomes a note. Importing the same export again adds nothing.
+// task's note); every other page becomes a note. Importing the same export again adds nothing. The
+// program's own backup comes in through the same plan (BackupImport).
 namespace NotionImport {
 
 struct PlannedNote

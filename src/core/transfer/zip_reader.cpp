@@ -335,7 +335,7 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
 }
 
 // What to do about an entry of another method: the archivers offer deflate as their usual one.
-const QString recompress = u"기본(Deflate) 방식으로 다시 압축해 주세요"_s;
+constexpr char16_t recompress[] = u"기본(Deflate) 방식으로 다시 압축해 주세요";
 
 // The name archivers give a compression method, for the methods they offer; empty for others.
 QString methodName(quint16 method)
@@ -369,8 +369,9 @@ QString ZipError::description() const
     switch (kind) {
     case Kind::unsupported:
         if (const QString name = methodName(method); !name.isEmpty())
-            return name + u" 압축은 지원하지 않습니다. "_s + recompress;
-        return u"지원하지 않는 압축 방식입니다 (압축 방식 %1). "_s.arg(method) + recompress;
+            return name + u" 압축은 지원하지 않습니다. "_s + QString::fromUtf16(recompress);
+        return u"지원하지 않는 압축 방식입니다 (압축 방식 %1). "_s.arg(method)
+            + QString::fromUtf16(recompress);
     case Kind::encrypted:
         return (method == aesMethod ? u"AES로 암호가 걸린 zip은 가져올 수 없습니다."_s
                                     : u"암호가 걸린 zip은 가져올 수 없습니다."_s)
