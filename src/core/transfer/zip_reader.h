@@ -8,10 +8,10 @@
 #include <optional>
 
 // Reads a zip archive held in memory into a flat list of files: stored and deflated entries,
-// ZIP64 sizes and offsets, and archives inside the archive down to two levels. Encrypted entries and
-// other compression methods are refused by name. It never writes and
-// never turns an entry name into a path. Every declared size is bounded and every entry's CRC-32
-// checked, so a damaged or crafted archive is refused whole. Pure; callable from any thread.
+// ZIP64 sizes and offsets, and archives inside the archive down to two levels; encrypted entries
+// and other compression methods are refused by name. It never writes and never turns an entry name
+// into a path. Every declared size is bounded and every entry's CRC-32 checked, so a damaged or
+// crafted archive is refused whole. Pure; callable from any thread.
 namespace ZipReader {
 
 // One file of the archive.
