@@ -273,6 +273,29 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
     EXPECT_EQ(log->photoID(), QString(64, u'a'));
 }
 
+TEST_F(ModelContextTest, TextsStoredWithOtherLineBreaksReadWithLineFeeds)
+{
+    {
+        std::unique_ptr<ModelContext> context = open();
+        context->insert(std::make_unique<Note>(u"메모"_s, u"x"_s));
+        context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
+        ASSERT_TRUE(context->save());
+    }
+    // As an older version or another program left them.
+    rawExecute(
+        "UPDATE Note SET content = '# 제목' || char(13, 10) || char(13, 10) || '- 항목' || char(13) || '끝'");
+    rawExecute("UPDATE TaskItem SET note = '첫 줄' || char(13, 10) || '둘째 줄'");
+
+    std::unique_ptr<ModelContext> context = open();
+    const Note *note = context->fetch<Note>().value(0);
+    ASSERT_TRUE(note);
+    EXPECT_EQ(context->storedText(*note, int(Note::Property::content)), u"# 제목\n\n- 항목\n끝"_s);
+    EXPECT_EQ(note->content(), u"# 제목\n\n- 항목\n끝"_s);
+    EXPECT_EQ(context->fetch<TaskItem>().value(0)->note(), u"첫 줄\n둘째 줄"_s);
+    // Reading is not editing: nothing is written back until the user changes the text.
+    EXPECT_FALSE(context->hasChanges());
+}
+
 TEST_F(ModelContextTest, OneLiveObjectPerRecord)
 {
     auto context = open();

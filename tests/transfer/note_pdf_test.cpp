@@ -1,4 +1,6 @@
 #include "core/ink/ink_renderer.h"
+#include "core/notes/note_pages.h"
+#include "core/notes/preview_blocks.h"
 #include "core/store/blob_store.h"
 #include "core/store/dates.h"
 #include "core/store/note.h"
@@ -232,6 +234,44 @@ TEST_F(NotePDFPages, BackgroundPagesFitTheContentBoxWithTheirInk)
     EXPECT_TRUE(isWhite(pdf.image(2).pixelColor(300, 300))); // no image: the blob id is missing
 }
 
+TEST_F(NotePDFPages, InkBelowAPageStackIsSlicedFromItsBottomEdge)
+{
+    // Six scanned pages, as an imported PDF gives them.
+    const QList<NotePage> scan(6, NotePage{600, 800, std::nullopt, std::nullopt});
+    const double bottom = NotePages::bottom(scan);
+    const auto below = [bottom](double from, double to) {
+        InkDrawing drawing;
+        drawing.strokes.append(stroke(InkType::pen, 4, {{10, bottom + from}, {100, bottom + to}}));
+        return drawing;
+    };
+    const struct
+    {
+        const char *name;
+        InkDrawing drawing;
+        int pages;
+    } cases[] = {
+        // 360 wide: slices 538 tall from the bottom edge.
+        {"a line just below", below(40, 60), 7},
+        {"ink over two slices", below(40, 600), 8},
+        {"ink that ends on the pages adds nothing", below(-300, -100), 6},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedPdf pdf(NotePDF::render(QString(), day, std::nullopt, c.drawing, scan, fonts));
+        ASSERT_EQ(pdf.pages(), c.pages);
+        // Every ink page shows ink: none is a white slice of the stack's height.
+        for (int page = 6; page < pdf.pages(); ++page) {
+            const QImage image = pdf.image(page);
+            bool inked = false;
+            for (int y = 0; y < image.height() && !inked; y += 2) {
+                for (int x = 0; x < image.width() && !inked; x += 2)
+                    inked = !isWhite(image.pixelColor(x, y));
+            }
+            EXPECT_TRUE(inked) << page;
+        }
+    }
+}
+
 TEST(NotePDF, CanvasOfADrawing)
 {
     const struct
@@ -270,6 +310,25 @@ TEST(NotePDF, PngOfADrawingOnWhite)
     ASSERT_TRUE(sample);
     EXPECT_GT(sample->size(), 1000);
     EXPECT_EQ(QImage::fromData(*sample).size(), QSize(2 * 397.5, 2 * 1540));
+}
+
+TEST(NotePDF, ANoteWithOtherLineBreaksReadsPreviewsExportsAndPrintsAsItsLineFeedTwin)
+{
+    const Note twin(u"제목"_s, longNote(), day);
+    for (const QString &breakText : {u"\r\n"_s, u"\r"_s}) {
+        SCOPED_TRACE(breakText == u"\r"_s ? "lone returns" : "pairs");
+        const Note note(u"제목"_s, QString(longNote()).replace(u'\n', breakText), day);
+        EXPECT_EQ(note.content(), twin.content());
+        EXPECT_EQ(PreviewBlocks::read(note.content()), PreviewBlocks::read(twin.content()));
+        EXPECT_EQ(NoteExport::markdownDocument(note.title(), note.content(), day, false),
+            NoteExport::markdownDocument(twin.title(), twin.content(), day, false));
+        OpenedPdf printed(NotePDF::render(note.title(), day, note.content(), std::nullopt, {}, fonts));
+        OpenedPdf printedTwin(NotePDF::render(twin.title(), day, twin.content(), std::nullopt, {}, fonts));
+        ASSERT_GT(printedTwin.pages(), 1);
+        ASSERT_EQ(printed.pages(), printedTwin.pages());
+        for (int page = 0; page < printed.pages(); ++page)
+            EXPECT_EQ(printed.text(page), printedTwin.text(page)) << page;
+    }
 }
 
 TEST(NotePDF, PdfFilesOfANote)

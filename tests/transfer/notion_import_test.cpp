@@ -382,6 +382,67 @@ TEST_F(NotionImportTest, WordsItsMessages)
         u"zip 파일이 아닙니다. 노션에서 Markdown & CSV로 내보낸 zip을 고르세요."_s);
 }
 
+TEST_F(NotionImportTest, TellsAnHtmlExportApart)
+{
+    const QString message
+        = u"노션의 HTML 내보내기는 가져올 수 없습니다. 노션에서 형식을 \"Markdown & CSV\"로 "
+          u"골라 다시 내보낸 zip을 가져와 주세요"_s;
+    const struct
+    {
+        const char *name;
+        QList<ZipReader::Entry> files;
+        bool html;
+    } cases[] = {
+        {"HTML pages",
+            files({{u"Export/회의록 "_s + id(1) + u".html"_s, "<html><h1>회의록</h1></html>"},
+                {u"Export/image.png"_s, "png"}}),
+            true},
+        {"markdown with a stray HTML file",
+            files({{u"Export/a "_s + id(1) + u".md"_s, "# a"}, {u"Export/b.html"_s, "<html></html>"}}),
+            false},
+        {"a table and HTML",
+            files({{u"Export/T "_s + id(2) + u".csv"_s, "Name,Done\nx,Yes\n"},
+                {u"Export/b.html"_s, "<html></html>"}}),
+            false},
+        {"nothing at all", files({{u"Export/image.png"_s, "png"}}), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Plan plan = NotionImport::plan(c.files, {}, now);
+        EXPECT_EQ(plan.htmlExport, c.html);
+        if (plan.isEmpty()) {
+            EXPECT_EQ(
+                NotionImport::nothingToImportMessage(plan), c.html ? message : u"가져올 페이지가 없습니다"_s);
+        }
+    }
+}
+
+TEST_F(NotionImportTest, PagesWithOtherLineBreaksComeInWithLineFeedsOnce)
+{
+    const QString tasks = u"Export/Tasks "_s + id(2);
+    ZipWriter zip;
+    zip.add(u"Export/회의록 "_s + id(1) + u".md"_s, "# 회의록\r\n\r\n- 하나\r- 둘\r\n",
+        ZipWriter::Method::deflated);
+    zip.add(tasks + u".csv"_s, "Name,Done\r\nWrite,Yes\r\n", ZipWriter::Method::deflated);
+    zip.add(tasks + u"/Write "_s + id(3) + u".md"_s, "# Write\r\n\r\n첫 줄\r둘째 줄",
+        ZipWriter::Method::deflated);
+    const QByteArray archive = zip.finish();
+
+    const Plan plan = planned(archive);
+    ASSERT_EQ(plan.notes.size(), 1);
+    ASSERT_EQ(plan.tasks.size(), 1);
+    EXPECT_EQ(plan.tasks[0].note, u"첫 줄\n둘째 줄"_s);
+    ASSERT_TRUE(NotionImport::apply(plan, context(), m_clock).applied);
+    const QList<Note *> notes = context().fetch<Note>();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_FALSE(notes[0]->content().contains(u'\r'));
+    EXPECT_TRUE(notes[0]->content().contains(u"- 하나\n- 둘"_s));
+
+    const Plan again = planned(archive);
+    EXPECT_TRUE(again.isEmpty());
+    EXPECT_EQ(again.skipped, 2);
+}
+
 TEST_F(NotionImportTest, ImportedTextStaysPlainInThePreview)
 {
     const QByteArray page

@@ -26,7 +26,7 @@ TEST(NotionImportText, DecodesText)
         QString text;
     } cases[] = {
         {"byte-order mark and CR LF", "\xEF\xBB\xBF# 제목\r\n본문\r\n", u"# 제목\n본문\n"_s},
-        {"lone CR stays", "a\rb\r\n", u"a\rb\n"_s},
+        {"lone CR is a line break", "a\rb\r\n", u"a\nb\n"_s},
         {"only one mark goes", "\xEF\xBB\xBF\xEF\xBB\xBFx", u"\uFEFFx"_s},
         {"undecodable bytes", "a\xFF\xC7z", u"a\uFFFD\uFFFDz"_s},
     };

@@ -1,14 +1,19 @@
 #include "core/notes/note_pages.h"
 #include "core/store/blob_store.h"
+#include "core/store/model_context.h"
+#include "core/store/note.h"
+#include "core/transfer/pdf_import.h"
 #include "core/transfer/pdf_pages.h"
 #include "fixtures/blob_store_fixture.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFutureWatcher>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -152,6 +157,32 @@ TEST_F(PdfPagesTest, RefusesWhatIsNotAPdf)
     EXPECT_FALSE(PdfPages::render(QByteArray("그냥 글")));
     EXPECT_FALSE(PdfPages::render({}));
     EXPECT_FALSE(PdfPages::render(writtenPdf(2).left(200))); // cut short
+}
+
+// A one-page PDF locked with a user password by qpdf (256-bit AES).
+TEST_F(PdfPagesTest, SaysWhenAPdfNeedsAPassword)
+{
+    QFile file(QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/unreadable-files/password.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::optional<PdfPages::RenderResult> locked = PdfPages::render(file.readAll());
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->needsPassword);
+    EXPECT_TRUE(locked->pages.isEmpty());
+    const std::optional<PdfPages::RenderResult> open = PdfPages::render(writtenPdf(1));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->needsPassword);
+
+    QTemporaryDir dir;
+    QString error;
+    const std::unique_ptr<ModelContext> context = ModelContext::open(dir.filePath(u"Test.store"_s), &error);
+    ASSERT_TRUE(context) << error.toStdString();
+    const PdfImport::Result result = PdfImport::createNotes(locked, u"잠긴 문서"_s, *context, QDateTime());
+    EXPECT_EQ(
+        result.message, u"암호가 걸린 PDF는 가져올 수 없습니다. 암호 없이 저장한 PDF를 가져와 주세요"_s);
+    EXPECT_TRUE(result.notes.isEmpty());
+    EXPECT_TRUE(context->fetch<Note>().isEmpty());
+    EXPECT_EQ(PdfImport::createNotes(std::nullopt, u"x"_s, *context, QDateTime()).message,
+        u"PDF를 열지 못했습니다"_s);
 }
 
 TEST_F(PdfPagesTest, RendersAtMostSixtyPagesInTheBackground)

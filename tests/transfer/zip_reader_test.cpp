@@ -4,6 +4,7 @@
 #include "zip_builder.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -292,8 +293,7 @@ TEST(ZipReader, RefusesWhatItCannotReadWhole)
         ZipBuilder archive;
         std::optional<ZipError> error;
     } cases[] = {
-        {"method 12", archiveOf({file("ok.md", "ok"), method12}),
-            ZipError{Kind::unsupported, u"압축 방식 12"_s}},
+        {"method 12", archiveOf({file("ok.md", "ok"), method12}), ZipError{Kind::unsupported, 12}},
         {"declared size above the entry limit", archiveOf({hugeDeclared}), corrupt},
         {"ZIP64 size of a terabyte", archiveOf({zip64Huge}), corrupt},
         {"ZIP64 size beyond 2^63", archiveOf({overflowing}), corrupt},
@@ -316,10 +316,49 @@ TEST(ZipReader, RefusesWhatItCannotReadWhole)
             EXPECT_TRUE(result.entries.isEmpty());
         }
     }
-    EXPECT_EQ(ZipError({Kind::unsupported, u"압축 방식 12"_s}).description(),
-        u"지원하지 않는 zip 형식입니다 (압축 방식 12)"_s);
-    EXPECT_EQ(ZipError({Kind::notZip, {}}).description(), u"zip 파일이 아닙니다"_s);
-    EXPECT_EQ(corrupt.description(), u"zip 파일이 손상되었습니다"_s);
+}
+
+// Archives as the archivers of the system make them (zip, 7z and Python's zipfile), each of one
+// small note; each says why it cannot be read and what to do.
+TEST(ZipReader, NamesWhyAnArchiveCannotBeRead)
+{
+    const QString recompress = u" 기본(Deflate) 방식으로 다시 압축해 주세요"_s;
+    const struct
+    {
+        const char *file;
+        ZipError error;
+        QString description;
+    } cases[] = {
+        {"zipcrypto.zip", {Kind::encrypted, 0},
+            u"암호가 걸린 zip은 가져올 수 없습니다. 암호를 풀어 다시 압축해 주세요"_s},
+        {"aes.zip", {Kind::encrypted, 99},
+            u"AES로 암호가 걸린 zip은 가져올 수 없습니다. 암호를 풀어 다시 압축해 주세요"_s},
+        {"lzma.zip", {Kind::unsupported, 14}, u"LZMA 압축은 지원하지 않습니다."_s + recompress},
+        {"bzip2.zip", {Kind::unsupported, 12}, u"bzip2 압축은 지원하지 않습니다."_s + recompress},
+        {"deflate64.zip", {Kind::unsupported, 9}, u"Deflate64 압축은 지원하지 않습니다."_s + recompress},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile file(
+            QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/unreadable-files/") + QString::fromUtf8(c.file));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const ZipReader::Result result = ZipReader::entries(file.readAll());
+        EXPECT_EQ(result.error, c.error);
+        EXPECT_EQ(result.error.value_or(ZipError{}).description(), c.description);
+    }
+
+    const struct
+    {
+        ZipError error;
+        QString description;
+    } others[] = {
+        {{Kind::unsupported, 93}, u"Zstandard 압축은 지원하지 않습니다."_s + recompress},
+        {{Kind::unsupported, 77}, u"지원하지 않는 압축 방식입니다 (압축 방식 77)."_s + recompress},
+        {{Kind::notZip, 0}, u"zip 파일이 아닙니다"_s},
+        {{Kind::corrupt, 0}, u"zip 파일이 손상되었습니다"_s},
+    };
+    for (const auto &c : others)
+        EXPECT_EQ(c.error.description(), c.description);
 }
 
 TEST(ZipReader, BoundsWhatOneReadHolds)

@@ -377,12 +377,11 @@ TEST_F(MarkdownEditorTest, AKeystrokeKeepsTheStoredLineBreaksItDidNotTouch)
         QString typed; // "\n" is the Return key
         QString content;
     } cases[] = {
-        {"a lone carriage return", u"장보기\r- 우유"_s, u"!"_s, u"장보기\r- 우유!"_s},
         {"a paragraph separator", u"첫 줄"_s + paragraph + u"둘째 줄"_s, u"."_s,
             u"첫 줄"_s + paragraph + u"둘째 줄."_s},
-        // Only a line feed separates the lines of note text, so this is one line and no list item.
-        {"Return after them", u"메모\r- [ ] 우유"_s, u"\n"_s, u"메모\r- [ ] 우유\n"_s},
-        // Already recorded: a carriage return and line feed pair becomes one line feed.
+        // A note holds its line breaks as line feeds: a carriage return, alone or before a line
+        // feed, is one.
+        {"a lone carriage return", u"장보기\r- 우유"_s, u"!"_s, u"장보기\n- 우유!"_s},
         {"a carriage return and line feed", u"a\r\nb"_s, u"!"_s, u"a\nb!"_s},
     };
     for (const auto &c : cases) {

@@ -1039,7 +1039,7 @@ TEST_F(NoteEditorPaneTest, EveryModeTakesAnyText)
     for (const auto &n : notes) {
         SCOPED_TRACE(n.name);
         Note *note = add(QString::fromUtf8(n.name), n.text);
-        QString stored = n.text;
+        QString stored = note->content(); // a carriage return is stored as a line feed
         for (size_t m = 0; m < std::size(modes); ++m) {
             SCOPED_TRACE(int(modes[m]));
             // A note opens in the mode last chosen, never in DRAW: that one is chosen on screen.

@@ -1,5 +1,7 @@
 #include "core/store/blob_store.h"
 #include "core/store/note.h"
+#include "core/store/task_item.h"
+#include "core/transfer/note_export.h"
 #include "core/transfer/pdf_import.h"
 #include "core/transfer/zip_writer.h"
 #include "fixtures/shell_fixture.h"
@@ -116,6 +118,48 @@ TEST_F(NoteSettingsPaneTest, ANotionExportAsksFirstAndImportsOnConfirmation)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !group.isWorking(); }));
     EXPECT_EQ(group.message(), u"가져올 페이지가 없습니다 (이미 있는 2개)"_s);
     EXPECT_TRUE(group.question().isEmpty());
+}
+
+TEST_F(NoteSettingsPaneTest, TheProgramsOwnBackupComesBackThroughTheImportRow)
+{
+    Note *daily = m_context->insert(
+        std::make_unique<Note>(QString(), u"일기"_s, QDateTime(QDate(2026, 3, 2), QTime())));
+    daily->setIsDaily(true);
+    m_context->insert(
+        std::make_unique<Note>(u"회의록"_s, u"# 안건\n- 예산"_s, QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
+    m_context->insert(std::make_unique<TaskItem>(
+        u"보고서"_s, QDateTime(QDate(2026, 3, 5), QTime()), TaskPriority::high, false));
+    ASSERT_TRUE(m_context->save());
+    QString error;
+    const QString path = NoteExport::backupZip(m_context->fetch<Note>(), m_context->fetch<TaskItem>(), &error,
+        QDateTime(QDate(2026, 3, 6), QTime(8, 0)), m_dir.path());
+    ASSERT_FALSE(path.isEmpty()) << error.toStdString();
+    for (Note *note : m_context->fetch<Note>())
+        m_context->remove(note);
+    for (TaskItem *task : m_context->fetch<TaskItem>())
+        m_context->remove(task);
+    ASSERT_TRUE(m_context->save());
+
+    ImportSettingsGroup group(m_environment, chooser(path));
+    QTest::mouseClick(group.notionButton(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !group.isWorking(); }));
+    EXPECT_EQ(group.question(), u"노트 2개 · 할 일 1개를 가져올까요?"_s);
+    group.confirm();
+    EXPECT_EQ(group.message(), u"노트 2개 · 할 일 1개를 가져왔습니다"_s);
+    QStringList titles = noteTitles();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{QString(), u"회의록"_s}));
+    const QList<Note *> dailies = m_context->fetch<Note>([](const Note &n) { return n.isDaily(); });
+    ASSERT_EQ(dailies.size(), 1);
+    EXPECT_EQ(dailies[0]->content(), u"일기"_s);
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0]->title(), u"보고서"_s);
+    EXPECT_EQ(tasks[0]->priority(), TaskPriority::high);
+
+    group.importFile(ImportSettingsGroup::Kind::notion, path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !group.isWorking(); }));
+    EXPECT_EQ(group.message(), u"가져올 페이지가 없습니다 (이미 있는 3개)"_s);
 }
 
 // The key that presses a button presses the one that has the keyboard: after a zip is chosen that

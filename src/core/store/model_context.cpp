@@ -1,5 +1,6 @@
 #include "core/store/model_context.h"
 
+#include "core/store/line_ends.h"
 #include "core/store/sqlite_statement.h"
 #include "core/store/store_schema.h"
 
@@ -712,7 +713,7 @@ QString ModelContext::storedText(const PersistentModel &record, int property) co
         SqliteStatement &select = self->valueSelect<std::decay_t<decltype(model)>>(property);
         select.bindInteger(1, record.m_rowID);
         if (select.isValid() && select.step() == SQLITE_ROW && select.columnType(0) == SQLITE_TEXT)
-            text = select.columnText(0);
+            text = LineEnds::normalized(select.columnText(0));
         select.reset();
     });
     return text;

@@ -90,7 +90,8 @@ public:
     qint64 recordsRead() const { return m_recordsRead; }
 
     // A text property as the store file holds it, which differs from the record's own while the
-    // record has unsaved changes; empty for a record not saved yet or a value that is not text.
+    // record has unsaved changes, with its line breaks read as the record's setter reads them; empty
+    // for a record not saved yet or a value that is not text.
     QString storedText(const PersistentModel &record, int property) const;
 
     // How many large values were read from the store since it was opened, and their size in memory

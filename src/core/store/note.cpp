@@ -7,7 +7,7 @@ using namespace Qt::StringLiterals;
 Note::Note(const QString &title, const QString &content, const QDateTime &date)
     : m_uid(QUuid::createUuid())
     , m_title(title)
-    , m_content(content)
+    , m_content(LineEnds::normalized(content))
     , m_date(date)
     , m_createdAt(QDateTime::currentDateTimeUtc())
     , m_updatedAt(QDateTime::currentDateTimeUtc())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/store/line_ends.h"
 #include "core/store/persistent_model.h"
 #include "core/store/touchable.h"
 
@@ -43,6 +44,7 @@ public:
     bool setUid(const QUuid &uid) { return assign(m_uid, uid, Property::uid); }
     QString title() const { return m_title; }
     bool setTitle(const QString &title) { return assign(m_title, title, Property::title); }
+    // Its line breaks are "\n" alone, whatever the text given breaks lines with.
     QString content() const
     {
         load(int(Property::content));
@@ -51,7 +53,7 @@ public:
     bool setContent(const QString &content)
     {
         load(int(Property::content));
-        return assign(m_content, content, Property::content);
+        return assign(m_content, LineEnds::normalized(content), Property::content);
     }
     // The day the note belongs to; a daily note carries the start of its day.
     QDateTime date() const { return m_date; }

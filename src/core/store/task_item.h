@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/date_interval.h"
+#include "core/store/line_ends.h"
 #include "core/store/persistent_model.h"
 #include "core/store/study_slot.h"
 #include "core/store/subtask.h"
@@ -67,8 +68,9 @@ public:
     bool setUid(const QUuid &uid) { return assign(m_uid, uid, Property::uid); }
     QString title() const { return m_title; }
     bool setTitle(const QString &title) { return assign(m_title, title, Property::title); }
+    // Its line breaks are "\n" alone, whatever the text given breaks lines with.
     QString note() const { return m_note; }
-    bool setNote(const QString &note) { return assign(m_note, note, Property::note); }
+    bool setNote(const QString &note) { return assign(m_note, LineEnds::normalized(note), Property::note); }
     // Invalid: no due date. Only the day counts unless hasDueTime is set.
     QDateTime dueDate() const { return m_dueDate; }
     bool setDueDate(const QDateTime &date) { return assign(m_dueDate, date, Property::dueDate); }

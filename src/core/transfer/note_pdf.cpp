@@ -94,9 +94,13 @@ int drawBackgroundPages(
     return int(list.size());
 }
 
-int drawInkPages(QPainter &painter, Pages &pages, const InkDrawing &drawing)
+// The ink's slices, from the note's origin or, below a page stack, from the stack's bottom edge
+// `from`: the ink above it is printed on the pages.
+int drawInkPages(QPainter &painter, Pages &pages, const InkDrawing &drawing, std::optional<double> from)
 {
-    const QRectF area = canvas(drawing);
+    QRectF area = canvas(drawing);
+    if (from)
+        area.setTop(*from);
     const double scale = contentWidth / area.width();
     const double sliceHeight = contentHeight / scale;
     int count = 0;
@@ -153,7 +157,8 @@ QByteArray render(const QString &title, const QDateTime &date, const std::option
     if (drawing) {
         const InkDrawing below = PdfPages::strokesBelow(*drawing, pages);
         if (!below.bounds().isNull())
-            drawInkPages(painter, cursor, below);
+            drawInkPages(painter, cursor, below,
+                pages.isEmpty() ? std::nullopt : std::optional(NotePages::bottom(pages)));
     }
     // A PDF always has a page: with nothing drawn the first one stays empty.
     if (!painter.end())

@@ -14,7 +14,8 @@
 
 // A note as an A4 PDF, and a drawing as a PNG on white. The PDF holds, in this order, the note's
 // text flowed over as many pages as it needs (at most 500), one page per background page with the
-// ink over it, and the ink below the page stack cut into page-sized slices (at most 200 pages).
+// ink over it, and the ink below the page stack cut into page-sized slices (at most 200 pages),
+// counted from the stack's bottom edge (from the note's origin when there are no pages).
 // Geometry is in points: 595 × 842 pages with a margin of 48, so the content box is 499 × 746. Ink
 // is drawn as images at twice its size. Main thread or any other, one render at a time per thread.
 namespace NotePDF {

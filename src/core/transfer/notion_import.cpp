@@ -1,10 +1,14 @@
 #include "core/transfer/notion_import.h"
 
+#include "core/notes/note_pages.h"
 #include "core/store/model_context.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
+#include "core/transfer/backup_import.h"
 
+#include <QBuffer>
 #include <QHash>
+#include <QImageReader>
 #include <QtConcurrentMap>
 #include <algorithm>
 #include <vector>
@@ -107,6 +111,22 @@ PageNote pageNote(const ZipReader::Entry &file)
     note.content = pageBody(body, false);
     note.key = noteKey(note.title, note.content);
     return note;
+}
+
+// The picture as a background page the width of the pages this program makes; none when it has
+// no size.
+std::optional<NotePage> imagePage(const QByteArray &image)
+{
+    if (image.isEmpty())
+        return std::nullopt;
+    QBuffer buffer;
+    buffer.setData(image);
+    const QSize size = QImageReader(&buffer).size();
+    if (size.isEmpty())
+        return std::nullopt;
+    NotePage page{NotePages::pageWidth, size.height() * NotePages::pageWidth / size.width(), {}, {}};
+    NotePages::storeImage(page, image);
+    return page;
 }
 
 } // namespace
@@ -223,6 +243,7 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
     QList<qsizetype> pages;
     QList<qsizetype> tables;
     QSet<QString> tablePaths; // lowercased
+    bool htmlPages = false;
     for (qsizetype i = 0; i < files.size(); ++i) {
         if (!isExportFile(files[i]))
             continue;
@@ -232,8 +253,10 @@ Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDa
         else if (lower.endsWith(u".csv"_s)) {
             tables.append(i);
             tablePaths.insert(lower);
-        }
+        } else if (lower.endsWith(u".html"_s))
+            htmlPages = true;
     }
+    result.htmlExport = htmlPages && pages.isEmpty() && tables.isEmpty();
     QHash<QString, QList<qsizetype>> pagesByFolder;
     for (qsizetype page : std::as_const(pages))
         pagesByFolder[folderOf(files[page].path)].append(page);
@@ -342,6 +365,9 @@ ReadResult plan(QByteArrayView zip, const ModelContext &context, const Clock &cl
     ZipReader::Result read = ZipReader::entries(zip);
     if (read.error)
         return {{}, read.error};
+    if (BackupImport::isBackup(read.entries))
+        return {
+            BackupImport::plan(read.entries, BackupImport::existingKeys(context), clock.now()), std::nullopt};
     return {plan(read.entries, existingKeys(context), clock.now()), std::nullopt};
 }
 
@@ -374,10 +400,20 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, c
     for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
         const PlannedTask &planned = plan.tasks[i];
         const QDateTime now = clock.now();
-        auto task = std::make_unique<TaskItem>(planned.title, planned.due, TaskPriority::none, false, now);
+        auto task = std::make_unique<TaskItem>(planned.title, planned.due, planned.priority, false, now);
         task->setNote(planned.note);
         task->setHasDueTime(planned.hasTime);
         task->setStatus(planned.status, now);
+        if (planned.repeat != RepeatType::none) {
+            task->setRepeatType(planned.repeat);
+            task->setRepeatInterval(planned.repeatInterval);
+        }
+        if (!planned.subtasks.isEmpty()) {
+            QList<Subtask> steps;
+            for (const PlannedTask::Step &step : planned.subtasks)
+                steps.append({QUuid::createUuid(), step.title, step.done});
+            task->setSubtasks(steps);
+        }
         task->setSortOrder(double(now.toMSecsSinceEpoch()) / 1000.0 + double(i) * 0.001);
         TaskItem *added = context.insert(std::move(task));
         added->setProject(projects.value(projectKey(planned.project)));
@@ -385,8 +421,12 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, c
         step();
     }
     for (const PlannedNote &planned : plan.notes) {
-        inserted.push_back(
-            context.insert(std::make_unique<Note>(planned.title, planned.content, planned.date)));
+        auto note = std::make_unique<Note>(planned.title, planned.content, planned.date);
+        note->setIsPinned(planned.isPinned);
+        note->setIsDaily(planned.isDaily);
+        if (const std::optional<NotePage> page = imagePage(planned.pageImage))
+            note->setPagesData(NotePages::encode({*page}));
+        inserted.push_back(context.insert(std::move(note)));
         step();
     }
 
@@ -417,6 +457,9 @@ QString importedMessage(const Plan &plan)
 
 QString nothingToImportMessage(const Plan &plan)
 {
+    if (plan.htmlExport)
+        return u"노션의 HTML 내보내기는 가져올 수 없습니다. 노션에서 형식을 \"Markdown & CSV\"로 골라 다시 "
+               u"내보낸 zip을 가져와 주세요"_s;
     QString text = u"가져올 페이지가 없습니다"_s;
     if (plan.skipped > 0)
         text += u" (이미 있는 %1개)"_s.arg(plan.skipped);

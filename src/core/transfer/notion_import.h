@@ -19,7 +19,8 @@ class ModelContext;
 // says which notes, tasks and projects the export would add and how many of its items are already
 // there; applying the plan writes them and saves, or takes them out again when saving fails.
 // Database tables become tasks in a project named after the table (a row's own page becomes the
-// task's note); every other page becomes a note. Importing the same export again adds nothing.
+// task's note); every other page becomes a note. Importing the same export again adds nothing. The
+// program's own backup comes in through the same plan (BackupImport).
 namespace NotionImport {
 
 struct PlannedNote
@@ -27,17 +28,32 @@ struct PlannedNote
     QString title;
     QString content; // markdown
     QDateTime date;
+    bool isPinned = false;
+    bool isDaily = false;
+    // A picture (PNG or JPEG) for the note's one background page; empty for none.
+    QByteArray pageImage = {};
     bool operator==(const PlannedNote &) const = default;
 };
 
 struct PlannedTask
 {
+    struct Step
+    {
+        QString title;
+        bool done = false;
+        bool operator==(const Step &) const = default;
+    };
+
     QString title;
     QString note;
     QDateTime due; // invalid: no due date
     bool hasTime = false;
     TaskStatus status = TaskStatus::open;
     QString project; // the title of the project the task goes into
+    TaskPriority priority = TaskPriority::none;
+    RepeatType repeat = RepeatType::none;
+    int repeatInterval = 1;
+    QList<Step> subtasks = {};
     bool operator==(const PlannedTask &) const = default;
 };
 
@@ -47,6 +63,9 @@ struct Plan
     QStringList newProjects; // in the order of the databases
     QList<PlannedTask> tasks; // database by database, row by row
     int skipped = 0; // rows and pages already in the store, or earlier in the same plan
+    // The archive holds HTML pages and no markdown page or table: Notion's HTML export, which
+    // this import does not read.
+    bool htmlExport = false;
 
     // "노트 N개 · 할 일 M개", then " (프로젝트 P개)" and " · 이미 있는 S개 건너뜀" when above 0.
     QString summary() const;
@@ -75,7 +94,8 @@ ExistingKeys existingKeys(const ModelContext &context);
 // store, so it may run off the main thread on keys taken there. `now` dates pages without a time.
 Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDateTime &now);
 
-// Reads the archive and plans it against the store; writes nothing. Main thread.
+// Reads the archive and plans it against the store; writes nothing. This program's own backup is
+// planned as a backup (BackupImport), any other archive as an export. Main thread.
 struct ReadResult
 {
     Plan plan;
@@ -93,7 +113,8 @@ struct ApplyResult
 };
 
 // Creates the plan's projects (unless a project of that title exists), its tasks (in order, each
-// sort order 1 ms behind the one before) and its notes, and saves. When saving fails, everything
+// sort order 1 ms behind the one before) and its notes, a note's page image stored as a blob, and
+// saves. When saving fails, everything
 // this call inserted is taken out of the context again, and the message says why. Main thread.
 ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, const Progress &progress = {});
 
@@ -109,7 +130,8 @@ QString readFailureMessage(const ZipReader::ZipError &error);
 QString confirmationQuestion(const Plan &plan);
 // "<summary>를 가져왔습니다"
 QString importedMessage(const Plan &plan);
-// "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any.
+// "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any; for an HTML export,
+// that the "Markdown & CSV" export is the one to pick.
 QString nothingToImportMessage(const Plan &plan);
 
 // The column roles of one database table.

@@ -2,6 +2,7 @@
 
 #include "core/notes/in_app_link.h"
 #include "core/store/dates.h"
+#include "core/store/line_ends.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
@@ -116,9 +117,7 @@ QString text(QByteArrayView data)
     QString decoded = decoder.decode(data);
     if (decoded.startsWith(QChar(0xFEFF)))
         decoded.remove(0, 1);
-    if (decoded.contains(u'\r'))
-        decoded.replace(u"\r\n"_s, u"\n"_s);
-    return decoded;
+    return LineEnds::normalized(decoded);
 }
 
 QList<QStringList> parseCSV(QStringView text)

@@ -16,7 +16,8 @@ class TextPattern;
 // never a line break.
 namespace NotionImport {
 
-// UTF-8 with U+FFFD for undecodable bytes, one leading byte-order mark dropped, "\r\n" read as "\n".
+// UTF-8 with U+FFFD for undecodable bytes, one leading byte-order mark dropped, "\r\n" and a lone
+// "\r" read as "\n" (LineEnds).
 QString text(QByteArrayView data);
 
 // The rows of a CSV text, each a list of untrimmed fields; the first row is the header. Quotes may

@@ -23,6 +23,8 @@ QString noteTitle(const QString &name, int index, int count)
 Result createNotes(const std::optional<PdfPages::RenderResult> &rendered, const QString &name,
     ModelContext &context, const QDateTime &now)
 {
+    if (rendered && rendered->needsPassword)
+        return {{}, QString::fromUtf16(passwordMessage)};
     if (!rendered || rendered->pages.isEmpty())
         return {{}, u"PDF를 열지 못했습니다"_s};
     const QList<NotePage> &pages = rendered->pages;

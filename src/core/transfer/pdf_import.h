@@ -28,9 +28,14 @@ QString progressText(int page, int total);
 // "<name> (<i>/<k>)", or the bare name when there is one note; "PDF" stands for an empty name.
 QString noteTitle(const QString &name, int index, int count);
 
-// Inserts the notes of `rendered` (nothing rendered, or no page, is "PDF를 열지 못했습니다") into
-// `context` with empty text, created now and updated 1 ms apart, the last part newest, and saves.
-// A failed save takes the notes out again and says why. Main thread.
+// What the import row says of a PDF locked by a password.
+inline constexpr char16_t passwordMessage[]
+    = u"암호가 걸린 PDF는 가져올 수 없습니다. 암호 없이 저장한 PDF를 가져와 주세요";
+
+// Inserts the notes of `rendered` into `context` with empty text, created now and updated 1 ms
+// apart, the last part newest, and saves; a locked document is passwordMessage, and nothing
+// rendered, or no page, is "PDF를 열지 못했습니다". A failed save takes the notes out again and
+// says why. Main thread.
 Result createNotes(const std::optional<PdfPages::RenderResult> &rendered, const QString &name,
     ModelContext &context, const QDateTime &now);
 

@@ -56,6 +56,8 @@ std::optional<RenderResult> render(const QByteArray &pdf, const std::function<vo
     buffer.open(QIODevice::ReadOnly);
     QPdfDocument document;
     document.load(&buffer);
+    if (document.error() == QPdfDocument::Error::IncorrectPassword)
+        return RenderResult{{}, 0, true};
     if (document.status() != QPdfDocument::Status::Ready)
         return std::nullopt;
     RenderResult result;

@@ -89,6 +89,7 @@ private:
 struct Record
 {
     QString name;
+    quint16 flags = 0;
     quint16 method = 0;
     quint16 time = 0;
     quint16 date = 0;
@@ -172,6 +173,7 @@ std::vector<Record> centralDirectory(const Bytes &bytes)
         if (!headerEnd || *headerEnd > bytes.size() || bytes.u32(*p) != ZipFormat::centralFileHeader)
             throw Failure{corrupt()};
         Record r;
+        r.flags = bytes.u16(*p + 8);
         r.method = bytes.u16(*p + 10);
         r.time = bytes.u16(*p + 12);
         r.date = bytes.u16(*p + 14);
@@ -262,13 +264,16 @@ QByteArray decode(const Bytes &bytes, const Record &r)
         throw Failure{corrupt()};
     const QByteArrayView raw = bytes.slice(start, r.compressedSize);
 
+    // Bit 0: the entry is encrypted (bit 6 adds strong encryption to it).
+    if (r.flags & 1 || r.method == aesMethod)
+        throw Failure{{ZipError::Kind::encrypted, r.method == aesMethod ? aesMethod : quint16(0)}};
     QByteArray data;
     if (r.method == 0)
         data = raw.toByteArray();
     else if (r.method == 8)
         data = inflate(raw, r.uncompressedSize);
     else
-        throw Failure{{ZipError::Kind::unsupported, u"압축 방식 "_s + QString::number(r.method)}};
+        throw Failure{{ZipError::Kind::unsupported, r.method}};
     if (ZipFormat::crc32(data) != r.crc)
         throw Failure{corrupt()};
     return data;
@@ -329,13 +334,48 @@ void read(QByteArrayView archive, const QString &prefix, int depth, qint64 &budg
     }
 }
 
+// What to do about an entry of another method: the archivers offer deflate as their usual one.
+constexpr char16_t recompress[] = u"기본(Deflate) 방식으로 다시 압축해 주세요";
+
+// The name archivers give a compression method, for the methods they offer; empty for others.
+QString methodName(quint16 method)
+{
+    switch (method) {
+    case 1:
+        return u"Shrink"_s;
+    case 6:
+        return u"Implode"_s;
+    case 9:
+        return u"Deflate64"_s;
+    case 12:
+        return u"bzip2"_s;
+    case 14:
+        return u"LZMA"_s;
+    case 93:
+        return u"Zstandard"_s;
+    case 95:
+        return u"XZ"_s;
+    case 98:
+        return u"PPMd"_s;
+    default:
+        return {};
+    }
+}
+
 } // namespace
 
 QString ZipError::description() const
 {
     switch (kind) {
     case Kind::unsupported:
-        return u"지원하지 않는 zip 형식입니다 ("_s + detail + u')';
+        if (const QString name = methodName(method); !name.isEmpty())
+            return name + u" 압축은 지원하지 않습니다. "_s + QString::fromUtf16(recompress);
+        return u"지원하지 않는 압축 방식입니다 (압축 방식 %1). "_s.arg(method)
+            + QString::fromUtf16(recompress);
+    case Kind::encrypted:
+        return (method == aesMethod ? u"AES로 암호가 걸린 zip은 가져올 수 없습니다."_s
+                                    : u"암호가 걸린 zip은 가져올 수 없습니다."_s)
+            + u" 암호를 풀어 다시 압축해 주세요"_s;
     case Kind::notZip:
         return u"zip 파일이 아닙니다"_s;
     case Kind::corrupt:

@@ -8,9 +8,10 @@
 #include <optional>
 
 // Reads a zip archive held in memory into a flat list of files: stored and deflated entries,
-// ZIP64 sizes and offsets, and archives inside the archive down to two levels. It never writes and
-// never turns an entry name into a path. Every declared size is bounded and every entry's CRC-32
-// checked, so a damaged or crafted archive is refused whole. Pure; callable from any thread.
+// ZIP64 sizes and offsets, and archives inside the archive down to two levels; encrypted entries
+// and other compression methods are refused by name. It never writes and never turns an entry name
+// into a path. Every declared size is bounded and every entry's CRC-32 checked, so a damaged or
+// crafted archive is refused whole. Pure; callable from any thread.
 namespace ZipReader {
 
 // One file of the archive.
@@ -26,13 +27,21 @@ struct Entry
 
 struct ZipError
 {
-    enum class Kind { unsupported, notZip, corrupt };
+    // `encrypted`: an entry is locked by a password; `unsupported`: an entry is compressed by a
+    // method other than stored or deflate.
+    enum class Kind { unsupported, encrypted, notZip, corrupt };
     Kind kind = Kind::corrupt;
-    QString detail; // for `unsupported` only: "압축 방식 " and the method number
-    // The Korean text shown to the user as it stands.
+    // The entry's compression method for `unsupported`; 99 for `encrypted` when the entry is
+    // AES-encrypted (the method AES entries declare), else 0.
+    quint16 method = 0;
+    // The Korean text shown to the user as it stands: what is wrong and, where the user can do
+    // something about it, what to do.
     QString description() const;
     bool operator==(const ZipError &) const = default;
 };
+
+// The compression method AES-encrypted entries declare; their real method is in an extra field.
+inline constexpr quint16 aesMethod = 99;
 
 // What a read may hold in memory. An entry declaring more than `entry` bytes, or entries that
 // together (a nested archive and its own entries both count) declare more than `total`, make the

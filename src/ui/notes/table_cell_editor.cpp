@@ -1,5 +1,7 @@
 #include "ui/notes/table_cell_editor.h"
 
+#include "core/store/line_ends.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -84,5 +86,5 @@ void TableCellEditor::resizeEvent(QResizeEvent *event)
 void TableCellEditor::insertFromMimeData(const QMimeData *source)
 {
     if (source->hasText())
-        insertPlainText(source->text().replace(u'\n', u' '));
+        insertPlainText(LineEnds::normalized(source->text()).replace(u'\n', u' '));
 }
