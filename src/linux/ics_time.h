@@ -51,22 +51,21 @@ private:
 };
 
 // The zones one calendar file names, each resolved once. A TZID the file describes in a VTIMEZONE
-// converts through that description, every rule and year of it, as libical reads it; any other
-// TZID through the zone database. Not for several threads at once.
+// converts through that description, as its rules give it for the years the calendar shows; any
+// other TZID through the zone database. Not for several threads at once.
 //
-// libical works a description out by listing every change of offset it brings, one after the
-// other, from the first start of each rule to the last year it looks at, and keeps them all: a
-// rule by the second would hold it for days. A description is used only when that costs a
-// bounded number of steps (each change listed, each day, week, month or year its rules pass
-// through) and none of its rules changes the offset more than once a day; otherwise its TZID
-// gives no time, and `unreadableZone` says so.
+// Working a description out costs a step for each day its rules look at and each change it lists.
+// A description that costs more than `maxZoneSteps`, or more than the file has left of
+// `maxFileSteps`, is not worked out: its TZID is read through the zone database, as one the file
+// does not describe. Descriptions already worked out for an earlier file cost nothing.
 class IcsZones
 {
 public:
-    // Steps one description may cost.
-    static constexpr int maxZoneSteps = 20'000;
-    // Steps the descriptions one file uses may cost together.
-    static constexpr int maxFileSteps = 100'000;
+    // Steps one description may cost: an Outlook zone, with two yearly rules from 1601, takes about
+    // 20,000, a monthly rule about 112,000, one that changes the offset every day twice that.
+    static constexpr int maxZoneSteps = 200'000;
+    // Steps the descriptions one file works out may cost together, a few tenths of a second.
+    static constexpr int maxFileSteps = 4'000'000;
 
     IcsZones() = default;
     // `root`: the parsed calendar, whose VTIMEZONEs count; `blocks`: VTIMEZONE texts by TZID that
@@ -83,15 +82,11 @@ public:
     IcsTime of(icalproperty *property, const icaltimetype &value) const;
     // The zone a TZID names, as `of` reads it.
     IcsTime named(const QByteArray &tzid) const;
-    // True when a TZID resolved so far names a description past the bounds above: what the file
-    // says of its times cannot be worked out.
-    bool unreadableZone() const { return m_unreadable; }
     // Forgets what was resolved, after the calendar gained VTIMEZONEs.
     void forget()
     {
         m_resolved.clear();
         m_steps = 0;
-        m_unreadable = false;
     }
 
 private:
@@ -101,5 +96,4 @@ private:
     QHash<QByteArray, QByteArray> m_blocks;
     mutable QHash<QByteArray, IcsTime> m_resolved;
     mutable qint64 m_steps = 0;
-    mutable bool m_unreadable = false;
 };
