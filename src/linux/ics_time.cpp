@@ -4,9 +4,16 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <optional>
+#include <unicode/locid.h>
+#include <unicode/strenum.h>
+#include <unicode/timezone.h>
+#include <unicode/tznames.h>
+
+using namespace Qt::StringLiterals;
 
 // A VTIMEZONE worked out into the changes of offset it brings from `firstListedYear` to
 // `lastListedYear` (and the starts it names outright). Its own code lists them, not libical's, whose
@@ -435,6 +442,90 @@ QTimeZone databaseZone(const QHash<QByteArray, QByteArray> &names, const QByteAr
     return QTimeZone::isTimeZoneIdAvailable(name) ? QTimeZone(name) : QTimeZone();
 }
 
+QByteArray utf8(const icu::UnicodeString &text)
+{
+    std::string bytes;
+    text.toUTF8String(bytes);
+    return QByteArray::fromStdString(bytes);
+}
+
+// The zone ICU's Windows zone mapping gives a Windows zone name ("Eastern Standard Time" is
+// "America/New_York"); empty for any other name.
+QByteArray windowsZone(const QByteArray &windowsName)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString id;
+    icu::TimeZone::getIDForWindowsID(
+        icu::UnicodeString::fromUTF8(windowsName.toStdString()), nullptr, id, status);
+    return U_SUCCESS(status) ? utf8(id) : QByteArray();
+}
+
+// The zones the English names of ICU stand for: the generic name of each group of zones that keep
+// one time ("Eastern Time": New York) and the city of each zone ("Berlin").
+QHash<QString, QByteArray> englishZoneNames()
+{
+    QHash<QString, QByteArray> zones;
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::TimeZoneNames> names(
+        icu::TimeZoneNames::createInstance(icu::Locale::getEnglish(), status));
+    if (U_FAILURE(status))
+        return zones;
+    const std::unique_ptr<icu::StringEnumeration> metazones(names->getAvailableMetaZoneIDs(status));
+    for (const icu::UnicodeString *id = metazones ? metazones->snext(status) : nullptr;
+         id && U_SUCCESS(status); id = metazones->snext(status)) {
+        icu::UnicodeString name;
+        icu::UnicodeString reference;
+        names->getMetaZoneDisplayName(*id, UTZNM_LONG_GENERIC, name);
+        names->getReferenceZoneID(*id, "001", reference);
+        if (!name.isBogus() && !reference.isBogus())
+            zones.insert(QString::fromUtf8(utf8(name)).toCaseFolded(), utf8(reference));
+    }
+    status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> locations(icu::TimeZone::createTimeZoneIDEnumeration(
+        UCAL_ZONE_TYPE_CANONICAL_LOCATION, nullptr, nullptr, status));
+    for (const icu::UnicodeString *id = locations ? locations->snext(status) : nullptr;
+         id && U_SUCCESS(status); id = locations->snext(status)) {
+        icu::UnicodeString city;
+        names->getExemplarLocationName(*id, city);
+        if (!city.isBogus())
+            zones.insert(QString::fromUtf8(utf8(city)).toCaseFolded(), utf8(*id));
+    }
+    return zones;
+}
+
+// The zone a Windows display name such as "(UTC-05:00) Eastern Time (US & Canada)" or
+// "(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna" stands for: the Windows zone of the
+// first name in it that ICU knows with that standard offset, through ICU's mapping. Empty for
+// text of another form and names ICU does not know.
+QByteArray zoneOfDisplayName(const QByteArray &text)
+{
+    static const QRegularExpression form(uR"(^\((?:UTC|GMT)(?:([+-])(\d{1,2}):(\d{2}))?\)\s*(.+)$)"_s);
+    const QRegularExpressionMatch match = form.match(QString::fromUtf8(text).trimmed());
+    if (!match.hasMatch())
+        return {};
+    const int sign = match.captured(1) == u"-"_s ? -1 : 1;
+    const int offset = sign * (match.captured(2).toInt() * 3600 + match.captured(3).toInt() * 60) * 1000;
+    static const QRegularExpression aside(uR"(\([^)]*\))"_s);
+    const QString names = match.captured(4).remove(aside);
+    static const QHash<QString, QByteArray> zones = englishZoneNames();
+    for (const QString &name : names.split(u',')) {
+        const QByteArray zone = zones.value(name.trimmed().toCaseFolded());
+        if (zone.isEmpty())
+            continue;
+        UErrorCode status = U_ZERO_ERROR;
+        icu::UnicodeString windowsName;
+        icu::TimeZone::getWindowsID(icu::UnicodeString::fromUTF8(zone.toStdString()), windowsName, status);
+        if (U_FAILURE(status) || windowsName.isEmpty())
+            continue;
+        const QByteArray mapped = windowsZone(utf8(windowsName));
+        const std::unique_ptr<icu::TimeZone> found(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(mapped.toStdString())));
+        if (!mapped.isEmpty() && found->getRawOffset() == offset)
+            return mapped;
+    }
+    return {};
+}
+
 icaltimetype fromFields(const QDate &date, const QTime &time, bool isDate)
 {
     icaltimetype t = isDate ? icaltime_null_date() : icaltime_null_time();
@@ -496,11 +587,12 @@ QTimeZone IcsTime::zoneNamed(const QByteArray &name)
         if (!tail.isEmpty())
             zone = databaseZone(names, tail);
     }
-    if (!zone.isValid()) {
-        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name);
-        if (!iana.isEmpty())
-            zone = QTimeZone(iana);
-    }
+    // Windows writes its own names: "Eastern Standard Time", or the one it shows,
+    // "(UTC-05:00) Eastern Time (US & Canada)".
+    if (!zone.isValid())
+        zone = databaseZone(names, windowsZone(name));
+    if (!zone.isValid())
+        zone = databaseZone(names, zoneOfDisplayName(name));
     known.insert(name, zone);
     return zone;
 }
@@ -532,8 +624,9 @@ QDateTime IcsTime::instant(const icaltimetype &written) const
     case Kind::floating:
         if (written.is_date)
             return Dates::make(written.year, written.month, written.day);
-        return QDateTime::fromSecsSinceEpoch(
-            momentOfWall(QTimeZone::systemTimeZone(), nullptr, wall.toSecsSinceEpoch()), Qt::UTC);
+        return QDateTime::fromSecsSinceEpoch(momentOfWall(hasZone() ? zone : QTimeZone::systemTimeZone(),
+                                                 described.get(), wall.toSecsSinceEpoch()),
+            Qt::UTC);
     case Kind::utc:
         return wall;
     case Kind::zoned:
@@ -545,6 +638,8 @@ QDateTime IcsTime::instant(const icaltimetype &written) const
 
 icaltimetype IcsTime::written(const QDateTime &instant) const
 {
+    if (kind == Kind::floating && hasZone())
+        return wallIn(instant);
     switch (kind) {
     case Kind::date:
     case Kind::floating: {
@@ -558,13 +653,17 @@ icaltimetype IcsTime::written(const QDateTime &instant) const
         t.zone = icaltimezone_get_utc_timezone();
         return t;
     }
-    case Kind::zoned: {
-        const qint64 utc = instant.toSecsSinceEpoch();
-        const QDateTime local = QDateTime::fromSecsSinceEpoch(utc + offsetAt(utc), Qt::UTC);
-        return fromFields(local.date(), local.time(), false);
-    }
+    case Kind::zoned:
+        return wallIn(instant);
     }
     return icaltime_null_time();
+}
+
+icaltimetype IcsTime::wallIn(const QDateTime &instant) const
+{
+    const qint64 utc = instant.toSecsSinceEpoch();
+    const QDateTime local = QDateTime::fromSecsSinceEpoch(utc + offsetAt(utc), Qt::UTC);
+    return fromFields(local.date(), local.time(), false);
 }
 
 void IcsTime::write(icalproperty *property, const QDateTime &instant) const
@@ -578,7 +677,15 @@ void IcsTime::write(icalproperty *property, const QDateTime &instant) const
 IcsZones::IcsZones(icalcomponent *root, QHash<QByteArray, QByteArray> blocks)
     : m_root(root)
     , m_blocks(std::move(blocks))
-{ }
+{
+    for (icalproperty *p = root ? icalcomponent_get_first_property(root, ICAL_X_PROPERTY) : nullptr; p;
+         p = icalcomponent_get_next_property(root, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), "X-WR-TIMEZONE") == 0) {
+            m_floatingZone = QByteArray(icalproperty_get_value_as_string(p)).trimmed();
+            break;
+        }
+    }
+}
 
 QByteArray IcsZones::takeBlocks(const QByteArray &bytes, QHash<QByteArray, QByteArray> *blocks)
 {
@@ -643,9 +750,14 @@ IcsTime IcsZones::of(icalproperty *property, const icaltimetype &value) const
         return IcsTime::utc();
     icalparameter *tzidParameter = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     const char *tzidText = tzidParameter ? icalparameter_get_tzid(tzidParameter) : nullptr;
-    if (!tzidText || !*tzidText)
-        return IcsTime::floating();
-    return named(QByteArray(tzidText));
+    if (tzidText && *tzidText)
+        return named(QByteArray(tzidText));
+    if (!m_floatingZone.isEmpty()) {
+        const IcsTime zone = named(m_floatingZone);
+        if (zone.kind == IcsTime::Kind::zoned)
+            return {IcsTime::Kind::floating, zone.zone, {}, zone.described};
+    }
+    return IcsTime::floating();
 }
 
 IcsTime IcsZones::named(const QByteArray &tzid) const

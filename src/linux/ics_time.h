@@ -10,24 +10,25 @@
 class IcsZoneDescription;
 
 // How the written times of a calendar file stand for moments: whole days of the user's zone,
-// floating local times (the user's zone too), UTC, or the wall clock of a zone, which the file
-// itself describes or the zone database knows. Repeating events step on the written wall clock, so
-// a weekly 10:00 stays at 10:00 across a change of daylight saving time. A wall-clock time that a
-// change skips takes the offset before the change (02:30 on a night that jumps from 02:00 to 03:00
-// is 03:30), and one that a change repeats is the first of the two.
+// floating local times (the user's zone too, or the zone the file names for them), UTC, or the wall
+// clock of a zone, which the file itself describes or the zone database knows. Repeating events step on the
+// written wall clock, so a weekly 10:00 stays at 10:00 across a change of daylight saving time. A wall-clock
+// time that a change skips takes the offset before the change (02:30 on a night that jumps from 02:00 to
+// 03:00 is 03:30), and one that a change repeats is the first of the two.
 struct IcsTime
 {
     enum class Kind { date, floating, utc, zoned };
 
     Kind kind = Kind::floating;
-    QTimeZone zone; // zoned by the zone database
+    QTimeZone zone; // zoned (or floating in it) by the zone database
     QByteArray tzid; // zoned only: the TZID as the file writes it
-    // Zoned by the file's own VTIMEZONE, which then holds over `zone`.
+    // Zoned (or floating in it) by the file's own VTIMEZONE, which then holds over `zone`.
     std::shared_ptr<const IcsZoneDescription> described;
 
     // The zone a TZID names in the zone database, links (aliases such as "US/Eastern") included: as
-    // an IANA name (also behind a "/vendor/" prefix) or as a Windows zone name; invalid for any
-    // other.
+    // an IANA name (also behind a "/vendor/" prefix), or through ICU's Windows zone mapping as a
+    // Windows zone name or as the name Windows shows ("(UTC-05:00) Eastern Time (US & Canada)");
+    // invalid for any other.
     static QTimeZone zoneNamed(const QByteArray &tzid);
     // What new timed events are written in: the user's zone by its IANA name, or UTC when libical
     // has no description of it.
@@ -46,8 +47,11 @@ struct IcsTime
     void write(icalproperty *property, const QDateTime &instant) const;
 
 private:
+    bool hasZone() const { return described || zone.isValid(); }
     // Seconds to add to UTC for local time at the moment `utc` (seconds since 1970).
     int offsetAt(qint64 utc) const;
+    // The wall clock of this basis' zone at `instant`.
+    icaltimetype wallIn(const QDateTime &instant) const;
 };
 
 // The zones one calendar file names, each resolved once. A TZID the file describes in a VTIMEZONE
@@ -78,7 +82,8 @@ public:
     static QByteArray takeBlocks(const QByteArray &bytes, QHash<QByteArray, QByteArray> *blocks);
 
     // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...). A TZID
-    // nothing can resolve reads as floating.
+    // nothing can resolve reads as floating; a floating time is read in the zone the calendar's
+    // X-WR-TIMEZONE names, when it names one.
     IcsTime of(icalproperty *property, const icaltimetype &value) const;
     // The zone a TZID names, as `of` reads it.
     IcsTime named(const QByteArray &tzid) const;
@@ -94,6 +99,7 @@ private:
 
     icalcomponent *m_root = nullptr;
     QHash<QByteArray, QByteArray> m_blocks;
+    QByteArray m_floatingZone; // X-WR-TIMEZONE
     mutable QHash<QByteArray, IcsTime> m_resolved;
     mutable qint64 m_steps = 0;
 };
