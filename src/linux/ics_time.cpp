@@ -46,6 +46,8 @@ public:
         return after == m_changes.cbegin() ? m_initial : std::prev(after)->offset;
     }
 
+    qsizetype size() const { return m_changes.size(); }
+
 private:
     QList<Change> m_changes; // in time order
     int m_initial = 0; // before the first change
@@ -373,6 +375,7 @@ std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(
 {
     // Descriptions kept for the files still to come; those in use live on with their events.
     static constexpr qsizetype kept = 64;
+    static constexpr qsizetype keptChanges = 10'000;
     static QMutex guard;
     static QHash<QByteArray, std::shared_ptr<const IcsZoneDescription>> known;
     *steps = 0;
@@ -396,8 +399,9 @@ std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(
     if (component)
         icalcomponent_free(component);
     *steps = int(qMin<qint64>(taken, bound + 1));
-    // A description refused only for the steps a file had left may be worked out for another.
-    if (passedBound && bound < IcsZones::maxZoneSteps)
+    // A description refused only for the steps a file had left may be worked out for another; one
+    // of more changes than any zone brings is not kept past the files that use it.
+    if ((passedBound && bound < IcsZones::maxZoneSteps) || (description && description->size() > keptChanges))
         return description;
     const QMutexLocker lock(&guard);
     if (known.size() >= kept)
