@@ -48,6 +48,12 @@ struct Expect
         r.remindMinutes = minutes;
         return *this;
     }
+    // Due `minutes` from the moment of reading.
+    Expect &in(int minutes)
+    {
+        r.spanDue = fridayMorning().addSecs(60 * minutes);
+        return *this;
+    }
 };
 
 struct Case
@@ -180,20 +186,29 @@ TEST(QuickAddParser, ReadsLines)
         {u"발표 정각에 알려줘", Expect().title(u"발표").remind(0).r},
 
         // A span from now sets the due day and time.
-        {u"30분 후 빨래 꺼내기 알려줘", Expect().title(u"빨래 꺼내기").on(today).at(10, 30).remind(0).r},
-        {u"30분 뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"회의 30분후", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"30분뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"한 시간 후 회의", Expect().title(u"회의").on(today).at(11).r},
-        {u"한시간 뒤에 회의", Expect().title(u"회의").on(today).at(11).r},
-        {u"십오분 후 전화", Expect().title(u"전화").on(today).at(10, 15).r},
-        {u"십오 분 뒤 전화", Expect().title(u"전화").on(today).at(10, 15).r},
-        {u"1시간 30분 후 출발", Expect().title(u"출발").on(today).at(11, 30).r},
-        {u"한 시간 반 뒤에 출발", Expect().title(u"출발").on(today).at(11, 30).r},
-        {u"15시간 후 공항", Expect().title(u"공항").on(oct17).at(1).r},
-        {u"2시간 후에 약 먹기 10분 전에 알려줘", Expect().title(u"약 먹기").on(today).at(12).remind(10).r},
+        {u"30분 후 빨래 꺼내기 알려줘",
+            Expect().title(u"빨래 꺼내기").on(today).at(10, 30).remind(0).in(30).r},
+        {u"30분 뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"회의 30분후", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"30분뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"한 시간 후 회의", Expect().title(u"회의").on(today).at(11).in(60).r},
+        {u"한시간 뒤에 회의", Expect().title(u"회의").on(today).at(11).in(60).r},
+        {u"십오분 후 전화", Expect().title(u"전화").on(today).at(10, 15).in(15).r},
+        {u"십오 분 뒤 전화", Expect().title(u"전화").on(today).at(10, 15).in(15).r},
+        {u"1시간 30분 후 출발", Expect().title(u"출발").on(today).at(11, 30).in(90).r},
+        {u"한 시간 반 뒤에 출발", Expect().title(u"출발").on(today).at(11, 30).in(90).r},
+        {u"15시간 후 공항", Expect().title(u"공항").on(oct17).at(1).in(900).r},
+        {u"2시간 후에 약 먹기 10분 전에 알려줘",
+            Expect().title(u"약 먹기").on(today).at(12).remind(10).in(120).r},
         {u"3시간 뒤 #개인 정산 !!",
-            Expect().title(u"정산").on(today).at(13).project(u"개인금융부").priority(TaskPriority::medium).r},
+            Expect()
+                .title(u"정산")
+                .on(today)
+                .at(13)
+                .project(u"개인금융부")
+                .priority(TaskPriority::medium)
+                .in(180)
+                .r},
 
         // A lead time stays a lead time, and words that only look like a span stay words.
         {u"회의 30분 전에 알려줘", Expect().title(u"회의").remind(30).r},
@@ -201,6 +216,11 @@ TEST(QuickAddParser, ReadsLines)
         {u"0분 후 회의", Expect().title(u"0분 후 회의").r},
         {u"뒤 베란다 청소", Expect().title(u"뒤 베란다 청소").r},
         {u"3일 후 보고", Expect().title(u"3일 후 보고").r},
+        // No part of a span too long to hold is read; a part of none is read with the rest.
+        {u"회의 35791394시간 59분 후", Expect().title(u"회의 35791394시간 59분 후").r},
+        {u"회의 99999999999999999999분 후", Expect().title(u"회의 99999999999999999999분 후").r},
+        {u"회의 0시간 5분 후", Expect().title(u"회의").on(today).at(10, 5).in(5).r},
+        {u"회의 0시간 0분 후", Expect().title(u"회의 0시간 0분 후").r},
         {u"오후 3시 후기 작성", Expect().title(u"후기 작성").at(15).r},
     };
     for (const Case &c : cases) {
@@ -239,6 +259,74 @@ TEST(QuickAddParser, CountsSpansFromTheMomentOfReading)
         EXPECT_EQ(r.dueDate(c.now), c.due);
         EXPECT_EQ(r.alertDate(c.now), c.alert);
     }
+}
+
+TEST(QuickAddParser, ReadsAnExplicitDayOrTimeOverASpan)
+{
+    const QDateTime today = day(2026, 10, 16);
+    const QDateTime nextFriday = day(2026, 10, 23);
+    const Case cases[] = {
+        {u"금요일 15:45 회의 10분 후 5 분 전 두 시간 전 알려줘",
+            Expect().title(u"회의 10분 후").on(nextFriday).at(15, 45).remind(120).r},
+        {u"금요일 15:45 회의 10분 후 두 시간 전 알려줘",
+            Expect().title(u"회의 10분 후").on(nextFriday).at(15, 45).remind(120).r},
+        {u"내일 회의 30분 후", Expect().title(u"회의 30분 후").on(day(2026, 10, 17)).r},
+        {u"10월 23일 회의 30분 뒤에", Expect().title(u"회의 30분 뒤에").on(nextFriday).r},
+        {u"오후 3시 회의 1시간 후", Expect().title(u"회의 1시간 후").at(15).r},
+        {u"30분 후 회의 모레", Expect().title(u"30분 후 회의").on(day(2026, 10, 18)).r},
+        {u"첫째 주 화요일 한 시간 반 뒤에 출발",
+            Expect().title(u"한 시간 반 뒤에 출발").on(day(2026, 11, 3)).r},
+        {u"15:45 회의 35791394시간 59분 후", Expect().title(u"회의 35791394시간 59분 후").at(15, 45).r},
+        // Without a day or a time of day the span gives both.
+        {u"회의 10분 후 두 시간 전 알려줘",
+            Expect().title(u"회의").on(today).at(10, 10).in(10).remind(120).r},
+        {u"매일 회의 10분 후",
+            Expect().title(u"회의").on(today).at(10, 10).in(10).repeat(RepeatType::daily).r},
+    };
+    for (const Case &c : cases) {
+        const QString line = QString::fromUtf16(c.line);
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(parse(line), c.expected);
+    }
+}
+
+TEST(QuickAddParser, ASpanGivesNowPlusTheSpanInTheHourSummerTimeRepeats)
+{
+    const struct
+    {
+        const char *zone;
+        QDateTime now;
+        const char16_t *line;
+        QDateTime due;
+        int hour;
+        int minute;
+    } cases[] = {
+        // 02:40 CET, the second 02:40 of the night.
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 40), Qt::UTC), u"빨래 10분 후 알려줘",
+            QDateTime(QDate(2026, 10, 25), QTime(1, 50), Qt::UTC), 2, 50},
+        // 02:40 CEST, the first.
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC), u"빨래 10분 후 알려줘",
+            QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC), 2, 50},
+        // From the first pass into the second: 02:55 CEST and ten minutes is 02:05 CET.
+        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 55), Qt::UTC), u"빨래 10분 후 알려줘",
+            QDateTime(QDate(2026, 10, 25), QTime(1, 5), Qt::UTC), 2, 5},
+        // 01:10 EST, the second 01:10.
+        {"America/New_York", QDateTime(QDate(2026, 11, 1), QTime(6, 10), Qt::UTC), u"빨래 30분 후 알려줘",
+            QDateTime(QDate(2026, 11, 1), QTime(6, 40), Qt::UTC), 1, 40},
+    };
+    const QByteArray saved = qgetenv("TZ");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + c.now.toString(Qt::ISODate).toStdString());
+        qputenv("TZ", c.zone);
+        const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(c.line), c.now, {});
+        EXPECT_EQ(r.title, u"빨래"_s);
+        EXPECT_EQ(r.dueDate(c.now), c.due);
+        EXPECT_EQ(r.alertDate(c.now), c.due);
+        EXPECT_EQ(r.day, Dates::startOfDay(c.due));
+        EXPECT_EQ(r.hour, c.hour);
+        EXPECT_EQ(r.minute, c.minute);
+    }
+    qputenv("TZ", saved);
 }
 
 TEST(QuickAddParser, ReadsTheTwentyNinthOfFebruaryAsTheNextOne)
