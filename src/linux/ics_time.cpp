@@ -212,12 +212,12 @@ private:
             return false;
         if (!listed(m_rule.by_set_pos)) {
             for (const qint64 day : kept)
-                emit(found, day);
+                take(found, day);
             return true;
         }
         for (qsizetype i = 0; i < kept.size(); ++i) {
             if (among(m_rule.by_set_pos, int(i + 1), int(kept.size())))
-                emit(found, kept.at(i));
+                take(found, kept.at(i));
         }
         return true;
     }
@@ -267,7 +267,7 @@ private:
         }
     }
 
-    template <typename Found> void emit(Found &found, qint64 day)
+    template <typename Found> void take(Found &found, qint64 day)
     {
         if (m_done)
             return;
@@ -522,9 +522,11 @@ QByteArray zoneOfDisplayName(const QByteArray &text)
         if (U_FAILURE(status) || windowsName.isEmpty())
             continue;
         const QByteArray mapped = windowsZone(utf8(windowsName));
+        if (mapped.isEmpty())
+            continue;
         const std::unique_ptr<icu::TimeZone> found(
             icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(mapped.toStdString())));
-        if (!mapped.isEmpty() && found->getRawOffset() == offset)
+        if (found->getRawOffset() == offset)
             return mapped;
     }
     return {};
