@@ -58,9 +58,9 @@ QStringList occurrencesOf(const QString &name, const QDateTime &from, const QDat
 QByteArray nineOClockIn(const QByteArray &tzid)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\nBEGIN:VEVENT\r\n"
-           "UID:alias@example.org\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID="
-        + tzid + ":20250701T090000\r\nDTEND;TZID=" + tzid
-        + ":20250701T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+           "UID:alias@example.org\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID=\""
+        + tzid + "\":20250701T090000\r\nDTEND;TZID=\"" + tzid
+        + "\":20250701T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 } // namespace
@@ -100,7 +100,7 @@ TEST(IcsItem, ReadsSkippedTimesWithTheOffsetBeforeAndRepeatedOnesAsTheFirst)
         }));
 }
 
-TEST(IcsItem, ResolvesZoneAliasesAsTheZoneDatabaseDoes)
+TEST(IcsItem, ResolvesZoneAliasesAndWindowsNamesAsTheZoneDatabaseDoes)
 {
     const struct
     {
@@ -113,10 +113,24 @@ TEST(IcsItem, ResolvesZoneAliasesAsTheZoneDatabaseDoes)
         {"Europe/Kiev", utc(2025, 7, 1, 6)},
         {"Asia/Saigon", utc(2025, 7, 1, 2)},
         {"GB", utc(2025, 7, 1, 8)},
-        // Names that are not the database's stay floating: the user's own wall clock (Seoul).
+        // Windows names its zones itself, and shows them by their offset and cities.
+        {"Eastern Standard Time", utc(2025, 7, 1, 13)},
+        {"W. Europe Standard Time", utc(2025, 7, 1, 7)},
+        {"(UTC-05:00) Eastern Time (US and Canada)", utc(2025, 7, 1, 13)},
+        {"(UTC-05:00) Eastern Time (US & Canada)", utc(2025, 7, 1, 13)},
+        {"(UTC-08:00) Pacific Time (US & Canada)", utc(2025, 7, 1, 16)},
+        {"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna", utc(2025, 7, 1, 7)},
+        {"(UTC+09:30) Adelaide", utc(2025, 6, 30, 23, 30)},
+        {"(UTC+10:00) Canberra, Melbourne, Sydney", utc(2025, 6, 30, 23)},
+        {"(UTC+00:00) Dublin, Edinburgh, Lisbon, London", utc(2025, 7, 1, 8)},
+        // Names that are not the database's stay floating: the user's own wall clock (Seoul), as
+        // does a city with another offset than the name gives.
         {"Customized Time Zone", utc(2025, 7, 1, 0)},
         {"FOO", utc(2025, 7, 1, 0)},
         {"../../../etc/localtime", utc(2025, 7, 1, 0)},
+        {"(UTC+03:00) Berlin", utc(2025, 7, 1, 0)},
+        {"(UTC+05:00) Nowhere", utc(2025, 7, 1, 0)},
+        {"Nowhere Standard Time", utc(2025, 7, 1, 0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tzid.constData());

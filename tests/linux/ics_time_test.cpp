@@ -216,39 +216,6 @@ TEST(IcsZones, GivesTheOffsetsTheZoneDatabaseGivesForTheSameRules)
     }
 }
 
-TEST(IcsZones, ReadsTheNamesWindowsGivesItsZones)
-{
-    // 09:00 of 1 July 2025, named by a TZID the file does not describe.
-    const QDateTime seoul = utc(2025, 7, 1, 0);
-    const struct
-    {
-        QByteArray tzid;
-        QDateTime expected;
-    } cases[] = {
-        {"Eastern Standard Time", utc(2025, 7, 1, 13)},
-        {"W. Europe Standard Time", utc(2025, 7, 1, 7)},
-        {"(UTC-05:00) Eastern Time (US and Canada)", utc(2025, 7, 1, 13)},
-        {"(UTC-05:00) Eastern Time (US & Canada)", utc(2025, 7, 1, 13)},
-        {"(UTC-08:00) Pacific Time (US & Canada)", utc(2025, 7, 1, 16)},
-        {"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna", utc(2025, 7, 1, 7)},
-        {"(UTC+09:30) Adelaide", utc(2025, 6, 30, 23, 30)},
-        {"(UTC+10:00) Canberra, Melbourne, Sydney", utc(2025, 6, 30, 23)},
-        {"(UTC+00:00) Dublin, Edinburgh, Lisbon, London", utc(2025, 7, 1, 8)},
-        // A city with another offset than the name gives, and names no one knows, stay floating.
-        {"(UTC+03:00) Berlin", seoul},
-        {"(UTC+05:00) Nowhere", seoul},
-        {"Nowhere Standard Time", seoul},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.tzid.toStdString());
-        EXPECT_EQ(
-            startsOf("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\nBEGIN:VEVENT\r\n"
-                     "UID:windows@example.org\r\nDTSTAMP:20250101T000000Z\r\nDTSTART;TZID=\""
-                + c.tzid + "\":20250701T090000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"),
-            QList<QDateTime>{c.expected});
-    }
-}
-
 TEST(IcsZones, ReadsFloatingTimesInTheZoneTheCalendarNames)
 {
     const auto file = [](const QByteArray &calendarZone) {

@@ -222,62 +222,20 @@ TEST(QuickAddParser, ReadsLines)
         {u"회의 0시간 5분 후", Expect().title(u"회의").on(today).at(10, 5).in(5).r},
         {u"회의 0시간 0분 후", Expect().title(u"회의 0시간 0분 후").r},
         {u"오후 3시 후기 작성", Expect().title(u"후기 작성").at(15).r},
-    };
-    for (const Case &c : cases) {
-        const QString line = QString::fromUtf16(c.line);
-        SCOPED_TRACE(line.toStdString());
-        EXPECT_EQ(parse(line), c.expected);
-    }
-}
 
-TEST(QuickAddParser, CountsSpansFromTheMomentOfReading)
-{
-    const struct
-    {
-        const char *name;
-        QDateTime now;
-        const char16_t *line;
-        QDateTime due;
-        QDateTime alert;
-    } cases[] = {
-        {"across midnight", Dates::make(2026, 10, 16, 23, 50), u"30분 후 빨래 꺼내기 알려줘",
-            Dates::make(2026, 10, 17, 0, 20), Dates::make(2026, 10, 17, 0, 20)},
-        {"a lead time counts back", Dates::make(2026, 10, 16, 23, 50),
-            u"30분 후 빨래 꺼내기 10분 전에 알려줘", Dates::make(2026, 10, 17, 0, 20),
-            Dates::make(2026, 10, 17, 0, 10)},
-        {"seconds round up", Dates::make(2026, 10, 16, 10, 0, 20), u"30분 후 빨래 꺼내기 알려줘",
-            Dates::make(2026, 10, 16, 10, 31), Dates::make(2026, 10, 16, 10, 31)},
-        {"a millisecond rounds up", Dates::make(2026, 10, 16, 10, 0).addMSecs(1), u"1분 뒤 빨래 꺼내기",
-            Dates::make(2026, 10, 16, 10, 2), QDateTime()},
-        {"into the next year", Dates::make(2026, 12, 31, 23, 45, 59), u"1시간 30분 후 빨래 꺼내기",
-            Dates::make(2027, 1, 1, 1, 16), QDateTime()},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(c.line), c.now, {});
-        EXPECT_EQ(r.title, u"빨래 꺼내기"_s);
-        EXPECT_EQ(r.dueDate(c.now), c.due);
-        EXPECT_EQ(r.alertDate(c.now), c.alert);
-    }
-}
-
-TEST(QuickAddParser, ReadsAnExplicitDayOrTimeOverASpan)
-{
-    const QDateTime today = day(2026, 10, 16);
-    const QDateTime nextFriday = day(2026, 10, 23);
-    const Case cases[] = {
+        // A day or a time of day named wins over a span, which stays in the title; without them
+        // the span gives both.
         {u"금요일 15:45 회의 10분 후 5 분 전 두 시간 전 알려줘",
-            Expect().title(u"회의 10분 후").on(nextFriday).at(15, 45).remind(120).r},
+            Expect().title(u"회의 10분 후").on(day(2026, 10, 23)).at(15, 45).remind(120).r},
         {u"금요일 15:45 회의 10분 후 두 시간 전 알려줘",
-            Expect().title(u"회의 10분 후").on(nextFriday).at(15, 45).remind(120).r},
+            Expect().title(u"회의 10분 후").on(day(2026, 10, 23)).at(15, 45).remind(120).r},
         {u"내일 회의 30분 후", Expect().title(u"회의 30분 후").on(day(2026, 10, 17)).r},
-        {u"10월 23일 회의 30분 뒤에", Expect().title(u"회의 30분 뒤에").on(nextFriday).r},
+        {u"10월 23일 회의 30분 뒤에", Expect().title(u"회의 30분 뒤에").on(day(2026, 10, 23)).r},
         {u"오후 3시 회의 1시간 후", Expect().title(u"회의 1시간 후").at(15).r},
         {u"30분 후 회의 모레", Expect().title(u"30분 후 회의").on(day(2026, 10, 18)).r},
         {u"첫째 주 화요일 한 시간 반 뒤에 출발",
             Expect().title(u"한 시간 반 뒤에 출발").on(day(2026, 11, 3)).r},
         {u"15:45 회의 35791394시간 59분 후", Expect().title(u"회의 35791394시간 59분 후").at(15, 45).r},
-        // Without a day or a time of day the span gives both.
         {u"회의 10분 후 두 시간 전 알려줘",
             Expect().title(u"회의").on(today).at(10, 10).in(10).remind(120).r},
         {u"매일 회의 10분 후",
@@ -290,41 +248,56 @@ TEST(QuickAddParser, ReadsAnExplicitDayOrTimeOverASpan)
     }
 }
 
-TEST(QuickAddParser, ASpanGivesNowPlusTheSpanInTheHourSummerTimeRepeats)
+TEST(QuickAddParser, CountsSpansFromTheMomentOfReading)
 {
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
     const struct
     {
+        const char *name;
         const char *zone;
         QDateTime now;
         const char16_t *line;
         QDateTime due;
-        int hour;
-        int minute;
+        QDateTime alert;
     } cases[] = {
-        // 02:40 CET, the second 02:40 of the night.
-        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(1, 40), Qt::UTC), u"빨래 10분 후 알려줘",
-            QDateTime(QDate(2026, 10, 25), QTime(1, 50), Qt::UTC), 2, 50},
-        // 02:40 CEST, the first.
-        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 40), Qt::UTC), u"빨래 10분 후 알려줘",
-            QDateTime(QDate(2026, 10, 25), QTime(0, 50), Qt::UTC), 2, 50},
-        // From the first pass into the second: 02:55 CEST and ten minutes is 02:05 CET.
-        {"Europe/Berlin", QDateTime(QDate(2026, 10, 25), QTime(0, 55), Qt::UTC), u"빨래 10분 후 알려줘",
-            QDateTime(QDate(2026, 10, 25), QTime(1, 5), Qt::UTC), 2, 5},
-        // 01:10 EST, the second 01:10.
-        {"America/New_York", QDateTime(QDate(2026, 11, 1), QTime(6, 10), Qt::UTC), u"빨래 30분 후 알려줘",
-            QDateTime(QDate(2026, 11, 1), QTime(6, 40), Qt::UTC), 1, 40},
+        {"across midnight", "Asia/Seoul", Dates::make(2026, 10, 16, 23, 50), u"30분 후 빨래 꺼내기 알려줘",
+            Dates::make(2026, 10, 17, 0, 20), Dates::make(2026, 10, 17, 0, 20)},
+        {"a lead time counts back", "Asia/Seoul", Dates::make(2026, 10, 16, 23, 50),
+            u"30분 후 빨래 꺼내기 10분 전에 알려줘", Dates::make(2026, 10, 17, 0, 20),
+            Dates::make(2026, 10, 17, 0, 10)},
+        {"seconds round up", "Asia/Seoul", Dates::make(2026, 10, 16, 10, 0, 20),
+            u"30분 후 빨래 꺼내기 알려줘", Dates::make(2026, 10, 16, 10, 31),
+            Dates::make(2026, 10, 16, 10, 31)},
+        {"a millisecond rounds up", "Asia/Seoul", Dates::make(2026, 10, 16, 10, 0).addMSecs(1),
+            u"1분 뒤 빨래 꺼내기", Dates::make(2026, 10, 16, 10, 2), QDateTime()},
+        {"into the next year", "Asia/Seoul", Dates::make(2026, 12, 31, 23, 45, 59),
+            u"1시간 30분 후 빨래 꺼내기", Dates::make(2027, 1, 1, 1, 16), QDateTime()},
+        // The night summer time ends, 02:00 to 03:00 comes twice in Berlin, 01:00 to 02:00 in New
+        // York.
+        {"the second 02:40, CET", "Europe/Berlin", utc(10, 25, 1, 40), u"10분 후 빨래 꺼내기 알려줘",
+            utc(10, 25, 1, 50), utc(10, 25, 1, 50)},
+        {"the first 02:40, CEST", "Europe/Berlin", utc(10, 25, 0, 40), u"10분 후 빨래 꺼내기 알려줘",
+            utc(10, 25, 0, 50), utc(10, 25, 0, 50)},
+        {"from the first pass into the second", "Europe/Berlin", utc(10, 25, 0, 55),
+            u"10분 후 빨래 꺼내기 알려줘", utc(10, 25, 1, 5), utc(10, 25, 1, 5)},
+        {"the second 01:10, EST", "America/New_York", utc(11, 1, 6, 10), u"30분 후 빨래 꺼내기 알려줘",
+            utc(11, 1, 6, 40), utc(11, 1, 6, 40)},
     };
     const QByteArray saved = qgetenv("TZ");
     for (const auto &c : cases) {
-        SCOPED_TRACE(std::string(c.zone) + " " + c.now.toString(Qt::ISODate).toStdString());
+        SCOPED_TRACE(c.name);
         qputenv("TZ", c.zone);
         const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(c.line), c.now, {});
-        EXPECT_EQ(r.title, u"빨래"_s);
+        EXPECT_EQ(r.title, u"빨래 꺼내기"_s);
         EXPECT_EQ(r.dueDate(c.now), c.due);
-        EXPECT_EQ(r.alertDate(c.now), c.due);
+        EXPECT_EQ(r.alertDate(c.now), c.alert);
+        // The wall clock shown is the due moment's.
+        const Dates::Components wall = Dates::components(c.due);
         EXPECT_EQ(r.day, Dates::startOfDay(c.due));
-        EXPECT_EQ(r.hour, c.hour);
-        EXPECT_EQ(r.minute, c.minute);
+        EXPECT_EQ(r.hour, wall.hour);
+        EXPECT_EQ(r.minute, wall.minute);
     }
     qputenv("TZ", saved);
 }
