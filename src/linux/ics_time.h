@@ -10,11 +10,12 @@
 class IcsZoneDescription;
 
 // How the written times of a calendar file stand for moments: whole days of the user's zone,
-// floating local times (the user's zone too, or the zone the file names for them), UTC, or the wall
-// clock of a zone, which the file itself describes or the zone database knows. Repeating events step on the
-// written wall clock, so a weekly 10:00 stays at 10:00 across a change of daylight saving time. A wall-clock
-// time that a change skips takes the offset before the change (02:30 on a night that jumps from 02:00 to
-// 03:00 is 03:30), and one that a change repeats is the first of the two.
+// floating local times (the user's zone too, or the zone the file names for them), UTC, or the
+// wall clock of a zone, which the file itself describes or the zone database knows. Repeating
+// events step on the written wall clock, so a weekly 10:00 stays at 10:00 across a change of
+// daylight saving time. A wall-clock time that a change skips takes the offset before the change
+// (02:30 on a night that jumps from 02:00 to 03:00 is 03:30), and one that a change repeats is the
+// first of the two.
 struct IcsTime
 {
     enum class Kind { date, floating, utc, zoned };
