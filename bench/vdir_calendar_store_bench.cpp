@@ -1,6 +1,8 @@
 #include "bench_goal.h"
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
+#include "linux/ics_item.h"
+#include "linux/ics_time.h"
 #include "linux/vdir_calendar_store.h"
 #include "platform/api/system_clock.h"
 
@@ -10,6 +12,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -136,5 +139,99 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
     goals.atMost("ratio_second_to_first", secondToFirst, 0.1);
 }
 BENCHMARK(BM_MonthOfFiveCalendars)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A calendar file of the zones `partsOf` describes (zone i's STANDARD and DAYLIGHT parts), each
+// used by one event at 09:00 of 1 July 2026. `round` names the zones afresh, so no description is
+// one an earlier round worked out.
+QByteArray fileOfZones(int zones, int round, const std::function<QByteArray(int)> &partsOf)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\n";
+    const auto tzid
+        = [round](int zone) { return "Zone " + QByteArray::number(round) + '-' + QByteArray::number(zone); };
+    for (int i = 0; i < zones; ++i)
+        text += "BEGIN:VTIMEZONE\r\nTZID:" + tzid(i) + "\r\n" + partsOf(i) + "END:VTIMEZONE\r\n";
+    for (int i = 0; i < zones; ++i) {
+        text += "BEGIN:VEVENT\r\nUID:zone-" + QByteArray::number(i)
+            + "@example.org\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:회의\r\nDTSTART;TZID=" + tzid(i)
+            + ":20260701T090000\r\nDTEND;TZID=" + tzid(i) + ":20260701T100000\r\nEND:VEVENT\r\n";
+    }
+    return text + "END:VCALENDAR\r\n";
+}
+
+// Reading one file as a calendar folder's read does, each round of zones new to the process.
+// Target: at most 0.8 s a file, a fifth below the second a read may take.
+void readZoneFile(benchmark::State &state, int zones, const std::function<QByteArray(int)> &partsOf)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration readTime{};
+    qint64 eventsRead = 0;
+    qint64 bytes = 0;
+    int round = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray file = fileOfZones(zones, round++, partsOf);
+        bytes += file.size();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const std::optional<IcsItem> item = IcsItem::read(file);
+        readTime += Clock::now() - t0;
+        eventsRead += item ? item->series.size() : 0;
+    }
+    const double readMs = std::chrono::duration<double, std::milli>(readTime).count() / double(round);
+    state.counters["events_read"] = double(eventsRead) / double(round);
+    state.counters["file_bytes"] = double(bytes) / double(round);
+    goals.did("every event read", eventsRead == qint64(zones) * round);
+    goals.atMost("read_ms", readMs, 800);
+}
+
+// 50 zones as Outlook writes them: summer time by a yearly rule from 1601, each its own offset.
+void BM_FileOfFiftyOutlookZones(benchmark::State &state)
+{
+    readZoneFile(state, 50, [](int zone) {
+        const auto offset = [](int minutes) {
+            return (minutes < 0 ? "-" : "+")
+                + QByteArray::number(qAbs(minutes) / 60 * 100 + qAbs(minutes) % 60).rightJustified(4, '0');
+        };
+        const int standard = (zone % 24 - 11) * 60 + (zone % 2) * 30;
+        return "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:" + offset(standard + 60)
+            + "\r\nTZOFFSETTO:" + offset(standard)
+            + "\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=10\r\nEND:STANDARD\r\n"
+              "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:"
+            + offset(standard) + "\r\nTZOFFSETTO:" + offset(standard + 60)
+            + "\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\n";
+    });
+}
+BENCHMARK(BM_FileOfFiftyOutlookZones)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// One zone of 235 rules that never yield a start ("30 February", the 37th Sunday of a month...),
+// a file of some 10 KB.
+void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
+{
+    readZoneFile(state, 1, [](int) {
+        const QByteArrayList barren{"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
+            "FREQ=MONTHLY;BYSETPOS=37;BYDAY=SU", "FREQ=MONTHLY;BYDAY=30SA",
+            "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4"};
+        QByteArray parts = "BEGIN:STANDARD\r\nDTSTART:16010101T030000\r\nTZOFFSETFROM:+0200\r\n"
+                           "TZOFFSETTO:+0100\r\n";
+        for (int rule = 0; rule < 235; ++rule)
+            parts += "RRULE:" + barren.at(rule % barren.size()) + "\r\n";
+        return parts + "END:STANDARD\r\n";
+    });
+}
+BENCHMARK(BM_ZoneOfRulesThatNeverStart)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// As many zones as it takes to spend all the steps a file may, each of rules that look at every
+// day of the years shown and find no start: the most any file's zones can cost.
+void BM_ZonesAsCostlyAsAFileMayHold(benchmark::State &state)
+{
+    readZoneFile(state, IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2, [](int) {
+        return QByteArray(
+            "BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
+            "TZOFFSETTO:+0100\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;UNTIL=21990101T000000Z\r\n"
+            "END:STANDARD\r\n");
+    });
+}
+BENCHMARK(BM_ZonesAsCostlyAsAFileMayHold)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 } // namespace

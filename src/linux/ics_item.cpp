@@ -608,8 +608,6 @@ std::optional<IcsItem> IcsItem::read(const QByteArray &bytes, QString *reason)
             series.changedOnward.append(event);
         series.changed.append(std::move(event));
     }
-    if (zones.unreadableZone())
-        return refuse(u"시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다"_s);
     for (Series &series : item.series) {
         std::stable_sort(series.changedOnward.begin(), series.changedOnward.end(),
             [](const CalendarEvent &a, const CalendarEvent &b) {

@@ -10,24 +10,26 @@
 class IcsZoneDescription;
 
 // How the written times of a calendar file stand for moments: whole days of the user's zone,
-// floating local times (the user's zone too), UTC, or the wall clock of a zone, which the file
-// itself describes or the zone database knows. Repeating events step on the written wall clock, so
-// a weekly 10:00 stays at 10:00 across a change of daylight saving time. A wall-clock time that a
-// change skips takes the offset before the change (02:30 on a night that jumps from 02:00 to 03:00
-// is 03:30), and one that a change repeats is the first of the two.
+// floating local times (the user's zone too, or the zone the file names for them), UTC, or the
+// wall clock of a zone, which the file itself describes or the zone database knows. Repeating
+// events step on the written wall clock, so a weekly 10:00 stays at 10:00 across a change of
+// daylight saving time. A wall-clock time that a change skips takes the offset before the change
+// (02:30 on a night that jumps from 02:00 to 03:00 is 03:30), and one that a change repeats is the
+// first of the two.
 struct IcsTime
 {
     enum class Kind { date, floating, utc, zoned };
 
     Kind kind = Kind::floating;
-    QTimeZone zone; // zoned by the zone database
+    QTimeZone zone; // zoned (or floating in it) by the zone database
     QByteArray tzid; // zoned only: the TZID as the file writes it
-    // Zoned by the file's own VTIMEZONE, which then holds over `zone`.
+    // Zoned (or floating in it) by the file's own VTIMEZONE, which then holds over `zone`.
     std::shared_ptr<const IcsZoneDescription> described;
 
     // The zone a TZID names in the zone database, links (aliases such as "US/Eastern") included: as
-    // an IANA name (also behind a "/vendor/" prefix) or as a Windows zone name; invalid for any
-    // other.
+    // an IANA name (also behind a "/vendor/" prefix), or through ICU's Windows zone mapping as a
+    // Windows zone name or as the name Windows shows ("(UTC-05:00) Eastern Time (US & Canada)");
+    // invalid for any other.
     static QTimeZone zoneNamed(const QByteArray &tzid);
     // What new timed events are written in: the user's zone by its IANA name, or UTC when libical
     // has no description of it.
@@ -46,27 +48,29 @@ struct IcsTime
     void write(icalproperty *property, const QDateTime &instant) const;
 
 private:
+    bool hasZone() const { return described || zone.isValid(); }
     // Seconds to add to UTC for local time at the moment `utc` (seconds since 1970).
     int offsetAt(qint64 utc) const;
+    // The wall clock of this basis' zone at `instant`.
+    icaltimetype wallIn(const QDateTime &instant) const;
 };
 
 // The zones one calendar file names, each resolved once. A TZID the file describes in a VTIMEZONE
-// converts through that description, every rule and year of it, as libical reads it; any other
-// TZID through the zone database. Not for several threads at once.
+// converts through that description, as its rules give it for the years the calendar shows; any
+// other TZID through the zone database. Not for several threads at once.
 //
-// libical works a description out by listing every change of offset it brings, one after the
-// other, from the first start of each rule to the last year it looks at, and keeps them all: a
-// rule by the second would hold it for days. A description is used only when that costs a
-// bounded number of steps (each change listed, each day, week, month or year its rules pass
-// through) and none of its rules changes the offset more than once a day; otherwise its TZID
-// gives no time, and `unreadableZone` says so.
+// Working a description out costs a step for each day its rules look at and each change it lists.
+// A description that costs more than `maxZoneSteps`, or more than the file has left of
+// `maxFileSteps`, is not worked out: its TZID is read through the zone database, as one the file
+// does not describe. Descriptions already worked out for an earlier file cost nothing.
 class IcsZones
 {
 public:
-    // Steps one description may cost.
-    static constexpr int maxZoneSteps = 20'000;
-    // Steps the descriptions one file uses may cost together.
-    static constexpr int maxFileSteps = 100'000;
+    // Steps one description may cost: an Outlook zone, with two yearly rules from 1601, takes about
+    // 20,000, a monthly rule about 112,000, one that changes the offset every day twice that.
+    static constexpr int maxZoneSteps = 200'000;
+    // Steps the descriptions one file works out may cost together, a few tenths of a second.
+    static constexpr int maxFileSteps = 4'000'000;
 
     IcsZones() = default;
     // `root`: the parsed calendar, whose VTIMEZONEs count; `blocks`: VTIMEZONE texts by TZID that
@@ -79,19 +83,16 @@ public:
     static QByteArray takeBlocks(const QByteArray &bytes, QHash<QByteArray, QByteArray> *blocks);
 
     // The basis of a date or date-time `value` read from `property` (DTSTART, EXDATE, ...). A TZID
-    // nothing can resolve reads as floating.
+    // nothing can resolve reads as floating; a floating time is read in the zone the calendar's
+    // X-WR-TIMEZONE names, when it names one.
     IcsTime of(icalproperty *property, const icaltimetype &value) const;
     // The zone a TZID names, as `of` reads it.
     IcsTime named(const QByteArray &tzid) const;
-    // True when a TZID resolved so far names a description past the bounds above: what the file
-    // says of its times cannot be worked out.
-    bool unreadableZone() const { return m_unreadable; }
     // Forgets what was resolved, after the calendar gained VTIMEZONEs.
     void forget()
     {
         m_resolved.clear();
         m_steps = 0;
-        m_unreadable = false;
     }
 
 private:
@@ -99,7 +100,7 @@ private:
 
     icalcomponent *m_root = nullptr;
     QHash<QByteArray, QByteArray> m_blocks;
+    QByteArray m_floatingZone; // X-WR-TIMEZONE
     mutable QHash<QByteArray, IcsTime> m_resolved;
     mutable qint64 m_steps = 0;
-    mutable bool m_unreadable = false;
 };

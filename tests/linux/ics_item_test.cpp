@@ -58,9 +58,9 @@ QStringList occurrencesOf(const QString &name, const QDateTime &from, const QDat
 QByteArray nineOClockIn(const QByteArray &tzid)
 {
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\nBEGIN:VEVENT\r\n"
-           "UID:alias@example.org\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID="
-        + tzid + ":20250701T090000\r\nDTEND;TZID=" + tzid
-        + ":20250701T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+           "UID:alias@example.org\r\nDTSTAMP:20250101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID=\""
+        + tzid + "\":20250701T090000\r\nDTEND;TZID=\"" + tzid
+        + "\":20250701T100000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
 }
 
 } // namespace
@@ -100,7 +100,7 @@ TEST(IcsItem, ReadsSkippedTimesWithTheOffsetBeforeAndRepeatedOnesAsTheFirst)
         }));
 }
 
-TEST(IcsItem, ResolvesZoneAliasesAsTheZoneDatabaseDoes)
+TEST(IcsItem, ResolvesZoneAliasesAndWindowsNamesAsTheZoneDatabaseDoes)
 {
     const struct
     {
@@ -113,10 +113,24 @@ TEST(IcsItem, ResolvesZoneAliasesAsTheZoneDatabaseDoes)
         {"Europe/Kiev", utc(2025, 7, 1, 6)},
         {"Asia/Saigon", utc(2025, 7, 1, 2)},
         {"GB", utc(2025, 7, 1, 8)},
-        // Names that are not the database's stay floating: the user's own wall clock (Seoul).
+        // Windows names its zones itself, and shows them by their offset and cities.
+        {"Eastern Standard Time", utc(2025, 7, 1, 13)},
+        {"W. Europe Standard Time", utc(2025, 7, 1, 7)},
+        {"(UTC-05:00) Eastern Time (US and Canada)", utc(2025, 7, 1, 13)},
+        {"(UTC-05:00) Eastern Time (US & Canada)", utc(2025, 7, 1, 13)},
+        {"(UTC-08:00) Pacific Time (US & Canada)", utc(2025, 7, 1, 16)},
+        {"(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna", utc(2025, 7, 1, 7)},
+        {"(UTC+09:30) Adelaide", utc(2025, 6, 30, 23, 30)},
+        {"(UTC+10:00) Canberra, Melbourne, Sydney", utc(2025, 6, 30, 23)},
+        {"(UTC+00:00) Dublin, Edinburgh, Lisbon, London", utc(2025, 7, 1, 8)},
+        // Names that are not the database's stay floating: the user's own wall clock (Seoul), as
+        // does a city with another offset than the name gives.
         {"Customized Time Zone", utc(2025, 7, 1, 0)},
         {"FOO", utc(2025, 7, 1, 0)},
         {"../../../etc/localtime", utc(2025, 7, 1, 0)},
+        {"(UTC+03:00) Berlin", utc(2025, 7, 1, 0)},
+        {"(UTC+05:00) Nowhere", utc(2025, 7, 1, 0)},
+        {"Nowhere Standard Time", utc(2025, 7, 1, 0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.tzid.constData());
@@ -324,78 +338,6 @@ TEST(IcsItem, EndsAnAllDaySeriesOnTheDayItsTimedEndFallsOnInTheFilesZone)
         }
     }
     qputenv("TZ", saved);
-}
-
-namespace {
-
-// An event at 09:00 of 1 July 2026 in each of the zones whose STANDARD parts are given (the lines
-// after DTSTART), described in the file.
-QByteArray inDescribedZones(const QByteArrayList &parts)
-{
-    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\n";
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        text += "BEGIN:VTIMEZONE\r\nTZID:Zone " + QByteArray::number(i) + "\r\nBEGIN:STANDARD\r\n"
-            + parts.at(i) + "\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\nEND:VTIMEZONE\r\n";
-    }
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        const QByteArray zone = "Zone " + QByteArray::number(i);
-        text += "BEGIN:VEVENT\r\nUID:zone-" + QByteArray::number(i)
-            + "@example.org\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:아홉 시\r\nDTSTART;TZID=" + zone
-            + ":20260701T090000\r\nDTEND;TZID=" + zone + ":20260701T100000\r\nEND:VEVENT\r\n";
-    }
-    return text + "END:VCALENDAR\r\n";
-}
-
-} // namespace
-
-TEST(IcsItem, RefusesAZoneDescriptionThatCannotBeWorkedOutInBoundedTime)
-{
-    // libical reads no more than 500 dates of one line.
-    QByteArray manyDates = "DTSTART:19700101T030000";
-    for (int day = 1; day <= IcsZones::maxZoneSteps; ++day)
-        manyDates += QDate(1970, 1, 1).addDays(day).toString(u"'\r\nRDATE:'yyyyMMdd'T030000'"_s).toLatin1();
-    // Each passes through some nineteen thousand weeks in which no start falls, within the bound
-    // alone.
-    QByteArrayList barren;
-    for (int zone = 0; zone * 19'000 <= IcsZones::maxFileSteps; ++zone)
-        barren
-            << "DTSTART:19700101T030000\r\nRRULE:FREQ=WEEKLY;BYMONTH=2;BYMONTHDAY=30;UNTIL=23340101T000000Z";
-    QByteArray days = "1";
-    for (int day = 2; day <= 28; ++day)
-        days += ',' + QByteArray::number(day);
-    const QString refusal = u"시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다"_s;
-    const struct
-    {
-        const char *name;
-        QByteArrayList parts;
-        QString reason;
-    } cases[] = {
-        {"yearly, as zones change", {"DTSTART:16010101T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU"},
-            {}},
-        {"by the second", {"DTSTART:19700101T000000\r\nRRULE:FREQ=SECONDLY"}, refusal},
-        {"by the minute", {"DTSTART:19700101T000000\r\nRRULE:FREQ=MINUTELY;INTERVAL=5"}, refusal},
-        {"by the hour", {"DTSTART:19700101T000000\r\nRRULE:FREQ=HOURLY;COUNT=3"}, refusal},
-        {"several seconds of each day", {"DTSTART:19700101T000000\r\nRRULE:FREQ=DAILY;BYSECOND=0,30"},
-            refusal},
-        {"every day for centuries", {"DTSTART:16010101T030000\r\nRRULE:FREQ=DAILY"}, refusal},
-        {"most days of every month", {"DTSTART:19700101T030000\r\nRRULE:FREQ=MONTHLY;BYMONTHDAY=" + days},
-            refusal},
-        {"too many dates", {manyDates}, refusal},
-        {"many zones of costly rules", barren, refusal},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        QString reason;
-        const std::optional<IcsItem> item = IcsItem::read(inDescribedZones(c.parts), &reason);
-        EXPECT_EQ(reason, c.reason);
-        if (!c.reason.isEmpty()) {
-            EXPECT_FALSE(item);
-            continue;
-        }
-        ASSERT_TRUE(item);
-        ASSERT_EQ(item->series.size(), 1);
-        EXPECT_EQ(item->series.first().master.startDate, utc(2026, 7, 1, 8)) << "an hour ahead of UTC";
-    }
 }
 
 TEST(IcsItem, ShowsAMovedOccurrenceOfAnAllDaySeriesOnItsNewDayWhateverFormItsEndTakes)

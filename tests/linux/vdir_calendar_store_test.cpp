@@ -1156,10 +1156,12 @@ TEST_F(VdirCalendarFilesTest, FindsAnEventAsItsFileHoldsItNow)
     EXPECT_FALSE(store().stored(later)) << "an occurrence deleted is gone";
 }
 
-TEST_F(VdirCalendarFilesTest, TheServiceReadsFirstInTheBackgroundAndCountsAZoneBeyondBoundsAsUnreadable)
+TEST_F(VdirCalendarFilesTest, TheServiceReadsFirstInTheBackgroundAndCountsAFileItCannotRead)
 {
     add(u"this-and-future.ics"_s);
+    // Its zone, which would change every second, is read by its name.
     add(u"secondly-zone.ics"_s);
+    land(u"nul.ics"_s, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + QByteArray(1, '\0') + "END:VCALENDAR\r\n");
     CalendarService service(store(), m_defaults, CalendarService::FirstRead::inBackground);
     EXPECT_TRUE(service.calendars().isEmpty());
     EXPECT_EQ(store().filesRead(), 0) << "nothing is read before the program goes on";
@@ -1168,10 +1170,9 @@ TEST_F(VdirCalendarFilesTest, TheServiceReadsFirstInTheBackgroundAndCountsAZoneB
     testing::internal::CaptureStderr();
     ASSERT_TRUE(revisions.wait(5000));
     EXPECT_EQ(QString::fromStdString(testing::internal::GetCapturedStderr()),
-        u"캘린더 파일을 읽지 못했습니다: "_s + m_folder
-            + u"/secondly-zone.ics (시간대(VTIMEZONE) 규칙이 너무 잦거나 많습니다)\n"_s);
+        u"캘린더 파일을 읽지 못했습니다: "_s + m_folder + u"/nul.ics (NUL 문자가 들어 있습니다)\n"_s);
     ASSERT_EQ(service.calendars().size(), 1);
     EXPECT_EQ(service.calendars().first().unreadableFiles, 1);
-    EXPECT_EQ(service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 6);
-    EXPECT_EQ(store().filesRead(), 2) << "each file read once";
+    EXPECT_EQ(service.events(utcTime(2025, 3, 1, 0), utcTime(2025, 5, 1, 0)).size(), 7);
+    EXPECT_EQ(store().filesRead(), 3) << "each file read once";
 }

@@ -48,6 +48,12 @@ struct Expect
         r.remindMinutes = minutes;
         return *this;
     }
+    // Due `minutes` from the moment of reading.
+    Expect &in(int minutes)
+    {
+        r.spanDue = fridayMorning().addSecs(60 * minutes);
+        return *this;
+    }
 };
 
 struct Case
@@ -180,20 +186,29 @@ TEST(QuickAddParser, ReadsLines)
         {u"발표 정각에 알려줘", Expect().title(u"발표").remind(0).r},
 
         // A span from now sets the due day and time.
-        {u"30분 후 빨래 꺼내기 알려줘", Expect().title(u"빨래 꺼내기").on(today).at(10, 30).remind(0).r},
-        {u"30분 뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"회의 30분후", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"30분뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).r},
-        {u"한 시간 후 회의", Expect().title(u"회의").on(today).at(11).r},
-        {u"한시간 뒤에 회의", Expect().title(u"회의").on(today).at(11).r},
-        {u"십오분 후 전화", Expect().title(u"전화").on(today).at(10, 15).r},
-        {u"십오 분 뒤 전화", Expect().title(u"전화").on(today).at(10, 15).r},
-        {u"1시간 30분 후 출발", Expect().title(u"출발").on(today).at(11, 30).r},
-        {u"한 시간 반 뒤에 출발", Expect().title(u"출발").on(today).at(11, 30).r},
-        {u"15시간 후 공항", Expect().title(u"공항").on(oct17).at(1).r},
-        {u"2시간 후에 약 먹기 10분 전에 알려줘", Expect().title(u"약 먹기").on(today).at(12).remind(10).r},
+        {u"30분 후 빨래 꺼내기 알려줘",
+            Expect().title(u"빨래 꺼내기").on(today).at(10, 30).remind(0).in(30).r},
+        {u"30분 뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"회의 30분후", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"30분뒤에 회의", Expect().title(u"회의").on(today).at(10, 30).in(30).r},
+        {u"한 시간 후 회의", Expect().title(u"회의").on(today).at(11).in(60).r},
+        {u"한시간 뒤에 회의", Expect().title(u"회의").on(today).at(11).in(60).r},
+        {u"십오분 후 전화", Expect().title(u"전화").on(today).at(10, 15).in(15).r},
+        {u"십오 분 뒤 전화", Expect().title(u"전화").on(today).at(10, 15).in(15).r},
+        {u"1시간 30분 후 출발", Expect().title(u"출발").on(today).at(11, 30).in(90).r},
+        {u"한 시간 반 뒤에 출발", Expect().title(u"출발").on(today).at(11, 30).in(90).r},
+        {u"15시간 후 공항", Expect().title(u"공항").on(oct17).at(1).in(900).r},
+        {u"2시간 후에 약 먹기 10분 전에 알려줘",
+            Expect().title(u"약 먹기").on(today).at(12).remind(10).in(120).r},
         {u"3시간 뒤 #개인 정산 !!",
-            Expect().title(u"정산").on(today).at(13).project(u"개인금융부").priority(TaskPriority::medium).r},
+            Expect()
+                .title(u"정산")
+                .on(today)
+                .at(13)
+                .project(u"개인금융부")
+                .priority(TaskPriority::medium)
+                .in(180)
+                .r},
 
         // A lead time stays a lead time, and words that only look like a span stay words.
         {u"회의 30분 전에 알려줘", Expect().title(u"회의").remind(30).r},
@@ -201,7 +216,30 @@ TEST(QuickAddParser, ReadsLines)
         {u"0분 후 회의", Expect().title(u"0분 후 회의").r},
         {u"뒤 베란다 청소", Expect().title(u"뒤 베란다 청소").r},
         {u"3일 후 보고", Expect().title(u"3일 후 보고").r},
+        // No part of a span too long to hold is read; a part of none is read with the rest.
+        {u"회의 35791394시간 59분 후", Expect().title(u"회의 35791394시간 59분 후").r},
+        {u"회의 99999999999999999999분 후", Expect().title(u"회의 99999999999999999999분 후").r},
+        {u"회의 0시간 5분 후", Expect().title(u"회의").on(today).at(10, 5).in(5).r},
+        {u"회의 0시간 0분 후", Expect().title(u"회의 0시간 0분 후").r},
         {u"오후 3시 후기 작성", Expect().title(u"후기 작성").at(15).r},
+
+        // A day or a time of day named wins over a span, which stays in the title; without them
+        // the span gives both.
+        {u"금요일 15:45 회의 10분 후 5 분 전 두 시간 전 알려줘",
+            Expect().title(u"회의 10분 후").on(day(2026, 10, 23)).at(15, 45).remind(120).r},
+        {u"금요일 15:45 회의 10분 후 두 시간 전 알려줘",
+            Expect().title(u"회의 10분 후").on(day(2026, 10, 23)).at(15, 45).remind(120).r},
+        {u"내일 회의 30분 후", Expect().title(u"회의 30분 후").on(day(2026, 10, 17)).r},
+        {u"10월 23일 회의 30분 뒤에", Expect().title(u"회의 30분 뒤에").on(day(2026, 10, 23)).r},
+        {u"오후 3시 회의 1시간 후", Expect().title(u"회의 1시간 후").at(15).r},
+        {u"30분 후 회의 모레", Expect().title(u"30분 후 회의").on(day(2026, 10, 18)).r},
+        {u"첫째 주 화요일 한 시간 반 뒤에 출발",
+            Expect().title(u"한 시간 반 뒤에 출발").on(day(2026, 11, 3)).r},
+        {u"15:45 회의 35791394시간 59분 후", Expect().title(u"회의 35791394시간 59분 후").at(15, 45).r},
+        {u"회의 10분 후 두 시간 전 알려줘",
+            Expect().title(u"회의").on(today).at(10, 10).in(10).remind(120).r},
+        {u"매일 회의 10분 후",
+            Expect().title(u"회의").on(today).at(10, 10).in(10).repeat(RepeatType::daily).r},
     };
     for (const Case &c : cases) {
         const QString line = QString::fromUtf16(c.line);
@@ -212,33 +250,56 @@ TEST(QuickAddParser, ReadsLines)
 
 TEST(QuickAddParser, CountsSpansFromTheMomentOfReading)
 {
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2026, month, day), QTime(hour, minute), Qt::UTC);
+    };
     const struct
     {
         const char *name;
+        const char *zone;
         QDateTime now;
         const char16_t *line;
         QDateTime due;
         QDateTime alert;
     } cases[] = {
-        {"across midnight", Dates::make(2026, 10, 16, 23, 50), u"30분 후 빨래 꺼내기 알려줘",
+        {"across midnight", "Asia/Seoul", Dates::make(2026, 10, 16, 23, 50), u"30분 후 빨래 꺼내기 알려줘",
             Dates::make(2026, 10, 17, 0, 20), Dates::make(2026, 10, 17, 0, 20)},
-        {"a lead time counts back", Dates::make(2026, 10, 16, 23, 50),
+        {"a lead time counts back", "Asia/Seoul", Dates::make(2026, 10, 16, 23, 50),
             u"30분 후 빨래 꺼내기 10분 전에 알려줘", Dates::make(2026, 10, 17, 0, 20),
             Dates::make(2026, 10, 17, 0, 10)},
-        {"seconds round up", Dates::make(2026, 10, 16, 10, 0, 20), u"30분 후 빨래 꺼내기 알려줘",
-            Dates::make(2026, 10, 16, 10, 31), Dates::make(2026, 10, 16, 10, 31)},
-        {"a millisecond rounds up", Dates::make(2026, 10, 16, 10, 0).addMSecs(1), u"1분 뒤 빨래 꺼내기",
-            Dates::make(2026, 10, 16, 10, 2), QDateTime()},
-        {"into the next year", Dates::make(2026, 12, 31, 23, 45, 59), u"1시간 30분 후 빨래 꺼내기",
-            Dates::make(2027, 1, 1, 1, 16), QDateTime()},
+        {"seconds round up", "Asia/Seoul", Dates::make(2026, 10, 16, 10, 0, 20),
+            u"30분 후 빨래 꺼내기 알려줘", Dates::make(2026, 10, 16, 10, 31),
+            Dates::make(2026, 10, 16, 10, 31)},
+        {"a millisecond rounds up", "Asia/Seoul", Dates::make(2026, 10, 16, 10, 0).addMSecs(1),
+            u"1분 뒤 빨래 꺼내기", Dates::make(2026, 10, 16, 10, 2), QDateTime()},
+        {"into the next year", "Asia/Seoul", Dates::make(2026, 12, 31, 23, 45, 59),
+            u"1시간 30분 후 빨래 꺼내기", Dates::make(2027, 1, 1, 1, 16), QDateTime()},
+        // The night summer time ends, 02:00 to 03:00 comes twice in Berlin, 01:00 to 02:00 in New
+        // York.
+        {"the second 02:40, CET", "Europe/Berlin", utc(10, 25, 1, 40), u"10분 후 빨래 꺼내기 알려줘",
+            utc(10, 25, 1, 50), utc(10, 25, 1, 50)},
+        {"the first 02:40, CEST", "Europe/Berlin", utc(10, 25, 0, 40), u"10분 후 빨래 꺼내기 알려줘",
+            utc(10, 25, 0, 50), utc(10, 25, 0, 50)},
+        {"from the first pass into the second", "Europe/Berlin", utc(10, 25, 0, 55),
+            u"10분 후 빨래 꺼내기 알려줘", utc(10, 25, 1, 5), utc(10, 25, 1, 5)},
+        {"the second 01:10, EST", "America/New_York", utc(11, 1, 6, 10), u"30분 후 빨래 꺼내기 알려줘",
+            utc(11, 1, 6, 40), utc(11, 1, 6, 40)},
     };
+    const QByteArray saved = qgetenv("TZ");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        qputenv("TZ", c.zone);
         const QuickAddResult r = QuickAddParser::parse(QString::fromUtf16(c.line), c.now, {});
         EXPECT_EQ(r.title, u"빨래 꺼내기"_s);
         EXPECT_EQ(r.dueDate(c.now), c.due);
         EXPECT_EQ(r.alertDate(c.now), c.alert);
+        // The wall clock shown is the due moment's.
+        const Dates::Components wall = Dates::components(c.due);
+        EXPECT_EQ(r.day, Dates::startOfDay(c.due));
+        EXPECT_EQ(r.hour, wall.hour);
+        EXPECT_EQ(r.minute, wall.minute);
     }
+    qputenv("TZ", saved);
 }
 
 TEST(QuickAddParser, ReadsTheTwentyNinthOfFebruaryAsTheNextOne)

@@ -26,5 +26,6 @@ inline void PrintTo(const QuickAddResult &r, std::ostream *os)
         *os << "-";
     *os << ", project " << (r.projectName ? r.projectName->toStdString() : "-") << ", priority "
         << (r.priority ? int(*r.priority) : -1) << ", repeat " << int(r.repeatType) << "/" << r.repeatInterval
-        << ", remind " << (r.remindMinutes ? *r.remindMinutes : -1) << "}";
+        << ", remind " << (r.remindMinutes ? *r.remindMinutes : -1) << ", span due "
+        << (r.spanDue.isValid() ? r.spanDue.toUTC().toString(Qt::ISODate).toStdString() : "-") << "}";
 }

@@ -224,9 +224,12 @@ TEST(QuickAddTokens, ReadsSpansFromNow)
         {u"오후 3시", std::nullopt},
         {u"3일 후", std::nullopt},
         {u"스물 분 뒤", std::nullopt},
-        {u"99999999999999999999분 후", std::nullopt},
+        {u"0시간 5분 후", RelativeSpan{5, 3}},
+        {u"0시간 0분 후", std::nullopt},
+        {u"99999999999999999999분 후", RelativeSpan{std::nullopt, 2}},
         {u"35791394시간 7분 후", RelativeSpan{2147483647, 3}},
-        {u"35791394시간 8분 후", std::nullopt},
+        {u"35791394시간 8분 후", RelativeSpan{std::nullopt, 3}},
+        {u"2147483648시간 후", RelativeSpan{std::nullopt, 2}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QString::fromUtf16(c.tokens).toStdString());

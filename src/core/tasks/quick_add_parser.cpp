@@ -34,12 +34,18 @@ TaskPriority priorityByDigit(QChar digit)
 class Walk
 {
 public:
-    Walk(const QString &line, const QDateTime &now, const QStringList &projects)
+    // Without `readSpans`, a span from now ("10분 후") is words like any other.
+    Walk(const QString &line, const QDateTime &now, const QStringList &projects, bool readSpans)
         : m_tokens(splitGlued(tokenize(line)))
         , m_now(now)
         , m_today(Dates::startOfDay(now))
         , m_projects(projects)
+        , m_readSpans(readSpans)
     { }
+
+    // True when the line holds a span from now and names a day or a time of day as well, which
+    // then win: the line is to be read again without spans, whose words stay in the title.
+    bool spanSetAside() const { return m_spanSetAside; }
 
     QuickAddResult run()
     {
@@ -59,8 +65,12 @@ private:
             m_offsetFound = true;
             return lead->used;
         }
-        if (const auto span = relativeSpan(m_tokens, i)) {
-            dueIn(span->minutes);
+        if (const auto span = m_readSpans ? relativeSpan(m_tokens, i) : std::nullopt) {
+            m_spanSeen = true;
+            if (span->minutes)
+                m_spanMinutes = *span->minutes;
+            else // too long to hold: no span, nor any part of it
+                m_titleWords.append(m_tokens.mid(i, span->used));
             return span->used;
         }
         if (QuickAddVocabulary::remindTriggers().contains(t)) {
@@ -109,6 +119,7 @@ private:
         if (intoMinute != 0)
             due = due.addMSecs(60000 - intoMinute);
         const Dates::Components c = Dates::components(due);
+        m_result.spanDue = due;
         m_result.day = Dates::startOfDay(due);
         m_result.hour = c.hour;
         m_result.minute = c.minute;
@@ -364,6 +375,9 @@ private:
             if (PlainText::characterCount(last) >= 3 && (last.endsWith(u'가') || last.endsWith(u'이')))
                 last.chop(1);
         }
+        m_spanSetAside = m_spanSeen && (m_result.day.isValid() || m_result.hour);
+        if (m_spanMinutes && !m_spanSetAside)
+            dueIn(*m_spanMinutes);
         if (m_requested && !m_offsetFound)
             m_result.remindMinutes = 0;
         m_result.title = m_titleWords.join(u' ');
@@ -373,6 +387,10 @@ private:
     const QDateTime m_now;
     const QDateTime m_today;
     const QStringList &m_projects;
+    const bool m_readSpans;
+    bool m_spanSeen = false;
+    std::optional<int> m_spanMinutes; // of the last span read
+    bool m_spanSetAside = false;
     int m_weekOffset = 0;
     bool m_offsetFound = false;
     bool m_requested = false;
@@ -387,7 +405,11 @@ namespace QuickAddParser {
 
 QuickAddResult parse(const QString &line, const QDateTime &now, const QStringList &projects)
 {
-    return Walk(line, now, projects).run();
+    Walk walk(line, now, projects, true);
+    const QuickAddResult result = walk.run();
+    if (walk.spanSetAside())
+        return Walk(line, now, projects, false).run();
+    return result;
 }
 
 bool endsWithCommand(const QString &line)

@@ -4,6 +4,8 @@
 
 QDateTime QuickAddResult::dueDate(const QDateTime &now) const
 {
+    if (spanDue.isValid())
+        return spanDue;
     QDateTime base = day;
     if (!base.isValid()) {
         if (!hour)

@@ -26,9 +26,13 @@ struct QuickAddResult
     int repeatInterval = 1;
     // Lead time of the reminder before the due time; 0 reminds at the due time.
     std::optional<int> remindMinutes;
+    // The moment a span from now ("10분 후") makes the task due, whose wall clock `day`, `hour` and
+    // `minute` give; invalid for a line without one. Kept because a wall clock that the end of
+    // summer time repeats stands for two moments.
+    QDateTime spanDue;
 
-    // The due instant. A time without a day falls on the day of `now`, the moment of reading;
-    // invalid when the line named neither.
+    // The due instant: `spanDue`, else the day and time named. A time without a day falls on the
+    // day of `now`, the moment of reading; invalid when the line named neither.
     QDateTime dueDate(const QDateTime &now) const;
     bool hasTime() const { return hour.has_value(); }
     // When to remind: the due time (09:00 of the due day for a task without a time of day) minus

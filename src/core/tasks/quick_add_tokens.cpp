@@ -22,6 +22,36 @@ bool isTrailingPunctuation(QChar c)
     return c == u'.' || c == u',' || c == u'?' || c == u'!' || c == u'。' || c == u'~';
 }
 
+// The number a count stands for (decimal digits with an optional sign, or a count word); no value
+// for other text and for digits too long for 64 bits.
+std::optional<qint64> countOf(const QString &count)
+{
+    static const QRegularExpression integer = QuickAddTokens::wholeTokenPattern(u"[+-]?\\d+"_s);
+
+    bool ok = false;
+    if (integer.match(count).hasMatch()) {
+        const qint64 n = count.toLongLong(&ok);
+        if (ok)
+            return n;
+    }
+    const auto word = QuickAddVocabulary::countWords().constFind(count);
+    if (word == QuickAddVocabulary::countWords().constEnd())
+        return std::nullopt;
+    return word.value();
+}
+
+// Minutes in one of a unit (분, 시간, 일); 0 for an unknown unit.
+qint64 minutesPer(const QString &unit)
+{
+    if (unit == u"분"_s)
+        return 1;
+    if (unit == u"시간"_s)
+        return 60;
+    if (unit == u"일"_s)
+        return 1440;
+    return 0;
+}
+
 } // namespace
 
 namespace QuickAddTokens {
@@ -226,34 +256,14 @@ std::optional<WeekOrdinal> weekOrdinal(const QStringList &tokens, int index)
 
 std::optional<int> minutesFor(const QString &count, const QString &unit)
 {
-    static const QRegularExpression integer = wholeTokenPattern(u"[+-]?\\d+"_s);
-
-    qint64 n = 0;
-    bool ok = false;
-    if (integer.match(count).hasMatch())
-        n = count.toLongLong(&ok);
-    if (!ok) {
-        // Digits too long for 64 bits are no count; a count word may still be one.
-        const auto word = QuickAddVocabulary::countWords().constFind(count);
-        if (word == QuickAddVocabulary::countWords().constEnd())
-            return std::nullopt;
-        n = word.value();
-    }
-    if (n < 1)
-        return std::nullopt;
-    qint64 factor = 0;
-    if (unit == u"분"_s)
-        factor = 1;
-    else if (unit == u"시간"_s)
-        factor = 60;
-    else if (unit == u"일"_s)
-        factor = 1440;
-    else
+    const std::optional<qint64> n = countOf(count);
+    const qint64 factor = minutesPer(unit);
+    if (!n || *n < 1 || factor == 0)
         return std::nullopt;
     // An overflowing lead time is no lead time rather than a wrong one.
-    if (n > std::numeric_limits<int>::max() / factor)
+    if (*n > std::numeric_limits<int>::max() / factor)
         return std::nullopt;
-    return static_cast<int>(n * factor);
+    return static_cast<int>(*n * factor);
 }
 
 bool isBefore(const QStringList &tokens, int index)
@@ -317,16 +327,21 @@ std::optional<RelativeSpan> relativeSpan(const QStringList &tokens, int index)
         const QRegularExpressionMatch m = span.match(joined);
         if (!m.hasMatch())
             continue;
+        // A part may be none ("0시간 5분 후") as long as the whole is a minute or more.
         qint64 total = m.hasCaptured(2) ? 30 : 0;
+        bool fits = true;
         for (const auto &[group, unit] : {std::pair{1, u"시간"_s}, {3, u"분"_s}, {4, u"분"_s}}) {
             if (!m.hasCaptured(group))
                 continue;
-            const std::optional<int> minutes = minutesFor(m.captured(group), unit);
-            if (!minutes)
-                return std::nullopt;
-            total += *minutes;
+            // Digits too long for 64 bits are a count too large to hold.
+            const std::optional<qint64> n = countOf(m.captured(group));
+            fits = fits && n && *n <= std::numeric_limits<int>::max();
+            if (fits)
+                total += *n * minutesPer(unit);
         }
-        if (total > std::numeric_limits<int>::max())
+        if (!fits || total > std::numeric_limits<int>::max())
+            return RelativeSpan{std::nullopt, used};
+        if (total < 1)
             return std::nullopt;
         return RelativeSpan{int(total), used};
     }

@@ -36,7 +36,8 @@ struct LeadTime
 // A span of time from now, such as 30분 후.
 struct RelativeSpan
 {
-    int minutes = 0;
+    // None for a span too long to hold in minutes: its words are no span.
+    std::optional<int> minutes;
     int used = 0; // tokens the phrase covers, from the index on
     bool operator==(const RelativeSpan &) const = default;
 };
@@ -84,8 +85,9 @@ std::optional<LeadTime> remindOffset(const QStringList &tokens, int index);
 
 // A span from now starting at `index` (which must be valid): hours, minutes or hours and then
 // minutes or 반, each a count (digits or a count word) and its unit, then 후 or 뒤, with or without
-// 에; the parts may be glued or apart, as in 30분 후, 한 시간 뒤에, 십오분후, 1시간 30분 후 and
-// 2시간반 뒤. No value for a count below 1 or a span beyond the int range of minutes.
+// 에; the parts may be glued or apart, as in 30분 후, 한 시간 뒤에, 십오분후, 1시간 30분 후, 0시간
+// 5분 후 and 2시간반 뒤. No value for a span of less than a minute; no minutes for one beyond the
+// int range of minutes.
 std::optional<RelativeSpan> relativeSpan(const QStringList &tokens, int index);
 
 } // namespace QuickAddTokens
