@@ -450,7 +450,7 @@ void ModelContext::linkProjects(const std::vector<std::pair<TaskItem *, qint64>>
         // The id of a row that is gone reads as no project. Linked as it was stored, the task has
         // nothing to announce and nothing for a save to write.
         if (found != m_tasks.end() && (*found)->m_rowID == projectRow)
-            quietly(*task, [task, project = found->get()] { task->setProject(project); });
+            quietly(*task, [record = task, project = found->get()] { record->setProject(project); });
     }
 }
 
