@@ -33,6 +33,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -524,7 +525,8 @@ void tabSwitches(Planner &planner, Figures &figures)
     }));
     figures.work["tasks_tab_rows_asked"] = counting ? double(counting->asked - before) : -1;
     if (auto *tasks = qobject_cast<TasksScreen *>(planner.root()->screen()); tasks && tasks->sidebar())
-        figures.work["sidebar_rows"] = double(tasks->sidebar()->rows().size());
+        figures.work["sidebar_rows"]
+            = double(tasks->sidebar()->rows().size() + tasks->sidebar()->projectList()->model()->rowCount());
     figures.ms["calendar_tab"].push_back(planner.timed([&] { state.setTab(MainTab::calendar); }));
     if (MonthScreen *month = monthScreen(planner)) {
         const RangeData &page = month->feed().data();
