@@ -127,36 +127,40 @@ class TaskSidebar::ProjectRows : public DiffingListModel
 public:
     using DiffingListModel::DiffingListModel;
 
-    struct Row
+    // Takes `projects`, the one of `shown` selected.
+    void set(const QList<TaskSidebarModel::Item> &projects, const TaskFilter &shown)
     {
-        TaskSidebarModel::Item item;
-        bool selected = false;
-        bool operator==(const Row &) const = default;
-    };
-
-    // Takes the projects among `items`, the one of `shown` selected.
-    void set(const QList<TaskSidebarModel::Item> &items, const TaskFilter &shown)
-    {
+        const TaskFilter wasShown = std::exchange(m_shown, shown);
+        if (projects.isSharedWith(m_projects)) {
+            if (wasShown != shown) {
+                for (const TaskFilter &filter : {wasShown, shown})
+                    repaint(filter);
+            }
+            return;
+        }
+        m_projects = projects;
         QList<QUuid> keys;
-        QHash<QUuid, Row> rows;
-        for (const TaskSidebarModel::Item &item : items) {
-            if (item.filter.kind != TaskFilter::Kind::project)
-                continue;
+        QHash<QUuid, TaskSidebarModel::Item> items;
+        keys.reserve(projects.size());
+        items.reserve(projects.size());
+        for (const TaskSidebarModel::Item &item : projects) {
             keys.append(item.filter.projectID);
-            rows.insert(item.filter.projectID, {item, item.filter == shown});
+            items.insert(item.filter.projectID, item);
         }
         // The rows a view asks about while the keys change are those of the new list.
-        const QHash<QUuid, Row> before = std::exchange(m_rows, rows);
+        const QHash<QUuid, TaskSidebarModel::Item> before = std::exchange(m_items, items);
         if (keys != m_keys)
             applyRows(m_keys, keys);
         for (int i = 0; i < m_keys.size(); ++i) {
             const auto was = before.constFind(m_keys.at(i));
-            if (was != before.cend() && !(*was == m_rows.value(m_keys.at(i))))
+            if (was != before.cend()
+                && (!(*was == m_items.value(m_keys.at(i))) || was->filter == wasShown
+                    || was->filter == shown))
                 Q_EMIT dataChanged(index(i), index(i));
         }
     }
 
-    const Row &at(int row) const { return *m_rows.constFind(m_keys.at(row)); }
+    const TaskSidebarModel::Item &at(int row) const { return *m_items.constFind(m_keys.at(row)); }
 
     int rowCount(const QModelIndex &parent = {}) const override
     {
@@ -167,23 +171,33 @@ public:
     {
         if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
             return {};
-        const Row &row = at(index.row());
+        const TaskSidebarModel::Item &item = at(index.row());
         switch (role) {
         case Qt::DisplayRole:
         case Qt::AccessibleTextRole:
-            return row.item.label;
+            return item.label;
         case trailingRole:
-            return TaskSidebarRow::trailingText(row.item);
+            return TaskSidebarRow::trailingText(item);
         case selectedRole:
-            return row.selected;
+            return item.filter == m_shown;
         default:
             return {};
         }
     }
 
 private:
+    void repaint(const TaskFilter &filter)
+    {
+        if (filter.kind != TaskFilter::Kind::project)
+            return;
+        if (const int row = int(m_keys.indexOf(filter.projectID)); row >= 0)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
+
+    QList<TaskSidebarModel::Item> m_projects; // as last given, shared with the sidebar's model
     QList<QUuid> m_keys;
-    QHash<QUuid, Row> m_rows;
+    QHash<QUuid, TaskSidebarModel::Item> m_items;
+    TaskFilter m_shown;
 };
 
 namespace {
@@ -245,8 +259,7 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     // As tall as its rows: the column scrolls, the list never does.
     m_projectList->setModel(m_projects);
     m_projectList->setItemDelegate(new ProjectRowDelegate(
-        [this](int row) -> const TaskSidebarModel::Item & { return m_projects->at(row).item; },
-        m_projectList));
+        [this](int row) -> const TaskSidebarModel::Item & { return m_projects->at(row); }, m_projectList));
     m_projectList->setUniformItemSizes(true);
     m_projectList->setSelectionMode(QAbstractItemView::NoSelection);
     m_projectList->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -297,7 +310,7 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     connect(m_field, &QLineEdit::returnPressed, this, &TaskSidebar::commitProject);
     const auto showProject = [this](const QModelIndex &index) {
         if (index.isValid())
-            m_env.appState->setTaskFilter(m_projects->at(index.row()).item.filter);
+            m_env.appState->setTaskFilter(m_projects->at(index.row()).filter);
     };
     connect(m_projectList, &QAbstractItemView::clicked, this, showProject);
     connect(m_projectList, &QAbstractItemView::activated, this, showProject);
@@ -333,13 +346,8 @@ QList<TaskSidebarRow *> TaskSidebar::rows() const
 
 void TaskSidebar::refresh()
 {
-    const QList<TaskSidebarModel::Item> items = m_model->items();
+    const QList<TaskSidebarModel::Item> &smart = m_model->smartItems();
     const TaskFilter shown = m_env.appState->taskFilter();
-    QList<TaskSidebarModel::Item> smart;
-    for (const TaskSidebarModel::Item &item : items) {
-        if (item.filter.kind != TaskFilter::Kind::project)
-            smart.append(item);
-    }
     while (m_pool.size() < smart.size()) {
         auto *row = new TaskSidebarRow;
         connect(row, &QAbstractButton::clicked, this,
@@ -353,7 +361,7 @@ void TaskSidebar::refresh()
             row->setItem(smart[i], smart[i].filter == shown);
         row->setVisible(i < smart.size());
     }
-    m_projects->set(items, shown);
+    m_projects->set(m_model->projectItems(), shown);
 }
 
 void TaskSidebar::openProjectMenu(const QPoint &pos)
@@ -361,7 +369,7 @@ void TaskSidebar::openProjectMenu(const QPoint &pos)
     const QModelIndex index = m_projectList->indexAt(pos);
     if (!index.isValid())
         return;
-    const TaskFilter filter = m_projects->at(index.row()).item.filter;
+    const TaskFilter filter = m_projects->at(index.row()).filter;
     for (TaskItem *project : m_env.context->fetch<TaskItem>(
              [&filter](const TaskItem &t) { return t.isProject() && t.uid() == filter.projectID; })) {
         auto *menu = new ProjectMenu(project, m_env, this);
