@@ -48,6 +48,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -255,6 +256,29 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
         state.counters[name + "_" + what] = count;
 }
 
+// The figures of `round` on every planner: a first round that is not counted, so that every screen
+// has been shown once, then in every iteration one round on each planner in turn, so that the load
+// of the machine falls alike on all of them; each planner's figures are reported as its counters.
+// `goals` is made right before the timed loop.
+template <class Round>
+std::map<const Planner *, Figures> rounds(benchmark::State &state, std::optional<BenchGoals> &goals,
+    const std::vector<Planner *> &planners, Round round)
+{
+    std::map<const Planner *, Figures> figures;
+    for (Planner *planner : planners) {
+        Figures warm;
+        round(*planner, warm);
+    }
+    goals.emplace(state);
+    for (auto _ : state) {
+        for (Planner *planner : planners)
+            round(*planner, figures[planner]);
+    }
+    for (const Planner *planner : planners)
+        report(state, planner->name(), figures.at(planner));
+    return figures;
+}
+
 // One round of every action on one store, each from the same state as in every other round.
 void round(Planner &planner, Figures &figures)
 {
@@ -348,19 +372,9 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     std::vector<Planner *> planners{&sample, &tenK, &fiftyK};
     for (Planner *planner : planners)
         planner->timed([planner] { planner->state().setTab(MainTab::calendar); });
-    std::map<const Planner *, Figures> figures;
-    // A first round that is not counted: every screen has been shown once.
-    for (Planner *planner : planners) {
-        Figures warm;
-        round(*planner, warm);
-    }
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        for (Planner *planner : planners)
-            round(*planner, figures[planner]);
-    }
-    for (const Planner *planner : planners)
-        report(state, planner->name(), figures.at(planner));
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures
+        = rounds(state, goals, planners, [](Planner &planner, Figures &f) { round(planner, f); });
     const Figures &base = figures.at(&sample);
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
@@ -372,21 +386,21 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
             = f.median("palette_keystroke") / f.median("plain_scan");
     }
     const Figures &big = figures.at(&fiftyK);
-    goals.did("the 50k tasks tab showed its list",
+    goals->did("the 50k tasks tab showed its list",
         big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
-    goals.did("the 50k notes tab lists nearly every note",
+    goals->did("the 50k notes tab lists nearly every note",
         big.work.count("note_rows_shown") && big.work.at("note_rows_shown") > 0.9 * BenchStore::fiftyK);
-    goals.did("the calendar built its changed page once on coming back",
+    goals->did("the calendar built its changed page once on coming back",
         big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
-    goals.did("Return made one task",
+    goals->did("Return made one task",
         big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
-    goals.did("the palette listed matches",
+    goals->did("the palette listed matches",
         big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     const Figures &small = figures.at(&tenK);
     for (const char *arm : {"tasks_tab", "calendar_tab", "notes_tab", "quick_add_return"})
-        goals.growsAtMost(
+        goals->growsAtMost(
             ("50k_" + std::string(arm) + "_to_10k").c_str(), big.median(arm), small.median(arm), 2);
-    goals.atMost(
+    goals->atMost(
         "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
 }
 BENCHMARK(BM_MainWindowOnThreeStores)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -603,70 +617,66 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
         fiftyK("50k", BenchStore::allOpenStore(BenchStore::fiftyK)),
         twoHundredK("200k", BenchStore::allOpenStore(BenchStore::twoHundredK));
     const std::vector<Planner *> planners{&sample, &tenK, &fiftyK, &twoHundredK};
-    std::map<const Planner *, Figures> figures;
-    for (Planner *planner : planners) {
-        Figures warm;
-        allOpenRound(*planner, warm);
-    }
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        for (Planner *planner : planners)
-            allOpenRound(*planner, figures[planner]);
-    }
-    for (const Planner *planner : planners) {
-        report(state, planner->name(), figures.at(planner));
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, &allOpenRound);
+    for (const Planner *planner : planners)
         state.counters[std::string(planner->name()) + "_records_in_store"] = double(planner->records());
-    }
     const Figures &base = figures.at(&sample);
     const Figures &small = figures.at(&tenK);
     const Figures &big = figures.at(&fiftyK);
     const Figures &biggest = figures.at(&twoHundredK);
-    goals.did("the 50k and 200k today lists show nearly every task",
+    goals->did("the 50k and 200k today lists show nearly every task",
         work(big, "task_rows_shown") > 0.9 * BenchStore::fiftyK
             && work(biggest, "task_rows_shown") > 0.9 * BenchStore::twoHundredK);
-    goals.did("Return made one task at 50k and 200k",
+    goals->did("Return made one task at 50k and 200k",
         work(big, "quick_add_tasks_made") == 1 && work(biggest, "quick_add_tasks_made") == 1);
-    goals.did("the month showed its notes at 200k", work(biggest, "month_notes_shown") > 0);
-    goals.did("the palette listed matches", work(big, "palette_keystroke_rows_shown") > 0);
-    goals.growsAtMost("50k_all_open_tasks_tab_to_10k", big.median("tasks_tab"), small.median("tasks_tab"), 2);
-    goals.growsAtMost("50k_all_open_quick_add_return_to_10k", big.median("quick_add_return"),
-        small.median("quick_add_return"), 2);
-    goals.growsAtMost("200k_all_open_quick_add_return_to_50k", biggest.median("quick_add_return"),
-        big.median("quick_add_return"), 1.5);
-    goals.growsAtMost(
-        "200k_all_open_tasks_tab_to_50k", biggest.median("tasks_tab"), big.median("tasks_tab"), 1.5);
-    goals.growsAtMost(
-        "200k_all_open_calendar_tab_to_50k", biggest.median("calendar_tab"), big.median("calendar_tab"), 1.5);
-    goals.growsAtMost("50k_all_open_palette_keystroke_to_10k", big.median("palette_keystroke"),
-        small.median("palette_keystroke"), 2);
-    goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
+    goals->did("the month showed its notes at 200k", work(biggest, "month_notes_shown") > 0);
+    goals->did("the palette listed matches", work(big, "palette_keystroke_rows_shown") > 0);
+    const struct
+    {
+        const char *goal;
+        const Figures &store;
+        const Figures &smaller;
+        const char *arm;
+        double factor;
+    } growth[] = {
+        {"50k_all_open_tasks_tab_to_10k", big, small, "tasks_tab", 2},
+        {"50k_all_open_quick_add_return_to_10k", big, small, "quick_add_return", 2},
+        {"50k_all_open_palette_keystroke_to_10k", big, small, "palette_keystroke", 2},
+        {"200k_all_open_quick_add_return_to_50k", biggest, big, "quick_add_return", 1.5},
+        {"200k_all_open_tasks_tab_to_50k", biggest, big, "tasks_tab", 1.5},
+        {"200k_all_open_calendar_tab_to_50k", biggest, big, "calendar_tab", 1.5},
+    };
+    for (const auto &g : growth)
+        goals->growsAtMost(g.goal, g.store.median(g.arm), g.smaller.median(g.arm), g.factor);
+    goals->atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
     const auto matchesNothing = [&](const Figures &f, const std::string &arm) {
         return work(f, arm + "_rows_shown") >= 0
             && work(f, arm + "_rows_shown") == work(base, arm + "_rows_shown");
     };
-    goals.did("the lines that match nothing listed no task or note at 50k and 200k",
+    goals->did("the lines that match nothing listed no task or note at 50k and 200k",
         matchesNothing(big, "palette_keystroke_no_match")
             && matchesNothing(biggest, "palette_keystroke_no_match")
             && matchesNothing(big, "palette_keystroke_unheld")
             && matchesNothing(biggest, "palette_keystroke_unheld"));
-    goals.did("the deleted character brought back the rows of the line before at 200k",
+    goals->did("the deleted character brought back the rows of the line before at 200k",
         work(biggest, "palette_backspace_rows_shown") == work(biggest, "palette_keystroke_rows_shown"));
     for (const char *arm : {"palette_keystroke_no_match", "palette_keystroke_unheld"}) {
         for (const auto &[name, f] : {std::pair{"50k", &big}, std::pair{"200k", &biggest}}) {
-            goals.atMost((std::string(name) + "_all_open_" + arm + "_frames").c_str(),
+            goals->atMost((std::string(name) + "_all_open_" + arm + "_frames").c_str(),
                 f->median(arm) / BenchGoals::frameMs, 1);
         }
     }
     // The rows a deleted character brings back are drawn anew (the sample store lists none of
     // them), so that keystroke is held to the time alone.
-    goals.atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
-    goals.did("the keystrokes restyled the heading at 50k and 200k",
+    goals->atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
+    goals->did("the keystrokes restyled the heading at 50k and 200k",
         work(big, "note_blocks_restyled") > 0 && work(biggest, "note_blocks_restyled") > 0);
-    goals.did("every keystroke reached the note at 50k and 200k",
+    goals->did("every keystroke reached the note at 50k and 200k",
         work(big, "note_typed_into_note") == 1 && work(biggest, "note_typed_into_note") == 1);
-    goals.addsAtMost("50k_all_open_note_keystroke_frames_added", big.median("note_keystroke"),
+    goals->addsAtMost("50k_all_open_note_keystroke_frames_added", big.median("note_keystroke"),
         base.median("note_keystroke"), 0.1);
-    goals.addsAtMost("200k_all_open_note_keystroke_frames_added", biggest.median("note_keystroke"),
+    goals->addsAtMost("200k_all_open_note_keystroke_frames_added", biggest.median("note_keystroke"),
         base.median("note_keystroke"), 0.1);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -692,33 +702,29 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
         tabSwitches(planner, f);
         quickAddReturn(planner, f);
     };
-    std::map<const Planner *, Figures> figures;
-    for (Planner *planner : planners) {
-        Figures warm;
-        shapeRound(*planner, warm);
-    }
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        for (Planner *planner : planners)
-            shapeRound(*planner, figures[planner]);
-    }
-    for (const Planner *planner : planners)
-        report(state, planner->name(), figures.at(planner));
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, shapeRound);
     const Figures &peer = figures.at(&plain);
     const Figures &many = figures.at(&projects);
     const Figures &crowded = figures.at(&notes);
-    goals.did("the sidebar holds 2,000 projects",
+    goals->did("the sidebar holds 2,000 projects",
         work(many, "sidebar_rows") >= BenchStore::twoHundredK / 100 && work(peer, "sidebar_rows") > 0);
-    goals.did("Return made one task on each store",
+    goals->did("Return made one task on each store",
         work(peer, "quick_add_tasks_made") == 1 && work(many, "quick_add_tasks_made") == 1);
-    goals.did("the crowded month holds tens of thousands of notes",
+    goals->did("the crowded month holds tens of thousands of notes",
         work(crowded, "month_notes_shown") > 10'000 && work(peer, "month_notes_shown") > 0);
-    goals.addsAtMost(
-        "2000_projects_tasks_tab_frames_added", many.median("tasks_tab"), peer.median("tasks_tab"), 0.1);
-    goals.addsAtMost("2000_projects_quick_add_return_frames_added", many.median("quick_add_return"),
-        peer.median("quick_add_return"), 0.1);
-    goals.addsAtMost("crowded_notes_calendar_tab_frames_added", crowded.median("calendar_tab"),
-        peer.median("calendar_tab"), 0.1);
+    const struct
+    {
+        const char *goal;
+        const Figures &store;
+        const char *arm;
+    } added[] = {
+        {"2000_projects_tasks_tab_frames_added", many, "tasks_tab"},
+        {"2000_projects_quick_add_return_frames_added", many, "quick_add_return"},
+        {"crowded_notes_calendar_tab_frames_added", crowded, "calendar_tab"},
+    };
+    for (const auto &a : added)
+        goals->addsAtMost(a.goal, a.store.median(a.arm), peer.median(a.arm), 0.1);
 }
 BENCHMARK(BM_MainWindowOnStoreShapes)->Iterations(5)->Unit(benchmark::kMillisecond);
 
