@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +19,8 @@ class BenchGoals
 {
 public:
     static constexpr std::chrono::milliseconds leastJudgedRun{500};
+    // The frame of a window at 60 Hz: an answer to input within it is not seen to wait.
+    static constexpr double frameMs = 16;
 
     explicit BenchGoals(benchmark::State &state)
         : m_state(state)
@@ -43,6 +46,21 @@ public:
         char text[256];
         std::snprintf(text, sizeof text, "goal missed: %s = %.3g, at most %.3g", name, figure, limit);
         miss(text);
+    }
+
+    // `ms`, a cost the user waits on, against the same action at a smaller size: at most `factor`
+    // times that cost, counted as a frame at least, so that growth below a frame is not judged and
+    // the smaller size made faster than a frame cannot make the figure worse.
+    void growsAtMost(const char *name, double ms, double smallerMs, double factor)
+    {
+        atMost(name, ms / std::max(smallerMs, frameMs), factor);
+    }
+
+    // `ms` against `peerMs`, the same action on data that differs only in what should not count
+    // (more projects, more notes in a month than it shows): what it adds, in frames.
+    void addsAtMost(const char *name, double ms, double peerMs, double frames)
+    {
+        atMost(name, (ms - peerMs) / frameMs, frames);
     }
 
     // Work the figures stand on (rows shown, files read): without it they mean nothing.

@@ -43,13 +43,14 @@ inline QString noteBody(int n)
     return body;
 }
 
-// Puts `records` notes into `context`, as many a day back from `today` as tasks were done, and
-// saves it.
-inline void insertNotesAndSave(ModelContext &context, int records, const QDateTime &today)
+// Puts `records` notes into `context`, `notesPerDay` a day back from `today` (as many as tasks
+// were done unless told), and saves it.
+inline void insertNotesAndSave(
+    ModelContext &context, int records, const QDateTime &today, int notesPerDay = perDay)
 {
     for (int i = 0; i < records; ++i)
         context.insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i),
-            Dates::at(Dates::addingDays(today, -(i / perDay)), 8 + i % 12, 0)));
+            Dates::at(Dates::addingDays(today, -(i / notesPerDay)), 8 + i % 12, 0)));
     QString error;
     if (!context.save(&error))
         qFatal("cannot generate the store: %s", qPrintable(error));

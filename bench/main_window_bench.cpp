@@ -24,6 +24,7 @@
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/task_list_view.h"
 #include "ui/tasks/task_row_delegate.h"
+#include "ui/tasks/task_sidebar.h"
 #include "ui/tasks/tasks_screen.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,6 +48,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -56,13 +59,13 @@ using Steady = std::chrono::steady_clock;
 
 // One user's data, settings and cache folders, and the program started on them as at a later
 // start: the first start's sample data in the store, and for the big stores the generated records
-// besides (`allOpen`: those of the store where every task is open).
+// of `store` besides (a file of BenchStore; none for the sample store).
 class Planner
 {
 public:
     // `afterShow`, when given, follows the program from the moment its window is asked to show
     // instead of the wait for an idle program below.
-    Planner(const char *name, int records, bool allOpen = false,
+    explicit Planner(const char *name, const QString &store = {},
         const std::function<void(BrindlewickApp &)> &afterShow = {})
         : m_name(name)
     {
@@ -70,9 +73,7 @@ public:
             qFatal("cannot make a temporary folder");
         const QString storeFolder = folder("XDG_DATA_HOME") + u"/Brindlewick"_s;
         QDir().mkpath(storeFolder);
-        if (records > 0
-            && !QFile::copy(allOpen ? BenchStore::allOpenStore(records) : BenchStore::generatedStore(records),
-                storeFolder + u"/Brindlewick.store"_s))
+        if (!store.isEmpty() && !QFile::copy(store, storeFolder + u"/Brindlewick.store"_s))
             qFatal("cannot copy the benchmark store");
         enter();
         QString error;
@@ -255,6 +256,29 @@ void report(benchmark::State &state, const std::string &name, const Figures &f)
         state.counters[name + "_" + what] = count;
 }
 
+// The figures of `round` on every planner: a first round that is not counted, so that every screen
+// has been shown once, then in every iteration one round on each planner in turn, so that the load
+// of the machine falls alike on all of them; each planner's figures are reported as its counters.
+// `goals` is made right before the timed loop.
+template <class Round>
+std::map<const Planner *, Figures> rounds(benchmark::State &state, std::optional<BenchGoals> &goals,
+    const std::vector<Planner *> &planners, Round round)
+{
+    std::map<const Planner *, Figures> figures;
+    for (Planner *planner : planners) {
+        Figures warm;
+        round(*planner, warm);
+    }
+    goals.emplace(state);
+    for (auto _ : state) {
+        for (Planner *planner : planners)
+            round(*planner, figures[planner]);
+    }
+    for (const Planner *planner : planners)
+        report(state, planner->name(), figures.at(planner));
+    return figures;
+}
+
 // One round of every action on one store, each from the same state as in every other round.
 void round(Planner &planner, Figures &figures)
 {
@@ -333,31 +357,24 @@ void round(Planner &planner, Figures &figures)
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
-// given as a ratio to the sample store. Goals: at 50k a switch to the tasks, the calendar or the
-// notes tab and Return in the quick-add line at most 2x the sample store, and a palette keystroke
-// at most 3x the plain scan of the same store's texts.
+// also given as a ratio to the sample store. Goals: at 50k a switch to the tasks, the calendar or
+// the notes tab and Return in the quick-add line at most 2x the 10k store's, counted as a frame at
+// least (a multiple of the sample store, whose few records cost next to nothing, would fail
+// whenever what every store pays is made cheaper), and a palette keystroke at most 3x the plain
+// scan of the same store's texts.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
     const QTemporaryDir bus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
-    Planner sample("sample", 0), tenK("10k", BenchStore::tenK), fiftyK("50k", BenchStore::fiftyK);
+    Planner sample("sample"), tenK("10k", BenchStore::generatedStore(BenchStore::tenK)),
+        fiftyK("50k", BenchStore::generatedStore(BenchStore::fiftyK));
     std::vector<Planner *> planners{&sample, &tenK, &fiftyK};
     for (Planner *planner : planners)
         planner->timed([planner] { planner->state().setTab(MainTab::calendar); });
-    std::map<const Planner *, Figures> figures;
-    // A first round that is not counted: every screen has been shown once.
-    for (Planner *planner : planners) {
-        Figures warm;
-        round(*planner, warm);
-    }
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        for (Planner *planner : planners)
-            round(*planner, figures[planner]);
-    }
-    for (const Planner *planner : planners)
-        report(state, planner->name(), figures.at(planner));
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures
+        = rounds(state, goals, planners, [](Planner &planner, Figures &f) { round(planner, f); });
     const Figures &base = figures.at(&sample);
     for (const Planner *planner : {&tenK, &fiftyK}) {
         const Figures &f = figures.at(planner);
@@ -369,22 +386,21 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
             = f.median("palette_keystroke") / f.median("plain_scan");
     }
     const Figures &big = figures.at(&fiftyK);
-    goals.did("the 50k tasks tab showed its list",
+    goals->did("the 50k tasks tab showed its list",
         big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
-    goals.did("the 50k notes tab lists nearly every note",
+    goals->did("the 50k notes tab lists nearly every note",
         big.work.count("note_rows_shown") && big.work.at("note_rows_shown") > 0.9 * BenchStore::fiftyK);
-    goals.did("the calendar built its changed page once on coming back",
+    goals->did("the calendar built its changed page once on coming back",
         big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
-    goals.did("Return made one task",
+    goals->did("Return made one task",
         big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
-    goals.did("the palette listed matches",
+    goals->did("the palette listed matches",
         big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
-    goals.atMost("50k_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
-    goals.atMost("50k_calendar_tab_to_sample", big.median("calendar_tab") / base.median("calendar_tab"), 2);
-    goals.atMost("50k_notes_tab_to_sample", big.median("notes_tab") / base.median("notes_tab"), 2);
-    goals.atMost("50k_quick_add_return_to_sample",
-        big.median("quick_add_return") / base.median("quick_add_return"), 2);
-    goals.atMost(
+    const Figures &small = figures.at(&tenK);
+    for (const char *arm : {"tasks_tab", "calendar_tab", "notes_tab", "quick_add_return"})
+        goals->growsAtMost(
+            ("50k_" + std::string(arm) + "_to_10k").c_str(), big.median(arm), small.median(arm), 2);
+    goals->atMost(
         "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
 }
 BENCHMARK(BM_MainWindowOnThreeStores)->Iterations(5)->Unit(benchmark::kMillisecond);
@@ -477,28 +493,12 @@ void noteKeystrokes(Planner &planner, Figures &figures)
     });
 }
 
-// One round of the actions on an all-open store, each from the state it always starts from and on
-// the path the user takes: the tasks tab shown from the calendar, Return in its quick-add line, and
-// the second keystroke of a palette line. `tasksTab`: whether the tab's arm runs (no goal names it
-// at 200k).
-void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
+// Return in the quick-add line of the tasks tab's list, which shows: one task made, the rows the
+// list is asked about for it, and its row count after. The task is taken out again and the store
+// saved, so that every round starts from the same list.
+void quickAddReturn(Planner &planner, Figures &figures)
 {
-    AppState &state = planner.state();
-    if (tasksTab) {
-        planner.timed([&] { state.setTab(MainTab::calendar); });
-        // The list counts the rows it is asked for from the switch on, whether the tab is built anew
-        // or comes back as it was left.
-        CountingRowDelegate *counting = nullptr;
-        qint64 before = 0;
-        figures.ms["tasks_tab"].push_back(planner.timed([&] {
-            state.setTab(MainTab::tasks);
-            counting = countingDelegate(planner);
-            before = counting ? counting->asked : 0;
-        }));
-        figures.work["tasks_tab_rows_asked"] = counting ? double(counting->asked - before) : -1;
-    }
-
-    planner.timed([&] { state.setTab(MainTab::tasks); });
+    planner.timed([&] { planner.state().setTab(MainTab::tasks); });
     TaskListPane *pane = taskPane(planner);
     CountingRowDelegate *counting = countingDelegate(planner);
     if (!pane || !counting)
@@ -521,9 +521,48 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     for (TaskItem *task : std::as_const(made))
         planner.app().context().remove(task);
     planner.timed([&] { planner.app().context().save(); });
+}
 
-    // The keystrokes of one palette line: "출시", which nearly every record holds, then on to a line
-    // that none holds, which looks at every record, and back again by a deleted character.
+// The switches between the calendar's month and the tasks tab, both ways, each from the other tab
+// as it was left: the rows the task list is asked about from the switch on, whether the tab is
+// built anew or comes back as it was left, the rows of the sidebar, and the notes and tasks of the
+// month's page.
+void tabSwitches(Planner &planner, Figures &figures)
+{
+    AppState &state = planner.state();
+    planner.timed([&] { state.setTab(MainTab::calendar); });
+    CountingRowDelegate *counting = nullptr;
+    qint64 before = 0;
+    figures.ms["tasks_tab"].push_back(planner.timed([&] {
+        state.setTab(MainTab::tasks);
+        counting = countingDelegate(planner);
+        before = counting ? counting->asked : 0;
+    }));
+    figures.work["tasks_tab_rows_asked"] = counting ? double(counting->asked - before) : -1;
+    if (auto *tasks = qobject_cast<TasksScreen *>(planner.root()->screen()); tasks && tasks->sidebar())
+        figures.work["sidebar_rows"]
+            = double(tasks->sidebar()->rows().size() + tasks->sidebar()->projectList()->model()->rowCount());
+    figures.ms["calendar_tab"].push_back(planner.timed([&] { state.setTab(MainTab::calendar); }));
+    if (MonthScreen *month = monthScreen(planner)) {
+        const RangeData &page = month->feed().data();
+        figures.work["month_tasks_shown"] = double(page.tasks().size());
+        figures.work["month_notes_shown"] = double(page.notes().size());
+    }
+}
+
+// One round of the actions on an all-open store, each from the state it always starts from and on
+// the path the user takes: the switches between the calendar and the tasks tab, Return in the
+// tasks tab's quick-add line, the keystrokes of a palette line and those in a note.
+void allOpenRound(Planner &planner, Figures &figures)
+{
+    AppState &state = planner.state();
+    tabSwitches(planner, figures);
+    quickAddReturn(planner, figures);
+
+    // The keystrokes of one palette line: "출시", which nearly every record holds, then on to
+    // "출시일", which none holds though every one of its characters stands in nearly every record,
+    // so that only a look at the texts can tell, and back again by a deleted character. Then
+    // "출시q", whose last character no text holds: the shortcut that answers without a look.
     planner.timed([&] { state.setShowPalette(true); });
     if (CommandPaletteView *palette = planner.root()->paletteView()) {
         const struct
@@ -532,7 +571,8 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
             QString text; // typed, or else `key` pressed
             Qt::Key key = Qt::Key_unknown;
         } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s},
-            {"palette_keystroke_no_match", u"q"_s}, {"palette_backspace", QString(), Qt::Key_Backspace}};
+            {"palette_keystroke_no_match", u"일"_s}, {"palette_backspace", QString(), Qt::Key_Backspace},
+            {"palette_keystroke_unheld", u"q"_s}, {nullptr, QString(), Qt::Key_Backspace}};
         for (const auto &key : keys) {
             const double ms = planner.timed([&] {
                 if (key.text.isEmpty())
@@ -550,86 +590,143 @@ void allOpenRound(Planner &planner, Figures &figures, bool tasksTab)
     noteKeystrokes(planner, figures);
 }
 
+// The work an arm showed on store `f`, or -1 where it never ran.
+double work(const Figures &f, const std::string &what)
+{
+    const auto found = f.work.find(what);
+    return found == f.work.end() ? -1.0 : found->second;
+}
+
 // The actions whose cost grew with the rows a list shows, on stores where every task is open: the
-// sample store, 10k and 50k (the today list shows nearly all their tasks), and for Return and the
-// palette 200k. Each figure is the median of the rounds. Goals: at 50k the tasks tab and Return at
-// most 2x the sample store, Return at 200k at most 1.5x the 50k store's, a palette keystroke (one
-// that matches, one after which nothing matches) at 50k at most 2x the sample store's and at 200k
-// at most 100 ms, as a deleted character at 200k, and a keystroke in a note at 50k and at 200k at
-// most 1.2x the sample store's.
+// sample store, 10k, 50k and 200k (the today list shows nearly all their tasks). Each figure is the
+// median of the rounds. The goals judge a cost against a frame, against the same action on a
+// smaller store, counted as a frame at least (a speed-up of the smaller store below a frame cannot
+// fail them), or against the sample store by what the bigger one adds, never as a multiple of the
+// sample store's cost: that store's few records cost next to nothing, so a multiple of it fails
+// whenever what every store pays is made cheaper. Goals: at 50k the tasks tab, Return and a palette
+// keystroke at most twice the 10k store's; at 200k Return, the tasks tab and the calendar tab at most
+// 1.5x the 50k store's; a palette keystroke after which nothing matches (whether its characters
+// stand in the texts or one stands in none) within a frame at 50k and at 200k; a matching
+// keystroke and a deleted character at 200k at most 100 ms; a keystroke in a note at 50k and at
+// 200k at most a tenth of a frame more than on the sample store.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
-    Planner sample("sample", 0), tenK("10k", BenchStore::tenK, true), fiftyK("50k", BenchStore::fiftyK, true),
-        twoHundredK("200k", BenchStore::twoHundredK, true);
+    Planner sample("sample"), tenK("10k", BenchStore::allOpenStore(BenchStore::tenK)),
+        fiftyK("50k", BenchStore::allOpenStore(BenchStore::fiftyK)),
+        twoHundredK("200k", BenchStore::allOpenStore(BenchStore::twoHundredK));
     const std::vector<Planner *> planners{&sample, &tenK, &fiftyK, &twoHundredK};
-    const auto tasksTabArm = [&](const Planner *planner) { return planner != &twoHundredK; };
-    std::map<const Planner *, Figures> figures;
-    for (Planner *planner : planners) {
-        Figures warm;
-        allOpenRound(*planner, warm, tasksTabArm(planner));
-    }
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        for (Planner *planner : planners)
-            allOpenRound(*planner, figures[planner], tasksTabArm(planner));
-    }
-    for (const Planner *planner : planners) {
-        report(state, planner->name(), figures.at(planner));
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, &allOpenRound);
+    for (const Planner *planner : planners)
         state.counters[std::string(planner->name()) + "_records_in_store"] = double(planner->records());
-    }
     const Figures &base = figures.at(&sample);
+    const Figures &small = figures.at(&tenK);
     const Figures &big = figures.at(&fiftyK);
     const Figures &biggest = figures.at(&twoHundredK);
-    goals.did("the 50k today list shows nearly every task",
-        big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0.9 * BenchStore::fiftyK);
-    goals.did("Return made one task at 50k and 200k",
-        big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1
-            && biggest.work.count("quick_add_tasks_made") && biggest.work.at("quick_add_tasks_made") == 1);
-    goals.did("the palette listed matches",
-        big.work.count("palette_keystroke_rows_shown") && big.work.at("palette_keystroke_rows_shown") > 0);
-    goals.atMost("50k_all_open_tasks_tab_to_sample", big.median("tasks_tab") / base.median("tasks_tab"), 2);
-    goals.atMost("50k_all_open_quick_add_return_to_sample",
-        big.median("quick_add_return") / base.median("quick_add_return"), 2);
-    goals.atMost("200k_all_open_quick_add_return_to_50k",
-        biggest.median("quick_add_return") / big.median("quick_add_return"), 1.5);
-    goals.atMost("50k_all_open_palette_keystroke_to_sample",
-        big.median("palette_keystroke") / base.median("palette_keystroke"), 2);
-    goals.atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
-    const auto rows = [](const Figures &f, const std::string &arm) {
-        const auto found = f.work.find(arm + "_rows_shown");
-        return found == f.work.end() ? -1.0 : found->second;
+    goals->did("the 50k and 200k today lists show nearly every task",
+        work(big, "task_rows_shown") > 0.9 * BenchStore::fiftyK
+            && work(biggest, "task_rows_shown") > 0.9 * BenchStore::twoHundredK);
+    goals->did("Return made one task at 50k and 200k",
+        work(big, "quick_add_tasks_made") == 1 && work(biggest, "quick_add_tasks_made") == 1);
+    goals->did("the month showed its notes at 200k", work(biggest, "month_notes_shown") > 0);
+    goals->did("the palette listed matches", work(big, "palette_keystroke_rows_shown") > 0);
+    const struct
+    {
+        const char *goal;
+        const Figures &store;
+        const Figures &smaller;
+        const char *arm;
+        double factor;
+    } growth[] = {
+        {"50k_all_open_tasks_tab_to_10k", big, small, "tasks_tab", 2},
+        {"50k_all_open_quick_add_return_to_10k", big, small, "quick_add_return", 2},
+        {"50k_all_open_palette_keystroke_to_10k", big, small, "palette_keystroke", 2},
+        {"200k_all_open_quick_add_return_to_50k", biggest, big, "quick_add_return", 1.5},
+        {"200k_all_open_tasks_tab_to_50k", biggest, big, "tasks_tab", 1.5},
+        {"200k_all_open_calendar_tab_to_50k", biggest, big, "calendar_tab", 1.5},
     };
-    goals.did("the line that matches nothing listed no task or note at 200k",
-        rows(biggest, "palette_keystroke_no_match") >= 0
-            && rows(biggest, "palette_keystroke_no_match") == rows(base, "palette_keystroke_no_match"));
-    goals.did("the deleted character brought back the rows of the line before at 200k",
-        rows(biggest, "palette_backspace") == rows(biggest, "palette_keystroke"));
-    goals.atMost("50k_all_open_palette_keystroke_no_match_to_sample",
-        big.median("palette_keystroke_no_match") / base.median("palette_keystroke_no_match"), 2);
-    goals.atMost(
-        "200k_all_open_palette_keystroke_no_match_ms", biggest.median("palette_keystroke_no_match"), 100);
+    for (const auto &g : growth)
+        goals->growsAtMost(g.goal, g.store.median(g.arm), g.smaller.median(g.arm), g.factor);
+    goals->atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
+    const auto matchesNothing = [&](const Figures &f, const std::string &arm) {
+        return work(f, arm + "_rows_shown") >= 0
+            && work(f, arm + "_rows_shown") == work(base, arm + "_rows_shown");
+    };
+    goals->did("the lines that match nothing listed no task or note at 50k and 200k",
+        matchesNothing(big, "palette_keystroke_no_match")
+            && matchesNothing(biggest, "palette_keystroke_no_match")
+            && matchesNothing(big, "palette_keystroke_unheld")
+            && matchesNothing(biggest, "palette_keystroke_unheld"));
+    goals->did("the deleted character brought back the rows of the line before at 200k",
+        work(biggest, "palette_backspace_rows_shown") == work(biggest, "palette_keystroke_rows_shown"));
+    for (const char *arm : {"palette_keystroke_no_match", "palette_keystroke_unheld"}) {
+        for (const auto &[name, f] : {std::pair{"50k", &big}, std::pair{"200k", &biggest}}) {
+            goals->atMost((std::string(name) + "_all_open_" + arm + "_frames").c_str(),
+                f->median(arm) / BenchGoals::frameMs, 1);
+        }
+    }
     // The rows a deleted character brings back are drawn anew (the sample store lists none of
     // them), so that keystroke is held to the time alone.
-    goals.atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
-    goals.did("the keystrokes restyled the heading at 50k and 200k",
-        big.work.count("note_blocks_restyled") && big.work.at("note_blocks_restyled") > 0
-            && biggest.work.count("note_blocks_restyled") && biggest.work.at("note_blocks_restyled") > 0);
-    goals.did("every keystroke reached the note at 50k and 200k",
-        big.work.count("note_typed_into_note") && big.work.at("note_typed_into_note") == 1
-            && biggest.work.count("note_typed_into_note") && biggest.work.at("note_typed_into_note") == 1);
-    for (const Planner *planner : {&tenK, &fiftyK, &twoHundredK}) {
-        const Figures &f = figures.at(planner);
-        state.counters[std::string(planner->name()) + "_all_open_note_keystroke_to_sample"]
-            = f.median("note_keystroke") / base.median("note_keystroke");
-    }
-    goals.atMost("50k_all_open_note_keystroke_to_sample",
-        big.median("note_keystroke") / base.median("note_keystroke"), 1.2);
-    goals.atMost("200k_all_open_note_keystroke_to_sample",
-        biggest.median("note_keystroke") / base.median("note_keystroke"), 1.2);
+    goals->atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
+    goals->did("the keystrokes restyled the heading at 50k and 200k",
+        work(big, "note_blocks_restyled") > 0 && work(biggest, "note_blocks_restyled") > 0);
+    goals->did("every keystroke reached the note at 50k and 200k",
+        work(big, "note_typed_into_note") == 1 && work(biggest, "note_typed_into_note") == 1);
+    goals->addsAtMost("50k_all_open_note_keystroke_frames_added", big.median("note_keystroke"),
+        base.median("note_keystroke"), 0.1);
+    goals->addsAtMost("200k_all_open_note_keystroke_frames_added", biggest.median("note_keystroke"),
+        base.median("note_keystroke"), 0.1);
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The shapes real stores take beside the all-open 200k store of 40 projects whose notes fall six a
+// day over its history: the same store with 2,000 projects, and with the notes of the last half
+// year crowded into it, tens of thousands in the month on show. Each arm is the median of the
+// rounds, the three stores in turn in every round. What the projects or the crowded notes add is
+// judged against the 40-project store in the same run, in frames: a speed-up of that store alone
+// is not possible, as the rows are the same. Goals: 2,000 projects add at most a tenth of a frame
+// to the tasks tab (its sidebar shown with it) and to Return (the sidebar's counts and rows
+// follow it); the crowded notes add at most a tenth of a frame to the calendar tab, whose month
+// cells and day panel show only so many of them.
+void BM_MainWindowOnStoreShapes(benchmark::State &state)
+{
+    const QTemporaryDir bus;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    Planner plain("200k", BenchStore::allOpenStore(BenchStore::twoHundredK)),
+        projects("200k_many_projects", BenchStore::manyProjectsStore(BenchStore::twoHundredK)),
+        notes("200k_crowded_notes", BenchStore::crowdedNotesStore(BenchStore::twoHundredK));
+    const std::vector<Planner *> planners{&plain, &projects, &notes};
+    const auto shapeRound = [](Planner &planner, Figures &f) {
+        tabSwitches(planner, f);
+        quickAddReturn(planner, f);
+    };
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, shapeRound);
+    const Figures &peer = figures.at(&plain);
+    const Figures &many = figures.at(&projects);
+    const Figures &crowded = figures.at(&notes);
+    goals->did("the sidebar holds 2,000 projects",
+        work(many, "sidebar_rows") >= BenchStore::twoHundredK / 100 && work(peer, "sidebar_rows") > 0);
+    goals->did("Return made one task on each store",
+        work(peer, "quick_add_tasks_made") == 1 && work(many, "quick_add_tasks_made") == 1);
+    goals->did("the crowded month holds tens of thousands of notes",
+        work(crowded, "month_notes_shown") > 10'000 && work(peer, "month_notes_shown") > 0);
+    const struct
+    {
+        const char *goal;
+        const Figures &store;
+        const char *arm;
+    } added[] = {
+        {"2000_projects_tasks_tab_frames_added", many, "tasks_tab"},
+        {"2000_projects_quick_add_return_frames_added", many, "quick_add_return"},
+        {"crowded_notes_calendar_tab_frames_added", crowded, "calendar_tab"},
+    };
+    for (const auto &a : added)
+        goals->addsAtMost(a.goal, a.store.median(a.arm), peer.median(a.arm), 0.1);
+}
+BENCHMARK(BM_MainWindowOnStoreShapes)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The turns of the event loop, told by a zero-timeout probe that runs once a turn: the time
 // between two of its runs is what the work of one turn kept an input waiting.
@@ -717,22 +814,21 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
 {
     const QTemporaryDir bus;
     qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    // Each store is written before its program starts, so the start reads a store on disk as usual.
     const struct
     {
         const char *name;
         int records;
-        bool allOpen;
-    } stores[] = {{"50k", BenchStore::fiftyK, false}, {"200k_all_open", BenchStore::twoHundredK, true}};
-    // Each store is written before its program starts, so the start reads a store on disk as usual.
-    for (const auto &store : stores)
-        store.allOpen ? BenchStore::allOpenStore(store.records) : BenchStore::generatedStore(store.records);
+        QString file;
+    } stores[] = {{"50k", BenchStore::fiftyK, BenchStore::generatedStore(BenchStore::fiftyK)},
+        {"200k_all_open", BenchStore::twoHundredK, BenchStore::allOpenStore(BenchStore::twoHundredK)}};
     BenchGoals goals(state);
     for (auto _ : state) {
         for (const auto &store : stores) {
             const std::string name = store.name;
             TurnWatch watch;
-            const Planner planner(store.name, store.records, store.allOpen,
-                [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
+            const Planner planner(
+                store.name, store.file, [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
             const ModelContext &context = planner.app().context();
             state.counters[name + "_slices_run"] = double(watch.busyTurns());
             state.counters[name + "_busy_for_ms"] = watch.busyForMs();

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -341,6 +342,52 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeShowsTheListAFreshPaletteShows)
         [this](const TaskItem *t) { return t->uid() == m_state->selectedTaskID(); });
     ASSERT_NE(chosen, tasks.cend());
     EXPECT_EQ((*chosen)->title(), u"회의실 예약 확인"_s);
+}
+
+TEST_F(CommandPaletteViewTest, AKeystrokeRepaintsTheCardAndNotTheWindowAroundIt)
+{
+    // The window under the backdrop: a grid of widgets that count their paints.
+    struct Tile : QWidget
+    {
+        using QWidget::QWidget;
+        int painted = 0;
+        void paintEvent(QPaintEvent *) override { ++painted; }
+    };
+    QList<Tile *> tiles;
+    for (int row = 0; row < 8; ++row) {
+        for (int column = 0; column < 9; ++column) {
+            auto *tile = new Tile(&m_host);
+            tile->setGeometry(column * 100, row * 80, 100, 80);
+            tiles.append(tile);
+        }
+    }
+    fillStore();
+    CommandPaletteView *view = open();
+    const struct
+    {
+        const char *name;
+        QString typed; // empty: a character deleted
+    } keys[] = {{"a line that lists rows", u"회"_s}, {"a line that lists other rows", u"의"_s},
+        {"a line that matches nothing", u"q"_s}, {"a deleted character", QString()}};
+    for (const auto &key : keys) {
+        SCOPED_TRACE(key.name);
+        QCoreApplication::processEvents();
+        for (Tile *tile : std::as_const(tiles))
+            tile->painted = 0;
+        const QRect before = view->card()->geometry();
+        if (key.typed.isEmpty())
+            QTest::keyClick(view->input(), Qt::Key_Backspace);
+        else
+            type(view->input(), key.typed);
+        QCoreApplication::processEvents();
+        // The card with its shadow, where it was and where it is.
+        const QRegion card = QRegion(before.adjusted(-40, -40, 40, 50))
+            + view->card()->geometry().adjusted(-40, -40, 40, 50);
+        int outside = 0;
+        for (const Tile *tile : std::as_const(tiles))
+            outside += tile->painted > 0 && !card.intersects(tile->geometry());
+        EXPECT_EQ(outside, 0);
+    }
 }
 
 TEST_F(CommandPaletteViewTest, ALongDetailNeverHidesTheTitle)

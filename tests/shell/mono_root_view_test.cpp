@@ -109,6 +109,21 @@ TEST_F(MonoRootViewTest, TheCalendarTasksAndNotesAreKeptAndTheOtherTabsBuiltAfre
     }
 }
 
+TEST_F(MonoRootViewTest, TheFirstUpdateCheckWaitsForTheFirstPaint)
+{
+    // The fixture's check has no server: it ends as it begins, so each one shows at once.
+    QSignalSpy checked(&m_update, &AppUpdate::checkFinished);
+    MonoRootView root(m_environment);
+    root.resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(checked.isEmpty()) << "nothing is painted yet";
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    if (checked.isEmpty())
+        checked.wait(5000);
+    EXPECT_EQ(checked.size(), 1);
+}
+
 TEST_F(MonoRootViewTest, SwitchingTabsOverAndOverLeavesNothingBehind)
 {
     m_context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));

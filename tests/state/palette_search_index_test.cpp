@@ -169,8 +169,8 @@ TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHol
     }
 }
 
-// A line with a unit that no record's texts hold is told held by none at once; a line any text
-// holds, a title, a task's note or a note's content, never is, nor one an edit brings in.
+// A line with a unit or a pair of units that no record's texts hold is told held by none at once; a line any
+// text holds, a title, a task's note or a note's content, never is, nor one an edit brings in.
 TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
 {
     auto *task = m_context->insert(
@@ -196,6 +196,9 @@ TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
         {u"회의록"_s, {true, false}},
         {u"발표 준비"_s, {true, false}},
         {u"시 일"_s, {false, true}},
+        // Every character stands in a text, but two of them side by side in none.
+        {u"출시일"_s, {true, true}},
+        {u"발표준"_s, {true, true}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -38,7 +38,7 @@ TEST(UnitPresence, NeverRulesOutALineATextHolds)
     }
 }
 
-TEST(UnitPresence, RulesOutALineWithAUnitNoTextHas)
+TEST(UnitPresence, RulesOutALineWithAUnitOrAPairNoTextHas)
 {
     const struct
     {
@@ -48,7 +48,10 @@ TEST(UnitPresence, RulesOutALineWithAUnitNoTextHas)
         bool may;
     } cases[] = {
         {"a unit no text has", {u"출시 일정"_s, u"회의"_s}, u"출시q"_s, false},
-        {"each unit in another text", {u"출시 일정"_s, u"q 목록"_s}, u"출시q"_s, true},
+        {"each unit in another text, a pair in none", {u"출시 일정"_s, u"q 목록"_s}, u"출시q"_s, false},
+        {"every unit held, a pair none has", {u"출시 준비"_s, u"할 일"_s}, u"출시일"_s, false},
+        {"every pair held, in different texts", {u"출시 준비"_s, u"시일 변경"_s}, u"출시일"_s, true},
+        {"a pair held the other way round", {u"일시 출시"_s}, u"시일"_s, false},
         {"a letter of another case", {u"école"_s}, u"École"_s, false},
         {"half of a surrogate pair", {u"🙂"_s}, u"🙃"_s, false},
         {"no text, a line", {}, u"회"_s, false},

@@ -193,4 +193,47 @@ TEST_F(TaskSidebarModelTest, ProjectsFollowInOrderOncePerTurn)
     EXPECT_EQ(lines().mid(6), (QStringList{u"A 0/0"_s, u"B2 1/1"_s}));
 }
 
+// The projects' rows are made again only after a change that can touch one; each change below
+// must reach them, at the turn's end or at a refresh of a new day.
+TEST_F(TaskSidebarModelTest, ProjectRowsFollowEveryChangeThatTouchesThem)
+{
+    TaskItem *p = add(u"P"_s, {}, true);
+    TaskItem *q = add(u"Q"_s, {}, true);
+    TaskItem *task = nullptr;
+    struct Step
+    {
+        const char *what;
+        std::function<void()> apply;
+        QStringList lines;
+    };
+    const std::vector<Step> steps{
+        {"a task outside the projects", [&] { task = add(u"t"_s, day(5)); }, {u"P 0/0"_s, u"Q 0/0"_s}},
+        {"put in P", [&] { task->setProject(p); }, {u"P 1"_s, u"Q 0/0"_s}},
+        {"ticked off", [&] { task->setStatus(TaskStatus::done, m_clock.now()); }, {u"P 1/1"_s, u"Q 0/0"_s}},
+        {"moved to Q", [&] { task->setProject(q); }, {u"P 0/0"_s, u"Q 1/1"_s}},
+        {"deleted", [&] { m_context->remove(task); }, {u"P 0/0"_s, u"Q 0/0"_s}},
+        {"inserted into Q",
+            [&] {
+                auto made = std::make_unique<TaskItem>(u"u"_s, QDateTime(), TaskPriority::none, false);
+                made->setProject(q);
+                m_context->insert(std::move(made));
+            },
+            {u"P 0/0"_s, u"Q 1"_s}},
+        {"P renamed", [&] { p->setTitle(u"P2"_s); }, {u"P2 0/0"_s, u"Q 1"_s}},
+        {"P's exam set", [&] { p->setDueDate(day(8)); }, {u"P2 D-3"_s, u"Q 1"_s}},
+        {"the next day",
+            [&] {
+                m_clock.setNow(day(6, 0, 5));
+                m_model->refresh();
+            },
+            {u"P2 D-2"_s, u"Q 1"_s}},
+        {"a new project", [&] { add(u"R"_s, {}, true); }, {u"P2 D-2"_s, u"Q 1"_s, u"R 0/0"_s}},
+    };
+    for (const Step &step : steps) {
+        step.apply();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(lines().mid(6), step.lines) << step.what;
+    }
+}
+
 } // namespace

@@ -24,13 +24,17 @@
 #include "ui/voice/mic_button.h"
 #include "ui/voice/voice_capture_bar.h"
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 #include <chrono>
@@ -545,7 +549,7 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
     QTest::keyClicks(sidebar.projectField(), u"   "_s);
     QTest::keyClick(sidebar.projectField(), Qt::Key_Return);
     EXPECT_TRUE(sidebar.projectField()->isHidden());
-    EXPECT_EQ(sidebar.rows().size(), 6);
+    EXPECT_EQ(sidebar.projectList()->model()->rowCount(), 0);
     sidebar.beginAddingProject();
     type(sidebar.projectField(), u"출시"_s);
     QTest::keyClick(sidebar.projectField(), Qt::Key_Escape);
@@ -560,9 +564,19 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
     EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(project->uid()));
     EXPECT_EQ(pane().titleText(), u"출시 준비"_s);
     QCoreApplication::processEvents();
-    ASSERT_EQ(sidebar.rows().size(), 7);
-    EXPECT_EQ(sidebar.rows().at(6)->trailingText(), u"0/0"_s);
-    EXPECT_TRUE(sidebar.rows().at(6)->isSelected());
+    EXPECT_EQ(sidebar.rows().size(), 6);
+    const QAbstractItemModel *projects = sidebar.projectList()->model();
+    ASSERT_EQ(projects->rowCount(), 1);
+    EXPECT_EQ(projects->index(0, 0).data().toString(), u"출시 준비"_s);
+    EXPECT_EQ(projects->index(0, 0).data(TaskSidebar::trailingRole).toString(), u"0/0"_s);
+    EXPECT_TRUE(projects->index(0, 0).data(TaskSidebar::selectedRole).toBool());
+    EXPECT_FALSE(sidebar.rows().at(2)->isSelected());
+    // A click on a smart list leaves the project's row unselected.
+    QTest::mouseClick(sidebar.rows().at(0), Qt::LeftButton);
+    EXPECT_FALSE(projects->index(0, 0).data(TaskSidebar::selectedRole).toBool());
+    const QRect first = sidebar.projectList()->visualRect(projects->index(0, 0));
+    QTest::mouseClick(sidebar.projectList()->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(project->uid()));
 
     // Its menu recolours it and deletes it with its tasks, leaving its list.
     TaskItem *child = add(u"child"_s);
@@ -580,7 +594,68 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
     EXPECT_TRUE(project->isDeleted());
     EXPECT_TRUE(child->isDeleted());
     QCoreApplication::processEvents();
-    EXPECT_EQ(sidebar.rows().size(), 6);
+    EXPECT_EQ(projects->rowCount(), 0);
+    EXPECT_EQ(sidebar.projectList()->height(), 0);
+}
+
+TEST_F(TasksScreenTest, TheSidebarDrawsOnlyTheProjectsInViewAndFollowsThemRowByRow)
+{
+    constexpr int projectCount = 2'000;
+    QList<TaskItem *> projects;
+    for (int i = 0; i < projectCount; ++i)
+        projects.append(m_context->insert(
+            std::make_unique<TaskItem>(u"프로젝트 %1"_s.arg(i), QDateTime(), TaskPriority::none, true)));
+    open();
+    TaskSidebar &sidebar = *m_screen->sidebar();
+    QListView *list = sidebar.projectList();
+    QAbstractItemModel *model = list->model();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(model->rowCount(), projectCount);
+    EXPECT_EQ(list->height(), projectCount * list->visualRect(model->index(0, 0)).height())
+        << "as tall as its rows: the column scrolls, not the list";
+    EXPECT_EQ(list->visualRect(model->index(0, 0)).width(), list->viewport()->width());
+
+    // Every widget of the column is one of a few, whatever the number of projects.
+    EXPECT_LT(sidebar.findChildren<QWidget *>().size(), 40);
+
+    // A row painted is one in view: the window shows a few dozen of the 2,000.
+    struct Counting : QStyledItemDelegate
+    {
+        QAbstractItemDelegate *drawn;
+        mutable int painted = 0;
+        void paint(
+            QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            ++painted;
+            drawn->paint(painter, option, index);
+        }
+        QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+        {
+            return drawn->sizeHint(option, index);
+        }
+    } counting;
+    counting.drawn = list->itemDelegate();
+    list->setItemDelegate(&counting);
+    m_screen->repaint();
+    EXPECT_GT(counting.painted, 0);
+    EXPECT_LT(counting.painted, 60);
+
+    // A recount that changes one project's text repaints its row alone; a new project takes one row.
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model, &QAbstractItemModel::rowsInserted);
+    add(u"하위 할 일"_s)->setProject(projects[5]);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.size(), 1);
+    const QModelIndex repainted = changed.first().at(0).value<QModelIndex>();
+    EXPECT_EQ(repainted.data().toString(), u"프로젝트 5"_s);
+    EXPECT_EQ(repainted.data(TaskSidebar::trailingRole).toString(), u"1"_s);
+    m_context->insert(std::make_unique<TaskItem>(u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_TRUE(reset.isEmpty());
+    EXPECT_EQ(model->rowCount(), projectCount + 1);
+    list->setItemDelegate(counting.drawn);
 }
 
 TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -199,11 +200,21 @@ void CommandPaletteView::showHighlight(int index)
 
 void CommandPaletteView::placeCard()
 {
+    const QRect before = m_card->geometry();
     const int width = qMin(cardMaxWidth, this->width() - 2 * cardSideMargin);
     m_card->setFixedWidth(qMax(0, width));
     m_card->adjustSize();
     m_card->move((this->width() - m_card->width()) / 2, cardTop);
-    update();
+    // The card's frame is all this view draws that changes: it is drawn again where the card was
+    // and is, and not at all while the card keeps its place and size, so that a keystroke repaints
+    // the card and not the whole window under the backdrop.
+    if (m_card->geometry() != before)
+        update(QRegion(frameArea(before)) + frameArea(m_card->geometry()));
+}
+
+QRect CommandPaletteView::frameArea(const QRect &card)
+{
+    return card.adjusted(-shadowBlur, -shadowBlur, shadowBlur, shadowBlur + shadowOffset);
 }
 
 bool CommandPaletteView::eventFilter(QObject *watched, QEvent *event)

@@ -55,6 +55,8 @@ private:
     void addRow();
     void showHighlight(int index);
     void placeCard();
+    // What the frame of a card at `card` covers: the card with its shadow.
+    static QRect frameArea(const QRect &card);
     // The shadow and outline of a short card of the card's width, drawn when the width or the theme
     // changed: paintEvent stretches its straight middle to the card's height.
     const QPixmap &cardFrame(int width);

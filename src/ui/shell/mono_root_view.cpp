@@ -5,6 +5,7 @@
 #include "core/notes/store_link_index.h"
 #include "core/notes/store_tag_counts.h"
 #include "core/store/model_context.h"
+#include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
@@ -107,9 +108,14 @@ void MonoRootView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
     // The notes, the indexes over every note and the task counts are read once the window is on
-    // screen, a slice at a time, from a turn of the event loop after the one that shows it.
-    if (!std::exchange(m_painted, true))
+    // screen, a slice at a time, from a turn of the event loop after the one that shows it. So is
+    // the first update check, on a turn of its own: its request sets up TLS, which costs a start
+    // several milliseconds and megabytes.
+    if (!std::exchange(m_painted, true)) {
         QTimer::singleShot(0, this, &MonoRootView::buildIndexes);
+        if (m_environment.update)
+            QTimer::singleShot(0, m_environment.update, &AppUpdate::checkIfNeeded);
+    }
 }
 
 void MonoRootView::buildIndexes()

@@ -11,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -48,9 +47,8 @@ UpdateBanner::UpdateBanner(AppUpdate *update, QWidget *parent)
     });
     if (m_update) {
         connect(m_update, &AppUpdate::availableChanged, this, &UpdateBanner::render);
-        // The first check runs once the banner is up; later ones when the program comes back to
-        // the front (the six-hour pause decides whether anything is fetched).
-        QTimer::singleShot(0, m_update, &AppUpdate::checkIfNeeded);
+        // The root view runs the first check once the window is painted; later ones run when the
+        // program comes back to the front (the six-hour pause decides whether anything is fetched).
         // Tied to the banner: a main window made anew must not leave the old one's trigger behind.
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             if (s == Qt::ApplicationActive && m_update)

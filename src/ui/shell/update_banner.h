@@ -9,7 +9,7 @@ class QLabel;
 
 // The strip under the header that announces a newer version, with "나중에" (skip it) and
 // "업데이트" (open its address). Hidden, taking no height, while nothing is published. It starts a
-// check when first shown and whenever the application becomes active again.
+// check whenever the application becomes active again; the root view starts the first one.
 class UpdateBanner : public QWidget
 {
     Q_OBJECT

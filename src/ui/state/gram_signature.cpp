@@ -87,6 +87,8 @@ GramSignature::GramSignature(QStringView text, UnitPresence *seenUnits)
     for (qsizetype i = 1; i < text.size(); ++i) {
         units[unit[i] >> 6] |= quint64(1) << (unit[i] & 63);
         set(pairGram(unit[i - 1], unit[i]));
+        if (seenUnits)
+            seenUnits->addPair(unit[i - 1], unit[i]);
     }
     for (unsigned w = 0; w < wideWords; ++w) {
         for (quint64 marked = units[w]; marked; marked &= marked - 1) {

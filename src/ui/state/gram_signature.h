@@ -29,7 +29,7 @@ public:
 
     // The signature of the empty text, which holds the empty line alone.
     GramSignature() = default;
-    // `seenUnits`, when given, takes in every unit of the text besides.
+    // `seenUnits`, when given, takes in every unit and every pair of the text besides.
     explicit GramSignature(QStringView text, UnitPresence *seenUnits = nullptr);
     // The signature whose words() are `words`.
     static GramSignature fromWords(QList<quint64> words);

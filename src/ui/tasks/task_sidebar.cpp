@@ -1,5 +1,6 @@
 #include "ui/tasks/task_sidebar.h"
 
+#include "core/store/row_diff.h"
 #include "core/store/task_item.h"
 #include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
@@ -18,8 +19,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
+#include <QStyledItemDelegate>
+#include <functional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -56,18 +61,22 @@ void TaskSidebarRow::setItem(const TaskSidebarModel::Item &item, bool selected)
     update();
 }
 
-QString TaskSidebarRow::trailingText() const
+QString TaskSidebarRow::trailingText(const TaskSidebarModel::Item &item)
 {
-    if (!m_item.trailing.isEmpty())
-        return m_item.trailing;
-    return m_item.count ? QString::number(*m_item.count) : QString();
+    if (!item.trailing.isEmpty())
+        return item.trailing;
+    return item.count ? QString::number(*item.count) : QString();
+}
+
+int TaskSidebarRow::rowHeight()
+{
+    return std::max(DesignFont::lineHeight(labelFont(true)), DesignFont::lineHeight(DesignFont::mono(11)))
+        + 2 * rowInsetY;
 }
 
 QSize TaskSidebarRow::sizeHint() const
 {
-    const int height
-        = std::max(DesignFont::lineHeight(labelFont(true)), DesignFont::lineHeight(DesignFont::mono(11)));
-    return {TaskSidebar::columnWidth - 16, height + 2 * rowInsetY};
+    return {TaskSidebar::columnWidth - 16, rowHeight()};
 }
 
 QSize TaskSidebarRow::minimumSizeHint() const
@@ -78,40 +87,160 @@ QSize TaskSidebarRow::minimumSizeHint() const
 void TaskSidebarRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
+    paint(p, rect(), m_item, m_selected, ThemeScope::of(this));
+}
+
+void TaskSidebarRow::paint(
+    QPainter &p, const QRect &rect, const TaskSidebarModel::Item &item, bool selected, const Theme &theme)
+{
     p.setRenderHint(QPainter::Antialiasing);
-    const Theme theme = ThemeScope::of(this);
-    if (m_selected)
-        Squircle::fill(p, rect(), rowRadius, theme.sel);
-    int left = rowInsetX;
-    int right = width() - rowInsetX;
-    if (m_item.colorHex) {
-        Dot::paint(p, QRectF(left, (height() - dotSize) / 2.0, dotSize, dotSize),
-            ProjectColors::display(*m_item.colorHex, theme));
+    if (selected)
+        Squircle::fill(p, rect, rowRadius, theme.sel);
+    int left = rect.left() + rowInsetX;
+    int right = rect.left() + rect.width() - rowInsetX;
+    if (item.colorHex) {
+        Dot::paint(p, QRectF(left, rect.top() + (rect.height() - dotSize) / 2.0, dotSize, dotSize),
+            ProjectColors::display(*item.colorHex, theme));
         left += dotSize + rowSpacing;
     }
-    const QString trailing = trailingText();
+    const QString trailing = trailingText(item);
     if (!trailing.isEmpty()) {
         const QFont font = DesignFont::mono(11);
         const int width = DesignFont::textWidth(font, trailing);
         p.setFont(font);
-        p.setPen(m_item.countDanger ? theme.danger : theme.muted);
-        DesignFont::drawLine(p, QRect(right - width, 0, width, height()), trailing);
+        p.setPen(item.countDanger ? theme.danger : theme.muted);
+        DesignFont::drawLine(p, QRect(right - width, rect.top(), width, rect.height()), trailing);
         right -= width + rowSpacing;
     }
-    const QFont font = labelFont(m_selected);
+    const QFont font = labelFont(selected);
     p.setFont(font);
-    p.setPen(m_item.dim && !m_selected ? theme.muted : theme.text);
+    p.setPen(item.dim && !selected ? theme.muted : theme.text);
     // Laid out and elided once per text: every row paints again at each showing of the tab.
-    DesignFont::drawLine(
-        p, QRect(left, 0, std::max(0, right - left), height()), QString(m_item.label).replace(u'\n', u' '));
+    DesignFont::drawLine(p, QRect(left, rect.top(), std::max(0, right - left), rect.height()),
+        QString(item.label).replace(u'\n', u' '));
 }
+
+// The projects of the sidebar's model, a row each, keyed by project so that a recount repaints the
+// rows whose text changed and a project that comes or goes takes or frees its row alone.
+class TaskSidebar::ProjectRows : public DiffingListModel
+{
+public:
+    using DiffingListModel::DiffingListModel;
+
+    // Takes `projects`, the one of `shown` selected.
+    void set(const QList<TaskSidebarModel::Item> &projects, const TaskFilter &shown)
+    {
+        const TaskFilter wasShown = std::exchange(m_shown, shown);
+        if (projects.isSharedWith(m_projects)) {
+            if (wasShown != shown) {
+                for (const TaskFilter &filter : {wasShown, shown})
+                    repaint(filter);
+            }
+            return;
+        }
+        m_projects = projects;
+        QList<QUuid> keys;
+        QHash<QUuid, TaskSidebarModel::Item> items;
+        keys.reserve(projects.size());
+        items.reserve(projects.size());
+        for (const TaskSidebarModel::Item &item : projects) {
+            keys.append(item.filter.projectID);
+            items.insert(item.filter.projectID, item);
+        }
+        // The rows a view asks about while the keys change are those of the new list.
+        const QHash<QUuid, TaskSidebarModel::Item> before = std::exchange(m_items, items);
+        if (keys != m_keys)
+            applyRows(m_keys, keys);
+        for (int i = 0; i < m_keys.size(); ++i) {
+            const auto was = before.constFind(m_keys.at(i));
+            if (was != before.cend()
+                && (!(*was == m_items.value(m_keys.at(i))) || was->filter == wasShown
+                    || was->filter == shown))
+                Q_EMIT dataChanged(index(i), index(i));
+        }
+    }
+
+    const TaskSidebarModel::Item &at(int row) const { return *m_items.constFind(m_keys.at(row)); }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(m_keys.size());
+    }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+            return {};
+        const TaskSidebarModel::Item &item = at(index.row());
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
+            return item.label;
+        case trailingRole:
+            return TaskSidebarRow::trailingText(item);
+        case selectedRole:
+            return item.filter == m_shown;
+        default:
+            return {};
+        }
+    }
+
+private:
+    void repaint(const TaskFilter &filter)
+    {
+        if (filter.kind != TaskFilter::Kind::project)
+            return;
+        if (const int row = int(m_keys.indexOf(filter.projectID)); row >= 0)
+            Q_EMIT dataChanged(index(row), index(row));
+    }
+
+    QList<TaskSidebarModel::Item> m_projects; // as last given, shared with the sidebar's model
+    QList<QUuid> m_keys;
+    QHash<QUuid, TaskSidebarModel::Item> m_items;
+    TaskFilter m_shown;
+};
+
+namespace {
+
+// Draws the project list's rows as the smart lists' rows draw themselves, with the gap the smart
+// rows keep between them below each.
+class ProjectRowDelegate : public QStyledItemDelegate
+{
+public:
+    ProjectRowDelegate(std::function<const TaskSidebarModel::Item &(int row)> item, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , m_item(std::move(item))
+    { }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        painter->save();
+        TaskSidebarRow::paint(*painter, option.rect.adjusted(0, 0, 0, -rowGap), m_item(index.row()),
+            index.data(TaskSidebar::selectedRole).toBool(), ThemeScope::of(option.widget));
+        painter->restore();
+    }
+
+    // No width of its own: a list that does not wrap makes its rows as wide as the viewport.
+    QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
+    {
+        return {1, TaskSidebarRow::rowHeight() + rowGap};
+    }
+
+    static constexpr int rowGap = 1;
+
+private:
+    std::function<const TaskSidebarModel::Item &(int row)> m_item;
+};
+
+} // namespace
 
 TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *model, QWidget *parent)
     : QWidget(parent)
     , m_env(environment)
     , m_model(model)
     , m_smartRows(new QVBoxLayout)
-    , m_projectRows(new QVBoxLayout)
+    , m_projects(new ProjectRows(this))
+    , m_projectList(new QListView)
     , m_addButton(new GhostButton(u"+ 프로젝트"_s, false))
     , m_field(new QLineEdit)
     , m_hint(new QLabel(this))
@@ -121,15 +250,28 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(8, 14, 8, 14);
     column->setSpacing(1);
-    for (QVBoxLayout *rows : {m_smartRows, m_projectRows}) {
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(1);
-    }
+    m_smartRows->setContentsMargins(0, 0, 0, 0);
+    m_smartRows->setSpacing(ProjectRowDelegate::rowGap);
     column->addLayout(m_smartRows);
     auto *projects = new SectionLabel(u"Projects"_s);
     projects->setContentsMargins(rowInsetX, 18, rowInsetX, 6);
     column->addWidget(projects);
-    column->addLayout(m_projectRows);
+    // As tall as its rows: the column scrolls, the list never does.
+    m_projectList->setModel(m_projects);
+    m_projectList->setItemDelegate(new ProjectRowDelegate(
+        [this](int row) -> const TaskSidebarModel::Item & { return m_projects->at(row); }, m_projectList));
+    m_projectList->setUniformItemSizes(true);
+    m_projectList->setSelectionMode(QAbstractItemView::NoSelection);
+    m_projectList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_projectList->setFrameShape(QFrame::NoFrame);
+    m_projectList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_projectList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_projectList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_projectList->setFocusPolicy(Qt::TabFocus);
+    m_projectList->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_projectList->setAutoFillBackground(false);
+    m_projectList->viewport()->setAutoFillBackground(false);
+    column->addWidget(m_projectList);
     auto *add = new QHBoxLayout;
     add->setContentsMargins(rowInsetX, 6, rowInsetX, 6);
     add->addWidget(m_addButton);
@@ -166,6 +308,21 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
 
     connect(m_addButton, &QAbstractButton::clicked, this, &TaskSidebar::beginAddingProject);
     connect(m_field, &QLineEdit::returnPressed, this, &TaskSidebar::commitProject);
+    const auto showProject = [this](const QModelIndex &index) {
+        if (index.isValid())
+            m_env.appState->setTaskFilter(m_projects->at(index.row()).filter);
+    };
+    connect(m_projectList, &QAbstractItemView::clicked, this, showProject);
+    connect(m_projectList, &QAbstractItemView::activated, this, showProject);
+    connect(m_projectList, &QWidget::customContextMenuRequested, this, &TaskSidebar::openProjectMenu);
+    const auto fitRows = [this] {
+        const int rows = m_projects->rowCount();
+        m_projectList->setFixedHeight(rows * (TaskSidebarRow::rowHeight() + ProjectRowDelegate::rowGap));
+    };
+    connect(m_projects, &QAbstractItemModel::rowsInserted, this, fitRows);
+    connect(m_projects, &QAbstractItemModel::rowsRemoved, this, fitRows);
+    connect(m_projects, &QAbstractItemModel::modelReset, this, fitRows);
+    fitRows();
     connect(model, &TaskSidebarModel::itemsChanged, this, &TaskSidebar::refresh);
     connect(environment.appState, &AppState::taskFilterChanged, this, &TaskSidebar::refresh);
     refresh();
@@ -189,41 +346,36 @@ QList<TaskSidebarRow *> TaskSidebar::rows() const
 
 void TaskSidebar::refresh()
 {
-    const QList<TaskSidebarModel::Item> items = m_model->items();
-    while (m_pool.size() < items.size()) {
+    const QList<TaskSidebarModel::Item> &smart = m_model->smartItems();
+    const TaskFilter shown = m_env.appState->taskFilter();
+    while (m_pool.size() < smart.size()) {
         auto *row = new TaskSidebarRow;
-        row->setContextMenuPolicy(Qt::CustomContextMenu);
         connect(row, &QAbstractButton::clicked, this,
             [this, row] { m_env.appState->setTaskFilter(row->item().filter); });
-        connect(row, &QWidget::customContextMenuRequested, this, [this, row](const QPoint &pos) {
-            const TaskFilter filter = row->item().filter;
-            if (filter.kind != TaskFilter::Kind::project)
-                return;
-            for (TaskItem *project : m_env.context->fetch<TaskItem>(
-                     [&filter](const TaskItem &t) { return t.isProject() && t.uid() == filter.projectID; })) {
-                auto *menu = new ProjectMenu(project, m_env, this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(row->mapToGlobal(pos));
-                break;
-            }
-        });
+        m_smartRows->addWidget(row);
         m_pool.append(row);
     }
-    const TaskFilter shown = m_env.appState->taskFilter();
     for (qsizetype i = 0; i < m_pool.size(); ++i) {
         TaskSidebarRow *row = m_pool[i];
-        if (i >= items.size()) {
-            row->hide();
-            continue;
-        }
-        const bool smart = items[i].filter.kind != TaskFilter::Kind::project;
-        QVBoxLayout *target = smart ? m_smartRows : m_projectRows;
-        if (target->indexOf(row) < 0) {
-            (smart ? m_projectRows : m_smartRows)->removeWidget(row);
-            target->addWidget(row);
-        }
-        row->setItem(items[i], items[i].filter == shown);
-        row->show();
+        if (i < smart.size())
+            row->setItem(smart[i], smart[i].filter == shown);
+        row->setVisible(i < smart.size());
+    }
+    m_projects->set(m_model->projectItems(), shown);
+}
+
+void TaskSidebar::openProjectMenu(const QPoint &pos)
+{
+    const QModelIndex index = m_projectList->indexAt(pos);
+    if (!index.isValid())
+        return;
+    const TaskFilter filter = m_projects->at(index.row()).filter;
+    for (TaskItem *project : m_env.context->fetch<TaskItem>(
+             [&filter](const TaskItem &t) { return t.isProject() && t.uid() == filter.projectID; })) {
+        auto *menu = new ProjectMenu(project, m_env, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(m_projectList->viewport()->mapToGlobal(pos));
+        break;
     }
 }
 

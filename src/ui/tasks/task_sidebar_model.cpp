@@ -38,8 +38,18 @@ TaskSidebarModel::TaskSidebarModel(ModelContext *context, RecordList<TaskItem> *
     m_later.setInterval(0);
     connect(&m_later, &QTimer::timeout, this, &TaskSidebarModel::refresh);
     if (context) {
-        connect(context, &ModelContext::inserted, this, &TaskSidebarModel::scheduleRefresh);
-        connect(context, &ModelContext::removed, this, &TaskSidebarModel::scheduleRefresh);
+        connect(context, &ModelContext::inserted, this, [this](PersistentModel *record) {
+            const auto *task = dynamic_cast<const TaskItem *>(record);
+            if (task && (task->isProject() || task->project()))
+                m_projectsStale = true;
+            scheduleRefresh();
+        });
+        // A task gone may have left its project.
+        connect(context, &ModelContext::removed, this, [this](PersistentModel *record) {
+            if (dynamic_cast<const TaskItem *>(record))
+                m_projectsStale = true;
+            scheduleRefresh();
+        });
         connect(context, &ModelContext::changed, this, &TaskSidebarModel::onChanged);
     }
     if (counts)
@@ -96,11 +106,16 @@ void TaskSidebarModel::onChanged(PersistentModel *record, int property)
     const auto *task = dynamic_cast<const TaskItem *>(record);
     if (!task)
         return;
+    // The counts follow every task; the projects' rows only a project and the tasks in one.
     switch (P(property)) {
     case P::isProject:
+    case P::project:
+        m_projectsStale = true;
+        scheduleRefresh();
+        break;
     case P::dueDate:
     case P::statusRaw:
-    case P::project:
+        m_projectsStale = m_projectsStale || task->isProject() || task->project();
         scheduleRefresh();
         break;
     case P::title:
@@ -108,8 +123,10 @@ void TaskSidebarModel::onChanged(PersistentModel *record, int property)
     case P::progressDone:
     case P::progressTotal:
     case P::sortOrder:
-        if (task->isProject())
+        if (task->isProject()) {
+            m_projectsStale = true;
             scheduleRefresh();
+        }
         break;
     default:
         break;
@@ -119,6 +136,11 @@ void TaskSidebarModel::onChanged(PersistentModel *record, int property)
 void TaskSidebarModel::scheduleRefresh()
 {
     m_later.start();
+}
+
+QList<TaskSidebarModel::Item> TaskSidebarModel::items() const
+{
+    return m_smartItems + m_projectItems;
 }
 
 void TaskSidebarModel::refresh()
@@ -140,18 +162,32 @@ void TaskSidebarModel::refresh()
     if (const QDateTime from = Dates::startOfDay(now); from != m_daysFrom) {
         m_daysFrom = from;
         m_daysLeft.clear();
+        m_projectsStale = true;
     }
-    for (int row = 0; m_projects && row < m_projects->size(); ++row) {
-        const TaskItem *project = m_projects->at(row);
-        Item item;
-        item.filter = TaskFilter::project(project->uid());
-        item.label = project->title();
-        item.trailing = trailing(*project, daysLeft(*project, now));
-        item.colorHex = project->colorHex();
-        items.append(item);
+    const qsizetype projectCount = m_projects ? m_projects->size() : 0;
+    // A recount of the smart lists alone keeps the projects' rows as they were: a store may hold
+    // thousands of projects, and every task added or ticked off recounts.
+    bool changed = items != m_smartItems;
+    if (m_projectsStale || projectCount != m_projectItems.size()) {
+        m_projectsStale = false;
+        QList<Item> projects;
+        projects.reserve(projectCount);
+        for (int row = 0; row < projectCount; ++row) {
+            const TaskItem *project = m_projects->at(row);
+            Item item;
+            item.filter = TaskFilter::project(project->uid());
+            item.label = project->title();
+            item.trailing = trailing(*project, daysLeft(*project, now));
+            item.colorHex = project->colorHex();
+            projects.append(item);
+        }
+        if (projects != m_projectItems) {
+            m_projectItems = projects;
+            changed = true;
+        }
     }
-    if (items == m_items)
+    if (!changed)
         return;
-    m_items = items;
+    m_smartItems = items;
     Q_EMIT itemsChanged();
 }

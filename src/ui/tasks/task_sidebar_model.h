@@ -54,7 +54,11 @@ public:
     // else "done/total" once a task is done (or "0/0" without tasks), else the open count.
     static QString projectTrailing(const TaskItem &project, const QDateTime &now);
 
-    QList<Item> items() const { return m_items; }
+    // The smart lists, then the projects.
+    QList<Item> items() const;
+    const QList<Item> &smartItems() const { return m_smartItems; }
+    // The same list, shared, until a project's row changes.
+    const QList<Item> &projectItems() const { return m_projectItems; }
     // Counts now instead of at the next turn (tests, and the first showing).
     void refresh();
 
@@ -71,7 +75,10 @@ private:
     QPointer<RecordList<TaskItem>> m_projects;
     QPointer<StoreTaskCounts> m_counts;
     Clock &m_clock;
-    QList<Item> m_items;
+    QList<Item> m_smartItems;
+    QList<Item> m_projectItems;
+    // A change since the last refresh may have changed a project's row.
+    bool m_projectsStale = true;
     QTimer m_later;
     // By exam date in milliseconds, the days left from m_daysFrom.
     QDateTime m_daysFrom;
