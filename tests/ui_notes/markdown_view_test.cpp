@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -208,6 +209,28 @@ TEST_F(MarkdownViewTest, MarkupInANoteShowsAsText)
         for (const StyledRun &run : text->runs())
             EXPECT_TRUE(run.link.isEmpty()) << run.text.toStdString();
     }
+}
+
+TEST_F(MarkdownViewTest, ATypedNoncharacterShowsAsReplacementOnItsLine)
+{
+    // U+FDD0 and U+FDD1 are where the text document marks its frames: taken raw, they broke the
+    // line in two and were lost.
+    const QString replaced = QString(QChar::ReplacementCharacter);
+    show(
+        u"앞\uFDD0뒤\uFDD1끝\n- 항\uFDD0목\n```\n코\uFDD1드\n```\n| 칸\uFDD0 | 값 |\n| - | - |\n| 1 | 2 |"_s);
+    const auto *paragraph = qobject_cast<PreviewText *>(textShowing(u"앞"_s));
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->plainText(), u"앞"_s + replaced + u"뒤"_s + replaced + u"끝"_s);
+    const auto *item = qobject_cast<PreviewText *>(textShowing(u"항"_s));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->plainText(), u"항"_s + replaced + u"목"_s);
+    EXPECT_NE(textShowing(u"코"_s + replaced + u"드"_s), nullptr);
+    ASSERT_NE(grid(), nullptr);
+    QLabel *cell = grid()->cellAt({0, 0})->findChild<QLabel *>();
+    ASSERT_NE(cell, nullptr);
+    QTextDocument shown;
+    shown.setHtml(cell->text());
+    EXPECT_EQ(shown.toPlainText(), u"칸"_s + replaced);
 }
 
 TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)

@@ -1,5 +1,6 @@
 #include "ui/notes/markdown_view.h"
 
+#include "core/notes/inline_markdown.h"
 #include "core/notes/note_pages.h"
 #include "core/notes/note_text.h"
 #include "core/notes/preview_actions.h"
@@ -687,7 +688,7 @@ QWidget *MarkdownView::blockView(const Block &block, QWidget *reused, QWidget *p
             plateLayout->addWidget(code);
         }
         auto *code = static_cast<QLabel *>(plate->layout()->itemAt(0)->widget());
-        code->setText(block.text);
+        code->setText(InlineMarkdown::shownCharacters(block.text));
         code->setFont(monoFont());
         return plate;
     }
