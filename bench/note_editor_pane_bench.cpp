@@ -196,8 +196,13 @@ struct Pane
         return Steady::now() - start;
     }
 
-    // One character typed and taken back, so the text is the same in every round.
-    Steady::duration keystrokes() { return press(Qt::Key_A, u"a"_s) + press(Qt::Key_Backspace, QString()); }
+    // One character typed and taken back, so the text is the same in every round; in this order,
+    // which the operands of a sum would not keep.
+    Steady::duration keystrokes()
+    {
+        const Steady::duration typed = press(Qt::Key_A, u"a"_s);
+        return typed + press(Qt::Key_Backspace, QString());
+    }
 
     // The whole note replaced by `text` from the clipboard.
     Steady::duration paste(const QString &text)
@@ -333,5 +338,71 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
 }
 BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A short note around one table of `rows` rows of three columns, Korean and numbers as a real
+// ledger holds them.
+QString tableNote(int rows)
+{
+    QStringList lines{u"# 가계부"_s, u"이번 달 지출을 정리한다."_s, QString(), u"| 날짜 | 항목 | 금액 |"_s,
+        u"| --- | --- | --- |"_s};
+    for (int i = 0; i < rows; ++i)
+        lines << u"| 3월 %1일 | 점심 식사 %2 | %3원 |"_s.arg(i % 31 + 1).arg(i).arg(8000 + i * 10);
+    lines << QString() << u"## 메모"_s << u"다음 달에는 줄이자."_s;
+    return lines.join(u'\n');
+}
+
+// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then
+// everything it queued): a character typed and taken back, and a Return that adds a row, which
+// Ctrl+Z takes out again outside the clock. Each size has a pane of its own. Goals: in a table of
+// 5,000 rows a keystroke and a Return each at most 1.5x the same in a table of 100 rows, and within
+// a 16 ms frame.
+void BM_TypingInALongTable(benchmark::State &state)
+{
+    Shell shell;
+    constexpr int sizes[] = {100, 1000, 5000};
+    Steady::duration keyTime[std::size(sizes)]{};
+    Steady::duration returnTime[std::size(sizes)]{};
+    qint64 strokes = 0;
+    bool inTable = true;
+    bool rowsAdded = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (size_t s = 0; s < std::size(sizes); ++s) {
+            const QString text = tableNote(sizes[s]);
+            Pane split(shell, text, EditorMode::split, false);
+            // In the middle row, at the end of its second cell.
+            const QString row = u"| 점심 식사 %1 "_s.arg(sizes[s] / 2);
+            split.pane->editor()->selectRange({text.indexOf(row) + row.size() - 1, 0});
+            split.settle();
+            inTable = inTable && split.pane->controller()->tableAtCursor().has_value();
+            for (int i = 0; i < strokesPerPane; ++i) {
+                keyTime[s] += split.keystrokes();
+                const qsizetype caret = split.pane->editor()->editedSelection().location;
+                returnTime[s] += split.press(Qt::Key_Return, u"\r"_s);
+                rowsAdded = rowsAdded && split.pane->note()->content().size() > text.size();
+                split.press(Qt::Key_Z, QString(), Qt::ControlModifier);
+                split.pane->editor()->selectRange({caret, 0});
+                split.settle();
+            }
+            rowsAdded = rowsAdded && split.pane->note()->content() == text;
+        }
+        strokes += strokesPerPane;
+    }
+    const auto perStroke = [strokes](Steady::duration d) { return milliseconds(d) / double(strokes); };
+    state.counters["strokes_per_size"] = double(strokes);
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+        const std::string rows = std::to_string(sizes[s]);
+        state.counters["key_ms_" + rows] = perStroke(keyTime[s]);
+        state.counters["return_ms_" + rows] = perStroke(returnTime[s]);
+    }
+    goals.did("the caret stood in the table", inTable);
+    goals.did("every Return added a row and its undo took it out", rowsAdded);
+    const size_t big = std::size(sizes) - 1;
+    goals.atMost("key_5000_over_100", perStroke(keyTime[big]) / perStroke(keyTime[0]), 1.5);
+    goals.atMost("return_5000_over_100", perStroke(returnTime[big]) / perStroke(returnTime[0]), 1.5);
+    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 1);
+    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 1);
+}
+BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
