@@ -469,6 +469,31 @@ TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
     EXPECT_EQ(toggles[1][0].value<TaskItem *>(), &open);
 }
 
+// Typing in a table's row, and a row put in, reach the table where it stands: the same grid in
+// the same place shows the new rows, and the cells of the rows around keep theirs.
+TEST_F(MarkdownViewTest, AnEditedTableChangesWhereItStands)
+{
+    const QString head = u"# 표\n앞 글\n\n"_s;
+    const QString tail = u"\n\n뒤 글"_s;
+    show(head + u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n| 차 | 3000 |"_s + tail);
+    TableGridView *shown = grid();
+    ASSERT_NE(shown, nullptr);
+    QWidget *frame = shown->parentWidget();
+    TableGridCell *below = shown->cellAt({2, 0});
+    const qsizetype made = m_view->blocksMade();
+    for (const QString &table : {u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n| 차 | 3000 |"_s,
+             u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n|   |   |\n| 차 | 3000 |"_s}) {
+        m_note->setContent(head + table + tail);
+        m_view->refresh();
+        settle();
+        EXPECT_EQ(grid(), shown);
+        EXPECT_EQ(shown->parentWidget(), frame);
+        EXPECT_EQ(shown->rows(), TableFormat::blocks(table).first().rows);
+        EXPECT_EQ(shown->cellAt({int(shown->rows().size()) - 1, 0}), below);
+    }
+    EXPECT_EQ(m_view->blocksMade() - made, 2);
+}
+
 TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
 {
     show(u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s);
