@@ -151,8 +151,12 @@ struct Pane
     LayoutRequests previewLayouts;
 
     Pane(Shell &shell, const QString &text, EditorMode mode, bool withSide)
+        : Pane(shell, shell.addNote(text), mode, withSide)
+    { }
+
+    Pane(Shell &shell, Note *note, EditorMode mode, bool withSide)
     {
-        Note *note = shell.addNote(text);
+        const QString text = note->content();
         shell.defaults.set(Settings::noteEditorMode, qint64(mode));
         pane = std::make_unique<NoteEditorPane>(
             note, shell.environment, shell.deletion.get(), LayoutClass::wide, false);
@@ -404,5 +408,57 @@ void BM_TypingInALongTable(benchmark::State &state)
     goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 1);
 }
 BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About `bytes` of a README of big tables: sections of a heading, a paragraph and a table of 150
+// rows of four columns, as a long project's documentation holds them.
+QString tableHeavyNote(qsizetype bytes)
+{
+    QStringList lines;
+    qsizetype size = 0;
+    for (int section = 0; size < bytes; ++section) {
+        QStringList part{u"## 옵션 %1"_s.arg(section),
+            u"아래 표는 설정 이름과 기본값, 설명을 정리한 것이다."_s, QString(),
+            u"| 이름 | 기본값 | 형식 | 설명 |"_s, u"| --- | --- | --- | --- |"_s};
+        for (int row = 0; row < 150; ++row)
+            part << u"| `option_%1_%2` | %3 | 정수 | **%2번** 설정의 설명 |"_s.arg(section).arg(row).arg(
+                row * 7);
+        part << QString();
+        for (const QString &line : std::as_const(part))
+            size += line.toUtf8().size() + 1;
+        lines << part;
+    }
+    return lines.join(u'\n');
+}
+
+// Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
+// shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
+// before the clock starts. Goal: SPLIT at most 2x EDIT.
+void BM_OpenTableHeavyNote(benchmark::State &state)
+{
+    Shell shell;
+    const QString text = tableHeavyNote(238 * 1024);
+    Steady::duration editTime{};
+    Steady::duration splitTime{};
+    qint64 opens = 0;
+    bool tablesShown = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (const EditorMode mode : {EditorMode::edit, EditorMode::split}) {
+            Note *note = shell.addNote(text);
+            const auto start = Steady::now();
+            Pane pane(shell, note, mode, false);
+            (mode == EditorMode::edit ? editTime : splitTime) += Steady::now() - start;
+            if (mode == EditorMode::split)
+                tablesShown = tablesShown && pane.pane->preview()->blocks().size() > 1;
+        }
+        ++opens;
+    }
+    state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
+    state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
+    state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
+    goals.did("the preview showed the note's tables", tablesShown);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
+}
+BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
