@@ -36,7 +36,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -788,6 +787,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     qint64 rounds = 0;
     bool opened = other != nullptr;
     bool split = true;
+    bool bareStyled = true;
     BenchGoals goals(state);
     for (auto _ : state) {
         if (!opened)
@@ -804,17 +804,9 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
         splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
         split = split && pane->preview() && pane->preview()->isVisible();
         planner.timed([&] { pane->chooseMode(EditorMode::edit); });
-        {
-            QPlainTextEdit bare;
-            new NoteOpenPeer::PlainMarkdownHighlighter(bare.document());
-            bare.resize(800, 600);
-            NoteOpenPeer::PaintWatch watch(bare.viewport());
-            const auto t0 = Steady::now();
-            bare.setPlainText(text);
-            bare.show();
-            NoteOpenPeer::untilPainted(watch);
-            bareMs += std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
-        }
+        const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
+        bareMs += std::chrono::duration<double, std::milli>(bare.time).count();
+        bareStyled = bareStyled && bare.styled && bare.same;
         ++rounds;
     }
     const double perRound = double(std::max<qint64>(rounds, 1));
@@ -824,6 +816,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     state.counters["bare_ms"] = bareMs / perRound;
     goals.did("the note opened in EDIT in the notes tab", opened);
     goals.did("SPLIT showed the preview", split);
+    goals.did("the plain edit styled every line of the note", bareStyled);
     goals.atMost("open_to_bare", openMs / bareMs, 1.5);
     goals.atMost("split_to_bare", splitMs / bareMs, 3);
 }

@@ -14,7 +14,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -286,20 +285,11 @@ void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
             styled = styled && editor.document()->lastBlock().userState() != -1;
             same = same && editor.text() == text;
         }
-        {
-            QPlainTextEdit bare;
-            auto *highlighter = new NoteOpenPeer::PlainMarkdownHighlighter(bare.document());
-            bare.resize(800, 600);
-            NoteOpenPeer::PaintWatch watch(bare.viewport());
-            const auto t0 = Clock::now();
-            bare.setPlainText(text);
-            bare.show();
-            NoteOpenPeer::untilPainted(watch);
-            bareTime += Clock::now() - t0;
-            bareLines = bare.document()->blockCount();
-            styled = styled && highlighter->calls >= bareLines;
-            same = same && bare.toPlainText() == text;
-        }
+        const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
+        bareTime += bare.time;
+        bareLines = bare.lines;
+        styled = styled && bare.styled;
+        same = same && bare.same;
         ++opens;
     }
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;

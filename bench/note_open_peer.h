@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QTextCharFormat>
 #include <QTextDocument>
 #include <QWidget>
+#include <chrono>
 #include <utility>
 
 // What the benchmarks that open a long note share: the note, the plain text edit's highlighter
@@ -118,6 +120,34 @@ inline void untilPainted(const PaintWatch &watch)
 {
     while (!watch.painted)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Opening `text` in a plain text edit of 800x600 with the baseline highlighter, from nothing to
+// its first paint.
+struct PlainOpen
+{
+    std::chrono::steady_clock::duration time{};
+    qsizetype lines = 0;
+    bool styled = false; // every line went through the highlighter
+    bool same = false; // the edit holds `text`
+};
+
+inline PlainOpen openInPlainEdit(const QString &text)
+{
+    QPlainTextEdit bare;
+    auto *highlighter = new PlainMarkdownHighlighter(bare.document());
+    bare.resize(800, 600);
+    PaintWatch watch(bare.viewport());
+    const auto t0 = std::chrono::steady_clock::now();
+    bare.setPlainText(text);
+    bare.show();
+    untilPainted(watch);
+    PlainOpen open;
+    open.time = std::chrono::steady_clock::now() - t0;
+    open.lines = bare.document()->blockCount();
+    open.styled = highlighter->calls >= open.lines;
+    open.same = bare.toPlainText() == text;
+    return open;
 }
 
 } // namespace NoteOpenPeer
