@@ -4,13 +4,17 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
+#include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
 #include "core/store/sample_data.h"
+#include "core/store/settings_table.h"
 #include "core/text/plain_text.h"
+#include "note_open_peer.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/notes/markdown_editor.h"
+#include "ui/notes/markdown_view.h"
 #include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
 #include "ui/notes/notes_screen.h"
@@ -860,5 +864,85 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
     }
 }
 BENCHMARK(BM_WaitAfterFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Whether the text of a note editor has painted since the watch was put on the application: the
+// note opened is on the screen.
+class EditorPaintWatch : public QObject
+{
+public:
+    EditorPaintWatch() { qApp->installEventFilter(this); }
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        painted = painted
+            || (event->type() == QEvent::Paint && qobject_cast<MarkdownEditor *>(watched->parent()));
+        return false;
+    }
+};
+
+// A 200 KB note in the window on the sample store: opened in the notes tab from another note, in
+// EDIT, until its text is painted (what the window lays out after that goes on while the user
+// reads and types), and switched to SPLIT, until the window is idle and painted again; against a
+// plain text edit with the baseline highlighter given the same text, until it paints, in the same
+// run. Goals: the open at most 1.5x the plain edit, the switch to SPLIT at most 3x.
+void BM_LongNoteInTheWindow(benchmark::State &state)
+{
+    const QString text = NoteOpenPeer::longNote(200 * 1024);
+    Planner planner("sample", 0);
+    ModelContext &context = planner.app().context();
+    Note *note = context.insert(std::make_unique<Note>(u"긴 메모"_s, text));
+    context.save();
+    Note *other = planner.welcomeNote();
+    double openMs = 0;
+    double splitMs = 0;
+    double bareMs = 0;
+    qint64 rounds = 0;
+    bool opened = other != nullptr;
+    bool split = true;
+    bool bareStyled = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        if (!opened)
+            break;
+        planner.app().defaults().set(Settings::noteEditorMode, qint64(EditorMode::edit));
+        planner.timed([&] { planner.state().open(*other); });
+        {
+            planner.enter();
+            EditorPaintWatch watch;
+            const auto t0 = Steady::now();
+            planner.state().open(*note);
+            while (!watch.painted)
+                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            openMs += std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+        }
+        planner.settle();
+        auto *screen = qobject_cast<NotesScreen *>(planner.root()->screen());
+        NoteEditorPane *pane = screen ? screen->editorPane() : nullptr;
+        opened = pane && screen->shownNote() == note && pane->mode() == EditorMode::edit
+            && pane->editor()->text() == text;
+        if (!opened)
+            break;
+        splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
+        split = split && pane->preview() && pane->preview()->isVisible();
+        planner.timed([&] { pane->chooseMode(EditorMode::edit); });
+        const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
+        bareMs += std::chrono::duration<double, std::milli>(bare.time).count();
+        bareStyled = bareStyled && bare.styled && bare.same;
+        ++rounds;
+    }
+    const double perRound = double(std::max<qint64>(rounds, 1));
+    state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
+    state.counters["open_ms"] = openMs / perRound;
+    state.counters["split_ms"] = splitMs / perRound;
+    state.counters["bare_ms"] = bareMs / perRound;
+    goals.did("the note opened in EDIT in the notes tab", opened);
+    goals.did("SPLIT showed the preview", split);
+    goals.did("the plain edit styled every line of the note", bareStyled);
+    goals.atMost("open_to_bare", openMs / bareMs, 1.5);
+    goals.atMost("split_to_bare", splitMs / bareMs, 3);
+}
+BENCHMARK(BM_LongNoteInTheWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/notes/markdown_highlighter.h"
 #include "core/store/defaults.h"
 #include "core/store/note.h"
+#include "note_open_peer.h"
 #include "platform/api/system_clock.h"
 #include "ui/design/accent_choice.h"
 #include "ui/design/surface_theme.h"
@@ -13,10 +14,6 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QPlainTextEdit>
-#include <QRandomGenerator>
-#include <QRegularExpression>
-#include <QSyntaxHighlighter>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -46,41 +43,6 @@ protected:
         MarkdownHighlighter::highlightBlock(text);
     }
 };
-
-// A long working note: headings, checklists with links and tags, emphasis, tables and code.
-QString makeNote(qsizetype utf8Bytes)
-{
-    static const QStringList lines = {
-        u"## 주간 회의 정리"_s,
-        u"- [ ] [[예산 검토]] 자료 준비 #업무"_s,
-        u"- [x] ~~보고서~~ 초안 **마감** 확인"_s,
-        u"오늘은 *중요한* 일정이 ==세 개== 있고 `deploy` 명령을 다시 확인해야 한다."_s,
-        u"> 회의록은 금요일까지 공유"_s,
-        u"1. 첫째 항목과 #개인 메모"_s,
-        u"| 이름 | 금액 | 메모 |"_s,
-        u"| --- | --- | --- |"_s,
-        u"| 커피 | 4500 | 회사 앞 |"_s,
-        u"```"_s,
-        u"let total = items.reduce(0, +)"_s,
-        u"```"_s,
-        u""_s,
-        u"그냥 긴 문장으로 이루어진 본문 줄이 여기에 이어진다. 별다른 표시는 없다."_s,
-    };
-    QRandomGenerator random(7);
-    QStringList note;
-    qsizetype bytes = 0;
-    while (bytes < utf8Bytes) {
-        // Fences come in pairs so that the note does not end inside code.
-        const qsizetype i = random.bounded(lines.size());
-        const QStringList block
-            = lines[i] == u"```"_s ? QStringList{lines[9], lines[10], lines[11]} : QStringList{lines[i]};
-        for (const QString &line : block) {
-            note << line;
-            bytes += line.toUtf8().size() + 1;
-        }
-    }
-    return note.join(u'\n');
-}
 
 MarkdownStyle style()
 {
@@ -135,7 +97,7 @@ double seconds(Clock::duration d)
 // In a 2,000-line note one keystroke restyles its own line only (at most one line per keystroke).
 void BM_KeystrokeRestyledLines(benchmark::State &state)
 {
-    QStringList lines = makeNote(1 << 30).split(u'\n').mid(0, 2000);
+    QStringList lines = NoteOpenPeer::longNote(1 << 30).split(u'\n').mid(0, 2000);
     Editor editor(true);
     editor.open(lines.join(u'\n'), u"a"_s);
     editor.view.selectRange({editor.view.document()->findBlockByNumber(1000).position() + 2, 0});
@@ -155,7 +117,7 @@ BENCHMARK(BM_KeystrokeRestyledLines)->Unit(benchmark::kMicrosecond);
 // A keystroke in the middle of a 200 KB note, styled against unstyled (target: at most 1.2x).
 void BM_KeystrokeIn200KBNote(benchmark::State &state)
 {
-    const QString note = makeNote(200 * 1024);
+    const QString note = NoteOpenPeer::longNote(200 * 1024);
     Editor styled(true);
     Editor plain(false);
     for (Editor *e : {&styled, &plain}) {
@@ -203,7 +165,7 @@ int middleLineStart(const QTextDocument &document, bool tableRow)
 void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
 {
     const bool tableRow = state.range(0) == 1;
-    const QString note = makeNote(200 * 1024);
+    const QString note = NoteOpenPeer::longNote(200 * 1024);
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
     MarkdownEditorController controller;
@@ -260,7 +222,7 @@ BENCHMARK(BM_KeystrokeAgainstABareTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMi
 // Opening a 200 KB note fully styled against opening it unstyled (target: at most 20x).
 void BM_Open200KBNote(benchmark::State &state)
 {
-    const QString note = makeNote(200 * 1024);
+    const QString note = NoteOpenPeer::longNote(200 * 1024);
     Editor styled(true);
     Editor plain(false);
     Clock::duration styledTime{};
@@ -291,78 +253,12 @@ void BM_Open200KBNote(benchmark::State &state)
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
 
-// The baseline of opening a note: a block highlighter of the simplest kind, rules of regular
-// expressions over each line alone, that styles headings, list items and emphasis.
-class PlainMarkdownHighlighter : public QSyntaxHighlighter
-{
-public:
-    explicit PlainMarkdownHighlighter(QTextDocument *document)
-        : QSyntaxHighlighter(document)
-    {
-        QTextCharFormat heading;
-        heading.setFontWeight(QFont::Bold);
-        heading.setFontPointSize(20);
-        QTextCharFormat list;
-        list.setForeground(Qt::darkBlue);
-        QTextCharFormat strong;
-        strong.setFontWeight(QFont::Bold);
-        QTextCharFormat emphasis;
-        emphasis.setFontItalic(true);
-        m_rules = {{QRegularExpression(u"^#{1,6} .*"_s), heading},
-            {QRegularExpression(u"^\\s*([-*+]|\\d+\\.) "_s), list},
-            {QRegularExpression(u"\\*\\*[^*]+\\*\\*"_s), strong},
-            {QRegularExpression(u"(?<!\\*)\\*[^*]+\\*(?!\\*)"_s), emphasis}};
-    }
-    qint64 calls = 0;
-
-protected:
-    void highlightBlock(const QString &text) override
-    {
-        ++calls;
-        for (const auto &[pattern, format] : m_rules) {
-            for (QRegularExpressionMatchIterator it = pattern.globalMatch(text); it.hasNext();) {
-                const QRegularExpressionMatch match = it.next();
-                setFormat(int(match.capturedStart()), int(match.capturedLength()), format);
-            }
-        }
-    }
-
-private:
-    QList<std::pair<QRegularExpression, QTextCharFormat>> m_rules;
-};
-
-// Whether `widget` has painted since the watch was made.
-class PaintWatch : public QObject
-{
-public:
-    explicit PaintWatch(QWidget *widget)
-        : QObject(widget)
-    {
-        widget->installEventFilter(this);
-    }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        painted = painted || event->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Runs the event loop until `watch` saw its widget paint: the text is on the screen.
-void untilPainted(const PaintWatch &watch)
-{
-    while (!watch.painted)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-}
-
 // Opening a 200 KB note as the notes tab opens one: a new editor, the note bound to it, shown,
 // until its first lines are painted; against a plain text edit given the same text with the
 // baseline highlighter, from the same state to the same point (target: at most 1.5x).
 void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
 {
-    const QString text = makeNote(200 * 1024);
+    const QString text = NoteOpenPeer::longNote(200 * 1024);
     Note note(u"긴 메모"_s, text, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
@@ -380,29 +276,20 @@ void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
             MarkdownEditorController controller;
             MarkdownEditor editor{&controller, &defaults, clock, look};
             editor.resize(800, 600);
-            PaintWatch watch(editor.viewport());
+            NoteOpenPeer::PaintWatch watch(editor.viewport());
             const auto t0 = Clock::now();
             editor.bindNote(&note);
             editor.show();
-            untilPainted(watch);
+            NoteOpenPeer::untilPainted(watch);
             editorTime += Clock::now() - t0;
             styled = styled && editor.document()->lastBlock().userState() != -1;
             same = same && editor.text() == text;
         }
-        {
-            QPlainTextEdit bare;
-            auto *highlighter = new PlainMarkdownHighlighter(bare.document());
-            bare.resize(800, 600);
-            PaintWatch watch(bare.viewport());
-            const auto t0 = Clock::now();
-            bare.setPlainText(text);
-            bare.show();
-            untilPainted(watch);
-            bareTime += Clock::now() - t0;
-            bareLines = bare.document()->blockCount();
-            styled = styled && highlighter->calls >= bareLines;
-            same = same && bare.toPlainText() == text;
-        }
+        const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
+        bareTime += bare.time;
+        bareLines = bare.lines;
+        styled = styled && bare.styled;
+        same = same && bare.same;
         ++opens;
     }
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
@@ -420,7 +307,7 @@ BENCHMARK(BM_OpenAgainstAPlainTextEdit)->Unit(benchmark::kMillisecond);
 // opening that note styled in the same editor (target: at most 2x).
 void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
 {
-    const QString note = makeNote(200 * 1024);
+    const QString note = NoteOpenPeer::longNote(200 * 1024);
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
     MarkdownEditorController controller;

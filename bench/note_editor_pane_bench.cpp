@@ -151,8 +151,12 @@ struct Pane
     LayoutRequests previewLayouts;
 
     Pane(Shell &shell, const QString &text, EditorMode mode, bool withSide)
+        : Pane(shell, shell.addNote(text), mode, withSide)
+    { }
+
+    Pane(Shell &shell, Note *note, EditorMode mode, bool withSide)
     {
-        Note *note = shell.addNote(text);
+        const QString text = note->content();
         shell.defaults.set(Settings::noteEditorMode, qint64(mode));
         pane = std::make_unique<NoteEditorPane>(
             note, shell.environment, shell.deletion.get(), LayoutClass::wide, false);
@@ -196,8 +200,13 @@ struct Pane
         return Steady::now() - start;
     }
 
-    // One character typed and taken back, so the text is the same in every round.
-    Steady::duration keystrokes() { return press(Qt::Key_A, u"a"_s) + press(Qt::Key_Backspace, QString()); }
+    // One character typed and taken back, so the text is the same in every round; in this order,
+    // which the operands of a sum would not keep.
+    Steady::duration keystrokes()
+    {
+        const Steady::duration typed = press(Qt::Key_A, u"a"_s);
+        return typed + press(Qt::Key_Backspace, QString());
+    }
 
     // The whole note replaced by `text` from the clipboard.
     Steady::duration paste(const QString &text)
@@ -333,5 +342,123 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
 }
 BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A short note around one table of `rows` rows of three columns, Korean and numbers as a real
+// ledger holds them.
+QString tableNote(int rows)
+{
+    QStringList lines{u"# 가계부"_s, u"이번 달 지출을 정리한다."_s, QString(), u"| 날짜 | 항목 | 금액 |"_s,
+        u"| --- | --- | --- |"_s};
+    for (int i = 0; i < rows; ++i)
+        lines << u"| 3월 %1일 | 점심 식사 %2 | %3원 |"_s.arg(i % 31 + 1).arg(i).arg(8000 + i * 10);
+    lines << QString() << u"## 메모"_s << u"다음 달에는 줄이자."_s;
+    return lines.join(u'\n');
+}
+
+// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then
+// everything it queued): a character typed and taken back, and a Return that adds a row, which
+// Ctrl+Z takes out again outside the clock. Each size has a pane of its own. Goals: in a table of
+// 5,000 rows a keystroke and a Return each at most 1.5x the same in a table of 100 rows, and within
+// a 16 ms frame.
+void BM_TypingInALongTable(benchmark::State &state)
+{
+    Shell shell;
+    constexpr int sizes[] = {100, 1000, 5000};
+    Steady::duration keyTime[std::size(sizes)]{};
+    Steady::duration returnTime[std::size(sizes)]{};
+    qint64 strokes = 0;
+    bool inTable = true;
+    bool rowsAdded = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (size_t s = 0; s < std::size(sizes); ++s) {
+            const QString text = tableNote(sizes[s]);
+            Pane split(shell, text, EditorMode::split, false);
+            // In the middle row, at the end of its second cell.
+            const QString row = u"| 점심 식사 %1 "_s.arg(sizes[s] / 2);
+            split.pane->editor()->selectRange({text.indexOf(row) + row.size() - 1, 0});
+            split.settle();
+            inTable = inTable && split.pane->controller()->tableAtCursor().has_value();
+            for (int i = 0; i < strokesPerPane; ++i) {
+                keyTime[s] += split.keystrokes();
+                const qsizetype caret = split.pane->editor()->editedSelection().location;
+                returnTime[s] += split.press(Qt::Key_Return, u"\r"_s);
+                rowsAdded = rowsAdded && split.pane->note()->content().size() > text.size();
+                split.press(Qt::Key_Z, QString(), Qt::ControlModifier);
+                split.pane->editor()->selectRange({caret, 0});
+                split.settle();
+            }
+            rowsAdded = rowsAdded && split.pane->note()->content() == text;
+        }
+        strokes += strokesPerPane;
+    }
+    const auto perStroke = [strokes](Steady::duration d) { return milliseconds(d) / double(strokes); };
+    state.counters["strokes_per_size"] = double(strokes);
+    for (size_t s = 0; s < std::size(sizes); ++s) {
+        const std::string rows = std::to_string(sizes[s]);
+        state.counters["key_ms_" + rows] = perStroke(keyTime[s]);
+        state.counters["return_ms_" + rows] = perStroke(returnTime[s]);
+    }
+    goals.did("the caret stood in the table", inTable);
+    goals.did("every Return added a row and its undo took it out", rowsAdded);
+    const size_t big = std::size(sizes) - 1;
+    goals.atMost("key_5000_over_100", perStroke(keyTime[big]) / perStroke(keyTime[0]), 1.5);
+    goals.atMost("return_5000_over_100", perStroke(returnTime[big]) / perStroke(returnTime[0]), 1.5);
+    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 1);
+    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 1);
+}
+BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// About `bytes` of a README of big tables: sections of a heading, a paragraph and a table of 150
+// rows of four columns, as a long project's documentation holds them.
+QString tableHeavyNote(qsizetype bytes)
+{
+    QStringList lines;
+    qsizetype size = 0;
+    for (int section = 0; size < bytes; ++section) {
+        QStringList part{u"## 옵션 %1"_s.arg(section),
+            u"아래 표는 설정 이름과 기본값, 설명을 정리한 것이다."_s, QString(),
+            u"| 이름 | 기본값 | 형식 | 설명 |"_s, u"| --- | --- | --- | --- |"_s};
+        for (int row = 0; row < 150; ++row)
+            part << u"| `option_%1_%2` | %3 | 정수 | **%2번** 설정의 설명 |"_s.arg(section).arg(row).arg(
+                row * 7);
+        part << QString();
+        for (const QString &line : std::as_const(part))
+            size += line.toUtf8().size() + 1;
+        lines << part;
+    }
+    return lines.join(u'\n');
+}
+
+// Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
+// shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
+// before the clock starts. Goal: SPLIT at most 2x EDIT.
+void BM_OpenTableHeavyNote(benchmark::State &state)
+{
+    Shell shell;
+    const QString text = tableHeavyNote(238 * 1024);
+    Steady::duration editTime{};
+    Steady::duration splitTime{};
+    qint64 opens = 0;
+    bool tablesShown = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (const EditorMode mode : {EditorMode::edit, EditorMode::split}) {
+            Note *note = shell.addNote(text);
+            const auto start = Steady::now();
+            Pane pane(shell, note, mode, false);
+            (mode == EditorMode::edit ? editTime : splitTime) += Steady::now() - start;
+            if (mode == EditorMode::split)
+                tablesShown = tablesShown && pane.pane->preview()->blocks().size() > 1;
+        }
+        ++opens;
+    }
+    state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
+    state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
+    state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
+    goals.did("the preview showed the note's tables", tablesShown);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
+}
+BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

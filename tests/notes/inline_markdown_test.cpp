@@ -98,6 +98,33 @@ TEST(InlineMarkdown, ShowsReferencesToControlsAndNoncharactersAsReplacement)
     }
 }
 
+TEST(InlineMarkdown, ShowsTypedNoncharactersAsReplacement)
+{
+    // Typed rather than referenced, in text and in code alike; the characters beside them, and
+    // those just outside the noncharacter ranges, stay.
+    const QString replaced = QString(QChar::ReplacementCharacter);
+    const QString astral = QString::fromUcs4(U"\U0001FFFE\U0010FFFF");
+    const struct
+    {
+        QString text;
+        StyledText runs;
+    } cases[] = {
+        {u"가\uFDD0나\uFDD1다"_s, {plainRun(u"가"_s + replaced + u"나"_s + replaced + u"다"_s)}},
+        {u"\uFDD0"_s, {plainRun(replaced)}},
+        {u"**굵\uFDD1게** `코\uFDD0드`"_s,
+            {styled(u"굵"_s + replaced + u"게"_s, "b"), plainRun(u" "_s),
+                styled(u"코"_s + replaced + u"드"_s, "c")}},
+        {u"끝"_s + astral + u"\uFFFE\uFDEF"_s, {plainRun(u"끝"_s + replaced.repeated(4))}},
+        {u"\uFDCF\uFDF0\uFFFD"_s, {plainRun(u"\uFDCF\uFDF0\uFFFD"_s)}},
+        {u"[링\uFDD0크](https://example.com)"_s,
+            {styled(u"링"_s + replaced + u"크"_s, "", u"https://example.com"_s)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(InlineMarkdown::read(c.text), c.runs);
+    }
+}
+
 TEST(InlineMarkdown, ReadsLinks)
 {
     const struct

@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -208,6 +209,28 @@ TEST_F(MarkdownViewTest, MarkupInANoteShowsAsText)
         for (const StyledRun &run : text->runs())
             EXPECT_TRUE(run.link.isEmpty()) << run.text.toStdString();
     }
+}
+
+TEST_F(MarkdownViewTest, ATypedNoncharacterShowsAsReplacementOnItsLine)
+{
+    // U+FDD0 and U+FDD1 are where the text document marks its frames: taken raw, they broke the
+    // line in two and were lost.
+    const QString replaced = QString(QChar::ReplacementCharacter);
+    show(
+        u"앞\uFDD0뒤\uFDD1끝\n- 항\uFDD0목\n```\n코\uFDD1드\n```\n| 칸\uFDD0 | 값 |\n| - | - |\n| 1 | 2 |"_s);
+    const auto *paragraph = qobject_cast<PreviewText *>(textShowing(u"앞"_s));
+    ASSERT_NE(paragraph, nullptr);
+    EXPECT_EQ(paragraph->plainText(), u"앞"_s + replaced + u"뒤"_s + replaced + u"끝"_s);
+    const auto *item = qobject_cast<PreviewText *>(textShowing(u"항"_s));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->plainText(), u"항"_s + replaced + u"목"_s);
+    EXPECT_NE(textShowing(u"코"_s + replaced + u"드"_s), nullptr);
+    ASSERT_NE(grid(), nullptr);
+    QLabel *cell = grid()->cellAt({0, 0})->findChild<QLabel *>();
+    ASSERT_NE(cell, nullptr);
+    QTextDocument shown;
+    shown.setHtml(cell->text());
+    EXPECT_EQ(shown.toPlainText(), u"칸"_s + replaced);
 }
 
 TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)
@@ -444,6 +467,31 @@ TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
     boxes()[1]->click(); // its line says done, its task is open: done, and the task completes
     EXPECT_EQ(toggles.size(), 2);
     EXPECT_EQ(toggles[1][0].value<TaskItem *>(), &open);
+}
+
+// Typing in a table's row, and a row put in, reach the table where it stands: the same grid in
+// the same place shows the new rows, and the cells of the rows around keep theirs.
+TEST_F(MarkdownViewTest, AnEditedTableChangesWhereItStands)
+{
+    const QString head = u"# 표\n앞 글\n\n"_s;
+    const QString tail = u"\n\n뒤 글"_s;
+    show(head + u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n| 차 | 3000 |"_s + tail);
+    TableGridView *shown = grid();
+    ASSERT_NE(shown, nullptr);
+    QWidget *frame = shown->parentWidget();
+    TableGridCell *below = shown->cellAt({2, 0});
+    const qsizetype made = m_view->blocksMade();
+    for (const QString &table : {u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n| 차 | 3000 |"_s,
+             u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n|   |   |\n| 차 | 3000 |"_s}) {
+        m_note->setContent(head + table + tail);
+        m_view->refresh();
+        settle();
+        EXPECT_EQ(grid(), shown);
+        EXPECT_EQ(shown->parentWidget(), frame);
+        EXPECT_EQ(shown->rows(), TableFormat::blocks(table).first().rows);
+        EXPECT_EQ(shown->cellAt({int(shown->rows().size()) - 1, 0}), below);
+    }
+    EXPECT_EQ(m_view->blocksMade() - made, 2);
 }
 
 TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)

@@ -1079,6 +1079,77 @@ TEST_F(NoteEditorPaneTest, EveryModeTakesAnyText)
     }
 }
 
+// Undo and redo leave the caret where the step they took back or brought back was, so the next
+// keystroke lands there and not at the top of the note.
+TEST_F(NoteEditorPaneTest, UndoAndRedoLeaveTheCaretAtTheirEdit)
+{
+    const QString table = u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n| 차 | 3000 |\n끝 줄"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+        qsizetype caret; // where the typing goes; -1 for the end (Ctrl+End)
+        bool composed; // typed through the input method rather than as keys
+        QString undone; // " 끝" typed (or Return pressed), undone, then "XY" typed
+        // " 끝" typed (or Return pressed), undone, redone, then "XY" typed: the caret stands at the
+        // end of what the step put in again.
+        QString redone;
+    } cases[] = {
+        {"the end of a note", u"# 제목\n첫 줄\n둘째 줄"_s, -1, false, u"# 제목\n첫 줄\n둘째 줄XY"_s,
+            u"# 제목\n첫 줄\n둘째 줄 끝XY"_s},
+        {"the end, through the input method", u"# 제목\n첫 줄\n둘째 줄"_s, -1, true,
+            u"# 제목\n첫 줄\n둘째 줄XY"_s, u"# 제목\n첫 줄\n둘째 줄 끝XY"_s},
+        {"the middle of a note", u"# 제목\n첫 줄\n둘째 줄"_s, 8, true, u"# 제목\n첫 줄XY\n둘째 줄"_s,
+            u"# 제목\n첫 줄 끝XY\n둘째 줄"_s},
+        {"a table cell, typed as keys", table, table.indexOf(u"4500"_s) + 4, false,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500XY |\n| 차 | 3000 |\n끝 줄"_s,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 끝XY |\n| 차 | 3000 |\n끝 줄"_s},
+        {"a table cell", table, table.indexOf(u"4500"_s) + 4, true,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500XY |\n| 차 | 3000 |\n끝 줄"_s,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 끝XY |\n| 차 | 3000 |\n끝 줄"_s},
+        {"a Return in a table", table, table.indexOf(u"4500"_s) + 4, false,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500XY |\n| 차 | 3000 |\n끝 줄"_s,
+            u"# 표\n| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500 |\n|   |   |\n| XY차 | 3000 |\n끝 줄"_s},
+        {"a Return in a list", u"# 목록\n- 하나\n- 둘\n끝"_s, 9, false, u"# 목록\n- 하나XY\n- 둘\n끝"_s,
+            u"# 목록\n- 하나\n- \n- XY둘\n끝"_s},
+    };
+    for (const EditorMode mode : {EditorMode::edit, EditorMode::split}) {
+        for (const auto &c : cases) {
+            for (const bool redo : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << " mode " << int(mode) << " redo " << redo);
+                m_defaults.set(Settings::noteEditorMode, qint64(mode));
+                Note *note = add(u"되돌리기"_s, c.text);
+                auto pane = makePane(note);
+                pane->show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+                MarkdownEditor *editor = pane->editor();
+                ASSERT_TRUE(editor);
+                editor->setFocus();
+                if (c.caret < 0)
+                    QTest::keyClick(editor, Qt::Key_End, Qt::ControlModifier);
+                else
+                    editor->selectRange({c.caret, 0});
+                if (QString(c.name).startsWith(u"a Return"_s))
+                    QTest::keyClick(editor, Qt::Key_Return);
+                else if (c.composed)
+                    commit(editor, u" 끝"_s, true);
+                else
+                    type(editor, u" 끝"_s);
+                QApplication::processEvents();
+                QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+                QApplication::processEvents();
+                EXPECT_EQ(note->content(), c.text);
+                if (redo) {
+                    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+                    QApplication::processEvents();
+                }
+                type(editor, u"XY"_s);
+                EXPECT_EQ(note->content(), redo ? c.redone : c.undone);
+            }
+        }
+    }
+}
+
 TEST_F(NoteEditorPaneTest, SplitGivesTheEditorAndThePreviewEvenHalvesFromTheStart)
 {
     m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::split));

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -226,5 +227,68 @@ TEST(TableGridView, ARightClickOnACellsTextOpensTheCellMenu)
         QApplication::sendEvent(text, &event);
         settle();
         EXPECT_EQ(shown, items);
+    }
+}
+
+// Rows put in or taken out between others (a Return in the note's table, a row deleted) leave the
+// cells of every other row as they are, moved to their new rows: only the rows between are shown
+// anew, and a moved cell opens as the row it now stands in.
+TEST(TableGridView, RowsPutInOrTakenOutKeepTheOtherRowsCells)
+{
+    const auto rows = [](const QStringList &keys) {
+        Rows result{{u"이름"_s, u"값"_s}};
+        for (const QString &key : keys)
+            result.append({key, key + u"값"_s});
+        return result;
+    };
+    const struct
+    {
+        const char *name;
+        QStringList before;
+        QStringList after;
+        int made; // rows whose cells are new
+    } cases[] = {
+        {"a row put in", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"새"_s, u"나"_s, u"다"_s}, 1},
+        {"an empty row at the end", {u"가"_s, u"나"_s}, {u"가"_s, u"나"_s, u""_s}, 1},
+        {"a row taken out", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"다"_s}, 0},
+        {"two rows for one", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"하"_s, u"둘"_s, u"다"_s}, 1},
+        {"the first row taken out", {u"가"_s, u"나"_s}, {u"나"_s}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableGridView grid(false);
+        grid.setRows(rows(c.before));
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        QList<TableGridCell *> before;
+        for (int r = 0; r <= c.before.size(); ++r) {
+            for (int col = 0; col < 2; ++col)
+                before.append(grid.cellAt({r, col}));
+        }
+        grid.setRows(rows(c.after));
+        settle();
+        int made = 0;
+        for (int r = 0; r <= c.after.size(); ++r) {
+            for (int col = 0; col < 2; ++col) {
+                TableGridCell *cell = grid.cellAt({r, col});
+                ASSERT_NE(cell, nullptr);
+                EXPECT_EQ(cell->row(), r);
+                EXPECT_EQ(cell->column(), col);
+                EXPECT_TRUE(cell->isVisible());
+                QLabel *label = cell->findChild<QLabel *>();
+                QTextDocument shown;
+                shown.setHtml(label->text());
+                const QString text = r == 0 ? rows({})[0][col] : rows(c.after)[r][col];
+                EXPECT_EQ(shown.toPlainText(), text.isEmpty() ? u" "_s : text) << r << "," << col;
+                if (!before.contains(cell))
+                    ++made;
+            }
+        }
+        EXPECT_EQ(made, c.made * 2);
+        // A cell that moved opens as the row it stands in now.
+        TableGridCell *last = grid.cellAt({int(c.after.size()), 1});
+        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, 4));
+        settle();
+        EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{int(c.after.size()), 1}));
     }
 }

@@ -554,7 +554,7 @@ void flatten(const Nodes &nodes, StyledRun style, StyledText &out)
         case Node::Type::code:
             if (node.text.isEmpty())
                 continue;
-            inner.text = node.text;
+            inner.text = shownCharacters(node.text);
             inner.code = style.code || node.type == Node::Type::code;
             if (!out.isEmpty() && out.back().sameStyle(inner))
                 out.back().text += inner.text;
@@ -579,6 +579,23 @@ void flatten(const Nodes &nodes, StyledRun style, StyledText &out)
 }
 
 } // namespace
+
+QString shownCharacters(QString text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t code = text[i].unicode();
+        qsizetype units = 1;
+        if (QChar::isHighSurrogate(code) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            code = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            units = 2;
+        }
+        if (QChar::isNonCharacter(code))
+            text.replace(i, units, QChar(QChar::ReplacementCharacter));
+        else
+            i += units - 1;
+    }
+    return text;
+}
 
 StyledText read(QStringView text)
 {

@@ -2,6 +2,7 @@
 
 #include "core/notes/styled_run.h"
 
+#include <QString>
 #include <QStringView>
 
 // Our reader of the CommonMark inline syntax for one line of note text: backslash escapes, the
@@ -13,5 +14,9 @@
 namespace InlineMarkdown {
 
 StyledText read(QStringView text);
+
+// `text` as the preview shows it: every noncharacter as U+FFFD, for Qt's text document takes
+// U+FDD0 and U+FDD1 for the marks of its frames and would break the shown line at them.
+QString shownCharacters(QString text);
 
 } // namespace InlineMarkdown

@@ -7,6 +7,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using MarkdownEdit::Range;
@@ -184,6 +185,8 @@ void MarkdownEditorController::replace(Range range, const QString &replacement)
     if (!document)
         return;
     QTextCursor cursor(document);
+    // Undo puts the caret back where the cursor stood when the step began: at the caret.
+    cursor.setPosition(int(std::min<qsizetype>(currentSelection().location, document->characterCount() - 1)));
     cursor.beginEditBlock();
     cursor.setPosition(int(range.location));
     cursor.setPosition(int(range.location + range.length), QTextCursor::KeepAnchor);

@@ -380,7 +380,8 @@ void MarkdownEditor::asOneStep(bool typing, const std::function<void()> &edit)
     // Typing goes on in the step of the typing just before it, as the text view's own typing would.
     const bool goesOn = typing && !caret.hasSelection() && doc->availableUndoSteps() == m_typing.steps
         && caret.position() == m_typing.caret;
-    QTextCursor step(doc);
+    // Undo puts the caret back where the step's cursor stood when the step began: at the caret.
+    QTextCursor step = caret;
     if (goesOn)
         step.joinPreviousEditBlock();
     else

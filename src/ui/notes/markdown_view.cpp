@@ -1,5 +1,6 @@
 #include "ui/notes/markdown_view.h"
 
+#include "core/notes/inline_markdown.h"
 #include "core/notes/note_pages.h"
 #include "core/notes/note_text.h"
 #include "core/notes/preview_actions.h"
@@ -412,6 +413,19 @@ void MarkdownView::rebuild()
         change.removed = change.removed.mid(head, change.removed.size() - head - tail);
         change.at += head;
         change.added -= head + tail;
+        // A table edited where it stands keeps its view: its grid takes the new rows in place,
+        // so that neither it nor its cells are hidden, moved and shown again.
+        if (change.removed.size() == 1 && change.added == 1 && change.removed[0].kind == Kind::table
+            && blocks[change.at].kind == Kind::table && change.removed[0].table == blocks[change.at].table) {
+            if (TableGridView *grid = m_grids.value(blocks[change.at].table)) {
+                ++m_blocksMade;
+                grid->setRows(blocks[change.at].rows);
+                m_redrawAll = false;
+                rebuildTail();
+                placeBlocks();
+                return;
+            }
+        }
         QList<Kind> kinds;
         for (const Block &old : std::as_const(change.removed)) {
             kinds.append(old.kind);
@@ -687,7 +701,7 @@ QWidget *MarkdownView::blockView(const Block &block, QWidget *reused, QWidget *p
             plateLayout->addWidget(code);
         }
         auto *code = static_cast<QLabel *>(plate->layout()->itemAt(0)->widget());
-        code->setText(block.text);
+        code->setText(InlineMarkdown::shownCharacters(block.text));
         code->setFont(monoFont());
         return plate;
     }

@@ -46,10 +46,20 @@ TableGridCell::TableGridCell(int row, int column, QWidget *parent)
     setMaximumWidth(maximumWidth);
 }
 
+void TableGridCell::setRow(int row)
+{
+    if (row == m_row)
+        return;
+    m_row = row;
+    update(); // the header row has a fill of its own
+}
+
 void TableGridCell::setCellFont(const QFont &font)
 {
     m_font = font;
     m_label->setFont(font);
+    m_labelWidth = -1;
+    m_labelHeight = {-1, -1};
     if (m_editor)
         m_editor->setFont(font);
     updateGeometry();
@@ -57,7 +67,11 @@ void TableGridCell::setCellFont(const QFont &font)
 
 void TableGridCell::showText(const QString &html)
 {
-    m_label->setText(html);
+    if (html != m_label->text()) {
+        m_label->setText(html);
+        m_labelWidth = -1;
+        m_labelHeight = {-1, -1};
+    }
     if (m_editor) {
         m_editor->hide();
         m_editor->deleteLater();
@@ -92,11 +106,14 @@ int TableGridCell::naturalWidth() const
     // The width of the text on one line; longer texts wrap at the widest cell.
     if (m_editor)
         return QFontMetrics(m_font).horizontalAdvance(m_editor->text()) + 6;
-    QTextDocument doc;
-    doc.setDocumentMargin(0);
-    doc.setDefaultFont(m_font);
-    doc.setHtml(m_label->text());
-    return int(std::ceil(doc.idealWidth()));
+    if (m_labelWidth < 0) {
+        QTextDocument doc;
+        doc.setDocumentMargin(0);
+        doc.setDefaultFont(m_font);
+        doc.setHtml(m_label->text());
+        m_labelWidth = int(std::ceil(doc.idealWidth()));
+    }
+    return m_labelWidth;
 }
 
 QSize TableGridCell::sizeHint() const
@@ -113,8 +130,15 @@ QSize TableGridCell::minimumSizeHint() const
 int TableGridCell::heightForWidth(int width) const
 {
     const int inner = std::max(1, width - inset.left() - inset.right());
-    const int height
-        = content()->hasHeightForWidth() ? content()->heightForWidth(inner) : content()->sizeHint().height();
+    int height = 0;
+    if (m_editor) {
+        height
+            = m_editor->hasHeightForWidth() ? m_editor->heightForWidth(inner) : m_editor->sizeHint().height();
+    } else {
+        if (m_labelHeight.width() != inner)
+            m_labelHeight = {inner, m_label->heightForWidth(inner)};
+        height = m_labelHeight.height();
+    }
     return std::max(minimumHeight, height + inset.top() + inset.bottom());
 }
 

@@ -21,6 +21,8 @@ public:
 
     int row() const { return m_row; }
     int column() const { return m_column; }
+    // The cell stands in another row now (rows were put in or taken out above it).
+    void setRow(int row);
 
     void setCellFont(const QFont &font);
     // Shows `html` (already escaped rich text) as the cell's text.
@@ -57,4 +59,8 @@ private:
     QLabel *m_label; // child: shown while not editing
     TableCellEditor *m_editor = nullptr; // child while editing
     bool m_linkFired = false; // the label opened a link during the current release
+    // The label's text measured: its width on one line and its height at one width, kept until the
+    // text or the font changes, since a grid asks every cell again whenever one of them changed.
+    mutable int m_labelWidth = -1;
+    mutable QSize m_labelHeight{-1, -1};
 };

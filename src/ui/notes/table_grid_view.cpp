@@ -102,7 +102,8 @@ void TableGridView::setRows(const Rows &rows)
     if (m_editing && (m_editing->row >= m_shown.size() || m_editing->column >= TableGrid::columns(m_rows)))
         m_editing.reset();
     if (m_shown.size() != m_shownRows || TableGrid::columns(m_rows) != m_shownColumns) {
-        rebuildCells();
+        if (!moveRows(before))
+            rebuildCells();
         return;
     }
     // Only the cells whose text changed are shown anew: an edit in one row of a long table
@@ -177,20 +178,7 @@ void TableGridView::rebuildCells()
 
     for (int r = 0; r < shown.size(); ++r) {
         for (int c = 0; c < columns; ++c) {
-            auto *cell = new TableGridCell(r, c, m_grid);
-            cell->setCellFont(cellFont(r));
-            const Cell at{r, c};
-            connect(cell, &TableGridCell::tapped, this, [this, at] {
-                if (!m_alwaysEditing)
-                    startEditing(at);
-            });
-            connect(cell, &TableGridCell::linkActivated, this, &TableGridView::linkActivated);
-            connect(cell, &TableGridCell::menuRequested, this, [this, at](const QPoint &pos) {
-                QMenu menu(this);
-                const QList<QAction *> actions = menuActions(at, &menu);
-                menu.addActions(actions);
-                menu.exec(pos);
-            });
+            TableGridCell *cell = makeCell(r, c);
             m_gridLayout->addWidget(cell, r, c);
             m_cells.append(cell);
             refreshCell(cell);
@@ -200,6 +188,79 @@ void TableGridView::rebuildCells()
         if (TableGridCell *cell = cellAt(*focusedCell); cell && cell->editor())
             cell->editor()->setFocus();
     }
+}
+
+TableGridCell *TableGridView::makeCell(int row, int column)
+{
+    auto *cell = new TableGridCell(row, column, m_grid);
+    cell->setCellFont(cellFont(row));
+    // The cell may move to another row: it tells where it stands when it is used.
+    const auto at = [cell] { return Cell{cell->row(), cell->column()}; };
+    connect(cell, &TableGridCell::tapped, this, [this, at] {
+        if (!m_alwaysEditing)
+            startEditing(at());
+    });
+    connect(cell, &TableGridCell::linkActivated, this, &TableGridView::linkActivated);
+    connect(cell, &TableGridCell::menuRequested, this, [this, at](const QPoint &pos) {
+        QMenu menu(this);
+        const QList<QAction *> actions = menuActions(at(), &menu);
+        menu.addActions(actions);
+        menu.exec(pos);
+    });
+    return cell;
+}
+
+bool TableGridView::moveRows(const Rows &before)
+{
+    const qsizetype columns = TableGrid::columns(m_rows);
+    // Fields being typed in keep their cells only through a rebuild, which finds them again.
+    if (m_alwaysEditing || m_editing || columns != m_shownColumns || before.size() != m_shownRows
+        || m_shown.isEmpty() || before.isEmpty() || before.first() != m_shown.first())
+        return false;
+    const qsizetype oldRows = before.size();
+    const qsizetype newRows = m_shown.size();
+    qsizetype head = 1; // the header stays, as checked above
+    while (head < std::min(oldRows, newRows) && before[head] == m_shown[head])
+        ++head;
+    qsizetype tail = 0;
+    while (
+        tail < std::min(oldRows, newRows) - head && before[oldRows - 1 - tail] == m_shown[newRows - 1 - tail])
+        ++tail;
+    const qsizetype oldMiddle = oldRows - head - tail;
+    const qsizetype newMiddle = newRows - head - tail;
+    const qsizetype kept = std::min(oldMiddle, newMiddle);
+
+    QList<TableGridCell *> cells = m_cells.first(head * columns);
+    cells.reserve(newRows * columns);
+    for (qsizetype i = head * columns; i < (head + kept) * columns; ++i)
+        cells.append(m_cells[i]);
+    for (qsizetype r = head + kept; r < head + newMiddle; ++r) {
+        for (qsizetype c = 0; c < columns; ++c)
+            cells.append(makeCell(int(r), int(c)));
+    }
+    for (qsizetype i = (head + kept) * columns; i < (head + oldMiddle) * columns; ++i) {
+        m_cells[i]->hide();
+        m_cells[i]->deleteLater();
+    }
+    cells.append(m_cells.sliced((oldRows - tail) * columns));
+    m_cells = std::move(cells);
+    m_shownRows = newRows;
+
+    // A grid layout has no room to open between its rows: every cell is placed again, taken out
+    // from the end, which moves none of the others. A widget that was laid out is looked for in
+    // every item of its parent's layout before it is added; these are in none now.
+    for (int i = m_gridLayout->count() - 1; i >= 0; --i)
+        delete m_gridLayout->takeAt(i);
+    for (qsizetype i = 0; i < m_cells.size(); ++i) {
+        TableGridCell *cell = m_cells[i];
+        const int row = int(i / columns);
+        cell->setRow(row);
+        cell->setAttribute(Qt::WA_LaidOut, false);
+        m_gridLayout->addWidget(cell, row, cell->column());
+        if (row >= head && row < head + newMiddle)
+            refreshCell(cell);
+    }
+    return true;
 }
 
 void TableGridView::refreshCell(TableGridCell *cell)

@@ -84,6 +84,11 @@ protected:
 
 private:
     void rebuildCells();
+    // Cells for the rows of m_shown where the shape changed by rows alone: the rows above and below
+    // the change keep their cells, moved to their new rows, and only the rows between are shown
+    // anew. False, having done nothing, where that does not hold.
+    bool moveRows(const Rows &before);
+    TableGridCell *makeCell(int row, int column);
     void fitScrollHeight();
     void refreshCell(TableGridCell *cell);
     QFont cellFont(int row) const;
