@@ -11,6 +11,7 @@
 #include "transfer/qstring_printing.h"
 #include "ui/design/ghost_button.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/sideways_scroll.h"
 #include "ui/tasks/project_menu.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_context_menu.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -535,6 +537,12 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
         (QStringList{
             u"오늘 0"_s, u"7일 이내 0"_s, u"수신함 0"_s, u"기한 지남 0"_s, u"전체 0"_s, u"완료됨 "_s}));
     EXPECT_EQ(TaskSidebar::hint(), u"Ctrl+N 새 할 일 · Ctrl+1-4 탭"_s);
+    // Under the lists it takes one line, whole shortcuts only, from the first.
+    const QLabel *hint = sidebar.hintLabel();
+    EXPECT_TRUE(TaskSidebar::hint().startsWith(hint->text()));
+    EXPECT_TRUE(hint->text().startsWith(u"Ctrl+N 새 할 일"_s));
+    EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
+    EXPECT_LT(hint->contentsRect().height(), 2 * hint->fontMetrics().lineSpacing());
     QTest::mouseClick(sidebar.rows().at(2), Qt::LeftButton);
     EXPECT_EQ(m_state->taskFilter(), TaskFilter::inbox());
     EXPECT_TRUE(sidebar.rows().at(2)->isSelected());
@@ -614,6 +622,31 @@ TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
         const QRect shown(first->mapTo(strip->viewport(), QPoint()), first->size());
         EXPECT_TRUE(strip->viewport()->rect().contains(shown));
     }
+}
+
+TEST_F(TasksScreenTest, TheChipRowScrollsToAProjectJustMade)
+{
+    for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
+        m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+    open(900);
+    m_screen->resize(760, 800);
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    const auto *strip = pane().chipRow()->findChild<SidewaysScroll *>();
+    ASSERT_TRUE(strip);
+    ASSERT_TRUE(strip->fadesRight()) << "the row is longer than its room";
+    QTest::mouseClick(pane().addProjectChip(), Qt::LeftButton);
+    type(pane().chipProjectField(), u"영어 회화 스터디"_s);
+    QTest::keyClick(pane().chipProjectField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    const FilterChip *made = nullptr;
+    for (const FilterChip *chip : pane().chips()) {
+        if (chip->isVisible() && chip->text() == u"영어 회화 스터디"_s)
+            made = chip;
+    }
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(made->isSelected());
+    const QRect shown(made->mapTo(strip->viewport(), QPoint()), made->size());
+    EXPECT_TRUE(strip->viewport()->rect().contains(shown));
 }
 
 TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
