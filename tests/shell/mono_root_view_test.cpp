@@ -450,12 +450,12 @@ TEST_F(MonoRootViewTest, PresentsTheSettingsSheetAndForgetsItWhenClosed)
 }
 
 // Over the smallest window a sheet is made smaller than it asks: it stands inside the window with
-// its buttons in view, and its body scrolls.
+// its buttons in view, and its body scrolls; a sheet follows the window made smaller under it.
 TEST_F(MonoRootViewTest, EverySheetFitsTheSmallestWindowWithItsButtonsInView)
 {
     QWidget window;
     auto *root = new MonoRootView(m_environment, &window);
-    window.resize(720, 540);
+    window.resize(1440, 900);
     window.show();
     const struct
     {
@@ -478,6 +478,7 @@ TEST_F(MonoRootViewTest, EverySheetFitsTheSmallestWindowWithItsButtonsInView)
         m_state->setSheet(c.sheet);
         QDialog *dialog = root->sheetDialog();
         ASSERT_TRUE(dialog);
+        window.resize(SheetFrame::smallestWindow);
         QApplication::processEvents();
         EXPECT_LE(dialog->width(), window.width() - 2 * SheetFrame::margin);
         EXPECT_LE(dialog->height(), window.height() - 2 * SheetFrame::margin);
@@ -487,6 +488,7 @@ TEST_F(MonoRootViewTest, EverySheetFitsTheSmallestWindowWithItsButtonsInView)
             EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint()), button->size())));
         }
         m_state->setSheet(std::nullopt);
+        window.resize(1440, 900);
     }
 }
 

@@ -155,6 +155,7 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
           initialAllDay)
 {
     setMinimumSize(SheetFrame::least(sheetSize));
+    resize(sheetSize);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -19,7 +19,8 @@ QSize least(const QSize &designed);
 // The size of a sheet asking for `asked` over a window of `window` size: `asked` bounded by the
 // window less the margins, never below least(asked).
 QSize fitted(const QSize &asked, const QSize &window);
-// Gives `dialog` the fitted size over its parent's window (the smallest window without a parent).
+// Gives `dialog` the fitted size over its parent's window (the smallest window without a parent),
+// and again whenever that window is resized while the dialog lives. Call it once per dialog.
 void fit(QDialog *dialog, const QSize &asked);
 
 } // namespace SheetFrame

@@ -59,6 +59,7 @@ SettingsScreen::SettingsScreen(const ShellEnvironment &environment, bool showsCl
     , m_section(SettingsSections::initial(showsClose, environment.sync->isSignedIn()))
 {
     setMinimumSize(SheetFrame::least(screenSize));
+    resize(screenSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
