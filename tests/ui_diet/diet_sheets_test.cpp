@@ -88,6 +88,16 @@ protected:
         ASSERT_EQ(SyncMapper::apply({tombstone}, *m_context, m_reminders).size(), 1);
         ASSERT_TRUE(m_context->save());
     }
+    // A stored goal from 5 January to 30 March, so that the tab shows its dashboard.
+    void storeGoal()
+    {
+        auto profile = std::make_unique<DietProfile>();
+        profile->setUid(Diet::profileID);
+        profile->setStartDate(Dates::make(2026, 1, 5));
+        profile->setEndDate(Dates::make(2026, 3, 30));
+        m_context->insert(std::move(profile));
+        m_context->save();
+    }
     QList<DietLog *> logs(DietLog::Kind kind) const
     {
         return m_context->fetch<DietLog>([kind](const DietLog &l) { return l.kind() == kind; });
@@ -361,12 +371,7 @@ TEST_F(DietSheetsTest, TabOpensOneSheetAtATime)
 
 TEST_F(DietSheetsTest, EachSheetOpensWithTheKeyboardOnItsFirstField)
 {
-    auto profile = std::make_unique<DietProfile>();
-    profile->setUid(Diet::profileID);
-    profile->setStartDate(Dates::make(2026, 1, 5));
-    profile->setEndDate(Dates::make(2026, 3, 30));
-    m_context->insert(std::move(profile));
-    m_context->save();
+    storeGoal();
     DietScreen screen(m_environment);
     screen.resize(900, 800);
     screen.show();
@@ -421,12 +426,7 @@ TEST_F(DietSheetsTest, EachSheetOpensWithTheKeyboardOnItsFirstField)
 // scrolling above them.
 TEST_F(DietSheetsTest, EachSheetFitsTheSmallestWindow)
 {
-    auto profile = std::make_unique<DietProfile>();
-    profile->setUid(Diet::profileID);
-    profile->setStartDate(Dates::make(2026, 1, 5));
-    profile->setEndDate(Dates::make(2026, 3, 30));
-    m_context->insert(std::move(profile));
-    m_context->save();
+    storeGoal();
     DietScreen screen(m_environment);
     screen.resize(SheetFrame::smallestWindow);
     screen.show();
