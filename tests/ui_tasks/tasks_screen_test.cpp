@@ -624,29 +624,47 @@ TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
     }
 }
 
-TEST_F(TasksScreenTest, TheChipRowScrollsToAProjectJustMade)
+// The chip of the list shown comes into view, wherever in the row it stands, however the list
+// was chosen.
+TEST_F(TasksScreenTest, TheChipRowScrollsToTheListShown)
 {
     for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
         m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+    const struct
+    {
+        const char *name;
+        QString title;
+        std::function<void()> choose;
+    } cases[] = {
+        {"a project just made", u"영어 회화 스터디"_s,
+            [this] { ProjectMenu::addProject(u"영어 회화 스터디"_s, m_environment); }},
+        {"a project chosen from elsewhere", u"이사 체크리스트"_s,
+            [this] { m_state->setTaskFilter(TaskFilter::project(named(u"이사 체크리스트"_s)->uid())); }},
+        {"back to the first list", u"오늘"_s, [this] { m_state->setTaskFilter(TaskFilter::today()); }},
+    };
     open(900);
     m_screen->resize(760, 800);
-    ASSERT_TRUE(pane().chipRow()->isVisible());
-    const auto *strip = pane().chipRow()->findChild<SidewaysScroll *>();
-    ASSERT_TRUE(strip);
-    ASSERT_TRUE(strip->fadesRight()) << "the row is longer than its room";
-    QTest::mouseClick(pane().addProjectChip(), Qt::LeftButton);
-    type(pane().chipProjectField(), u"영어 회화 스터디"_s);
-    QTest::keyClick(pane().chipProjectField(), Qt::Key_Return);
     QCoreApplication::processEvents();
-    const FilterChip *made = nullptr;
-    for (const FilterChip *chip : pane().chips()) {
-        if (chip->isVisible() && chip->text() == u"영어 회화 스터디"_s)
-            made = chip;
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    auto *strip = pane().chipRow()->findChild<SidewaysScroll *>();
+    ASSERT_TRUE(strip);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        strip->horizontalScrollBar()->setValue(
+            c.title == u"오늘"_s ? strip->horizontalScrollBar()->maximum() : 0);
+        c.choose();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(strip->fadesLeft() || strip->fadesRight()) << "the row is longer than its room";
+        const FilterChip *chosen = nullptr;
+        for (const FilterChip *chip : pane().chips()) {
+            if (chip->isVisible() && chip->text() == c.title)
+                chosen = chip;
+        }
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(chosen->isSelected());
+        const QRect shown(chosen->mapTo(strip->viewport(), QPoint()), chosen->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown));
     }
-    ASSERT_TRUE(made);
-    EXPECT_TRUE(made->isSelected());
-    const QRect shown(made->mapTo(strip->viewport(), QPoint()), made->size());
-    EXPECT_TRUE(strip->viewport()->rect().contains(shown));
 }
 
 TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
