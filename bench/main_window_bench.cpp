@@ -85,6 +85,8 @@ public:
         if (!m_app)
             qFatal("cannot start the program: %s", qPrintable(error));
         m_app->showMainWindow();
+        // At its designed size, as on a desktop that has room for it (the test screen is smaller).
+        m_app->mainWindow()->resize(MainWindow::defaultWindowSize);
         if (afterShow) {
             afterShow(*m_app);
             return;

@@ -298,6 +298,12 @@ void BrindlewickApp::showMainWindow()
         m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+    // A settings window opened while the main window was closed is tied to it now, so that the
+    // main window never comes up over it.
+    if (m_settingsWindow && m_settingsWindow->isVisible()) {
+        m_settingsWindow->setTransientFor(m_mainWindow.get());
+        m_settingsWindow->raise();
+    }
 }
 
 void BrindlewickApp::showSettingsWindow(std::optional<SettingsSection> section)

@@ -1,5 +1,6 @@
 #include "app/settings_window.h"
 
+#include "ui/design/sheet_frame.h"
 #include "ui/design/window_placement.h"
 #include "ui/settings/settings_screen.h"
 
@@ -48,6 +49,8 @@ void SettingsWindow::placeOver(const QWidget *window)
     if (!screen)
         return;
     const QRect room = screen->availableGeometry();
+    // On a small screen the window is smaller than the settings ask, and the pane scrolls.
+    setFixedSize(SheetFrame::fitted(SettingsScreen::screenSize, room.size()));
     if (!shown) {
         move(WindowPlacement::centred(room, size(), room));
         return;

@@ -6,8 +6,8 @@
 
 class SettingsScreen;
 
-// The settings window: the settings screen without a close button, at its fixed size. Esc and
-// Ctrl+W close it.
+// The settings window: the settings screen without a close button, at its fixed size (smaller on a
+// screen without room for it). Esc and Ctrl+W close it.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT
@@ -16,8 +16,8 @@ public:
     explicit SettingsWindow(const ShellEnvironment &environment, QWidget *parent = nullptr);
 
     SettingsScreen *screen() const { return m_screen; }
-    // Moves the window, before it is shown, to stand centred over `window` (the screen's middle
-    // without one on screen), wholly on that screen.
+    // Sizes and moves the window, before it is shown, to stand centred over `window` (the screen's
+    // middle without one on screen), wholly on that screen.
     void placeOver(const QWidget *window);
     // Ties the window to `window` (none: to no window), so that the desktop keeps it in front of
     // that one and moves and minimises it along.

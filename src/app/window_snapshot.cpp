@@ -162,6 +162,8 @@ void applySize(const Defaults &defaults, Clock &clock)
         QWidget *window = wideWindow();
         if (!window)
             return;
+        // A window left maximized (kept in the copied settings) takes the size asked for as well.
+        window->showNormal();
         window->move(40, 40);
         window->resize(size);
         window->repaint();

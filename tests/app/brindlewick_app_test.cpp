@@ -30,6 +30,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -220,6 +221,79 @@ TEST_F(BrindlewickAppTest, AStoreThatCannotBeOpenedStopsStartUpAndIsLeftAsItWas)
     EXPECT_EQ(damaged.readAll(), garbage);
 }
 
+TEST_F(BrindlewickAppTest, TheMainWindowFirstOpensWithinTheScreenAndAfterwardsAsItWasLeft)
+{
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        auto app = start();
+        ASSERT_TRUE(app);
+        app->showMainWindow();
+        QApplication::processEvents();
+        const MainWindow *window = app->mainWindow();
+        // The designed size is larger than the test's screen: the window and its frame fill it.
+        const QRect inside = window->geometry();
+        const QRect outer = window->frameGeometry();
+        const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
+            outer.right() - inside.right(), outer.bottom() - inside.bottom());
+        EXPECT_EQ(inside.size(),
+            WindowPlacement::firstPlace(
+                MainWindow::defaultWindowSize, MainWindow::minimumWindowSize, frame, room)
+                .size());
+        EXPECT_TRUE(room.contains(outer));
+    }
+    const struct
+    {
+        const char *name;
+        QRect left;
+        bool maximized;
+    } cases[] = {
+        {"nominal: moved and made smaller", {30, 20, 730, 550}, false},
+        {"nominal: maximized", {30, 20, 730, 550}, true},
+        {"robustness: left where no screen shows it any more",
+            {room.right() + 2000, room.bottom() + 1500, 730, 550}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            auto app = start();
+            ASSERT_TRUE(app);
+            app->showMainWindow();
+            MainWindow *window = app->mainWindow();
+            window->showNormal();
+            window->setGeometry(c.left);
+            if (c.maximized)
+                window->showMaximized();
+            QApplication::processEvents();
+            window->close();
+        }
+        auto app = start();
+        ASSERT_TRUE(app);
+        app->showMainWindow();
+        QApplication::processEvents();
+        const MainWindow *window = app->mainWindow();
+        EXPECT_EQ(window->isMaximized(), c.maximized);
+        EXPECT_EQ(window->normalGeometry().size(), c.left.size());
+        EXPECT_TRUE(room.contains(window->normalGeometry())) << "on screen";
+        if (room.contains(c.left)) {
+            EXPECT_EQ(window->normalGeometry(), c.left);
+        }
+    }
+    // The program may also end with the window open: it is kept then as well.
+    const QRect open(40, 30, 740, 560);
+    {
+        auto app = start();
+        ASSERT_TRUE(app);
+        app->showMainWindow();
+        app->mainWindow()->showNormal();
+        app->mainWindow()->setGeometry(open);
+        QApplication::processEvents();
+    }
+    auto app = start();
+    ASSERT_TRUE(app);
+    app->showMainWindow();
+    EXPECT_EQ(app->mainWindow()->geometry(), open);
+}
+
 TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
 {
     auto app = start();
@@ -344,6 +418,22 @@ TEST_F(BrindlewickAppTest, TheCalendarAccessLinkOpensOurOwnSettingsWindow)
     ASSERT_TRUE(app->settingsWindow());
     EXPECT_TRUE(app->settingsWindow()->isVisible());
     EXPECT_EQ(app->settingsWindow()->screen()->section(), SettingsSection::calendars);
+}
+
+// Opened from the tray while the main window is closed, the settings window is tied to the main
+// window once that shows, so that the main window cannot come up over it; it fits the screen.
+TEST_F(BrindlewickAppTest, TheMainWindowShownLaterNeverHidesTheSettingsWindow)
+{
+    auto app = start();
+    ASSERT_TRUE(app);
+    app->showSettingsWindow();
+    SettingsWindow *settings = app->settingsWindow();
+    ASSERT_TRUE(settings->isVisible());
+    EXPECT_FALSE(settings->windowHandle()->transientParent());
+    const QRect room = settings->windowHandle()->screen()->availableGeometry();
+    EXPECT_TRUE(room.contains(settings->frameGeometry()));
+    app->showMainWindow();
+    EXPECT_EQ(settings->windowHandle()->transientParent(), app->mainWindow()->windowHandle());
 }
 
 TEST_F(BrindlewickAppTest, SignInOpensTheSettingsOnTheSignInPageCentredOverTheMainWindow)

@@ -3,16 +3,24 @@
 #include "ui/design/theme_scope.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <tuple>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -206,5 +214,57 @@ TEST(MonoStyle, AComboBoxListHoldsItsLongestEntry)
         const QRect first = list->visualRect(list->model()->index(0, 0));
         EXPECT_GE(first.width(), list->fontMetrics().horizontalAdvance(box->itemText(0)));
         box->hidePopup();
+    }
+}
+
+// Scrolling a form past a picker leaves its value alone; the picker that has the keyboard turns.
+TEST(MonoStyle, TheWheelOverAPickerWithoutFocusScrollsTheForm)
+{
+    MonoStyle style;
+    QScrollArea area;
+    auto *form = new QWidget;
+    auto *column = new QVBoxLayout(form);
+    auto *combo = new QComboBox(form);
+    combo->addItems({u"헬스"_s, u"걷기"_s, u"수영"_s});
+    auto *spin = new QSpinBox(form);
+    spin->setValue(5);
+    auto *date = new QDateEdit(QDate(2026, 2, 24), form);
+    auto *focusHolder = new QLineEdit(form);
+    column->addWidget(combo);
+    column->addWidget(spin);
+    column->addWidget(date);
+    column->addWidget(focusHolder);
+    column->addSpacing(2000);
+    area.setWidget(form);
+    area.setWidgetResizable(true);
+    area.resize(300, 300);
+    for (QWidget *widget : std::initializer_list<QWidget *>{&area, form, combo, spin, date, focusHolder})
+        widget->setStyle(&style);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    QApplication::setActiveWindow(&area);
+
+    const auto state = [&] { return std::tuple(combo->currentIndex(), spin->value(), date->date()); };
+    const auto wheelDown = [](QWidget *over) {
+        const QPointF at = QRectF(over->rect()).center();
+        QWheelEvent wheel(
+            at, over->mapToGlobal(at), {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(over, &wheel);
+    };
+    for (QWidget *picker : std::initializer_list<QWidget *>{combo, spin, date}) {
+        SCOPED_TRACE(picker->metaObject()->className());
+        EXPECT_EQ(picker->focusPolicy(), Qt::StrongFocus) << "the wheel gives it no focus";
+        focusHolder->setFocus();
+        area.verticalScrollBar()->setValue(0);
+        const auto before = state();
+        wheelDown(picker);
+        EXPECT_EQ(state(), before);
+        EXPECT_GT(area.verticalScrollBar()->value(), 0) << "the form scrolled";
+
+        picker->setFocus();
+        area.verticalScrollBar()->setValue(0);
+        wheelDown(picker);
+        EXPECT_NE(state(), before) << "with the keyboard the picker turns";
+        EXPECT_EQ(area.verticalScrollBar()->value(), 0);
     }
 }

@@ -30,3 +30,37 @@ TEST(WindowPlacement, CentresOverTheWindowAndKeepsTheFrameOnScreen)
         EXPECT_EQ(c.room.contains(QRect(at, settings)), fits) << "wholly on screen when it fits";
     }
 }
+
+TEST(WindowPlacement, OpensAtTheDesignedSizeWithinTheScreensFreeArea)
+{
+    const QSize designed{1280, 800};
+    const QSize minimum{720, 540};
+    const QMargins titleBar{1, 24, 1, 1};
+    const struct
+    {
+        const char *name;
+        QRect room;
+        QMargins frame;
+        QRect inside;
+    } cases[] = {
+        {"nominal: a large screen keeps the designed size, centred", {0, 0, 1920, 1080}, {},
+            {320, 140, 1280, 800}},
+        {"nominal: the frame is centred with the window", {0, 0, 1920, 1080}, titleBar,
+            {320, 151, 1280, 800}},
+        {"nominal: 1440x900 below a top panel", {0, 28, 1440, 872}, titleBar, {80, 75, 1280, 800}},
+        {"nominal: 1000x700 shrinks to the room less the frame", {0, 0, 1000, 700}, titleBar,
+            {1, 24, 998, 675}},
+        {"nominal: a second screen", {1920, 0, 1000, 700}, {}, {1920, 0, 1000, 700}},
+        {"robustness: 720x540 with a panel keeps the minimum, title bar on screen", {0, 0, 720, 510},
+            titleBar, {1, 24, 720, 540}},
+        {"robustness: smaller than the minimum", {0, 0, 640, 480}, {}, {0, 0, 720, 540}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QRect inside = WindowPlacement::firstPlace(designed, minimum, c.frame, c.room);
+        EXPECT_EQ(inside, c.inside);
+        const QRect outer = inside.marginsAdded(c.frame);
+        const bool fits = outer.width() <= c.room.width() && outer.height() <= c.room.height();
+        EXPECT_EQ(c.room.contains(outer), fits) << "wholly on screen when it fits";
+    }
+}

@@ -10,6 +10,7 @@
 #include "ui/calendar/month_screen.h"
 #include "ui/design/layout_scope.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/diet/diet_screen.h"
 #include "ui/focus/focus_screen.h"
 #include "ui/notes/markdown_editor.h"
@@ -26,6 +27,8 @@
 #include "ui/tasks/tasks_screen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
@@ -459,6 +462,49 @@ TEST_F(MonoRootViewTest, PresentsTheSettingsSheetAndForgetsItWhenClosed)
     QTest::mouseClick(settings->closeButton(), Qt::LeftButton);
     EXPECT_FALSE(m_state->sheet());
     EXPECT_FALSE(root->sheetDialog());
+}
+
+// Over the smallest window a sheet is made smaller than it asks: it stands inside the window with
+// its buttons in view, and its body scrolls; a sheet follows the window made smaller under it.
+TEST_F(MonoRootViewTest, EverySheetFitsTheSmallestWindowWithItsButtonsInView)
+{
+    QWidget window;
+    auto *root = new MonoRootView(m_environment, &window);
+    window.resize(1440, 900);
+    window.show();
+    const struct
+    {
+        const char *name;
+        SheetKind sheet;
+        std::function<QList<QWidget *>(QDialog *)> buttons;
+    } cases[] = {
+        {"settings", SheetKind::settings(),
+            [](QDialog *dialog) -> QList<QWidget *> {
+                return {dialog->findChild<SettingsScreen *>()->closeButton()};
+            }},
+        {"new event", SheetKind::newEvent(Dates::at(m_state->selectedDate(), 9, 0)),
+            [](QDialog *dialog) -> QList<QWidget *> {
+                const auto *editor = dialog->findChild<EventEditorView *>();
+                return {editor->cancelButton(), editor->saveButton()};
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_state->setSheet(c.sheet);
+        QDialog *dialog = root->sheetDialog();
+        ASSERT_TRUE(dialog);
+        window.resize(SheetFrame::smallestWindow);
+        QApplication::processEvents();
+        EXPECT_LE(dialog->width(), window.width() - 2 * SheetFrame::margin);
+        EXPECT_LE(dialog->height(), window.height() - 2 * SheetFrame::margin);
+        for (QWidget *button : c.buttons(dialog)) {
+            ASSERT_TRUE(button);
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint()), button->size())));
+        }
+        m_state->setSheet(std::nullopt);
+        window.resize(1440, 900);
+    }
 }
 
 TEST_F(MonoRootViewTest, ANewEventSheetWithoutAnEndGivesTheEditorNone)

@@ -20,6 +20,7 @@
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <utility>
 
@@ -240,6 +241,44 @@ TEST_F(CalendarScreenTest, AClickMovesTheOutlineOnScreenWithTheDayPanel)
         // What the kept page shows, painted a cell at a time, is what a page painted whole shows.
         const auto whole = screen();
         EXPECT_EQ(grid->grab().toImage(), month(*whole)->grid()->grab().toImage());
+    }
+}
+
+// The outline stands over the grid lines along the cell's right and bottom edges, at a whole
+// number of pixels however the columns divide the width, when the page is painted whole and when
+// the selection comes back to the day alone.
+TEST_F(CalendarScreenTest, TheSelectedDayIsOutlinedOnAllFourSides)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto shown = screen();
+    const QColor accent = ThemeScope::of(shown.get()).accent;
+    for (const int width : {720, 1000, 1440}) {
+        SCOPED_TRACE(width);
+        shown->resize(width, 700);
+        m_state->setSelectedDate(at(3, 18));
+        for (const char *painted : {"whole", "the day alone"}) {
+            SCOPED_TRACE(painted);
+            MonthScreen *page = month(*shown);
+            settle(*page);
+            QCoreApplication::processEvents();
+            MonthGridView *grid = page->grid();
+            const QRectF cell = grid->cellRect(int(grid->days().indexOf(at(3, 18))));
+            const QImage image = grid->grab().toImage();
+            const int left = int(std::ceil(cell.left() - 0.5));
+            const int top = int(std::ceil(cell.top() - 0.5));
+            const int right = int(std::ceil(cell.right() - 0.5)) - 1;
+            const int bottom = int(std::ceil(cell.bottom() - 0.5)) - 1;
+            const QPoint middle = cell.center().toPoint();
+            EXPECT_EQ(image.pixelColor(left, middle.y()), accent) << "left";
+            EXPECT_EQ(image.pixelColor(right, middle.y()), accent) << "right";
+            EXPECT_EQ(image.pixelColor(middle.x(), top), accent) << "top";
+            EXPECT_EQ(image.pixelColor(middle.x(), bottom), accent) << "bottom";
+            EXPECT_NE(image.pixelColor(right + 1, middle.y()), accent) << "one pixel wide";
+            m_state->setSelectedDate(at(3, 20));
+            settle(*page);
+            QCoreApplication::processEvents();
+            m_state->setSelectedDate(at(3, 18));
+        }
     }
 }
 

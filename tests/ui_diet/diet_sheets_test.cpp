@@ -8,6 +8,7 @@
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/number_field.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/tone_label.h"
 #include "ui/diet/analysis_overlay.h"
 #include "ui/diet/diet_fields.h"
@@ -86,6 +87,16 @@ protected:
             .seq = std::nullopt};
         ASSERT_EQ(SyncMapper::apply({tombstone}, *m_context, m_reminders).size(), 1);
         ASSERT_TRUE(m_context->save());
+    }
+    // A stored goal from 5 January to 30 March, so that the tab shows its dashboard.
+    void storeGoal()
+    {
+        auto profile = std::make_unique<DietProfile>();
+        profile->setUid(Diet::profileID);
+        profile->setStartDate(Dates::make(2026, 1, 5));
+        profile->setEndDate(Dates::make(2026, 3, 30));
+        m_context->insert(std::move(profile));
+        m_context->save();
     }
     QList<DietLog *> logs(DietLog::Kind kind) const
     {
@@ -360,12 +371,7 @@ TEST_F(DietSheetsTest, TabOpensOneSheetAtATime)
 
 TEST_F(DietSheetsTest, EachSheetOpensWithTheKeyboardOnItsFirstField)
 {
-    auto profile = std::make_unique<DietProfile>();
-    profile->setUid(Diet::profileID);
-    profile->setStartDate(Dates::make(2026, 1, 5));
-    profile->setEndDate(Dates::make(2026, 3, 30));
-    m_context->insert(std::move(profile));
-    m_context->save();
+    storeGoal();
     DietScreen screen(m_environment);
     screen.resize(900, 800);
     screen.show();
@@ -412,6 +418,49 @@ TEST_F(DietSheetsTest, EachSheetOpensWithTheKeyboardOnItsFirstField)
         }
         EXPECT_EQ(field->text(), c.typed);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
+    }
+}
+
+// In the smallest window each sheet stands inside the window with its buttons in view, the form
+// scrolling above them.
+TEST_F(DietSheetsTest, EachSheetFitsTheSmallestWindow)
+{
+    storeGoal();
+    DietScreen screen(m_environment);
+    screen.resize(SheetFrame::smallestWindow);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const struct
+    {
+        const char *sheet;
+        std::function<void()> open;
+        std::function<QList<QWidget *>(QDialog *)> buttons;
+    } cases[] = {
+        {"goal setup", [&] { screen.openSetup(); },
+            [](QDialog *d) -> QList<QWidget *> {
+                const auto *sheet = d->findChild<DietSetupSheet *>();
+                return {sheet->cancelButton(), sheet->saveButton()};
+            }},
+        {"new meal", [&] { screen.mealsCard()->manualButton()->click(); },
+            [](QDialog *d) -> QList<QWidget *> {
+                const auto *sheet = d->findChild<MealEditorSheet *>();
+                return {sheet->cancelButton(), sheet->saveButton()};
+            }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        c.open();
+        QDialog *dialog = screen.sheet();
+        ASSERT_TRUE(dialog);
+        QApplication::processEvents();
+        EXPECT_LE(dialog->height(), screen.height() - 2 * SheetFrame::margin);
+        EXPECT_LE(dialog->width(), screen.width() - 2 * SheetFrame::margin);
+        for (QWidget *button : c.buttons(dialog)) {
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(dialog->rect().contains(QRect(button->mapTo(dialog, QPoint()), button->size())));
+        }
+        dialog->close();
         ASSERT_TRUE(QTest::qWaitFor([&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); }));
     }
 }

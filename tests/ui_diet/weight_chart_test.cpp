@@ -181,3 +181,43 @@ TEST_F(WeightChartTest, DrawsInTheColoursOfTheThemeAroundIt)
     // Dark green is the lighter accent.
     EXPECT_EQ(Theme::make(true, AccentChoice::green, SurfaceTheme::mono).accent, QColor(0x3D, 0xCB, 0x92));
 }
+
+TEST_F(WeightChartTest, LabelsEachDateTickWithItsDayInTheUsersZone)
+{
+    const QByteArray saved = qgetenv("TZ");
+    const struct
+    {
+        const char *name;
+        const char *zone;
+        QDate start;
+        QDate end;
+        QStringList labels;
+    } cases[] = {
+        // Local midnight in Seoul is the day before in UTC.
+        {"a plan from midnight", "Asia/Seoul", {2026, 2, 24}, {2026, 5, 19},
+            {u"2. 24."_s, u"3. 24."_s, u"4. 21."_s, u"5. 19."_s}},
+        // Summer time starts on 29 March: the plan is an hour short of 35 days.
+        {"across the start of summer time", "Europe/Berlin", {2026, 3, 2}, {2026, 4, 6},
+            {u"3. 2."_s, u"3. 13."_s, u"3. 25."_s, u"4. 6."_s}},
+        // It ends on 1 November, so the third tick falls at 23:40 on the 2nd.
+        {"across its end", "America/New_York", {2026, 10, 20}, {2026, 11, 10},
+            {u"10. 20."_s, u"10. 27."_s, u"11. 2."_s, u"11. 10."_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TZ", c.zone);
+        const auto p = profile();
+        p->setStartDate(Dates::make(c.start.year(), c.start.month(), c.start.day()));
+        p->setEndDate(Dates::make(c.end.year(), c.end.month(), c.end.day()));
+        const QList<DietLog *> points{weight(p->startDate(), 79.5)};
+        const WeightChartData::Geometry chart
+            = WeightChartData::geometry(WeightChartData::series(*p, points, p->startDate()),
+                QSizeF(600, WeightChart::chartHeight), QFontMetricsF(DesignFont::mono(10)));
+        QStringList labels;
+        for (const WeightChartData::Tick &tick : chart.dateTicks)
+            labels.append(tick.label);
+        EXPECT_EQ(labels, c.labels);
+    }
+    qputenv("TZ", saved);
+    EXPECT_EQ(WeightChartData::dayLabel(QDateTime()), QString());
+}

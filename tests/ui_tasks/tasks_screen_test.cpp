@@ -11,6 +11,7 @@
 #include "transfer/qstring_printing.h"
 #include "ui/design/ghost_button.h"
 #include "ui/design/mono_empty_state.h"
+#include "ui/design/sideways_scroll.h"
 #include "ui/tasks/project_menu.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_context_menu.h"
@@ -27,6 +28,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -539,6 +541,12 @@ TEST_F(TasksScreenTest, SidebarShowsListsAndMakesProjects)
         (QStringList{
             u"오늘 0"_s, u"7일 이내 0"_s, u"수신함 0"_s, u"기한 지남 0"_s, u"전체 0"_s, u"완료됨 "_s}));
     EXPECT_EQ(TaskSidebar::hint(), u"Ctrl+N 새 할 일 · Ctrl+1-4 탭"_s);
+    // Under the lists it takes one line, whole shortcuts only, from the first.
+    const QLabel *hint = sidebar.hintLabel();
+    EXPECT_TRUE(TaskSidebar::hint().startsWith(hint->text()));
+    EXPECT_TRUE(hint->text().startsWith(u"Ctrl+N 새 할 일"_s));
+    EXPECT_LE(hint->fontMetrics().horizontalAdvance(hint->text()), hint->contentsRect().width());
+    EXPECT_LT(hint->contentsRect().height(), 2 * hint->fontMetrics().lineSpacing());
     QTest::mouseClick(sidebar.rows().at(2), Qt::LeftButton);
     EXPECT_EQ(m_state->taskFilter(), TaskFilter::inbox());
     EXPECT_TRUE(sidebar.rows().at(2)->isSelected());
@@ -687,6 +695,49 @@ TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
         const FilterChip *first = pane().chips().first();
         const auto *strip = pane().chipRow()->findChild<QScrollArea *>();
         const QRect shown(first->mapTo(strip->viewport(), QPoint()), first->size());
+        EXPECT_TRUE(strip->viewport()->rect().contains(shown));
+    }
+}
+
+// The chip of the list shown comes into view, wherever in the row it stands, however the list
+// was chosen.
+TEST_F(TasksScreenTest, TheChipRowScrollsToTheListShown)
+{
+    for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
+        m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+    const struct
+    {
+        const char *name;
+        QString title;
+        std::function<void()> choose;
+    } cases[] = {
+        {"a project just made", u"영어 회화 스터디"_s,
+            [this] { ProjectMenu::addProject(u"영어 회화 스터디"_s, m_environment); }},
+        {"a project chosen from elsewhere", u"이사 체크리스트"_s,
+            [this] { m_state->setTaskFilter(TaskFilter::project(named(u"이사 체크리스트"_s)->uid())); }},
+        {"back to the first list", u"오늘"_s, [this] { m_state->setTaskFilter(TaskFilter::today()); }},
+    };
+    open(900);
+    m_screen->resize(760, 800);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    auto *strip = pane().chipRow()->findChild<SidewaysScroll *>();
+    ASSERT_TRUE(strip);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        strip->horizontalScrollBar()->setValue(
+            c.title == u"오늘"_s ? strip->horizontalScrollBar()->maximum() : 0);
+        c.choose();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(strip->fadesLeft() || strip->fadesRight()) << "the row is longer than its room";
+        const FilterChip *chosen = nullptr;
+        for (const FilterChip *chip : pane().chips()) {
+            if (chip->isVisible() && chip->text() == c.title)
+                chosen = chip;
+        }
+        ASSERT_TRUE(chosen);
+        EXPECT_TRUE(chosen->isSelected());
+        const QRect shown(chosen->mapTo(strip->viewport(), QPoint()), chosen->size());
         EXPECT_TRUE(strip->viewport()->rect().contains(shown));
     }
 }

@@ -80,6 +80,11 @@ inline const Setting<QString> syncSupportEmail{"syncSupportEmail"_L1}; // the co
 // The password the server gives accounts an administrator made; empty leaves it unnamed.
 inline const Setting<QString> syncInitialPassword{"syncInitialPassword"_L1};
 
+// Windows
+// The main window's size, place and maximized state as it was last left (the Base64 text of what
+// QWidget::saveGeometry gives).
+inline const Setting<QString> mainWindowGeometry{"mainWindowGeometry"_L1};
+
 // What the program did on its own, so it does it once
 inline const Setting<bool> didInsertSampleData{"didInsertSampleData"_L1, false};
 // "yyyy-MM-dd|UPPER-UUID|start minutes" of today's study tasks made.
@@ -168,6 +173,7 @@ template <class Visit> void forEach(Visit &&visit)
     visit(briefingMinute);
     visit(syncSupportEmail);
     visit(syncInitialPassword);
+    visit(mainWindowGeometry);
     visit(didInsertSampleData);
     visit(studyMadeTasks);
     visit(dietMadeWorkout);

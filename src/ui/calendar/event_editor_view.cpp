@@ -13,6 +13,7 @@
 #include "ui/design/mono_segmented.h"
 #include "ui/design/mono_toggle.h"
 #include "ui/design/section_label.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/wrapped_text.h"
 
@@ -153,7 +154,8 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
           CalendarSettings::defaultEventMinutes(*environment.defaults), existing, initialStart, initialEnd,
           initialAllDay)
 {
-    setFixedSize(sheetSize);
+    setMinimumSize(SheetFrame::least(sheetSize));
+    resize(sheetSize);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

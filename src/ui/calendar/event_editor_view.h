@@ -17,7 +17,8 @@ class QLineEdit;
 class QPlainTextEdit;
 class WrappedLabel;
 
-// The sheet that creates a calendar event or edits (or deletes) an existing one, 480 × 600. It
+// The sheet that creates a calendar event or edits (or deletes) an existing one, 480 × 600 where the
+// window has room (its form scrolls below the buttons in a smaller one). It
 // shows the form of an EventEditorModel; an event of a read-only calendar is shown but can be
 // neither saved nor deleted. It closes itself through closeRequested().
 class EventEditorView : public QWidget

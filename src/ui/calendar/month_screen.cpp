@@ -135,15 +135,13 @@ void MonthGridView::paintEvent(QPaintEvent *)
         for (const int index : std::as_const(m_stale)) {
             if (index < 0 || index >= m_days.size() || index >= m_slices.size())
                 continue;
-            // The pixels whose centres lie in the cell, as a fill of the whole page gives them.
-            const QRectF cell = cellRect(index);
-            const QRect pixels(QPoint(int(std::ceil(cell.left() - 0.5)), int(std::ceil(cell.top() - 0.5))),
-                QPoint(int(std::ceil(cell.right() - 0.5)) - 1, int(std::ceil(cell.bottom() - 0.5)) - 1));
+            const QRect pixels = cellPixels(index);
             onPicture.save();
             onPicture.setClipRect(pixels);
             onPicture.fillRect(pixels, theme.bg);
             paintCell(onPicture, index, theme);
             paintLines(onPicture, theme);
+            paintOutline(onPicture, index, theme);
             onPicture.restore();
         }
     }
@@ -167,6 +165,8 @@ void MonthGridView::paintPage(QPainter &painter, const Theme &theme) const
     for (int i = 0; i < m_days.size() && i < m_slices.size(); ++i)
         paintCell(painter, i, theme);
     paintLines(painter, theme);
+    for (int i = 0; i < m_days.size() && i < m_slices.size(); ++i)
+        paintOutline(painter, i, theme);
 }
 
 void MonthGridView::paintLines(QPainter &painter, const Theme &theme) const
@@ -183,6 +183,37 @@ void MonthGridView::paintLines(QPainter &painter, const Theme &theme) const
     }
 }
 
+bool MonthGridView::inShownMonth(const QDateTime &day) const
+{
+    const Dates::Components shown = Dates::components(m_monthStart);
+    const Dates::Components of = Dates::components(day);
+    return of.month == shown.month && of.year == shown.year;
+}
+
+void MonthGridView::paintOutline(QPainter &painter, int index, const Theme &theme) const
+{
+    const QDateTime &day = m_days[index];
+    if (!Dates::isSameDay(m_environment.appState->selectedDate(), day)
+        || Dates::isSameDay(m_environment.clock->now(), day))
+        return;
+    // Whole pixels, so that every side is one pixel wide at any fraction of a column's width.
+    const QRect pixels = cellPixels(index);
+    painter.save();
+    painter.setOpacity(inShownMonth(day) ? 1.0 : 0.4);
+    painter.fillRect(QRect(pixels.topLeft(), QSize(pixels.width(), 1)), theme.accent);
+    painter.fillRect(QRect(pixels.bottomLeft(), QSize(pixels.width(), 1)), theme.accent);
+    painter.fillRect(QRect(pixels.topLeft(), QSize(1, pixels.height())), theme.accent);
+    painter.fillRect(QRect(pixels.topRight(), QSize(1, pixels.height())), theme.accent);
+    painter.restore();
+}
+
+QRect MonthGridView::cellPixels(int index) const
+{
+    const QRectF cell = cellRect(index);
+    return {QPoint(int(std::ceil(cell.left() - 0.5)), int(std::ceil(cell.top() - 0.5))),
+        QPoint(int(std::ceil(cell.right() - 0.5)) - 1, int(std::ceil(cell.bottom() - 0.5)) - 1)};
+}
+
 void MonthGridView::paintCell(QPainter &painter, int index, const Theme &theme) const
 {
     const QDateTime &day = m_days[index];
@@ -190,19 +221,13 @@ void MonthGridView::paintCell(QPainter &painter, int index, const Theme &theme) 
     const QRectF cell = cellRect(index);
     const bool selected = Dates::isSameDay(m_environment.appState->selectedDate(), day);
     const bool today = Dates::isSameDay(m_environment.clock->now(), day);
-    const bool inMonth = Dates::components(day).month == Dates::components(m_monthStart).month
-        && Dates::components(day).year == Dates::components(m_monthStart).year;
 
     painter.save();
-    painter.setOpacity(inMonth ? 1.0 : 0.4);
+    painter.setOpacity(inShownMonth(day) ? 1.0 : 0.4);
     if (today)
         painter.fillRect(cell, theme.sel);
     else if (selected)
         painter.fillRect(cell, theme.hover);
-    if (selected && !today) {
-        painter.setPen(QPen(theme.accent, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.drawRect(cell.adjusted(0.5, 0.5, -0.5, -0.5));
-    }
 
     const QFont numberFont = DesignFont::mono(12, today ? QFont::Bold : QFont::Normal);
     painter.setFont(numberFont);

@@ -67,6 +67,12 @@ private:
     void paintPage(QPainter &painter, const Theme &theme) const;
     void paintLines(QPainter &painter, const Theme &theme) const;
     void paintCell(QPainter &painter, int index, const Theme &theme) const;
+    // The selected day's outline, over the grid lines along its cell's edges; nothing for another day.
+    void paintOutline(QPainter &painter, int index, const Theme &theme) const;
+    bool inShownMonth(const QDateTime &day) const;
+    // The pixels whose centres lie in the cell, as a fill of the whole page gives them; its right
+    // column and bottom row are the grid lines.
+    QRect cellPixels(int index) const;
 
     ShellEnvironment m_environment;
     QList<QDateTime> m_days;

@@ -6,7 +6,9 @@
 #include "ui/design/theme_scope.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QMenu>
@@ -14,11 +16,30 @@
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <QWheelEvent>
 #include <climits>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A control the wheel turns: a combo box or a spin box (date and time pickers among them).
+bool turnsWithTheWheel(const QWidget *widget)
+{
+    return qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
+// The scrolling form around `widget`, or null.
+QAbstractScrollArea *scrollingForm(const QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *area = qobject_cast<QAbstractScrollArea *>(up))
+            return area;
+        if (up->isWindow())
+            break;
+    }
+    return nullptr;
+}
 
 // Menu items: the text 12 in from either side, a column for check marks when any item has one,
 // at least 32 between a title and its shortcut.
@@ -233,21 +254,39 @@ void MonoStyle::polish(QWidget *widget)
         widget->setFont(itemFont());
     // Qt widens a combo box's pop-up list to the entries measured in the box's font: drawn in
     // another, the longest entry is cut.
-    if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+    if (auto *combo = qobject_cast<QComboBox *>(widget))
         combo->view()->setFont(combo->font());
-        combo->installEventFilter(this);
+    // The wheel gives these no focus, so that scrolling a form over one leaves it as it was.
+    if (turnsWithTheWheel(widget)) {
+        if (widget->focusPolicy() == Qt::WheelFocus)
+            widget->setFocusPolicy(Qt::StrongFocus);
+        widget->installEventFilter(this);
     }
 }
 
 void MonoStyle::unpolish(QWidget *widget)
 {
-    if (qobject_cast<QComboBox *>(widget))
+    if (turnsWithTheWheel(widget))
         widget->removeEventFilter(this);
     QProxyStyle::unpolish(widget);
 }
 
 bool MonoStyle::eventFilter(QObject *watched, QEvent *event)
 {
+    // Inside a scrolling form the wheel turns a control only while it has the keyboard; otherwise
+    // it scrolls the form.
+    if (event->type() == QEvent::Wheel) {
+        const auto *control = static_cast<QWidget *>(watched);
+        QAbstractScrollArea *form = control->hasFocus() ? nullptr : scrollingForm(control);
+        if (form) {
+            const auto *wheel = static_cast<QWheelEvent *>(event);
+            QWheelEvent passed(form->viewport()->mapFromGlobal(wheel->globalPosition()),
+                wheel->globalPosition(), wheel->pixelDelta(), wheel->angleDelta(), wheel->buttons(),
+                wheel->modifiers(), wheel->phase(), wheel->inverted(), wheel->source());
+            QApplication::sendEvent(form->viewport(), &passed);
+            return true;
+        }
+    }
     if (event->type() == QEvent::FontChange) {
         if (auto *combo = qobject_cast<QComboBox *>(watched))
             combo->view()->setFont(combo->font());

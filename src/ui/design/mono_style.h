@@ -10,7 +10,9 @@
 // a rounded `line` outline, the text 10 in from the left and clear of the arrows, which stand in a
 // column of their own; a combo box's text ends in "…" where the box is too narrow for it. A checked
 // tool button on a dark surface is filled in `line`. A combo box's pop-up list is in the box's own
-// type, the one Qt sizes the list by. Everything else is Fusion's.
+// type, the one Qt sizes the list by. Inside a scrolling form, the wheel over a spin or combo box
+// that does not have the keyboard scrolls the form instead of changing the value (the wheel gives
+// them no focus). Everything else is Fusion's.
 // The program sets it as the application's style.
 class MonoStyle : public QProxyStyle
 {

@@ -3,6 +3,7 @@
 #include "ui/design/theme_scope.h"
 
 #include <QCoreApplication>
+#include <QLayout>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScrollBar>
@@ -69,6 +70,16 @@ void SidewaysScroll::setSurface(QColor Theme::*surface)
 {
     m_left->setSurface(surface);
     m_right->setSurface(surface);
+}
+
+void SidewaysScroll::reveal(QWidget *control)
+{
+    // A control just added is not laid out yet, nor the strip widened for it.
+    if (QLayout *layout = widget() ? widget()->layout() : nullptr)
+        layout->activate();
+    QEvent relayout(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(this, &relayout);
+    ensureWidgetVisible(control, fadeWidth, 0);
 }
 
 bool SidewaysScroll::fadesLeft() const

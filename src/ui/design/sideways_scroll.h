@@ -22,6 +22,10 @@ public:
     // The surface the strip lies on, that its edges fade into: the theme's `bg` unless set.
     void setSurface(QColor Theme::*surface);
 
+    // Scrolls the least that shows `control` (a control of the strip, also one just added) wholly,
+    // clear of the fades.
+    void reveal(QWidget *control);
+
     // Whether an edge fades now: there is more of the strip beyond it.
     bool fadesLeft() const;
     bool fadesRight() const;

@@ -14,4 +14,11 @@ QPoint centred(const QRect &over, const QSize &frame, const QRect &room)
         fit(centre.y() - (frame.height() - 1) / 2, frame.height(), room.y(), room.height())};
 }
 
+QRect firstPlace(const QSize &designed, const QSize &minimum, const QMargins &frame, const QRect &room)
+{
+    const QSize inside = designed.boundedTo(room.size().shrunkBy(frame)).expandedTo(minimum);
+    const QPoint outer = centred(room, inside.grownBy(frame), room);
+    return {outer + QPoint(frame.left(), frame.top()), inside};
+}
+
 } // namespace WindowPlacement

@@ -13,6 +13,7 @@
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_style.h"
 #include "ui/design/screen_header_row.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
@@ -45,13 +46,6 @@
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using Tone = ToneLabel::Tone;
-
-namespace {
-
-// The least room left around a sheet inside the window.
-constexpr int sheetMargin = 24;
-
-} // namespace
 
 DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
@@ -286,9 +280,7 @@ QDialog *DietScreen::present(QWidget *content, const QString &title)
     m_env.themes->install(dialog);
     // As large as the content asks, and the scroll bar beside it when the form scrolls, within the
     // window.
-    const QSize room = window()->size() - QSize(2 * sheetMargin, 2 * sheetMargin);
-    const QSize asked = content->sizeHint() + QSize(MonoStyle::scrollBarExtent, 0);
-    dialog->resize(asked.boundedTo(room).expandedTo(content->minimumSize()));
+    SheetFrame::fit(dialog, content->sizeHint() + QSize(MonoStyle::scrollBarExtent, 0));
     m_sheet = dialog;
     dialog->open();
     return dialog;

@@ -12,6 +12,7 @@
 #include "ui/design/mono_toggle.h"
 #include "ui/design/number_field.h"
 #include "ui/design/section_label.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/symbol_view.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
@@ -137,7 +138,7 @@ DietSetupSheet::DietSetupSheet(
     , m_save(new MonoButton(u"저장"_s, MonoButtonStyle{.filled = true, .compact = true}, this))
     , m_scroll(new QScrollArea(this))
 {
-    setMinimumSize(460, 600);
+    setMinimumSize(SheetFrame::least({460, 600}));
     m_form.load(existing, context.fetch<DietLog>(), clock.now());
     m_title->setText(DietSetupForm::title(existing));
 

@@ -12,6 +12,7 @@
 #include "ui/design/mono_segmented.h"
 #include "ui/design/number_field.h"
 #include "ui/design/section_label.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
 #include "ui/diet/diet_fields.h"
@@ -78,7 +79,7 @@ MealEditorSheet::MealEditorSheet(
     , m_cancel(new MonoButton(u"취소"_s, plain, this))
     , m_save(new MonoButton(u"저장"_s, MonoButtonStyle{.filled = true, .compact = true}, this))
 {
-    setMinimumSize(420, 520);
+    setMinimumSize(SheetFrame::least({420, 520}));
     m_title->setText(m_draft.existing ? u"식사 수정"_s : u"식사 기록"_s);
     m_badge->setText(u"AI 예상"_s);
     m_badge->setVisible(m_draft.source == u"ai"_s);

@@ -1,6 +1,7 @@
 #include "ui/diet/weight_chart_data.h"
 
 #include "core/diet/diet.h"
+#include "core/store/dates.h"
 #include "core/store/diet_log.h"
 #include "core/store/diet_profile.h"
 
@@ -82,6 +83,14 @@ Series series(const DietProfile &profile, const QList<DietLog *> &points, const 
     return out;
 }
 
+QString dayLabel(const QDateTime &moment)
+{
+    if (!moment.isValid())
+        return {};
+    const Dates::Components day = Dates::components(moment);
+    return u"%1. %2."_s.arg(day.month).arg(day.day);
+}
+
 Geometry geometry(const Series &series, const QSizeF &size, const QFontMetricsF &labels)
 {
     const auto [low, high] = series.kg;
@@ -95,7 +104,7 @@ Geometry geometry(const Series &series, const QSizeF &size, const QFontMetricsF 
     }
     const qint64 span = from.msecsTo(to);
     for (int i = 0; i < dateTicks; ++i)
-        out.dateTicks.append({0, from.addMSecs(span * i / (dateTicks - 1)).toString(u"M. d."_s)});
+        out.dateTicks.append({0, dayLabel(from.addMSecs(span * i / (dateTicks - 1)))});
 
     // A date label is centred on its tick, so the ends keep half a label of room; the kilogram
     // labels are centred on theirs, so the top keeps half a line, and the dates start below the

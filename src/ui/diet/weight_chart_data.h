@@ -55,11 +55,15 @@ struct Tick
     bool operator==(const Tick &) const = default;
 };
 
+// The label of a date tick: the month and day ("3. 5.") of the moment's day in the user's zone
+// (stored moments are kept in UTC, whose day can be the one before); empty for an invalid moment.
+QString dayLabel(const QDateTime &moment);
+
 // The series laid out in a chart of `size` pixels whose axis labels are set in `labels`: the plot
 // rectangle, the goal line and the weights in its coordinates, the kilogram ticks from the top
-// down ("81.0") and the date ticks from left to right ("1. 5."). The kilogram labels stand left of
-// the plot, centred on their ticks, and the dates below them, from `dateLabelsTop`; the plot keeps
-// a dot's radius of room at its free edges, so a dot at either end of the range is drawn whole.
+// down ("81.0") and the date ticks from left to right, each labelled by dayLabel(). The kilogram labels stand
+// left of the plot, centred on their ticks, and the dates below them, from `dateLabelsTop`; the plot keeps a
+// dot's radius of room at its free edges, so a dot at either end of the range is drawn whole.
 struct Geometry
 {
     QRectF plot;

@@ -6,6 +6,7 @@
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
 #include "ui/settings/account_view.h"
@@ -57,7 +58,8 @@ SettingsScreen::SettingsScreen(const ShellEnvironment &environment, bool showsCl
     , m_environment(environment)
     , m_section(SettingsSections::initial(showsClose, environment.sync->isSignedIn()))
 {
-    setFixedSize(screenSize);
+    setMinimumSize(SheetFrame::least(screenSize));
+    resize(screenSize);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

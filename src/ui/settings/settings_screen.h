@@ -11,7 +11,8 @@ class QScrollArea;
 
 // The settings, shown in the settings window (no close button) and as the main window's settings
 // sheet (with one): a header, a sidebar of the sections and the pane of the chosen section, which
-// is made afresh at every switch so that it shows what is stored. Always 880 x 620.
+// is made afresh at every switch so that it shows what is stored. 880 x 620 where there is room;
+// in a smaller window or screen the pane scrolls below the header.
 class SettingsScreen : public QWidget
 {
     Q_OBJECT

@@ -13,6 +13,7 @@
 #include "ui/calendar/event_editor_view.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_scope.h"
+#include "ui/design/sheet_frame.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
 #include "ui/diet/diet_screen.h"
@@ -241,13 +242,13 @@ void MonoRootView::presentSheet()
         connect(editor, &EventEditorView::settingsRequested, this,
             [this] { Q_EMIT settingsWindowRequested(SettingsSection::calendars); });
         dialog->setWindowTitle(editor->model().heading());
-        dialog->setFixedSize(EventEditorView::sheetSize);
+        SheetFrame::fit(dialog, EventEditorView::sheetSize);
         content = editor;
     } else {
         auto *settings = new SettingsScreen(m_environment, true, dialog);
         connect(settings, &SettingsScreen::closeRequested, dialog, &QDialog::reject);
         dialog->setWindowTitle(u"설정"_s);
-        dialog->setFixedSize(SettingsScreen::screenSize);
+        SheetFrame::fit(dialog, SettingsScreen::screenSize);
         content = settings;
     }
     layout->addWidget(content);

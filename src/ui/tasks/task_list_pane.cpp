@@ -342,6 +342,7 @@ QString TaskListPane::emptyLabel(const TaskFilter &filter)
 void TaskListPane::setShowFilterChips(bool show)
 {
     m_chipRow->setVisible(show);
+    m_revealedChip.reset();
     refreshChips();
 }
 
@@ -440,6 +441,13 @@ void TaskListPane::refreshChips()
         chip->setVisible(i < items.size());
         if (i < items.size())
             chip->set(items[i].label, items[i].filter, items[i].filter == shown);
+    }
+    // The row scrolls to the chip of a newly shown list, such as a project just made at its end.
+    for (qsizetype i = 0; i < items.size() && m_revealedChip != shown; ++i) {
+        if (items[i].filter == shown) {
+            m_chipScroll->reveal(m_chipPool[i]);
+            m_revealedChip = shown;
+        }
     }
 }
 

@@ -128,6 +128,7 @@ private:
     SidewaysScroll *m_chipScroll;
     QHBoxLayout *m_chips;
     QList<FilterChip *> m_chipPool;
+    std::optional<TaskFilter> m_revealedChip; // the filter whose chip the row last scrolled to
     FilterChip *m_addChip;
     QLineEdit *m_chipField;
     QLabel *m_title;

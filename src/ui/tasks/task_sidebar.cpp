@@ -16,6 +16,7 @@
 #include "ui/tasks/project_menu.h"
 
 #include <QBoxLayout>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,11 @@ constexpr int rowInsetX = 10;
 constexpr int rowInsetY = 6;
 constexpr int rowSpacing = 8;
 constexpr int dotSize = 6;
+// Between the shortcuts of the hint.
+QString separator()
+{
+    return u" · "_s;
+}
 constexpr qreal rowRadius = 5;
 
 QFont labelFont(bool selected)
@@ -292,13 +298,19 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     m_hint->setFont(DesignFont::mono(10));
     m_hint->setForegroundRole(QPalette::PlaceholderText);
     m_hint->setContentsMargins(18, 12, 18, 12);
-    // The Linux key names are longer than the symbols: the hint may take two lines, breaking only
-    // between its two shortcuts.
-    m_hint->setWordWrap(true);
-    QStringList parts = hint().split(u" · "_s);
-    for (QString &part : parts)
-        part.replace(u' ', QChar(0x00A0));
-    m_hint->setText(parts.join(u" · "_s));
+    // One line: the desktop's key names are longer than symbols, so the shortcuts that do not fit
+    // the column are left out from the end (the settings' shortcut list shows them all).
+    const QFontMetrics metrics(m_hint->font());
+    const QMargins padding = m_hint->contentsMargins();
+    const int room = columnWidth - padding.left() - padding.right();
+    QStringList shown;
+    for (const QString &part : hint().split(separator())) {
+        if (!shown.isEmpty()
+            && metrics.horizontalAdvance((shown + QStringList{part}).join(separator())) > room)
+            break;
+        shown.append(part);
+    }
+    m_hint->setText(shown.join(separator()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -330,7 +342,7 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
 
 QString TaskSidebar::hint()
 {
-    return Shortcuts::hint(Shortcuts::newTask()) + u" 새 할 일 · "_s
+    return Shortcuts::hint(Shortcuts::newTask()) + u" 새 할 일"_s + separator()
         + Shortcuts::hint(Shortcuts::tab(MainTab::calendar)) + u"-4 탭"_s;
 }
 

@@ -72,7 +72,9 @@ public:
     QListView *projectList() const { return m_projectList; }
     GhostButton *addButton() const { return m_addButton; }
     QLineEdit *projectField() const { return m_field; }
+    // The shortcut hint in full; the label under the lists shows as much of it as fits one line.
     static QString hint();
+    QLabel *hintLabel() const { return m_hint; }
     // Opens the add-project field with the focus, as "+ 프로젝트" does.
     void beginAddingProject();
 
