@@ -126,7 +126,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     if (app->m_demo)
         app->m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
     else {
-        auto desktop = std::make_unique<LinuxNotificationCenter>(*app->m_clock, *app->m_sounds,
+        auto desktop = std::make_unique<LinuxNotificationCenter>(*app->m_day, *app->m_sounds,
             PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
         // Shows what came due while the program was not running, then keeps the timer armed.
         desktop->start();
@@ -158,7 +158,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
             [audio](const QString &key, const QString &text) { return audio->makeSound(key, text); });
     }
     app->m_briefing = std::make_unique<BriefingScheduler>(*app->m_notificationCenter, *app->m_notifications,
-        *app->m_spokenAudio, *app->m_clock, *app->m_defaults);
+        *app->m_spokenAudio, *app->m_day, *app->m_defaults);
     app->m_appDelegate = std::make_unique<AppDelegate>(*app->m_briefing, *app->m_speaker, *app->m_clock);
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults, app->m_clock->now());
