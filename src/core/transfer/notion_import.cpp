@@ -385,8 +385,8 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, c
         step();
     }
     for (const PlannedNote &planned : plan.notes) {
-        inserted.push_back(
-            context.insert(std::make_unique<Note>(planned.title, planned.content, planned.date)));
+        inserted.push_back(context.insert(
+            std::make_unique<Note>(planned.title, planned.content, planned.date, clock.now())));
         step();
     }
 
