@@ -8,6 +8,7 @@
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/manual_color_scheme.h"
@@ -61,6 +62,7 @@ struct Fixture
     InMemoryCalendarStore calendarStore;
     CalendarService calendar{calendarStore, defaults};
     SystemClock clock;
+    DayWatch day{clock};
     InMemoryNotificationCenter notifications;
     NotificationService reminders{notifications, clock, &defaults};
     ManualColorScheme desktopScheme;
@@ -102,7 +104,7 @@ struct Fixture
     ShellEnvironment environment()
     {
         ShellEnvironment environment{state.get(), &calendar, pomodoro.get(), sync.get(), context.get(),
-            &defaults, &themes, &reminders, &update, &clock, lists.get()};
+            &defaults, &themes, &reminders, &update, &clock, lists.get(), &day};
         environment.commands = commands.get();
         return environment;
     }

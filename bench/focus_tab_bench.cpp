@@ -8,6 +8,7 @@
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/manual_clock.h"
@@ -75,6 +76,7 @@ struct FocusTab
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"defaults.json"_s)};
     ManualClock clock{QDateTime(QDate(2025, 3, 14), QTime(9, 0))};
+    DayWatch day{clock};
     InMemoryCalendarStore calendarStore;
     CalendarService calendar{calendarStore, defaults};
     InMemoryNotificationCenter notifications;
@@ -114,7 +116,7 @@ struct FocusTab
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults, clock);
         screen = std::make_unique<FocusScreen>(ShellEnvironment{state.get(), &calendar, pomodoro.get(),
-            sync.get(), context.get(), &defaults, &themes, &reminders, &update, &clock});
+            sync.get(), context.get(), &defaults, &themes, &reminders, &update, &clock, nullptr, &day});
         screen->resize(1440, 860);
         screen->show();
         QCoreApplication::processEvents();

@@ -1,5 +1,6 @@
 #include "bench_goal.h"
 #include "linux/linux_notification_center.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "platform/api/recording_sound_player.h"
 
@@ -17,7 +18,8 @@ struct PendingFile
 {
     PendingFile(ManualClock &clock, RecordingSoundPlayer &sounds, int count)
     {
-        LinuxNotificationCenter center(clock, sounds, dir.path(), dir.path());
+        DayWatch day(clock);
+        LinuxNotificationCenter center(day, sounds, dir.path(), dir.path());
         const QDateTime first = clock.now().addDays(1);
         for (int i = 0; i < count; ++i)
             center.add({u"task-%1"_s.arg(i), u"할 일 %1"_s.arg(i), u"내일 09:00"_s, {},
@@ -34,6 +36,7 @@ struct PendingFile
 void BM_ReadPendingReminders(benchmark::State &state)
 {
     ManualClock clock(QDateTime::currentDateTime());
+    DayWatch day(clock);
     RecordingSoundPlayer sounds;
     const PendingFile small(clock, sounds, 1000);
     const PendingFile large(clock, sounds, 20000);
@@ -43,9 +46,9 @@ void BM_ReadPendingReminders(benchmark::State &state)
     BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Clock::now();
-        const LinuxNotificationCenter a(clock, sounds, small.dir.path(), small.dir.path());
+        const LinuxNotificationCenter a(day, sounds, small.dir.path(), small.dir.path());
         const auto t1 = Clock::now();
-        const LinuxNotificationCenter b(clock, sounds, large.dir.path(), large.dir.path());
+        const LinuxNotificationCenter b(day, sounds, large.dir.path(), large.dir.path());
         const auto t2 = Clock::now();
         smallTime += t1 - t0;
         largeTime += t2 - t1;
@@ -66,11 +69,12 @@ BENCHMARK(BM_ReadPendingReminders)->Unit(benchmark::kMillisecond);
 void BM_ReplacePendingReminders(benchmark::State &state)
 {
     ManualClock clock(QDateTime::currentDateTime());
+    DayWatch day(clock);
     RecordingSoundPlayer sounds;
     const PendingFile small(clock, sounds, 1000);
     const PendingFile large(clock, sounds, 20000);
-    LinuxNotificationCenter a(clock, sounds, small.dir.path(), small.dir.path());
-    LinuxNotificationCenter b(clock, sounds, large.dir.path(), large.dir.path());
+    LinuxNotificationCenter a(day, sounds, small.dir.path(), small.dir.path());
+    LinuxNotificationCenter b(day, sounds, large.dir.path(), large.dir.path());
     const QDateTime at = clock.now().addDays(2);
     using Clock = std::chrono::steady_clock;
     Clock::duration smallTime{}, largeTime{};

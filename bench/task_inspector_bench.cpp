@@ -7,6 +7,7 @@
 #include "core/store/record_list_model.h"
 #include "core/store/uuid_text.h"
 #include "core/tasks/task_reminders.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "ui/state/app_state.h"
 #include "ui/tasks/task_inspector.h"
@@ -41,6 +42,7 @@ void BM_SelectAnotherTask(benchmark::State &state)
     QTemporaryDir dir;
     const QDateTime now = Dates::make(2025, 6, 2, 10, 0);
     ManualClock clock(now);
+    DayWatch day(clock);
     QString error;
     std::unique_ptr<ModelContext> context = ModelContext::open(dir.filePath(u"Bench.store"_s), &error);
     if (!context)
@@ -79,13 +81,14 @@ void BM_SelectAnotherTask(benchmark::State &state)
     environment.defaults = &defaults;
     environment.reminders = &reminders;
     environment.clock = &clock;
+    environment.day = &day;
 
     constexpr int buildRounds = 10;
     Steady::duration buildTime{};
     qint64 rowsBuilt = 0;
     for (int round = 0; round < buildRounds; ++round) {
         RecordList<TaskItem> rows(context.get());
-        TaskListModel model(&rows, context.get(), reminders, clock);
+        TaskListModel model(&rows, context.get(), reminders, day);
         const auto t0 = Steady::now();
         model.show(TaskFilter::all(), TaskSort::priority);
         buildTime += Steady::now() - t0;

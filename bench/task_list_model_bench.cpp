@@ -3,6 +3,7 @@
 #include "core/store/model_context.h"
 #include "core/store/store_lists.h"
 #include "core/tasks/task_reminders.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "ui/tasks/task_list_model.h"
 
@@ -57,10 +58,11 @@ void BM_InsertOneTaskIntoListOf10000(benchmark::State &state)
     QTemporaryDir dir;
     const QDateTime now = Dates::make(2025, 6, 2, 10, 0);
     ManualClock clock(now);
+    DayWatch day(clock);
     std::unique_ptr<ModelContext> context = generatedStore(dir, now);
     StoreLists lists(context.get());
     NoReminders reminders;
-    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
+    TaskListModel model(&lists.taskList, context.get(), reminders, day);
 
     // Built afresh in every round: the sort order alternates, so the list's query changes.
     constexpr int buildRounds = 6;

@@ -4,6 +4,7 @@
 #include "core/store/store_lists.h"
 #include "core/tasks/task_queries.h"
 #include "core/tasks/task_reminders.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "ui/tasks/task_list_model.h"
 
@@ -59,10 +60,11 @@ void BM_RegroupAfterOneCompletes(benchmark::State &state)
     QTemporaryDir dir;
     const QDateTime now = Dates::make(2025, 6, 2, 10, 0);
     ManualClock clock(now);
+    DayWatch day(clock);
     std::unique_ptr<ModelContext> context = generatedStore(dir, now);
     StoreLists lists(context.get());
     NoReminders reminders;
-    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
+    TaskListModel model(&lists.taskList, context.get(), reminders, day);
     model.show(TaskFilter::all(), TaskSort::priority);
 
     const QList<TaskItem *> tasks

@@ -8,6 +8,7 @@
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
 #include "core/tasks/notification_service.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/manual_clock.h"
@@ -38,6 +39,7 @@ struct WeekGrid
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"defaults.json"_s)};
     ManualClock clock{Dates::make(2026, 3, 11, 14, 5)};
+    DayWatch day{clock};
     InMemoryCalendarStore calendarStore;
     CalendarService calendar{calendarStore, defaults};
     InMemoryNotificationCenter notifications;
@@ -94,7 +96,7 @@ struct WeekGrid
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);
         state = std::make_unique<AppState>(defaults, clock);
         grid = std::make_unique<TimeGrid>(ShellEnvironment{state.get(), &calendar, pomodoro.get(), sync.get(),
-            context.get(), &defaults, &themes, &reminders, &update, &clock});
+            context.get(), &defaults, &themes, &reminders, &update, &clock, nullptr, &day});
         grid->resize(1200, 900);
         grid->show();
         grid->setDays(days,

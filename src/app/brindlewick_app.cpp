@@ -39,6 +39,7 @@
 #include "linux/portal_color_scheme.h"
 #include "linux/qt_audio_input.h"
 #include "linux/vdir_calendar_store.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/in_memory_calendar_store.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/speech_recognizer.h"
@@ -97,6 +98,13 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
         else
             std::fputs(qPrintable(u"BWNow: 읽을 수 없는 시각입니다: "_s + *pinned + u'\n'), stderr);
     }
+    app->m_day = std::make_unique<DayWatch>(*app->m_clock);
+    // Back at the desk after a while: the day is looked at again as a window becomes active.
+    connect(qApp, &QGuiApplication::applicationStateChanged, app->m_day.get(),
+        [day = app->m_day.get()](Qt::ApplicationState state) {
+            if (state == Qt::ApplicationActive)
+                day->check();
+        });
     app->m_demo = DemoMode::isOn(*app->m_defaults);
     if (app->m_demo) {
         // A demo run works on a copy of the user's settings, so its writes (the daily upkeep's
@@ -118,7 +126,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     if (app->m_demo)
         app->m_notificationCenter = std::make_unique<InMemoryNotificationCenter>();
     else {
-        auto desktop = std::make_unique<LinuxNotificationCenter>(*app->m_clock, *app->m_sounds,
+        auto desktop = std::make_unique<LinuxNotificationCenter>(*app->m_day, *app->m_sounds,
             PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
         // Shows what came due while the program was not running, then keeps the timer armed.
         desktop->start();
@@ -150,7 +158,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
             [audio](const QString &key, const QString &text) { return audio->makeSound(key, text); });
     }
     app->m_briefing = std::make_unique<BriefingScheduler>(*app->m_notificationCenter, *app->m_notifications,
-        *app->m_spokenAudio, *app->m_clock, *app->m_defaults);
+        *app->m_spokenAudio, *app->m_day, *app->m_defaults);
     app->m_appDelegate = std::make_unique<AppDelegate>(*app->m_briefing, *app->m_speaker, *app->m_clock);
     if (!app->m_demo) {
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults, app->m_clock->now());
@@ -209,6 +217,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     app->m_environment = ShellEnvironment{app->m_appState.get(), app->m_calendar.get(), app->m_pomodoro.get(),
         app->m_sync.get(), app->m_context.get(), app->m_defaults.get(), app->m_themes.get(),
         app->m_notifications.get(), app->m_update.get(), app->m_clock.get(), app->m_lists.get()};
+    app->m_environment.day = app->m_day.get();
     app->m_environment.taskCounts = app->m_taskCounts.get();
     app->m_environment.links = app->m_linkIndex.get();
     app->m_environment.tags = app->m_tagCounts.get();

@@ -18,6 +18,7 @@ class BriefingScheduler;
 class CalendarService;
 class CalendarStore;
 class Clock;
+class DayWatch;
 class Defaults;
 class LiveSpeech;
 class MainWindow;
@@ -105,6 +106,7 @@ private:
     void runStartTask();
 
     std::unique_ptr<Clock> m_clock;
+    std::unique_ptr<DayWatch> m_day;
     std::unique_ptr<Defaults> m_defaults;
     bool m_demo = false;
     std::unique_ptr<CalendarStore> m_calendarStore;

@@ -11,6 +11,7 @@
 #include "linux/espeak_speech_synthesizer.h"
 #include "linux/linux_notification_center.h"
 #include "linux/media_sound_player.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/system_clock.h"
 
 #include <QProcessEnvironment>
@@ -43,8 +44,9 @@ void start(const Entry::Selection &selection, const std::function<void(int statu
     case Entry::Run::notifSelfTest: {
         // The program's own queue, read from its file; nothing is shown or changed.
         MediaSoundPlayer sounds;
+        DayWatch day(clock);
         const LinuxNotificationCenter center(
-            clock, sounds, PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
+            day, sounds, PersistenceController::appSupportDirectory(), SpokenAudio::soundsDirectory());
         finished(NotificationSelfTest::run(
             selection.parameter, NotificationSelfTest::askServer(), center, center.delivered()));
         return;

@@ -3,6 +3,7 @@
 #include "core/store/private_files.h"
 #include "notifications_interface.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/sound_player.h"
 
@@ -71,13 +72,13 @@ QList<QJsonObject> salvagedObjects(const QByteArray &bytes)
 } // namespace
 
 LinuxNotificationCenter::LinuxNotificationCenter(
-    Clock &clock, SoundPlayer &sounds, const QString &folder, const QString &soundsFolder, QObject *parent)
+    DayWatch &day, SoundPlayer &sounds, const QString &folder, const QString &soundsFolder, QObject *parent)
     : NotificationCenter(parent)
-    , m_clock(clock)
+    , m_clock(day.clock())
     , m_sounds(sounds)
     , m_folder(folder)
     , m_soundsFolder(soundsFolder)
-    , m_timer(clock.makeTimer())
+    , m_timer(day.clock().makeTimer())
     , m_server(std::make_unique<OrgFreedesktopNotificationsInterface>(
           notificationsService, notificationsPath, QDBusConnection::sessionBus()))
 {
@@ -90,6 +91,15 @@ LinuxNotificationCenter::LinuxNotificationCenter(
     connect(m_server.get(), &OrgFreedesktopNotificationsInterface::NotificationClosed, this,
         [this](uint id, uint) { m_shown.remove(id); });
     connect(m_timer.get(), &ClockTimer::timeout, this, [this] {
+        fireDue();
+        arm();
+    });
+    // The timer runs on the steady line, which stands still while the machine sleeps: what came
+    // due meanwhile is shown as soon as the jump of the wall clock is seen, and only once, as it
+    // leaves the schedule when shown.
+    connect(&day, &DayWatch::wallClockJumped, this, [this] {
+        if (!m_started)
+            return;
         fireDue();
         arm();
     });

@@ -12,6 +12,7 @@
 
 class Clock;
 class ClockTimer;
+class DayWatch;
 class OrgFreedesktopNotificationsInterface;
 class SoundPlayer;
 
@@ -38,9 +39,10 @@ public:
     // Reads the pending requests of `folder` (created 0700 on the first write). A file that does not
     // read whole (damaged, or larger than any real list) is set aside as "notifications.json.damaged",
     // the requests that still read are kept, and standard error says so. Request sounds are
-    // files of `soundsFolder`, played through `sounds`. Nothing is shown before start(). `clock`
-    // and `sounds` must outlive the centre.
-    LinuxNotificationCenter(Clock &clock, SoundPlayer &sounds, const QString &folder,
+    // files of `soundsFolder`, played through `sounds`. Nothing is shown before start(); after it,
+    // a request that came due while the wall clock jumped (the machine slept) is shown as `day`
+    // sees the jump. `day` (and its clock) and `sounds` must outlive the centre.
+    LinuxNotificationCenter(DayWatch &day, SoundPlayer &sounds, const QString &folder,
         const QString &soundsFolder, QObject *parent = nullptr);
     // Writes what is still unwritten.
     ~LinuxNotificationCenter() override;

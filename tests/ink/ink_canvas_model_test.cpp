@@ -2,6 +2,7 @@
 #include "core/ink/ink_prefs.h"
 #include "core/store/defaults.h"
 #include "ink_samples.h"
+#include "platform/api/manual_clock.h"
 
 #include <QTemporaryDir>
 #include <cmath>
@@ -39,7 +40,8 @@ protected:
 
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
-    InkCanvasModel model{defaults};
+    ManualClock wall{QDateTime(QDate(2026, 3, 11), QTime(18, 22))};
+    InkCanvasModel model{defaults, wall};
     QList<std::optional<QByteArray>> commits;
     QList<std::pair<bool, bool>> history;
     double clock = 1000;
@@ -58,6 +60,7 @@ TEST_F(InkCanvasModelTest, AClickLeavesADot)
     EXPECT_FLOAT_EQ(dot.points[1].timeOffset, 0.01f);
     EXPECT_EQ(dot.points[1].width, 3);
     EXPECT_TRUE(model.points().isEmpty());
+    EXPECT_EQ(dot.creationDate, wall.now().toMSecsSinceEpoch()) << "dated by the program's clock";
     ASSERT_EQ(commits.size(), 1);
     EXPECT_EQ(commits.first(), model.drawing().encode());
     EXPECT_EQ(model.currentData(), commits.first());

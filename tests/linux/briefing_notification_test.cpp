@@ -7,6 +7,7 @@
 #include "core/voice/spoken_audio.h"
 #include "fixtures/recording_notification_server.h"
 #include "linux/linux_notification_center.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
 #include "platform/api/recording_sound_player.h"
@@ -44,15 +45,16 @@ protected:
 
     QTemporaryDir m_dir;
     ManualClock m_clock{Dates::make(2025, 12, 16, 6, 0)};
+    DayWatch m_day{m_clock};
     Defaults m_defaults{m_dir.filePath(u"settings.json"_s)};
     RecordingNotificationServer m_server;
     RecordingSoundPlayer m_player;
     LinuxNotificationCenter m_center{
-        m_clock, m_player, m_dir.filePath(u"Brindlewick"_s), m_dir.filePath(u"sounds"_s)};
+        m_day, m_player, m_dir.filePath(u"Brindlewick"_s), m_dir.filePath(u"sounds"_s)};
     NotificationService m_reminders{m_center, m_clock, &m_defaults};
     ScriptedSpeechSynthesizer m_voice;
     SpokenAudio m_audio{m_voice, m_dir.filePath(u"sounds"_s)};
-    BriefingScheduler m_briefing{m_center, m_reminders, m_audio, m_clock, m_defaults};
+    BriefingScheduler m_briefing{m_center, m_reminders, m_audio, m_day, m_defaults};
     std::unique_ptr<ModelContext> m_context;
 };
 

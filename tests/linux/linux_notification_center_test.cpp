@@ -1,9 +1,11 @@
+#include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/task_item.h"
 #include "core/tasks/notification_service.h"
 #include "core/voice/spoken_audio.h"
 #include "fixtures/recording_notification_server.h"
 #include "linux/linux_notification_center.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/manual_clock.h"
 #include "platform/api/notification_request.h"
@@ -44,7 +46,7 @@ protected:
 
     std::unique_ptr<LinuxNotificationCenter> makeCenter()
     {
-        return std::make_unique<LinuxNotificationCenter>(m_clock, m_player, m_folder, m_sounds);
+        return std::make_unique<LinuxNotificationCenter>(m_day, m_player, m_folder, m_sounds);
     }
     // A centre made on a file of `bytes` that reads whole: it says nothing and sets nothing aside.
     std::unique_ptr<LinuxNotificationCenter> centerReadingWhole(const QByteArray &bytes)
@@ -62,6 +64,7 @@ protected:
     }
 
     ManualClock m_clock{QDateTime::currentDateTime()};
+    DayWatch m_day{m_clock};
     RecordingSoundPlayer m_player;
     QTemporaryDir m_dir;
     QString m_folder;
@@ -371,6 +374,29 @@ TEST_F(LinuxNotificationCenterTest, RequestsAreKeptByIdentifierAndComeDueInOrder
     EXPECT_EQ(m_server.calls[1].summary, u"둘째"_s);
     ASSERT_EQ(center->pendingRequests().size(), 1);
     EXPECT_EQ(center->pendingRequests().first().identifier, u"late"_s);
+}
+
+TEST_F(LinuxNotificationCenterTest, ARequestDueDuringASleepIsShownOnceOnWaking)
+{
+    // Midday, so that the sleep below stays within one day.
+    const QDateTime start = Dates::make(2026, 3, 11, 12, 0);
+    m_clock.setNow(start);
+    m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+    auto center = makeCenter();
+    center->add({u"slept"_s, u"자는 동안"_s, {}, {}, start.addSecs(10 * 60)});
+    center->add({u"after"_s, u"깬 뒤"_s, {}, {}, start.addSecs(3 * 3600)});
+    center->start();
+    // The lid closed for two hours: the steady line stood still, the wall clock ran on.
+    m_clock.setNow(start.addSecs(2 * 3600));
+    m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_server.calls.size() == 1; }, 2000))
+        << "shown within a check of waking";
+    EXPECT_EQ(m_server.calls.first().summary, u"자는 동안"_s);
+    m_clock.advance(std::chrono::minutes(5));
+    QTest::qWait(100);
+    EXPECT_EQ(m_server.calls.size(), 1) << "never twice";
+    ASSERT_EQ(center->pendingRequests().size(), 1);
+    EXPECT_EQ(center->pendingRequests().first().identifier, u"after"_s);
 }
 
 TEST_F(LinuxNotificationCenterTest, MissedRequestsAreShownOnceAtStartUnlessTwelveHoursLate)

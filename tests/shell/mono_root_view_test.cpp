@@ -268,48 +268,104 @@ TEST_F(MonoRootViewTest, TheKeptTasksTabShowsWhatChangedWhileAnotherTabShowed)
     EXPECT_EQ(root->focusWidget(), pane->view()) << "the keyboard is on the list";
 }
 
-TEST_F(MonoRootViewTest, ADayThatBeganWhileTheTasksTabWasHiddenShowsOnComingBack)
+TEST_F(MonoRootViewTest, TheHeaderAndTheTasksTabTurnWithTheDayShownOrHidden)
 {
-    const QDateTime tomorrow = Dates::addingDays(Dates::startOfDay(m_clock.now()), 1);
+    const QDateTime start = m_clock.now();
+    const QDateTime tomorrow = Dates::addingDays(Dates::startOfDay(start), 1);
+    const QByteArray zone = qgetenv("TZ");
+    const auto check = [this] { m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs)); };
     const struct
     {
         const char *name;
-        std::function<void()> nextMorning;
+        std::function<void()> nextDay;
+        // The tab is shown again right after the change, before the next look at the clocks.
+        bool backAtOnce = false;
     } cases[] = {
-        {"midnight passed",
+        {"midnight", [&] { m_clock.advance(std::chrono::milliseconds(start.msecsTo(tomorrow) + 1)); }},
+        {"a sleep through midnight",
             [&] {
-                m_clock.advance(std::chrono::milliseconds(m_clock.now().msecsTo(Dates::at(tomorrow, 8, 0))));
+                m_clock.setNow(Dates::at(tomorrow, 8, 0));
+                check();
             }},
-        {"the machine slept through midnight", [&] { m_clock.setNow(Dates::at(tomorrow, 8, 0)); }},
+        // 22:00 in Seoul is 02:00 of the next day in Auckland.
+        {"a move from Seoul to Auckland",
+            [&] {
+                m_clock.setNow(Dates::at(start, 22, 0).toUTC());
+                check();
+                qputenv("TZ", "Pacific/Auckland");
+                check();
+            }},
+        {"a sleep, and the tab at once", [&] { m_clock.setNow(Dates::at(tomorrow, 8, 0)); }, true},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QDateTime start = m_clock.now();
-        TaskItem *due = m_context->insert(std::make_unique<TaskItem>(
-            u"내일 일"_s, Dates::at(tomorrow, 9, 0), TaskPriority::none, false, start));
-        m_context->save();
-        const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
-        auto *tasks = qobject_cast<TasksScreen *>(root->screen());
-        ASSERT_TRUE(tasks);
-        TaskListPane *pane = tasks->listPane();
-        EXPECT_EQ(listed(*pane), QSet<QString>{u"tomorrow 내일 일"_s});
-        // The sidebar's badges, counted once the window is up.
-        for (int turn = 0; turn < 100 && m_taskCounts->isCounting(); ++turn)
+    for (const bool shown : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (shown ? ", tab shown" : ", tab hidden"));
+            TaskItem *due = m_context->insert(std::make_unique<TaskItem>(
+                u"내일 일"_s, Dates::at(tomorrow, 9, 0), TaskPriority::none, false, start));
+            m_context->save();
+            const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
+            auto *tasks = qobject_cast<TasksScreen *>(root->screen());
+            ASSERT_TRUE(tasks);
+            TaskListPane *pane = tasks->listPane();
+            EXPECT_EQ(listed(*pane), QSet<QString>{u"tomorrow 내일 일"_s});
+            ASSERT_TRUE(root->header()->dateLabel());
+            EXPECT_EQ(root->header()->dateLabel()->accessibleName(), Fmt::headerDate(start).toUpper());
+            // The sidebar's badges, counted once the window is up.
+            for (int turn = 0; turn < 100 && m_taskCounts->isCounting(); ++turn)
+                QCoreApplication::processEvents();
+            const auto todayBadge = [tasks] { return tasks->sidebar()->rows().first()->trailingText(); };
+            EXPECT_EQ(todayBadge(), u"0"_s);
+            if (!shown || c.backAtOnce)
+                m_state->setTab(MainTab::calendar);
+
+            c.nextDay();
+            if (c.backAtOnce)
+                m_state->setTab(MainTab::tasks);
             QCoreApplication::processEvents();
-        const auto todayBadge = [tasks] { return tasks->sidebar()->rows().first()->trailingText(); };
-        EXPECT_EQ(todayBadge(), u"0"_s);
+            EXPECT_EQ(listed(*pane), QSet<QString>{u"today 내일 일"_s});
+            EXPECT_EQ(pane->dateText(), Fmt::monthDayKo(m_clock.now()));
+            EXPECT_EQ(todayBadge(), u"1"_s);
+            EXPECT_EQ(
+                root->header()->dateLabel()->accessibleName(), Fmt::headerDate(m_clock.now()).toUpper());
 
+            m_context->remove(due);
+            m_context->save();
+            qputenv("TZ", zone);
+            m_clock.setNow(start);
+            check();
+        }
+    }
+}
+
+TEST_F(MonoRootViewTest, TheCalendarMarksTheNewDayShownOrHidden)
+{
+    const QDateTime start = m_clock.now();
+    const QDateTime today = Dates::startOfDay(start);
+    const QDateTime tomorrow = Dates::addingDays(today, 1);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "tab shown" : "tab hidden");
+        m_state->setSelectedDate(today);
+        m_state->setCalendarMode(CalendarMode::month);
+        const std::unique_ptr<MonoRootView> root = showRoot(MainTab::calendar);
+        auto *calendar = qobject_cast<CalendarScreen *>(root->screen());
+        ASSERT_TRUE(calendar);
+        auto *month = qobject_cast<MonthScreen *>(calendar->period());
+        ASSERT_TRUE(month);
+        EXPECT_TRUE(month->panel()->marksToday());
+        if (!shown)
+            m_state->setTab(MainTab::tasks);
+
+        // The machine slept through midnight.
+        m_clock.setNow(Dates::at(tomorrow, 8, 0));
+        m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+        EXPECT_FALSE(month->panel()->marksToday()) << "yesterday is no longer today";
         m_state->setTab(MainTab::calendar);
-        c.nextMorning();
-        m_state->setTab(MainTab::tasks);
+        m_state->setCalendarMode(CalendarMode::day);
         QCoreApplication::processEvents();
-        EXPECT_EQ(listed(*pane), QSet<QString>{u"today 내일 일"_s});
-        EXPECT_EQ(pane->dateText(), Fmt::monthDayKo(m_clock.now()));
-        EXPECT_EQ(todayBadge(), u"1"_s);
-
-        m_context->remove(due);
-        m_context->save();
+        EXPECT_FALSE(calendar->header()->titleTexts().join(u' ').contains(u"TODAY"_s));
         m_clock.setNow(start);
+        m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+        EXPECT_TRUE(calendar->header()->titleTexts().join(u' ').contains(u"TODAY"_s)) << "the clock set back";
     }
 }
 
@@ -416,7 +472,7 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
 
 TEST_F(MonoRootViewTest, TheHeaderDropsWhatItsNewClassHasNoRoomFor)
 {
-    MonoHeader header(m_state.get(), m_sync.get(), m_clock, LayoutClass::wide);
+    MonoHeader header(m_state.get(), m_sync.get(), m_day, LayoutClass::wide);
     header.resize(1200, MonoHeader::barHeight);
     header.show();
     ASSERT_TRUE(header.dateLabel());

@@ -147,6 +147,8 @@ TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
     ASSERT_TRUE(note);
     EXPECT_FALSE(m_context->hasChanges());
     EXPECT_EQ(note->date(), Dates::make(2025, 3, 14));
+    EXPECT_EQ(note->createdAt(), m_clock.now()) << "made by the program's clock";
+    EXPECT_EQ(note->updatedAt(), m_clock.now());
     EXPECT_TRUE(note->title().isEmpty());
     EXPECT_TRUE(note->content().isEmpty());
     EXPECT_EQ(state.noteFilter(), NoteFilter::all());

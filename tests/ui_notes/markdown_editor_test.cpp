@@ -347,15 +347,14 @@ TEST_F(MarkdownEditorTest, PastesTablesAndPlainText)
 
 TEST_F(MarkdownEditorTest, WritesEveryChangeIntoTheNote)
 {
-    Note note(u"회의"_s, u"본문"_s);
-    const QDateTime before = note.updatedAt();
-    QTest::qWait(5);
+    Note note(u"회의"_s, u"본문"_s, m_clock.now(), m_clock.now());
+    m_clock.advance(std::chrono::minutes(3));
     m_editor.bindNote(&note);
     EXPECT_EQ(m_editor.text(), u"본문"_s);
     m_editor.selectRange({2, 0});
     type(u" | 표"_s);
     EXPECT_EQ(note.content(), u"본문 | 표"_s);
-    EXPECT_GT(note.updatedAt(), before);
+    EXPECT_EQ(note.updatedAt(), m_clock.now()) << "stamped by the program's clock";
     EXPECT_FALSE(m_controller.tableAtCursor());
 
     // Text changed elsewhere replaces the editor's text, keeping the caret where it still fits.

@@ -2,6 +2,7 @@
 #include "core/notes/note_pages.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
+#include "platform/api/manual_clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_checkbox.h"
 #include "ui/design/theme.h"
@@ -64,8 +65,10 @@ const QString richNote
 class MarkdownViewTest : public ::testing::Test
 {
 protected:
+    // The edits here are stamped by the program's clock, never the machine's.
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 11), QTime(18, 22))};
     QWidget m_page;
-    MarkdownView *m_view = new MarkdownView(&m_page);
+    MarkdownView *m_view = new MarkdownView(m_clock, &m_page);
     std::unique_ptr<Note> m_note;
 
     void SetUp() override
@@ -291,7 +294,7 @@ TEST_F(MarkdownViewTest, TickingABoxRewritesItsLine)
     ASSERT_EQ(boxes().size(), 2);
     boxes()[0]->click();
     EXPECT_EQ(m_note->content(), u"# 장보기\n- [x] 우유\n- [x] 빵"_s);
-    EXPECT_GE(m_note->updatedAt(), stamped);
+    EXPECT_EQ(m_note->updatedAt(), m_clock.now());
     EXPECT_EQ(saves.size(), 1);
     settle();
     ASSERT_EQ(boxes().size(), 2);
@@ -328,7 +331,7 @@ TEST_F(MarkdownViewTest, ANoteWrittenAnewShowsItsLinesInTheViewsOfTheLinesBefore
     // The heading takes the face of its new level, as a heading drawn anew does.
     const auto *heading = qobject_cast<PreviewText *>(textShowing(u"회의"_s));
     ASSERT_NE(heading, nullptr);
-    MarkdownView fresh;
+    MarkdownView fresh(m_clock);
     fresh.setFonts(NoteFontSettings{});
     Note level2(u"회의"_s, u"## 회의"_s);
     fresh.setNote(&level2);
@@ -506,7 +509,7 @@ TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
     table->commit({1, 1});
     const TableFormat::Rows rows{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}};
     EXPECT_EQ(m_note->content(), u"위\n"_s + TableFormat::render(rows) + u"\n아래"_s);
-    EXPECT_GE(m_note->updatedAt(), stamped);
+    EXPECT_EQ(m_note->updatedAt(), m_clock.now());
     EXPECT_EQ(saves.size(), 1);
     settle();
     EXPECT_EQ(grid(), table); // the same grid shows the table as written

@@ -389,7 +389,7 @@ TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
         const QList<QPointer<TextButton>> chipsBefore = chips();
         const QPointer<ToneLabel> headingBefore = heading();
         ASSERT_FALSE(headingBefore.isNull());
-        Touchable::edit(*note, &Note::setContent, c.content);
+        Touchable::edit(*note, &Note::setContent, c.content, m_clock.now());
         // The panel draws in the next turn, and a section drawn anew shows in the turn after.
         QApplication::processEvents();
         QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "core/store/note.h"
+#include "platform/api/manual_clock.h"
 #include "ui/design/theme.h"
 #include "ui/design/theme_scope.h"
 #include "ui/notes/table_cell_editor.h"
@@ -23,6 +24,7 @@ class TableEditorSheetTest : public ::testing::Test
 {
 protected:
     Note m_note{u"표"_s, u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s};
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 11), QTime(18, 22))};
 
     void SetUp() override { m_note.setUpdatedAt(past); }
 
@@ -38,7 +40,7 @@ protected:
 
 TEST_F(TableEditorSheetTest, WritesTheTableOnlyWhenDone)
 {
-    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
     open(sheet);
     EXPECT_EQ(sheet.rows(), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}}));
     TableCellEditor *field = sheet.grid()->cellAt({1, 1})->editor();
@@ -51,14 +53,14 @@ TEST_F(TableEditorSheetTest, WritesTheTableOnlyWhenDone)
     QTest::keyClick(field, Qt::Key_Return); // the sheet's default action
     EXPECT_FALSE(sheet.isVisible());
     EXPECT_EQ(m_note.content(), u"위\n"_s + TableFormat::render(sheet.rows()) + u"\n아래"_s);
-    EXPECT_GT(m_note.updatedAt(), past);
+    EXPECT_EQ(m_note.updatedAt(), m_clock.now());
 }
 
 TEST_F(TableEditorSheetTest, DoneWithoutEditsOnARenderedTableWritesNothing)
 {
     const Rows rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}};
     m_note.setContent(u"위\n"_s + TableFormat::render(rows) + u"\n아래"_s);
-    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
     open(sheet);
     sheet.finish();
     EXPECT_EQ(m_note.updatedAt(), past);
@@ -67,7 +69,7 @@ TEST_F(TableEditorSheetTest, DoneWithoutEditsOnARenderedTableWritesNothing)
 TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndWritesNothing)
 {
     const QString before = m_note.content();
-    TableEditorSheet sheet(&m_note, 3, NoteFontSettings{});
+    TableEditorSheet sheet(&m_note, 3, NoteFontSettings{}, m_clock);
     open(sheet);
     EXPECT_EQ(sheet.rows(), (Rows{{u""_s, u""_s}, {u""_s, u""_s}}));
     sheet.finish();
@@ -77,7 +79,7 @@ TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndWritesNothing)
 
 TEST_F(TableEditorSheetTest, DeletingTheTableRemovesItsLinesAndCloses)
 {
-    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
     open(sheet);
     QObject owner;
     for (QAction *action : sheet.grid()->menuActions({1, 0}, &owner)) {
@@ -92,7 +94,7 @@ TEST_F(TableEditorSheetTest, DrawsTheSheet)
 {
     m_note.setContent(u"| 항목 | 담당 | 기한 |\n|---|---|---|\n| 주담대 심사 | 김 대리 | 5월 3일 |\n"
                       u"| 투자권유대행인 등록 요건 확인 | 박 과장 | 5월 10일 |\n| 회의록 | | |"_s);
-    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{});
+    TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
     sheet.resize(560, 400);
     open(sheet);
     for (int i = 0; i < 3; ++i)

@@ -55,7 +55,7 @@ protected:
 
     CountingCenter m_desktop;
     SpokenAudio m_audio{m_voice, m_dir.filePath(u"sounds"_s)};
-    BriefingScheduler m_briefing{m_desktop, m_reminders, m_audio, m_clock, m_defaults};
+    BriefingScheduler m_briefing{m_desktop, m_reminders, m_audio, m_day, m_defaults};
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/tasks/task_drag.h"
 #include "fixtures/recording_reminders.h"
 #include "fixtures/signal_log.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "transfer/qstring_printing.h"
 #include "ui/tasks/task_list_model.h"
@@ -35,7 +36,7 @@ protected:
         m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
         ASSERT_TRUE(m_context) << error.toStdString();
         m_lists = std::make_unique<StoreLists>(m_context.get());
-        m_model = std::make_unique<TaskListModel>(&m_lists->taskList, m_context.get(), m_reminders, m_clock);
+        m_model = std::make_unique<TaskListModel>(&m_lists->taskList, m_context.get(), m_reminders, m_day);
         m_tester = std::make_unique<QAbstractItemModelTester>(
             m_model.get(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     }
@@ -80,6 +81,7 @@ protected:
 
     QTemporaryDir m_dir;
     ManualClock m_clock{day(5, 14, 0)};
+    DayWatch m_day{m_clock};
     RecordingReminders m_reminders;
     std::unique_ptr<ModelContext> m_context;
     std::unique_ptr<StoreLists> m_lists;
@@ -311,8 +313,9 @@ TEST(TaskListModelDangerTest, AnOverdueMetaIsInDangerUntilTheTaskChanges)
     ASSERT_TRUE(context) << error.toStdString();
     StoreLists lists(context.get());
     CountingClock clock(day(5, 14, 0));
+    DayWatch today(clock);
     RecordingReminders reminders;
-    TaskListModel model(&lists.taskList, context.get(), reminders, clock);
+    TaskListModel model(&lists.taskList, context.get(), reminders, today);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     TaskItem *late
         = context->insert(std::make_unique<TaskItem>(u"late"_s, day(3), TaskPriority::none, false));
@@ -345,12 +348,13 @@ TEST(TaskListModelDangerTest, AnOverdueMetaIsInDangerUntilTheTaskChanges)
     later->setDueDate(day(4));
     EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"late !"_s, u"later !"_s}))
         << "moved within the section";
-    clock.advance(std::chrono::hours(24));
-    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"late !"_s, u"later !"_s}))
-        << "overdue stays overdue";
-    model.show(TaskFilter::today(), TaskSort::due);
+    clock.advance(std::chrono::hours(10));
     EXPECT_EQ(shown(), (QStringList{u"# OVERDUE"_s, u"late !"_s, u"later !"_s, u"today !"_s}))
-        << "a new day's list";
+        << "past midnight, today's task is overdue too";
+    clock.setNow(day(5, 14, 0));
+    clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+    EXPECT_EQ(shown(), (QStringList{u"today"_s, u"# OVERDUE"_s, u"late !"_s, u"later !"_s}))
+        << "the clock set back to the day before";
 }
 
 TEST_F(TaskListModelTest, DraggedRowsCarryTheirPayload)

@@ -257,6 +257,20 @@ TEST_F(BriefingSchedulerTest, StoreSavesAndCalendarChangesRefreshAfterAQuietMome
         QTest::qWaitFor([&] { return briefings().first().body == u"10:00 주간 회의\n12:00 점심"_s; }));
 }
 
+TEST_F(BriefingSchedulerTest, TheWeekMovesOnAtEachNewDay)
+{
+    start();
+    m_clock.advance(BriefingScheduler::startDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return briefings().size() == 7; }));
+    EXPECT_EQ(briefings().last().identifier, u"briefing-2025-12-22"_s);
+    // Midnight, then the quiet moment after it.
+    m_clock.advance(
+        std::chrono::milliseconds(m_clock.now().msecsTo(dec(17))) + BriefingScheduler::changeDelay);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return briefings().last().identifier == u"briefing-2025-12-23"_s; }));
+    EXPECT_EQ(briefings().size(), 7);
+    EXPECT_EQ(briefings().first().identifier, u"briefing-2025-12-17"_s);
+}
+
 TEST_F(BriefingSchedulerTest, StartRestoresTheRemindersOfOpenTasks)
 {
     const struct

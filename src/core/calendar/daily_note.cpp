@@ -69,10 +69,8 @@ void DailyNote::write(const QString &text)
     }
     if (text.isEmpty())
         return;
-    auto note = std::make_unique<Note>(QString(), text, m_day);
+    auto note = std::make_unique<Note>(QString(), text, m_day, m_clock.now());
     note->setIsDaily(true);
-    note->setCreatedAt(m_clock.now());
-    note->setUpdatedAt(m_clock.now());
     // Announced as inserted, which finds it as the day's note.
     m_context.insert(std::move(note));
     save();

@@ -97,14 +97,14 @@ InkDrawing inkSizesChart()
 }
 
 // The note of the imported sample PDF, when "BWPdfNote" asks for it and the PDF reads.
-void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &today)
+void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &now)
 {
     if (!defaults.value(Settings::bwPdfNote))
         return;
     const std::optional<PdfPages::RenderResult> rendered = PdfPages::render(DemoMode::samplePDF());
     if (!rendered)
         return;
-    auto note = std::make_unique<Note>(DemoMode::pdfNoteTitle, QString(), today);
+    auto note = std::make_unique<Note>(DemoMode::pdfNoteTitle, QString(), Dates::startOfDay(now), now);
     const QByteArray pages = NotePages::encode(rendered->pages);
     if (!pages.isEmpty())
         note->setPagesData(pages);
@@ -250,12 +250,12 @@ void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &
     exam->setProgressUnit(u"강"_s);
 
     Note *summary = context.insert(std::make_unique<Note>(
-        u"1과목 요구사항 확인 요약"_s, u"## 요구사항 분석\n- 기능·비기능 요구사항"_s, today));
+        u"1과목 요구사항 확인 요약"_s, u"## 요구사항 분석\n- 기능·비기능 요구사항"_s, today, now));
     exam->setNoteIDs({UuidText::format(summary->uid())});
 
     task(u"기출문제 1회 풀기"_s, today)->setProject(exam);
 
-    insertPdfNote(context, defaults, today);
+    insertPdfNote(context, defaults, now);
 
     TaskItem *booking = task(bookingTaskTitle, today, TaskPriority::high);
     booking->setDueDate(Dates::at(today, 14, 0));
@@ -281,8 +281,8 @@ void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &
     yoga->setRepeatType(RepeatType::weekly);
     task(u"아침 산책"_s, today)->setStatus(TaskStatus::done, now.toUTC());
 
-    const auto note = [&context](const QString &title, const QString &content, const QDateTime &date) {
-        return context.insert(std::make_unique<Note>(title, content, date));
+    const auto note = [&context, &now](const QString &title, const QString &content, const QDateTime &date) {
+        return context.insert(std::make_unique<Note>(title, content, date, now));
     };
     note(tripNoteTitle, tripNoteText(), today)->setIsPinned(true);
     note(u"Brindlewick에 오신 것을 환영합니다"_s,

@@ -276,8 +276,8 @@ void PomodoroTimer::recordFocus(bool completed)
     const QString title = currentTitle();
     const QDateTime end = m_clock.now();
     const QString taskID = m_queue.isEmpty() ? QString() : UuidText::format(m_queue.first());
-    PomodoroSession *session
-        = m_context->insert(std::make_unique<PomodoroSession>(title, start, end, ran, completed, taskID));
+    PomodoroSession *session = m_context->insert(
+        std::make_unique<PomodoroSession>(title, start, end, ran, completed, taskID, end));
     // A failed save leaves the row in the context for the next save; the timer runs on.
     m_context->save();
     Q_EMIT sessionRecorded(session);

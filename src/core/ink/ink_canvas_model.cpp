@@ -2,6 +2,7 @@
 
 #include "core/ink/ink_prefs.h"
 #include "core/ink/shape_snap.h"
+#include "platform/api/clock.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -27,9 +28,10 @@ InkType inkOf(InkTool tool)
 
 } // namespace
 
-InkCanvasModel::InkCanvasModel(const Defaults &defaults, QObject *parent)
+InkCanvasModel::InkCanvasModel(const Defaults &defaults, const Clock &clock, QObject *parent)
     : QObject(parent)
     , m_defaults(defaults)
+    , m_clock(clock)
 { }
 
 void InkCanvasModel::load(const std::optional<QByteArray> &data)
@@ -215,7 +217,7 @@ void InkCanvasModel::finishStroke(bool snap)
     stroke.ink = inkOf(m_tool);
     stroke.color = m_color;
     stroke.points = m_points;
-    stroke.creationDate = QDateTime::currentMSecsSinceEpoch();
+    stroke.creationDate = m_clock.now().toMSecsSinceEpoch();
     if (snap) {
         if (std::optional<InkStroke> shape = ShapeSnap::snapped(stroke))
             stroke = std::move(*shape);

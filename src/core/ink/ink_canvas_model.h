@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <optional>
 
+class Clock;
 class Defaults;
 
 // What the handwriting canvas does with the pointer, apart from drawing it: the drawing and the
@@ -27,8 +28,9 @@ public:
     static constexpr double holdDistance = 5;
     static constexpr double holdSeconds = 0.45;
 
-    // `defaults` is read at every release for "ink.shapeSnap"; it must outlive the model.
-    explicit InkCanvasModel(const Defaults &defaults, QObject *parent = nullptr);
+    // `defaults` is read at every release for "ink.shapeSnap"; `clock` dates the strokes. Both
+    // must outlive the model.
+    InkCanvasModel(const Defaults &defaults, const Clock &clock, QObject *parent = nullptr);
 
     // The host's choices, read when next used (the next point, eraser touch or release).
     InkTool tool() const { return m_tool; }
@@ -101,6 +103,7 @@ private:
     void reportHistory();
 
     const Defaults &m_defaults;
+    const Clock &m_clock;
     InkTool m_tool = InkTool::pen;
     QColor m_color = QColor(Qt::black).toRgb();
     double m_width = 3;

@@ -3,12 +3,12 @@
 #include "core/store/dates.h"
 #include "core/store/json_list.h"
 
-DietLog::DietLog(Kind kind, const QDateTime &date)
+DietLog::DietLog(Kind kind, const QDateTime &date, const QDateTime &now)
     : m_uid(QUuid::createUuid())
     , m_kindRaw(static_cast<int>(kind))
     , m_date(date)
-    , m_createdAt(QDateTime::currentDateTimeUtc())
-    , m_updatedAt(QDateTime::currentDateTimeUtc())
+    , m_createdAt(now.toUTC())
+    , m_updatedAt(now.toUTC())
 { }
 
 DietLog::Kind DietLog::kind() const

@@ -41,9 +41,9 @@ public:
         updatedAt,
     };
 
-    // A new record, not yet in any context; createdAt and updatedAt are successive readings of
-    // the clock.
-    DietLog(Kind kind, const QDateTime &date);
+    // A new record, not yet in any context, of the moment `date`, created and updated at `now`
+    // (the program's clock).
+    DietLog(Kind kind, const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
     explicit DietLog(Restore) { }
 
     QUuid uid() const { return m_uid; }

@@ -4,13 +4,13 @@
 
 using namespace Qt::StringLiterals;
 
-Note::Note(const QString &title, const QString &content, const QDateTime &date)
+Note::Note(const QString &title, const QString &content, const QDateTime &date, const QDateTime &now)
     : m_uid(QUuid::createUuid())
     , m_title(title)
     , m_content(LineEnds::normalized(content))
     , m_date(date)
-    , m_createdAt(QDateTime::currentDateTimeUtc())
-    , m_updatedAt(QDateTime::currentDateTimeUtc())
+    , m_createdAt(now.toUTC())
+    , m_updatedAt(now.toUTC())
 { }
 
 QString Note::exportText() const

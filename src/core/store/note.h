@@ -35,9 +35,11 @@ public:
     static constexpr PropertyMask largeProperties
         = mask(Property::content, Property::drawingData, Property::pagesData);
 
-    // A new note, not yet in any context, with a random uid and creation and update time now.
+    // A new note, not yet in any context, with a random uid, of the day of `date`, created and
+    // updated at `now` (the program's clock).
     Note(const QString &title, const QString &content,
-        const QDateTime &date = QDateTime::currentDateTimeUtc());
+        const QDateTime &date = QDateTime::currentDateTimeUtc(),
+        const QDateTime &now = QDateTime::currentDateTimeUtc());
     explicit Note(Restore) { }
 
     QUuid uid() const { return m_uid; }

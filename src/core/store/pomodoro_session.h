@@ -13,10 +13,11 @@ public:
     // The stored properties in schema order.
     enum class Property { uid, title, startDate, endDate, focusSeconds, completed, taskID, updatedAt };
 
-    // A new record, not yet in any context, with a random uid and updatedAt now. `taskID` is the
-    // focused task's uid text, empty for none.
+    // A new record, not yet in any context, with a random uid and updatedAt `now` (the program's
+    // clock). `taskID` is the focused task's uid text, empty for none.
     PomodoroSession(const QString &title, const QDateTime &startDate, const QDateTime &endDate,
-        int focusSeconds, bool completed, const QString &taskID);
+        int focusSeconds, bool completed, const QString &taskID,
+        const QDateTime &now = QDateTime::currentDateTimeUtc());
     explicit PomodoroSession(Restore) { }
 
     QUuid uid() const { return m_uid; }

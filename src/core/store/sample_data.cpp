@@ -275,7 +275,7 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
         task->setSubtasks(subtasks);
     }
 
-    auto *note = context.insert(std::make_unique<Note>(welcomeNoteTitle, welcomeNoteText(), today));
+    auto *note = context.insert(std::make_unique<Note>(welcomeNoteTitle, welcomeNoteText(), today, now));
     note->setUid(fixedID(welcomeNoteTitle));
 
     // Marked inserted only once it is in the store: a set that was never saved comes again at the

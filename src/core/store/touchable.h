@@ -20,8 +20,7 @@ public:
     // Calls the setter and, when it reports a real change, sets `updatedAt` to `now`. Writing the
     // value a property already holds leaves `updatedAt` alone. Gives the setter's result.
     template <std::derived_from<Touchable> Model, class Arg, class Value>
-    static bool edit(Model &model, bool (Model::*setter)(Arg), Value &&value,
-        const QDateTime &now = QDateTime::currentDateTimeUtc())
+    static bool edit(Model &model, bool (Model::*setter)(Arg), Value &&value, const QDateTime &now)
     {
         if (!(model.*setter)(std::forward<Value>(value)))
             return false;
@@ -31,8 +30,8 @@ public:
 
     // The same for setters that read the clock themselves (a task's status): they get `now` too.
     template <std::derived_from<Touchable> Model, class Arg, class Value>
-    static bool edit(Model &model, bool (Model::*setter)(Arg, const QDateTime &), Value &&value,
-        const QDateTime &now = QDateTime::currentDateTimeUtc())
+    static bool edit(
+        Model &model, bool (Model::*setter)(Arg, const QDateTime &), Value &&value, const QDateTime &now)
     {
         if (!(model.*setter)(std::forward<Value>(value), now))
             return false;
@@ -68,7 +67,7 @@ public:
 
         Value value() const { return (m_record->*m_get)(); }
         // True when the value was written (and `updatedAt` set to `now`).
-        bool write(const Value &value, const QDateTime &now = QDateTime::currentDateTimeUtc()) const
+        bool write(const Value &value, const QDateTime &now) const
         {
             if (sameValue(value, this->value()) || !(m_record->*m_set)(value))
                 return false;

@@ -298,9 +298,7 @@ Note *newNote(TaskItem &project, const QDateTime &now)
     ModelContext *context = project.modelContext();
     if (!context)
         return nullptr;
-    auto made = std::make_unique<Note>(project.title(), QString(), Dates::startOfDay(now));
-    made->setCreatedAt(now.toUTC());
-    made->setUpdatedAt(now.toUTC());
+    auto made = std::make_unique<Note>(project.title(), QString(), Dates::startOfDay(now), now);
     Note *note = context->insert(std::move(made));
     QStringList ids = project.noteIDs();
     ids.append(UuidText::format(note->uid()));

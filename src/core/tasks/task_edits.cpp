@@ -324,9 +324,7 @@ Note *createLinkedNote(TaskItem &task, const QDateTime &now)
     if (!context)
         return nullptr;
     const QDateTime day = Dates::startOfDay(task.dueDate().isValid() ? task.dueDate() : now);
-    auto made = std::make_unique<Note>(task.title(), u"[["_s + task.title() + u"]]\n\n"_s, day);
-    made->setCreatedAt(now.toUTC());
-    made->setUpdatedAt(now.toUTC());
+    auto made = std::make_unique<Note>(task.title(), u"[["_s + task.title() + u"]]\n\n"_s, day, now);
     Note *note = context->insert(std::move(made));
     context->save();
     return note;

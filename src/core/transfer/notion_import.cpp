@@ -421,7 +421,7 @@ ApplyResult apply(const Plan &plan, ModelContext &context, const Clock &clock, c
         step();
     }
     for (const PlannedNote &planned : plan.notes) {
-        auto note = std::make_unique<Note>(planned.title, planned.content, planned.date);
+        auto note = std::make_unique<Note>(planned.title, planned.content, planned.date, clock.now());
         note->setIsPinned(planned.isPinned);
         note->setIsDaily(planned.isDaily);
         if (const std::optional<NotePage> page = imagePage(planned.pageImage))

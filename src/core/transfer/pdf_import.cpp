@@ -32,7 +32,7 @@ Result createNotes(const std::optional<PdfPages::RenderResult> &rendered, const 
     const int count = (made + pagesPerNote - 1) / pagesPerNote;
     Result result;
     for (int i = 0; i < count; ++i) {
-        auto note = std::make_unique<Note>(noteTitle(name, i + 1, count), QString(), now);
+        auto note = std::make_unique<Note>(noteTitle(name, i + 1, count), QString(), now, now);
         const QByteArray data = NotePages::encode(pages.mid(qsizetype(i) * pagesPerNote, pagesPerNote));
         if (!data.isEmpty())
             note->setPagesData(data);

@@ -10,6 +10,7 @@
 #include "core/tasks/task_reminders.h"
 #include "core/voice/spoken_audio.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/installed_app.h"
 #include "platform/api/notification_center.h"
 
@@ -27,16 +28,17 @@ struct BriefingScheduler::Run
 };
 
 BriefingScheduler::BriefingScheduler(NotificationCenter &center, TaskReminders &reminders, SpokenAudio &audio,
-    Clock &clock, Defaults &defaults, QObject *parent)
+    DayWatch &day, Defaults &defaults, QObject *parent)
     : QObject(parent)
     , m_center(center)
     , m_reminders(reminders)
     , m_audio(audio)
-    , m_clock(clock)
+    , m_clock(day.clock())
     , m_defaults(defaults)
-    , m_pending(clock.makeTimer())
+    , m_pending(m_clock.makeTimer())
 {
     connect(m_pending.get(), &ClockTimer::timeout, this, [this] { refresh(false); });
+    connect(&day, &DayWatch::dayChanged, this, [this] { scheduleRefresh(changeDelay); });
 }
 
 BriefingScheduler::~BriefingScheduler() = default;

@@ -15,6 +15,7 @@
 
 class Clock;
 class ClockTimer;
+class DayWatch;
 class Defaults;
 class NotificationCenter;
 class SpokenAudio;
@@ -38,8 +39,9 @@ public:
     static constexpr std::chrono::milliseconds startDelay{1000};
     static constexpr std::chrono::milliseconds changeDelay{3000};
 
-    // All must outlive the scheduler.
-    BriefingScheduler(NotificationCenter &center, TaskReminders &reminders, SpokenAudio &audio, Clock &clock,
+    // All must outlive the scheduler. At each new day of `day` the week moves on: yesterday's
+    // briefing goes and a seventh day comes, after changeDelay.
+    BriefingScheduler(NotificationCenter &center, TaskReminders &reminders, SpokenAudio &audio, DayWatch &day,
         Defaults &defaults, QObject *parent = nullptr);
     ~BriefingScheduler() override;
 

@@ -4,6 +4,7 @@
 #include "core/store/dates.h"
 #include "core/tasks/task_drag.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/event_chip_view.h"
 #include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
@@ -32,6 +33,7 @@ AllDayStripView::AllDayStripView(
     , m_kind(kind)
     , m_gutter(gutter)
 {
+    connect(environment.day, &DayWatch::dayChanged, this, qOverload<>(&QWidget::update));
     setAcceptDrops(kind == Kind::week);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }

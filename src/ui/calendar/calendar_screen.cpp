@@ -6,6 +6,7 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
@@ -188,6 +189,8 @@ CalendarHeaderRow::CalendarHeaderRow(const ShellEnvironment &environment, QWidge
     connect(m_next, &QAbstractButton::clicked, state, [state] { state->step(1); });
     connect(state, &AppState::selectedDateChanged, this, &CalendarHeaderRow::render);
     connect(state, &AppState::calendarModeChanged, this, &CalendarHeaderRow::render);
+    // The day view's title counts from today.
+    connect(environment.day, &DayWatch::dayChanged, this, &CalendarHeaderRow::render);
     connect(environment.defaults, &Defaults::changed, this, [this](const QString &key) {
         if (key == Settings::firstWeekday.key)
             render();

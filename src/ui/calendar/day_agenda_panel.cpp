@@ -106,7 +106,7 @@ DayAgendaPanel::DayAgendaPanel(const ShellEnvironment &environment, QWidget *par
     , m_body(new QStackedWidget(this))
     , m_editor(new MarkdownEditor(m_controller, environment.defaults, *environment.clock,
           MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{}), m_body))
-    , m_view(new MarkdownView)
+    , m_view(new MarkdownView(*environment.clock))
     , m_viewPage(new QScrollArea(m_body))
     , m_empty(mutedText(DesignFont::body(14), m_body))
     , m_focus(mutedText(DesignFont::mono(10), this))

@@ -5,6 +5,7 @@
 #include "core/store/fmt.h"
 #include "core/store/note.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/day_rows.h"
 #include "ui/design/design_font.h"
 #include "ui/design/ghost_button.h"
@@ -81,6 +82,8 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
     events->addWidget(newEvent, 0, Qt::AlignLeft);
     column->addLayout(events);
     connect(newEvent, &QAbstractButton::clicked, this, [this] { m_environment.appState->newEvent(m_day); });
+    connect(environment.day, &DayWatch::dayChanged, this,
+        [this](const QDateTime &today) { m_today->setVisible(Dates::isSameDay(m_day, today)); });
 
     auto *study = new QVBoxLayout(m_studySection);
     study->setContentsMargins(0, 0, 0, 0);
@@ -124,6 +127,11 @@ void DayPanel::clear(QVBoxLayout *rows)
         }
         delete item;
     }
+}
+
+bool DayPanel::marksToday() const
+{
+    return !m_today->isHidden();
 }
 
 void DayPanel::setDay(const QDateTime &day, const DayData &data)

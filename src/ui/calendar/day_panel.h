@@ -26,6 +26,8 @@ public:
     // Shows `day` with its data; the quick add keeps what is typed in it.
     void setDay(const QDateTime &day, const DayData &data);
     QDateTime day() const { return m_day; }
+    // Whether the day shown is marked "TODAY".
+    bool marksToday() const;
     QLineEdit *quickAdd() const { return m_quickAdd; }
 
     // The section captions as shown ("Events 2", "Tasks 1" ...) and the focus line.

@@ -8,6 +8,7 @@
 #include "core/store/defaults.h"
 #include "core/tasks/task_drag.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/day_panel.h"
 #include "ui/calendar/event_chip_view.h"
 #include "ui/design/design_font.h"
@@ -56,6 +57,8 @@ MonthGridView::MonthGridView(const ShellEnvironment &environment, QWidget *paren
 {
     setAcceptDrops(true);
     connect(environment.appState, &AppState::selectedDateChanged, this, &MonthGridView::followSelection);
+    // Today's cell is marked as it is painted.
+    connect(environment.day, &DayWatch::dayChanged, this, qOverload<>(&QWidget::update));
 }
 
 void MonthGridView::setPage(

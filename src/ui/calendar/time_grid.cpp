@@ -11,6 +11,7 @@
 #include "core/study/study.h"
 #include "core/tasks/task_drag.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/event_detail_view.h"
 #include "ui/calendar/grid_block_view.h"
 #include "ui/design/design_font.h"
@@ -477,6 +478,11 @@ TimeGrid::TimeGrid(const ShellEnvironment &environment, double gutter, QWidget *
         m_canvas->setNow(m_environment.clock->now());
         m_nowTimer->start(nowInterval);
     });
+    // The timer runs on the steady line, which stands still through a sleep: the now line and
+    // today's column move at once when the wall clock jumps or the day turns.
+    const auto followNow = [this] { m_canvas->setNow(m_environment.clock->now()); };
+    connect(environment.day, &DayWatch::wallClockJumped, this, followNow);
+    connect(environment.day, &DayWatch::dayChanged, this, followNow);
     m_nowTimer->start(nowInterval);
 }
 

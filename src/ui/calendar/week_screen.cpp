@@ -8,6 +8,7 @@
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/all_day_strip_view.h"
 #include "ui/calendar/time_grid.h"
 #include "ui/design/design_font.h"
@@ -25,6 +26,7 @@ WeekHeaderRow::WeekHeaderRow(const ShellEnvironment &environment, double gutter,
     , m_gutter(gutter)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(environment.day, &DayWatch::dayChanged, this, qOverload<>(&QWidget::update));
 }
 
 void WeekHeaderRow::setDays(const QList<QDateTime> &days, const QList<DayData> &slices)

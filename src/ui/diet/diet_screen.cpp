@@ -8,6 +8,7 @@
 #include "core/sync/meal_estimate_flow.h"
 #include "core/sync/sync_engine.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
@@ -137,6 +138,8 @@ DietScreen::DietScreen(const ShellEnvironment &environment, QWidget *parent)
     connect(context, &ModelContext::changed, this, onProfile);
     connect(m_env.sync, &SyncEngine::signedInChanged, this, &DietScreen::scheduleRefresh);
     connect(m_env.sync, &SyncEngine::aiChanged, this, &DietScreen::scheduleRefresh);
+    // The countdown, today's meals and today's workout follow the day.
+    connect(m_env.day, &DayWatch::dayChanged, this, &DietScreen::scheduleRefresh);
 
     // A picked photo: the overlay while the server estimates it, then the editor of the new meal.
     connect(m_photoFlow, &MealEstimateFlow::analyzingChanged, this, [this](bool analyzing) {

@@ -197,12 +197,13 @@ void DietSetupForm::save(
     if (!target) {
         auto made = std::make_unique<DietProfile>();
         made->setUid(Diet::profileID);
+        made->setCreatedAt(now);
         target = context.insert(std::move(made));
     }
     makeProfile(*target);
     target->setUpdatedAt(now);
     if (!existing) {
-        auto first = std::make_unique<DietLog>(DietLog::Kind::weight, now);
+        auto first = std::make_unique<DietLog>(DietLog::Kind::weight, now, now);
         first->setWeight(start);
         context.insert(std::move(first));
     }

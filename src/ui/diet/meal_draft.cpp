@@ -133,7 +133,7 @@ DietLog *MealDraft::save(ModelContext &context, Defaults &defaults, const QDateT
 {
     DietLog *record = existing;
     if (!record)
-        record = context.insert(std::make_unique<DietLog>(DietLog::Kind::meal, date));
+        record = context.insert(std::make_unique<DietLog>(DietLog::Kind::meal, date, now));
     dropEmptyItems();
     record->setDate(date);
     record->setMealRaw(static_cast<int>(meal));

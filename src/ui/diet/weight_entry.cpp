@@ -50,7 +50,7 @@ std::optional<CopyOffer> copyOffer(const std::optional<HealthSync::Weight> &meas
 DietLog *save(
     ModelContext &context, Defaults &defaults, double kg, const QDateTime &date, const QDateTime &now)
 {
-    auto record = std::make_unique<DietLog>(DietLog::Kind::weight, date);
+    auto record = std::make_unique<DietLog>(DietLog::Kind::weight, date, now);
     record->setWeight(kg);
     DietLog *saved = context.insert(std::move(record));
     context.save();

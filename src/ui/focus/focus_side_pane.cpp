@@ -8,6 +8,7 @@
 #include "core/store/model_context.h"
 #include "core/tasks/task_drag.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/design/design_font.h"
 #include "ui/design/ghost_button.h"
 #include "ui/design/hairline.h"
@@ -116,6 +117,8 @@ FocusSidePane::FocusSidePane(const ShellEnvironment &environment, QWidget *paren
     connect(m_env.context, &ModelContext::changed, this, &FocusSidePane::scheduleRefresh);
     connect(m_env.context, &ModelContext::didSave, this, &FocusSidePane::scheduleRefresh);
     connect(m_env.defaults, &Defaults::changed, this, &FocusSidePane::scheduleRefresh);
+    // Today's sessions and minutes start again from none at a new day.
+    connect(m_env.day, &DayWatch::dayChanged, this, &FocusSidePane::scheduleRefresh);
     m_refreshLater.setSingleShot(true);
     m_refreshLater.setInterval(0);
     connect(&m_refreshLater, &QTimer::timeout, this, &FocusSidePane::refresh);

@@ -68,7 +68,7 @@ InkCanvasView::InkCanvasView(
     Defaults &defaults, Clock &clock, const std::optional<QString> &positionKey, QWidget *parent)
     : QWidget(parent)
     , m_defaults(defaults)
-    , m_model(defaults)
+    , m_model(defaults, clock)
     , m_positionKey(positionKey)
     , m_saver(clock)
 {

@@ -8,6 +8,7 @@
 #include "core/store/note.h"
 #include "core/store/touchable.h"
 #include "core/store/uuid_text.h"
+#include "platform/api/clock.h"
 #include "ui/design/theme.h"
 #include "ui/design/theme_provider.h"
 #include "ui/design/theme_scope.h"
@@ -31,6 +32,7 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
     const MarkdownStyle &style, QWidget *parent)
     : QTextEdit(parent)
     , m_controller(controller)
+    , m_clock(clock)
     , m_defaults(defaults)
     , m_style(style)
     , m_highlighter(new MarkdownHighlighter(style, document()))
@@ -273,7 +275,7 @@ void MarkdownEditor::onTextChanged()
         m_shownBound = now;
         m_boundText = now;
         if (m_note)
-            Touchable::edit(*m_note, &Note::setContent, now);
+            Touchable::edit(*m_note, &Note::setContent, now, m_clock.now().toUTC());
         Q_EMIT textEdited(now);
     }
     onCaretMoved();

@@ -96,6 +96,7 @@ private:
     QTextBlockFormat lineFormat() const;
 
     QPointer<MarkdownEditorController> m_controller;
+    Clock &m_clock;
     Defaults *m_defaults;
     MarkdownStyle m_style;
     std::function<NoteFontSettings()> m_fonts; // set once the editor follows the appearance

@@ -8,6 +8,7 @@
 #include "core/notes/store_link_index.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
+#include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/layout_items.h"
 #include "ui/design/mono_checkbox.h"
@@ -121,8 +122,9 @@ double rounded(double value)
 
 } // namespace
 
-MarkdownView::MarkdownView(QWidget *parent)
+MarkdownView::MarkdownView(const Clock &clock, QWidget *parent)
     : QWidget(parent)
+    , m_clock(clock)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true); // the blocks wrap: the column is as tall as its width makes it
@@ -763,7 +765,7 @@ void MarkdownView::toggleCheck(const Block &check, bool done)
     }
     // Stamped even when the text stays (a task item whose box already reads the new state).
     m_note->setContent(*ticked);
-    m_note->setUpdatedAt(QDateTime::currentDateTimeUtc());
+    m_note->setUpdatedAt(m_clock.now().toUTC());
     if (TaskItem *task = taskOf(check); task && done != (task->status() == TaskStatus::done)) {
         Q_EMIT taskToggleRequested(task);
         // The task's other items read its new state.
@@ -780,7 +782,7 @@ void MarkdownView::writeTable(qsizetype table, const TableFormat::Rows &rows)
     const std::optional<QString> written = PreviewActions::writingTable(m_note->content(), table, rows);
     if (!written)
         return;
-    Touchable::edit(*m_note, &Note::setContent, *written);
+    Touchable::edit(*m_note, &Note::setContent, *written, m_clock.now().toUTC());
     Q_EMIT saveRequested();
     scheduleRebuild();
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class Note;
 class PreviewText;
 class StoreLinkIndex;
@@ -36,7 +37,8 @@ public:
     static inline const QString pagesHintPrefix = QStringLiteral("📄 PDF ");
     static inline const QString pagesHintSuffix = QStringLiteral("쪽 — 그리기 모드에서 보고 필기하기");
 
-    explicit MarkdownView(QWidget *parent = nullptr);
+    // `clock` stamps the edits made here (ticked boxes, tables); it must outlive the view.
+    explicit MarkdownView(const Clock &clock, QWidget *parent = nullptr);
 
     // The note shown, observed: it must outlive its showing here (nullptr shows nothing).
     void setNote(Note *note);
@@ -145,6 +147,7 @@ private:
     void setRowText(QWidget *row, QStringView markdown, const QFont &font, const QColor &color, double gap,
         bool struck = false);
 
+    const Clock &m_clock;
     Note *m_note = nullptr;
     QList<Note *> m_notes;
     QList<TaskItem *> m_tasks;

@@ -432,7 +432,7 @@ void NoteEditorPane::ensurePreview()
     m_previewPage->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(m_previewPage);
     auto *row = new QHBoxLayout;
-    m_preview = new MarkdownView(m_previewPage);
+    m_preview = new MarkdownView(*m_environment.clock, m_previewPage);
     m_preview->setFonts(NoteFontSettings::current(*m_environment.defaults), 15, 1.8);
     connect(m_environment.defaults, &Defaults::changed, m_preview, [this](const QString &key) {
         if (NoteFontSettings::isKey(key))
@@ -747,8 +747,8 @@ void NoteEditorPane::openTable(const std::optional<qsizetype> &table)
 {
     if (!table)
         return;
-    auto *sheet
-        = new TableEditorSheet(m_note, *table, NoteFontSettings::current(*m_environment.defaults), window());
+    auto *sheet = new TableEditorSheet(
+        m_note, *table, NoteFontSettings::current(*m_environment.defaults), *m_environment.clock, window());
     sheet->setAttribute(Qt::WA_DeleteOnClose);
     ThemeScope::set(sheet, ThemeScope::of(this));
     connect(sheet, &TableEditorSheet::noteChanged, this, &NoteEditorPane::save);

@@ -2,6 +2,7 @@
 
 #include "core/notes/note_font_settings.h"
 #include "core/store/note.h"
+#include "platform/api/clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_button.h"
@@ -17,9 +18,10 @@
 #include <QVBoxLayout>
 
 TableEditorSheet::TableEditorSheet(
-    Note *note, qsizetype table, const NoteFontSettings &fonts, QWidget *parent)
+    Note *note, qsizetype table, const NoteFontSettings &fonts, const Clock &clock, QWidget *parent)
     : QDialog(parent)
     , m_note(note)
+    , m_clock(clock)
     , m_table(table)
     , m_grid(new TableGridView(true))
 {
@@ -89,7 +91,7 @@ void TableEditorSheet::onRowsChanged(const TableFormat::Rows &rows)
 void TableEditorSheet::save()
 {
     const QString written = TableFormat::replacing(m_table, m_rows, m_note->content());
-    if (Touchable::edit(*m_note, &Note::setContent, written))
+    if (Touchable::edit(*m_note, &Note::setContent, written, m_clock.now().toUTC()))
         Q_EMIT noteChanged();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class Clock;
 class Note;
 struct NoteFontSettings;
 class TableGridView;
@@ -25,7 +26,9 @@ public:
 
     // `table` is a position among the note's tables (TableFormat::blocks); one that names no table
     // shows two rows of two empty cells and writes nothing. The note must outlive the sheet.
-    TableEditorSheet(Note *note, qsizetype table, const NoteFontSettings &fonts, QWidget *parent = nullptr);
+    // `clock` stamps the note's update time and must outlive the sheet.
+    TableEditorSheet(Note *note, qsizetype table, const NoteFontSettings &fonts, const Clock &clock,
+        QWidget *parent = nullptr);
 
     TableFormat::Rows rows() const { return m_rows; }
     TableGridView *grid() const { return m_grid; }
@@ -49,6 +52,7 @@ private:
     void onRowsChanged(const TableFormat::Rows &rows);
 
     Note *m_note;
+    const Clock &m_clock;
     qsizetype m_table;
     TableFormat::Rows m_rows;
     bool m_loaded = false;

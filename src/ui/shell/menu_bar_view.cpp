@@ -235,7 +235,7 @@ void MenuBarView::renderTasks(int inner)
         auto *box = new MonoCheckbox(checkboxSize, row);
         box->setChecked(task->status() == TaskStatus::done);
         connect(box, &QAbstractButton::clicked, this, [this, task] {
-            TaskActions::toggleComplete(*task, *m_env.reminders);
+            TaskActions::toggleComplete(*task, *m_env.reminders, m_env.clock->now().toUTC());
             // A failed save keeps the change in the context for the next one.
             if (ModelContext *context = task->modelContext())
                 context->save();

@@ -2,7 +2,7 @@
 
 #include "core/store/fmt.h"
 #include "core/sync/sync_engine.h"
-#include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/layout_items.h"
@@ -146,18 +146,24 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
 };
 
-// Today's date by the program's clock, worked out each time it is drawn.
+// Today's date, turning with the program's day.
 class DateText : public QWidget
 {
 public:
-    DateText(const Clock &clock, QWidget *parent)
+    DateText(const DayWatch &day, QWidget *parent)
         : QWidget(parent)
-        , m_clock(clock)
+        , m_day(day)
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAccessibleName(text());
+        connect(&day, &DayWatch::dayChanged, this, [this] {
+            setAccessibleName(text());
+            updateGeometry();
+            update();
+        });
     }
 
-    QString text() const { return Fmt::headerDate(m_clock.now()).toUpper(); }
+    QString text() const { return Fmt::headerDate(m_day.today()).toUpper(); }
 
     QSize sizeHint() const override
     {
@@ -175,17 +181,17 @@ protected:
     }
 
 private:
-    const Clock &m_clock;
+    const DayWatch &m_day;
 };
 
 } // namespace
 
 MonoHeader::MonoHeader(
-    AppState *appState, SyncEngine *sync, const Clock &clock, LayoutClass layout, QWidget *parent)
+    AppState *appState, SyncEngine *sync, const DayWatch &day, LayoutClass layout, QWidget *parent)
     : QWidget(parent)
     , m_appState(appState)
     , m_sync(sync)
-    , m_clock(clock)
+    , m_day(day)
     , m_layout(layout)
     , m_row(new QHBoxLayout(this))
 {
@@ -257,7 +263,7 @@ void MonoHeader::rebuild()
     m_row->addWidget(m_pill);
     if (m_layout >= LayoutClass::medium) {
         m_row->addSpacing(8 - m_row->spacing());
-        m_date = new DateText(m_clock, this);
+        m_date = new DateText(m_day, this);
         m_row->addWidget(m_date);
     }
     if (!m_sync->isSignedIn()) {

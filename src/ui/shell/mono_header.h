@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class AppState;
-class Clock;
+class DayWatch;
 class QAbstractButton;
 class QHBoxLayout;
 class SyncEngine;
@@ -22,8 +22,8 @@ public:
     // Room left at the start of the bar, where the window's own buttons would sit.
     static constexpr int windowButtonsStrip = 64;
 
-    // `clock` tells the date shown; it must outlive the header.
-    MonoHeader(AppState *appState, SyncEngine *sync, const Clock &clock, LayoutClass layout,
+    // `day` tells the date shown; it must outlive the header.
+    MonoHeader(AppState *appState, SyncEngine *sync, const DayWatch &day, LayoutClass layout,
         QWidget *parent = nullptr);
 
     LayoutClass layoutClass() const { return m_layout; }
@@ -47,7 +47,7 @@ private:
 
     AppState *m_appState;
     SyncEngine *m_sync;
-    const Clock &m_clock;
+    const DayWatch &m_day;
     LayoutClass m_layout;
     QHBoxLayout *m_row;
     QList<QAbstractButton *> m_tabs;

@@ -9,6 +9,7 @@
 #include "core/sync/sync_engine.h"
 #include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/event_editor_view.h"
 #include "ui/design/hairline.h"
@@ -41,7 +42,7 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     : QWidget(parent)
     , m_environment(environment)
     , m_stack(new QVBoxLayout(this))
-    , m_header(new MonoHeader(environment.appState, environment.sync, *environment.clock, m_layout, this))
+    , m_header(new MonoHeader(environment.appState, environment.sync, *environment.day, m_layout, this))
     , m_paletteIndex(new PaletteSearchIndex(environment.context, this))
     , m_ensureTimer(environment.clock->makeTimer(Qt::PreciseTimer))
     , m_applicationState(QGuiApplication::applicationState())
@@ -65,6 +66,11 @@ MonoRootView::MonoRootView(const ShellEnvironment &environment, QWidget *parent)
     connect(m_ensureTimer.get(), &ClockTimer::timeout, this, [this] {
         ensureDailyTasks();
         m_ensureTimer->start(std::chrono::milliseconds(ensureIntervalMs));
+    });
+    // The new day's study and diet tasks are there as the day begins.
+    connect(environment.day, &DayWatch::dayChanged, this, [this] {
+        if (isVisible())
+            ensureDailyTasks();
     });
 
     showTab(environment.appState->tab());

@@ -128,8 +128,9 @@ void AppState::setPhoneNoteDetail(const QUuid &uid)
 
 Note *AppState::newNote(ModelContext &context, const QDateTime &date, const QString &title)
 {
-    const QDateTime day = Dates::startOfDay(date.isValid() ? date : m_clock.now());
-    Note *note = context.insert(std::make_unique<Note>(title, QString(), day));
+    const QDateTime now = m_clock.now();
+    const QDateTime day = Dates::startOfDay(date.isValid() ? date : now);
+    Note *note = context.insert(std::make_unique<Note>(title, QString(), day, now));
     context.save();
     setNoteFilter(NoteFilter::all());
     open(*note);

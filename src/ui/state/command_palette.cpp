@@ -317,12 +317,12 @@ void CommandPalette::appendCreateRows(QList<Item> &items, const QString &q, cons
             app->open(*inserted);
         }});
     const QDateTime today = Dates::startOfDay(now);
-    items.append(
-        {u"quick-note"_s, u"Create"_s, u"노트 만들기: "_s + q, QString(), u"+"_s, [app, context, q, today] {
-             if (!context)
-                 return;
-             Note *note = context->insert(std::make_unique<Note>(q, QString(), today));
-             context->save();
-             app->open(*note);
-         }});
+    items.append({u"quick-note"_s, u"Create"_s, u"노트 만들기: "_s + q, QString(), u"+"_s,
+        [app, context, q, today, now] {
+            if (!context)
+                return;
+            Note *note = context->insert(std::make_unique<Note>(q, QString(), today, now));
+            context->save();
+            app->open(*note);
+        }});
 }

@@ -5,6 +5,7 @@ class AppUpdate;
 class BriefingScheduler;
 class CalendarService;
 class Clock;
+class DayWatch;
 class CommandRegistry;
 class Defaults;
 class ModelContext;
@@ -40,6 +41,8 @@ struct ShellEnvironment
     Clock *clock = nullptr;
     // The list models the screens show, over `context`.
     StoreLists *lists = nullptr;
+    // Which day it is, over `clock`; what shows or decides "today" follows its dayChanged.
+    DayWatch *day = nullptr;
     // The counts of the smart task lists, over `context`.
     StoreTaskCounts *taskCounts = nullptr;
     // The commands of the menus and the palette.

@@ -10,6 +10,7 @@
 #include "core/store/task_item.h"
 #include "core/store/uuid_text.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_items.h"
@@ -302,6 +303,8 @@ StudyPanel::StudyPanel(const ShellEnvironment &environment, QWidget *parent)
         if (record == m_project)
             m_refreshLater.start();
     });
+    // The countdown and today's progress count from today.
+    connect(environment.day, &DayWatch::dayChanged, this, [this] { m_refreshLater.start(); });
     setProject(nullptr);
 }
 

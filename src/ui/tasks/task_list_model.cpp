@@ -6,6 +6,7 @@
 #include "core/tasks/task_drag.h"
 #include "core/tasks/task_row_text.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 
 #include <QMimeData>
 #include <algorithm>
@@ -42,14 +43,20 @@ bool isCaption(quintptr key)
 } // namespace
 
 TaskListModel::TaskListModel(RecordList<TaskItem> *source, ModelContext *context, TaskReminders &reminders,
-    Clock &clock, QObject *parent)
+    DayWatch &day, QObject *parent)
     : DiffingListModel(parent)
     , m_source(source)
     , m_context(context)
     , m_reminders(reminders)
-    , m_clock(clock)
+    , m_clock(day.clock())
 {
-    m_options.now = clock.now();
+    m_options.now = m_clock.now();
+    // The sections are dated from the day they were shown on: a new day dates them again, and
+    // what was due earlier today turns overdue.
+    connect(&day, &DayWatch::dayChanged, this, [this] {
+        if (m_shown)
+            show(m_options.filter, m_options.sort);
+    });
     const auto structural = [this] { regroup(); };
     connect(source, &QAbstractItemModel::rowsInserted, this,
         [this](const QModelIndex &, int first, int last) { onSourceInserted(first, last); });
@@ -72,6 +79,7 @@ void TaskListModel::show(const TaskFilter &filter, TaskSort sort)
     m_options.filter = filter;
     m_options.sort = sort;
     m_options.now = m_clock.now();
+    m_shown = true;
     const quint64 regroups = m_regroups;
     if (m_source)
         m_source->setQuery(TaskGrouping::sourceQuery(filter, sort, m_options.now));

@@ -9,6 +9,7 @@
 #include <QUuid>
 
 class Clock;
+class DayWatch;
 class TaskReminders;
 
 // The rows of the task list: each section's caption (when it has one) followed by its tasks, as
@@ -48,12 +49,13 @@ public:
     // A task completed from the list stays where it stood for this long.
     static constexpr int completedStayMs = 1000;
 
-    // `context` holds the source's tasks and is saved after a tick.
-    TaskListModel(RecordList<TaskItem> *source, ModelContext *context, TaskReminders &reminders, Clock &clock,
-        QObject *parent = nullptr);
+    // `context` holds the source's tasks and is saved after a tick; `day` (and its clock) dates the
+    // sections and must outlive the model.
+    TaskListModel(RecordList<TaskItem> *source, ModelContext *context, TaskReminders &reminders,
+        DayWatch &day, QObject *parent = nullptr);
 
     // Lists `filter` in the order of `sort`. The rows are rebuilt only when the filter, the sort or
-    // the day changed.
+    // the day changed; once shown, the list is shown again at each new day.
     void show(const TaskFilter &filter, TaskSort sort);
     void setShowCompleted(bool show);
     void setSelectedID(const QUuid &uid);
@@ -131,6 +133,7 @@ private:
     TaskReminders &m_reminders;
     Clock &m_clock;
     TaskGrouping::Options m_options;
+    bool m_shown = false;
     bool m_phone = false;
     QUuid m_selected;
     QList<TaskGroup> m_groups;

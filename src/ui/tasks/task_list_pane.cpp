@@ -1,6 +1,5 @@
 #include "ui/tasks/task_list_pane.h"
 
-#include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/fmt.h"
 #include "core/store/model_context.h"
@@ -10,6 +9,7 @@
 #include "core/tasks/task_grouping.h"
 #include "core/tasks/task_sort.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
@@ -145,8 +145,8 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     , m_env(environment)
     , m_sidebar(sidebar)
     , m_projects(projects)
-    , m_model(new TaskListModel(&environment.lists->taskList, environment.context, *environment.reminders,
-          *environment.clock, this))
+    , m_model(new TaskListModel(
+          &environment.lists->taskList, environment.context, *environment.reminders, *environment.day, this))
     , m_chipRow(new QWidget(this))
     , m_chipScroll(new SidewaysScroll(m_chipRow))
     , m_chips(nullptr)
@@ -174,7 +174,6 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     , m_body(new QScrollArea(this))
     , m_view(new TaskListView(m_model, this))
     , m_empty(new MonoEmptyState(QString(), emptyMessage, m_view->viewport()))
-    , m_midnight(environment.clock->makeTimer())
 {
     // The chip row: smart lists, projects and the add-project control, scrolling sideways.
     auto *chips = new QWidget;
@@ -290,13 +289,13 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
             refreshHeader();
     });
     connect(environment.taskCounts, &StoreTaskCounts::counted, this, &TaskListPane::recountDone);
-    connect(m_midnight.get(), &ClockTimer::timeout, this, &TaskListPane::startDay);
+    // The model dates its sections again by itself; the header's date and counts follow here.
+    connect(environment.day, &DayWatch::dayChanged, this, &TaskListPane::recountDone);
 
     m_model->setShowCompleted(environment.defaults->value(Settings::showCompletedTasks));
     m_model->setSelectedID(state->selectedTaskID());
     showFilter();
     recountDone();
-    armMidnight();
 }
 
 TaskListPane::~TaskListPane() = default;
@@ -401,7 +400,7 @@ void TaskListPane::refreshHeader()
     const TaskFilter filter = m_model->filter();
     const TaskItem *project = projectShown();
     m_title->setText(project ? project->title() : title(filter, {}));
-    m_date->setText(Fmt::monthDayKo(m_env.clock->now()));
+    m_date->setText(Fmt::monthDayKo(m_env.day->today()));
     m_date->setVisible(filter.kind == TaskFilter::Kind::today);
     // The header's figures come together, once the day's done tasks are counted.
     m_counts->setText(m_doneToday
@@ -484,29 +483,12 @@ void TaskListPane::placeEmptyState()
     m_empty->setGeometry(0, emptyTop, area.width(), std::max(0, area.height() - emptyTop));
 }
 
-void TaskListPane::startDay()
-{
-    showFilter();
-    recountDone();
-    armMidnight();
-}
-
 void TaskListPane::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The pane outlives its tab's switches. The midnight timer runs on the steady clock, which
-    // stands still while the machine sleeps, so a day that began meanwhile is taken up here, as the
-    // tab comes back, rather than once the timer catches up.
-    if (!Dates::isSameDay(m_model->shownAt(), m_env.clock->now()))
-        startDay();
-}
-
-void TaskListPane::armMidnight()
-{
-    // The sections are dated from today: at the next start of a day they are made again.
-    const QDateTime now = m_env.clock->now();
-    const QDateTime next = Dates::addingDays(Dates::startOfDay(now), 1);
-    m_midnight->start(std::chrono::milliseconds(std::max<qint64>(1000, now.msecsTo(next) + 1000)));
+    // The pane outlives its tab's switches: a day that began while another tab showed is taken
+    // up as this one comes back, even before the next look at the clocks.
+    m_env.day->check();
 }
 
 void TaskListPane::openMenu(TaskItem *task, const QPoint &globalPos)

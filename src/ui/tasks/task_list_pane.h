@@ -8,10 +8,8 @@
 #include <QList>
 #include <QTimer>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
-class ClockTimer;
 class MonoEmptyState;
 class QLabel;
 class QLineEdit;
@@ -104,11 +102,10 @@ protected:
 
 private:
     void showFilter();
-    // A new day began: the sections and the counts are dated from it (the counts of the store,
-    // asked on another day, count anew and so refresh the sidebar's badges too).
-    void startDay();
     void refreshHeader();
     void showProject();
+    // Also at a new day: the counts of the store, asked on another day, count anew and so refresh
+    // the sidebar's badges too.
     void recountDone();
     // The project whose list is shown; null for a smart list or a project that is gone.
     TaskItem *projectShown() const;
@@ -116,7 +113,6 @@ private:
     void refreshEmptyState();
     void placeEmptyState();
     void scheduleCounts();
-    void armMidnight();
     void openMenu(TaskItem *task, const QPoint &globalPos);
     void commitChipProject();
 
@@ -148,5 +144,4 @@ private:
     // None while the store's counts are still being made.
     std::optional<int> m_doneToday;
     QTimer m_countLater;
-    std::unique_ptr<ClockTimer> m_midnight;
 };
