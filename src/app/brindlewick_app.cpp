@@ -389,12 +389,10 @@ int BrindlewickApp::main(int argc, char **argv)
             QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
-    connect(&instance, &SingleInstance::activated, app.get(), [&app](const QString &activationToken) {
-        // Qt's Wayland platform hands this token to the compositor as the window is activated.
-        if (!activationToken.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        app->showMainWindow();
-    });
+    // The later launch's activation token stays unused: Qt's Wayland platform takes one only from
+    // the environment, and writing the environment while the calendar's threads read "TZ" from it
+    // is a data race. The compositor then decides whether the window comes to the front.
+    connect(&instance, &SingleInstance::activated, app.get(), [&app] { app->showMainWindow(); });
     app->showMainWindow();
     WindowSnapshot::endAtFirstPaintIfRequested(app->defaults(), app->m_mainWindow.get());
     // The root view follows changes of the sheet; one chosen at launch is presented now.
