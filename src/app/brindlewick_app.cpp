@@ -18,6 +18,7 @@
 #include "core/store/persistence_controller.h"
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
+#include "core/store/store_lock.h"
 #include "core/sync/app_update.h"
 #include "core/sync/keychain_token_store.h"
 #include "core/sync/memory_token_store.h"
@@ -270,13 +271,16 @@ void BrindlewickApp::openCalendars()
 bool BrindlewickApp::openStore(QString *error)
 {
     QString reason;
-    if (m_demo)
+    if (m_demo) {
         m_context = DemoMode::makeContainer(*m_defaults, m_clock->now(), &reason);
-    else
-        m_context
-            = ModelContext::open(QDir(PersistenceController::appSupportDirectory())
-                                     .filePath(QString::fromUtf16(PersistenceController::storeFileName)),
-                &reason);
+    } else {
+        const QString path = QDir(PersistenceController::appSupportDirectory())
+                                 .filePath(QString::fromUtf16(PersistenceController::storeFileName));
+        // No two programs write one store, also where the session bus cannot tell them apart
+        // (another session, another machine on a shared home): the second never touches it.
+        if (std::unique_ptr<StoreLock> lock = StoreLock::take(path, &reason))
+            m_context = ModelContext::open(path, std::move(lock), &reason);
+    }
     if (!m_context) {
         *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
         return false;
@@ -377,8 +381,19 @@ int BrindlewickApp::main(int argc, char **argv)
     // a running one.
     const Defaults launch(Defaults::standardPath(), QApplication::arguments().mid(1));
     const bool oneShotRun = WindowSnapshot::isRequested(launch) || WindowSnapshot::endsAtFirstPaint(launch);
-    if (!oneShotRun && !instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN")))
-        return 0;
+    if (!oneShotRun) {
+        // A launch that finds the program running never opens the store, whatever the answer.
+        const SingleInstance::Claim claim = instance.claim(qEnvironmentVariable("XDG_ACTIVATION_TOKEN"));
+        if (claim == SingleInstance::Claim::handedOver)
+            return 0;
+        if (claim == SingleInstance::Claim::unanswered) {
+            const QString text = QString::fromUtf16(SingleInstance::unansweredText);
+            std::fputs((text + u'\n').toUtf8().constData(), stderr);
+            if (windowsCanBeSeen())
+                QMessageBox::critical(nullptr, u"Brindlewick"_s, text);
+            return 1;
+        }
+    }
 
     QString error;
     std::unique_ptr<BrindlewickApp> app = create(QApplication::arguments(), &error);
@@ -389,12 +404,10 @@ int BrindlewickApp::main(int argc, char **argv)
             QMessageBox::critical(nullptr, u"Brindlewick"_s, error);
         return 1;
     }
-    connect(&instance, &SingleInstance::activated, app.get(), [&app](const QString &activationToken) {
-        // Qt's Wayland platform hands this token to the compositor as the window is activated.
-        if (!activationToken.isEmpty())
-            qputenv("XDG_ACTIVATION_TOKEN", activationToken.toUtf8());
-        app->showMainWindow();
-    });
+    // The later launch's activation token stays unused: Qt's Wayland platform takes one only from
+    // the environment, and writing the environment while the calendar's threads read "TZ" from it
+    // is a data race. The compositor then decides whether the window comes to the front.
+    connect(&instance, &SingleInstance::activated, app.get(), [&app] { app->showMainWindow(); });
     app->showMainWindow();
     WindowSnapshot::endAtFirstPaintIfRequested(app->defaults(), app->m_mainWindow.get());
     // The root view follows changes of the sheet; one chosen at launch is presented now.

@@ -4,16 +4,20 @@
 
 #include <QLocale>
 #include <QStringList>
+#include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class QTextToSpeech;
 
-// Live speech through Qt TextToSpeech's speech-dispatcher engine, in Korean. The engine is started
-// at the first sentence (speech-dispatcher may take a moment to come up), never at start-up; its
-// voice, rate and output module stay the ones the user set for the desktop, unless that voice does
-// not speak Korean, when its first Korean voice speaks.
+// Live speech through Qt TextToSpeech's speech-dispatcher engine, in Korean. The engine starts at
+// the first sentence, never at start-up, on a thread of its own where it stays: speech-dispatcher
+// may take seconds to come up, which the window never waits for (the sentences said meanwhile are
+// left to espeak-ng). Its voice, rate and output module stay the ones the user set for the desktop,
+// unless that voice does not speak Korean, when its first Korean voice speaks. Called from the main
+// thread only.
 class DesktopLiveSpeech : public LiveSpeech
 {
 public:
@@ -44,17 +48,29 @@ public:
         const QStringList &engines, const std::function<std::optional<Offer>(const QString &engine)> &offer);
 
     DesktopLiveSpeech();
+    // Waits for the engine's thread, which ends with the engine.
     ~DesktopLiveSpeech() override;
 
+    // Also false while the engine is still starting: that sentence is spoken another way.
     bool say(const QString &text) override;
     void stop() override;
+    // Waits until the engine has started (for the diagnostic run, which shows no window).
     QString voiceName() override;
 
 private:
-    // Starts the engine once and sets its Korean voice; null when there is none.
-    QTextToSpeech *engine();
+    // Starts the engine's thread once; the engine follows there.
+    void startThread();
+    // On the engine's thread: starts the engine and sets its Korean voice, or leaves none.
+    void startEngine();
 
+    QThread m_thread;
+    // Lives on m_thread once it runs: every call to the engine runs there, in the order made.
+    std::unique_ptr<QObject> m_home;
+    // Made, used and deleted on m_thread.
     std::unique_ptr<QTextToSpeech> m_engine;
+    // Set on m_thread before m_started.
     std::optional<Choice> m_choice;
-    bool m_started = false;
+    std::atomic<bool> m_started = false;
+    // A Korean voice is there and the service has not failed since.
+    std::atomic<bool> m_speaks = false;
 };

@@ -6,6 +6,7 @@
 #include <QMediaFormat>
 #include <QUrl>
 #include <algorithm>
+#include <gst/gst.h>
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +19,41 @@ QMediaFormat memoFormat()
     return format;
 }
 
+// The user reads why a recording failed in Korean, never the media framework's English.
+QString failureText(QMediaRecorder::Error error)
+{
+    switch (error) {
+    case QMediaRecorder::FormatError:
+        return u"이 컴퓨터에서는 음성 메모 형식으로 녹음할 수 없습니다."_s;
+    case QMediaRecorder::OutOfSpaceError:
+        return u"저장 공간이 부족해 녹음을 이어 갈 수 없습니다."_s;
+    case QMediaRecorder::LocationNotWritable:
+        return u"녹음 파일을 쓸 수 없습니다."_s;
+    case QMediaRecorder::NoError:
+    case QMediaRecorder::ResourceError:
+        break;
+    }
+    return u"마이크를 열 수 없습니다. 마이크가 연결되어 있는지, 다른 프로그램이 쓰고 있지 않은지 확인하세요."_s;
+}
+
+// Ranks every sound source of the process out, so that GStreamer's automatic source finds none and
+// stands its own silence in.
+void setSoundSourcesAside()
+{
+    gst_init(nullptr, nullptr);
+    GList *factories = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_SRC | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_NONE);
+    for (GList *item = factories; item; item = item->next)
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(item->data), GST_RANK_NONE);
+    gst_plugin_feature_list_free(factories);
+}
+
 } // namespace
+
+QString MediaMemoRecorder::noMicrophoneText()
+{
+    return u"녹음할 마이크가 없습니다. 마이크를 연결한 뒤 다시 녹음하세요."_s;
+}
 
 QString MediaMemoRecorder::noEncoderText()
 {
@@ -41,10 +76,13 @@ void MediaMemoRecorder::rankEncoder()
     qputenv("GST_PLUGIN_FEATURE_RANK", ranks + "avenc_aac:256");
 }
 
-MediaMemoRecorder::MediaMemoRecorder(QObject *parent)
+MediaMemoRecorder::MediaMemoRecorder(Source source, QObject *parent)
     : MemoRecorder(parent)
+    , m_source(source)
 {
-    m_session.setAudioInput(&m_input);
+    if (m_source == Source::silence)
+        setSoundSourcesAside();
+    // The input joins the session once start() has named its device.
     m_session.setRecorder(&m_recorder);
     connect(&m_recorder, &QMediaRecorder::recorderStateChanged, this, &MediaMemoRecorder::onStateChanged);
     connect(&m_recorder, &QMediaRecorder::errorOccurred, this, &MediaMemoRecorder::onError);
@@ -67,6 +105,16 @@ bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &for
         *error = noEncoderText();
         return false;
     }
+    // A null device is GStreamer's automatic source, which finds only its silence once the other
+    // sources are set aside.
+    QAudioDevice device;
+    if (m_source == Source::microphone) {
+        device = QMediaDevices::defaultAudioInput();
+        if (device.isNull()) {
+            *error = noMicrophoneText();
+            return false;
+        }
+    }
     const int channels = std::clamp(format.channels, 1, 2);
     m_recorder.setMediaFormat(memoFormat());
     m_recorder.setEncodingMode(QMediaRecorder::ConstantBitRateEncoding);
@@ -75,11 +123,13 @@ bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &for
     // A medium quality: 64 kbit/s for each channel.
     m_recorder.setAudioBitRate(64000 * channels);
     m_recorder.setOutputLocation(QUrl::fromLocalFile(path));
-    m_input.setDevice(QMediaDevices::defaultAudioInput());
+    m_input.setDevice(device);
+    m_session.setAudioInput(&m_input);
     m_recorder.record();
     if (m_recorder.error() != QMediaRecorder::NoError) {
-        *error = m_recorder.errorString();
+        *error = failureText(m_recorder.error());
         m_recorder.stop();
+        m_session.setAudioInput(nullptr);
         QFile::remove(path);
         return false;
     }
@@ -112,12 +162,12 @@ void MediaMemoRecorder::onStateChanged(QMediaRecorder::RecorderState state)
     Q_EMIT finished();
 }
 
-void MediaMemoRecorder::onError(QMediaRecorder::Error, const QString &text)
+void MediaMemoRecorder::onError(QMediaRecorder::Error error)
 {
     if (m_path.isEmpty())
         return;
     // The file was never finished: the caller, who knows whether anything links it, deletes it.
     m_path.clear();
     m_recorder.stop();
-    Q_EMIT failed(text.isEmpty() ? m_recorder.errorString() : text);
+    Q_EMIT failed(failureText(error));
 }

@@ -14,6 +14,20 @@ class MediaMemoRecorder : public MemoRecorder
     Q_OBJECT
 
 public:
+    // Where the sound comes from. The recorder names its source itself, never leaving the choice to
+    // GStreamer's automatic source, which takes whatever plugin ranks highest and opens (OpenAL's
+    // opens without a device and fails only later, with an English message).
+    enum class Source {
+        // The desktop's default microphone as Qt Multimedia lists it: the sound server's
+        // (PulseAudio, PipeWire), whose list hides ALSA's, else ALSA's. Without one a start fails.
+        microphone,
+        // Silence made by GStreamer, the same on any machine with any set of plugins: for tests.
+        // It sets every other sound source of the process aside for good.
+        silence,
+    };
+
+    // The text a start gives when the desktop lists no microphone.
+    static QString noMicrophoneText();
     // The text a start gives when this machine has no AAC encoder.
     static QString noEncoderText();
     // Whether this machine can encode AAC in MPEG-4.
@@ -22,7 +36,7 @@ public:
     // it: gives it one. Runs before the first Qt Multimedia object of the process.
     static void rankEncoder();
 
-    explicit MediaMemoRecorder(QObject *parent = nullptr);
+    explicit MediaMemoRecorder(Source source = Source::microphone, QObject *parent = nullptr);
     // A recording under way is closed by the media framework as its recorder goes, without a word
     // to this object.
     ~MediaMemoRecorder() override;
@@ -35,8 +49,9 @@ public:
 
 private:
     void onStateChanged(QMediaRecorder::RecorderState state);
-    void onError(QMediaRecorder::Error error, const QString &text);
+    void onError(QMediaRecorder::Error error);
 
+    Source m_source;
     QMediaCaptureSession m_session;
     QAudioInput m_input;
     QMediaRecorder m_recorder;

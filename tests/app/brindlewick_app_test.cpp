@@ -7,6 +7,7 @@
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
 #include "core/store/store_lists.h"
+#include "core/store/store_lock.h"
 #include "core/store/task_item.h"
 #include "core/tasks/notification_service.h"
 #include "core/tasks/quick_add.h"
@@ -292,6 +293,48 @@ TEST_F(BrindlewickAppTest, TheMainWindowFirstOpensWithinTheScreenAndAfterwardsAs
     ASSERT_TRUE(app);
     app->showMainWindow();
     EXPECT_EQ(app->mainWindow()->geometry(), open);
+}
+
+// A second program started on a store that a running one has open, where the session bus cannot
+// tell them apart (another session, no bus), says so in Korean and ends without touching it.
+TEST_F(BrindlewickAppTest, ASecondProgramOnAnOpenStoreEndsAndLeavesItAlone)
+{
+    auto first = start();
+    ASSERT_TRUE(first);
+    first->context().insert(
+        std::make_unique<TaskItem>(u"첫 프로그램"_s, QDateTime(), TaskPriority::none, false));
+    ASSERT_TRUE(first->context().save());
+    const QString store = m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s);
+    const auto files = [&store] {
+        QList<QByteArray> contents;
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s}) {
+            QFile file(store + suffix);
+            contents.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        }
+        return contents;
+    };
+    const QList<QByteArray> before = files();
+
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path="_s + m_home.filePath(u"no-bus"_s));
+    second.setProcessEnvironment(environment);
+    second.start(QStringLiteral(BW_BINARY_DIR) + u"/brindlewick"_s, {u"-BWFirstPaint"_s, u"YES"_s});
+    const bool ended = second.waitForFinished(30000);
+    if (!ended) {
+        second.kill();
+        second.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString errors = QString::fromUtf8(second.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QString::fromUtf16(StoreLock::heldElsewhereText))) << errors.toStdString();
+    EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "no window was drawn";
+    EXPECT_EQ(files(), before);
+
+    first->context().insert(std::make_unique<TaskItem>(u"계속"_s, QDateTime(), TaskPriority::none, false));
+    EXPECT_TRUE(first->context().save()) << "the running program keeps its store";
 }
 
 TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)

@@ -51,3 +51,14 @@ TEST(DesktopLiveSpeech, ChoosesSpeechDispatchersKoreanVoiceOrNone)
             << "only speech-dispatcher is started";
     }
 }
+
+// The engine starts on a thread of its own at the first need; once it has, a sentence is said
+// exactly when a Korean voice is named, and the speech goes with its thread.
+TEST(DesktopLiveSpeech, SpeaksOnceItsEngineHasStartedAsItsVoiceSays)
+{
+    DesktopLiveSpeech speech;
+    const QString voice = speech.voiceName();
+    EXPECT_TRUE(voice.isEmpty() || voice.startsWith(DesktopLiveSpeech::engineName + u' '));
+    EXPECT_EQ(speech.say(u"안녕하세요"_s), !voice.isEmpty());
+    speech.stop();
+}

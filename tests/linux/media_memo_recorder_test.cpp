@@ -1,11 +1,14 @@
 #include "linux/media_memo_recorder.h"
 #include "transfer/qstring_printing.h"
 
+#include <QAudioDevice>
 #include <QFile>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -71,13 +74,21 @@ std::optional<Mp4Probe> probe(const QString &path)
     return result;
 }
 
-// Without a microphone the media framework records the silence it generates in its place.
+// True when `text` holds Hangul, as every text the user reads does.
+bool isKorean(const QString &text)
+{
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
+}
+
+// The silent source records the same on any machine, with or without a microphone or a sound
+// server and whatever media plugins are installed.
 TEST(MediaMemoRecorder, RecordsAacInMpeg4OfAboutTheLengthRecorded)
 {
     MediaMemoRecorder::rankEncoder();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ABC.m4a"_s);
-    MediaMemoRecorder recorder;
+    MediaMemoRecorder recorder(MediaMemoRecorder::Source::silence);
     QString error;
     if (!MediaMemoRecorder::canEncode()) {
         EXPECT_FALSE(recorder.start(path, {48000, 1}, &error));
@@ -111,7 +122,7 @@ TEST(MediaMemoRecorder, ClosesTheFileWhenDestroyedWhileRecording)
         GTEST_SKIP() << "no AAC encoder on this machine";
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ABC.m4a"_s);
-    auto recorder = std::make_unique<MediaMemoRecorder>();
+    auto recorder = std::make_unique<MediaMemoRecorder>(MediaMemoRecorder::Source::silence);
     QString error;
     ASSERT_TRUE(recorder->start(path, {48000, 1}, &error)) << error.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->duration() >= 500; }, 20000));
@@ -125,6 +136,39 @@ TEST(MediaMemoRecorder, ClosesTheFileWhenDestroyedWhileRecording)
     ASSERT_TRUE(found);
     EXPECT_EQ(found->sampleEntry, "mp4a");
     EXPECT_GE(found->seconds, 0.5);
+}
+
+// The microphone source never falls back on whatever source opens: without a microphone a start
+// fails at once, and any failure reads in Korean. On a machine with a microphone it records.
+TEST(MediaMemoRecorder, AMicrophoneThatCannotRecordIsSaidInKoreanAtOnce)
+{
+    MediaMemoRecorder::rankEncoder();
+    if (!MediaMemoRecorder::canEncode())
+        GTEST_SKIP() << "no AAC encoder on this machine";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"ABC.m4a"_s);
+    MediaMemoRecorder recorder;
+    QString error;
+    const bool started = recorder.start(path, {48000, 1}, &error);
+    if (QMediaDevices::audioInputs().isEmpty()) {
+        EXPECT_FALSE(started);
+        EXPECT_EQ(error, MediaMemoRecorder::noMicrophoneText());
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    if (!started) {
+        EXPECT_TRUE(isKorean(error)) << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        return;
+    }
+    QString reason;
+    QObject::connect(&recorder, &MemoRecorder::failed, &recorder, [&](const QString &why) { reason = why; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reason.isEmpty() || recorder.duration() >= 500; }, 20000));
+    if (!reason.isEmpty())
+        EXPECT_TRUE(isKorean(reason)) << reason.toStdString();
+    else
+        EXPECT_GE(recorder.duration(), 500);
+    recorder.stop();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/private_files.h"
+#include "core/store/store_lock.h"
 #include "core/store/uuid_text.h"
 #include "core/transfer/pdf_pages.h"
 
@@ -212,6 +213,10 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime 
             *error = folderFailure;
         return nullptr;
     }
+    // A demo that runs already keeps its store: this one is refused before clearing anything.
+    std::unique_ptr<StoreLock> lock = StoreLock::take(path, error);
+    if (!lock)
+        return nullptr;
     for (const QString &suffix : {u""_s, u"-shm"_s, u"-wal"_s})
         QFile::remove(path + suffix);
     // Made empty and private first: the store's journal files take the store file's mode.
@@ -219,7 +224,7 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime 
     if (file.open(QIODevice::NewOnly))
         file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     file.close();
-    std::unique_ptr<ModelContext> context = ModelContext::open(path, error);
+    std::unique_ptr<ModelContext> context = ModelContext::open(path, std::move(lock), error);
     if (context)
         insertDemoData(*context, defaults, now);
     return context;

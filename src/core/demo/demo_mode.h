@@ -45,7 +45,8 @@ QString makeSettingsFile(const QString &userPath, QString *error);
 
 // Deletes the old demo store with its "-shm" and "-wal" companions (missing files are fine), opens a
 // new one and fills it with insertDemoData around `now`. Gives nullptr and the reason in `error`
-// when the folder cannot be made or the store cannot be opened.
+// when the folder cannot be made or the store cannot be opened, also when a demo that runs already
+// holds its store (which is then left alone).
 std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime &now, QString *error);
 
 // Inserts the demo data set (3 projects, 10 tasks, 7 notes, or 8 with "BWPdfNote", 2 focus sessions,

@@ -2,6 +2,7 @@
 
 #include "core/store/line_ends.h"
 #include "core/store/sqlite_statement.h"
+#include "core/store/store_lock.h"
 #include "core/store/store_schema.h"
 
 #include <QDeadlineTimer>
@@ -148,6 +149,12 @@ bool migrate(sqlite3 *db, int from, QString *error)
 
 std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *error)
 {
+    return open(path, nullptr, error);
+}
+
+std::unique_ptr<ModelContext> ModelContext::open(
+    const QString &path, std::unique_ptr<StoreLock> lock, QString *error)
+{
     QString reason;
     sqlite3 *db = nullptr;
     // The connection is used on the main thread only: without its mutex, reading a column costs no
@@ -160,6 +167,7 @@ std::unique_ptr<ModelContext> ModelContext::open(const QString &path, QString *e
         return nullptr;
     }
     std::unique_ptr<ModelContext> context(new ModelContext(db, path));
+    context->m_lock = std::move(lock);
 
     // Until the store has proven readable and not newer than us, nothing may reach the file: not
     // even the checkpoint SQLite runs when the last connection closes.

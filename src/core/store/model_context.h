@@ -23,6 +23,7 @@
 #include <vector>
 
 class SqliteStatement;
+class StoreLock;
 struct sqlite3;
 namespace StoreSchema {
 template <class Model> struct Table;
@@ -51,6 +52,10 @@ public:
     // date and loading every record but the notes. On failure gives nullptr and the reason in `error`; a
     // store that cannot be read, or was written by a newer program, is left exactly as it was.
     static std::unique_ptr<ModelContext> open(const QString &path, QString *error);
+    // The same, holding the store's lock (taken by the caller before anything touched the store)
+    // for the life of the context: until the connection has closed.
+    static std::unique_ptr<ModelContext> open(
+        const QString &path, std::unique_ptr<StoreLock> lock, QString *error);
     ~ModelContext() override;
 
     QString path() const { return m_path; }
@@ -246,6 +251,8 @@ private:
     qint64 m_recordsRead = 0;
     QTimer m_noteTurn;
     std::chrono::milliseconds m_turnBudget{0};
+    // Released after the connection closes (members go after the destructor's body).
+    std::unique_ptr<StoreLock> m_lock;
 };
 
 template <class Model> ModelContext::Records<Model> &ModelContext::records()
