@@ -109,9 +109,10 @@ TEST(SingleInstance, ALaunchThatFindsTheNameOwnedNeverRuns)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EarlierBuild owner;
-        if (c.answersWithoutToken)
+        if (c.answersWithoutToken) {
             ASSERT_TRUE(ownerBus.registerObject(
                 SingleInstance::objectPath, &owner, QDBusConnection::ExportScriptableSlots));
+        }
         ASSERT_TRUE(ownerBus.registerService(SingleInstance::serviceName));
 
         OtherLaunch launch(u"launch"_s);
