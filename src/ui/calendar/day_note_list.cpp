@@ -16,8 +16,6 @@
 #include <cmath>
 #include <utility>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 QFont titleFont()
@@ -63,16 +61,19 @@ void DayNoteRows::setNotes(const QList<Note *> &notes)
         rows.insert(note->uid(), was != m_rows.cend() && was->note == note ? *was : Row(note));
     }
     // While the keys change a view may ask about a row on its way out: it stays until they have.
+    QList<QUuid> gone;
     for (const QUuid &key : std::as_const(m_keys)) {
-        if (!rows.contains(key))
+        if (!rows.contains(key)) {
             rows.insert(key, m_rows.value(key));
+            gone.append(key);
+        }
     }
     m_rows = std::move(rows);
     m_total = {-1, 0};
     if (keys != m_keys)
         applyRows(m_keys, keys);
-    for (auto it = m_rows.begin(); it != m_rows.end();)
-        it = m_keys.contains(it.key()) ? std::next(it) : m_rows.erase(it);
+    for (const QUuid &key : std::as_const(gone))
+        m_rows.remove(key);
 }
 
 int DayNoteRows::rowCount(const QModelIndex &parent) const
