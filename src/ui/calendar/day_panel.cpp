@@ -6,6 +6,7 @@
 #include "core/store/note.h"
 #include "platform/api/clock.h"
 #include "platform/api/day_watch.h"
+#include "ui/calendar/day_note_list.h"
 #include "ui/calendar/day_rows.h"
 #include "ui/design/design_font.h"
 #include "ui/design/ghost_button.h"
@@ -59,7 +60,7 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
     , m_quickAdd(DayRows::taskField(
           environment, [this] { return m_day; }, this))
     , m_notesLabel(new SectionLabel(QString(), this))
-    , m_notes(stack(6))
+    , m_notes(new DayNoteList(environment.context, this))
     , m_newNote(new GhostButton(u"+ 노트"_s, false, this))
     , m_focus(text(DesignFont::mono(11), WrappedLabel::Tone::text, this))
 {
@@ -104,9 +105,11 @@ DayPanel::DayPanel(const ShellEnvironment &environment, QWidget *parent)
 
     QVBoxLayout *notes = stack(6);
     notes->addWidget(m_notesLabel);
-    notes->addLayout(m_notes);
+    notes->addWidget(m_notes);
     notes->addWidget(m_newNote, 0, Qt::AlignLeft);
     column->addLayout(notes);
+    connect(m_notes, &DayNoteList::noteOpened, m_environment.appState,
+        [this](Note *note) { m_environment.appState->open(*note); });
     connect(m_newNote, &QAbstractButton::clicked, this,
         [this] { m_environment.appState->newNote(*m_environment.context, m_day); });
 
@@ -159,10 +162,8 @@ void DayPanel::setDay(const QDateTime &day, const DayData &data)
     for (TaskItem *task : data.tasks)
         m_tasks->addWidget(DayRows::task(m_environment, *task, this));
 
-    clear(m_notes);
     m_notesLabel->setText(u"Notes "_s + QString::number(data.notes.size()));
-    for (Note *note : data.notes)
-        m_notes->addWidget(DayRows::note(m_environment, *note, this));
+    m_notes->setNotes(data.notes);
     m_newNote->setVisible(data.notes.isEmpty());
 
     m_focus->setText(DaySummary::focusLine(data, *m_environment.defaults));

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QWidget>
 
+class DayNoteList;
 class QAbstractButton;
 class QLineEdit;
 class QVBoxLayout;
@@ -56,7 +57,7 @@ private:
     QVBoxLayout *m_tasks;
     QLineEdit *m_quickAdd;
     SectionLabel *m_notesLabel;
-    QVBoxLayout *m_notes;
+    DayNoteList *m_notes;
     QAbstractButton *m_newNote;
     WrappedLabel *m_focus;
 };

@@ -1,10 +1,8 @@
 #include "ui/calendar/day_rows.h"
 
 #include "core/calendar/day_summary.h"
-#include "core/notes/note_text.h"
 #include "core/store/fmt.h"
 #include "core/store/model_context.h"
-#include "core/store/note.h"
 #include "core/store/task_item.h"
 #include "core/study/study.h"
 #include "core/tasks/task_actions.h"
@@ -181,21 +179,6 @@ DayRow *task(const ShellEnvironment &environment, TaskItem &task, QWidget *paren
         TaskActions::toggleComplete(*target, *environment.reminders, environment.clock->now());
         environment.context->save();
     });
-    QObject::connect(row, &DayRow::clicked, environment.appState,
-        [environment, target] { environment.appState->open(*target); });
-    return row;
-}
-
-DayRow *note(const ShellEnvironment &environment, Note &note, QWidget *parent)
-{
-    auto *row = new DayRow(parent);
-    auto *layout = new QVBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
-    layout->addWidget(label(note.displayTitle(), DesignFont::body(13), WrappedLabel::Tone::text, 0, row));
-    if (const QString excerpt = NoteText::excerpt(note.content()); !excerpt.isEmpty())
-        layout->addWidget(label(excerpt, DesignFont::body(11), WrappedLabel::Tone::muted, 1, row));
-    Note *target = &note;
     QObject::connect(row, &DayRow::clicked, environment.appState,
         [environment, target] { environment.appState->open(*target); });
     return row;

@@ -9,7 +9,6 @@
 
 class MonoCheckbox;
 class QLineEdit;
-class Note;
 class TaskItem;
 class WrappedLabel;
 
@@ -53,8 +52,6 @@ DayRow *study(const ShellEnvironment &environment, const DayData::StudyBlock &bl
 // The check box, the title (struck through and muted when done) and its details; a click opens
 // the task, the check box ticks it (and saves), dragging it carries the task to a calendar day.
 DayRow *task(const ShellEnvironment &environment, TaskItem &task, QWidget *parent);
-// The note's title and the first line of its text; a click opens it.
-DayRow *note(const ShellEnvironment &environment, Note &note, QWidget *parent);
 // The plain "+ 할 일 (Enter)" field under a panel's tasks: Enter adds its line as a task of the
 // shown `day` and empties it. The new task shows once the view hands the panel its new data.
 QLineEdit *taskField(const ShellEnvironment &environment, std::function<QDateTime()> day, QWidget *parent);
