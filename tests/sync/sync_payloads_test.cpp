@@ -380,7 +380,7 @@ TEST(PomodoroPayload, WritesGoldenTextsAndReadsThemBack)
 
 TEST(DietPayload, WritesGoldenTexts)
 {
-    DietProfile profile;
+    DietProfile profile(ms(1740787200000));
     profile.setStartDate(ms(1740787200000));
     profile.setEndDate(ms(1748736000000));
     profile.setCreatedAt(ms(1740787200500));
@@ -431,7 +431,7 @@ TEST(DietPayload, WritesNormalisedDaysAndWorkouts)
         const std::optional<DietPayload> payload
             = DietPayload::decode(QByteArray("{") + base + c.extra + "}");
         ASSERT_TRUE(payload);
-        DietProfile profile;
+        DietProfile profile(ms(1740787200000));
         profile.setDayWorkoutsJSON(u"{\"2\":2}"_s);
         payload->writeInto(profile);
         EXPECT_EQ(profile.workoutDays(), c.days);

@@ -296,7 +296,7 @@ private:
     {
         ModelContext &a = m_a->context();
         const QDateTime now = m_clock.now();
-        DietProfile *profile = a.insert(std::make_unique<DietProfile>());
+        DietProfile *profile = a.insert(std::make_unique<DietProfile>(now));
         profile->setUid(Diet::profileID);
         profile->setStartWeight(80);
         profile->setGoalWeight(72);

@@ -529,7 +529,7 @@ std::optional<DietPayload> DietPayload::decode(QByteArrayView text)
 
 std::unique_ptr<DietProfile> DietPayload::create() const
 {
-    return std::make_unique<DietProfile>();
+    return std::make_unique<DietProfile>(createdAt);
 }
 
 void DietPayload::writeInto(DietProfile &profile) const
