@@ -362,7 +362,7 @@ std::optional<NotePayload> NotePayload::decode(QByteArrayView text)
 
 std::unique_ptr<Note> NotePayload::create() const
 {
-    return std::make_unique<Note>(title, QString(), QDateTime::currentDateTimeUtc());
+    return std::make_unique<Note>(title, QString(), date, createdAt);
 }
 
 std::optional<QByteArray> NotePayload::drawingData() const
