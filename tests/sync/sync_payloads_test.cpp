@@ -317,6 +317,11 @@ TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
             EXPECT_EQ(note.drawingData(), c.bytes);
         } else if (c.inkText) {
             EXPECT_EQ(strokesOf(note.drawingData()), c.inkText->toStdString());
+            const std::optional<InkDrawing> rebuilt
+                = InkDrawing::decode(note.drawingData().value_or(QByteArray()));
+            ASSERT_TRUE(rebuilt);
+            for (const InkStroke &stroke : rebuilt->strokes)
+                EXPECT_EQ(stroke.creationDate, 1000) << "drawn when the note was made (createdAt 1 s)";
         } else {
             EXPECT_EQ(note.drawingData(), std::nullopt) << "the stored drawing is removed";
         }

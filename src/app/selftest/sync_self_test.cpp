@@ -258,8 +258,8 @@ private:
     {
         const std::optional<QString> ink = InkFormat::json(sampleDrawing());
         check(ink && ink->contains(u"\"ink\":\"pen\""_s), u"손글씨 → 공통 형식 JSON"_s);
-        check(
-            ink && holdsTwoStrokes(InkFormat::drawingData(*ink)), u"공통 형식 → PencilKit 손글씨 (획 2개)"_s);
+        check(ink && holdsTwoStrokes(InkFormat::drawingData(*ink, m_clock.now())),
+            u"공통 형식 → PencilKit 손글씨 (획 2개)"_s);
 
         const std::optional<StoredAccount> account = m_b->engine().account();
         if (!account || !ink)

@@ -67,11 +67,11 @@ MealItem mealItem(const QString &name, const QString &amount, int kcal)
 
 // Four pen types in rows, five nib scales in columns: each stroke a sine wave 90 wide and 24 high,
 // drawn 3 wide in path units and shrunk by its transform to the column's scale.
-InkDrawing inkSizesChart()
+InkDrawing inkSizesChart(const QDateTime &now)
 {
     constexpr InkType rows[] = {InkType::fountainPen, InkType::monoline, InkType::pen, InkType::pencil};
     constexpr double scales[] = {1.0, 0.5, 0.3, 0.2, 0.1};
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 drawnAt = now.toMSecsSinceEpoch();
     InkDrawing drawing;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 5; ++c) {
@@ -80,7 +80,7 @@ InkDrawing inkSizesChart()
             stroke.ink = rows[r];
             stroke.color = QColor(Qt::black).toRgb();
             stroke.transform = QTransform::fromScale(w, w);
-            stroke.creationDate = now;
+            stroke.creationDate = drawnAt;
             for (int i = 0; i <= 30; ++i) {
                 InkPoint point;
                 point.x = static_cast<float>((3.0 * i + 105 * c + 40) / w);
@@ -113,7 +113,7 @@ void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &n
     if (seed > 0)
         NotePosition::save(defaults, u"ink."_s + UuidText::format(note->uid()), {0, seed, 1.0});
     if (defaults.value(Settings::bwInkSizes))
-        note->setDrawingData(inkSizesChart().encode());
+        note->setDrawingData(inkSizesChart(now).encode());
     context.insert(std::move(note));
 }
 

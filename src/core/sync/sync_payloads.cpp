@@ -367,11 +367,13 @@ std::unique_ptr<Note> NotePayload::create() const
 
 std::optional<QByteArray> NotePayload::drawingData() const
 {
-    // Another program's drawing cannot be shown here; its strokes can, when they came along.
+    // Another program's drawing cannot be shown here; its strokes can, when they came along. They
+    // carry no times, so they count as drawn when the note was made: the same strokes pulled again
+    // give the same bytes.
     if (drawing && (!strokes || InkDrawing::decode(*drawing)))
         return drawing;
     if (strokes) {
-        if (std::optional<QByteArray> rebuilt = InkFormat::drawingData(*strokes))
+        if (std::optional<QByteArray> rebuilt = InkFormat::drawingData(*strokes, createdAt))
             return rebuilt;
     }
     return drawing;
