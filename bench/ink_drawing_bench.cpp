@@ -127,7 +127,9 @@ void BM_InkTextRoundTrip(benchmark::State &state)
     qsizetype textBytes = 0, strokesRead = 0;
     for (auto _ : state) {
         const std::optional<QString> text = InkFormat::json(ink);
-        const std::optional<QByteArray> data = text ? InkFormat::drawingData(*text) : std::nullopt;
+        const std::optional<QByteArray> data = text
+            ? InkFormat::drawingData(*text, QDateTime::fromSecsSinceEpoch(1'700'000'000))
+            : std::nullopt;
         textBytes = text ? text->size() : 0;
         strokesRead = data ? InkDrawing::decode(*data).value_or(InkDrawing()).strokes.size() : 0;
     }

@@ -165,8 +165,10 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
         SampleData::insertIfNeeded(*app->m_context, *app->m_defaults, app->m_clock->now());
         NotificationService *notifications = app->m_notifications.get();
         ModelContext *context = app->m_context.get();
+        const Clock *clock = app->m_clock.get();
         app->m_sampleCopies = std::make_unique<SampleData::DuplicateRemoval>(
-            context, [notifications](const QString &id) { notifications->cancel(id); });
+            context, [clock] { return clock->now(); },
+            [notifications](const QString &id) { notifications->cancel(id); });
         // Copies of the sample records are looked for among every note, once the notes are read,
         // a slice a turn beside the indexes over them.
         if (context->isLoading())

@@ -25,7 +25,7 @@ protected:
     // activity, workouts (walking, moderate) on Monday, Wednesday, Friday and Saturday at 19:00.
     static std::unique_ptr<DietProfile> referenceProfile()
     {
-        auto profile = std::make_unique<DietProfile>();
+        auto profile = std::make_unique<DietProfile>(Dates::make(2026, 1, 5, 9, 30));
         profile->setStartDate(Dates::make(2026, 1, 5, 9, 30));
         profile->setEndDate(Dates::addingDays(profile->startDate(), 84));
         return profile;

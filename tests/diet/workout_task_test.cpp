@@ -102,7 +102,7 @@ TEST_F(WorkoutTaskTest, WorksOutTheDaysWorkout)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        DietProfile profile;
+        DietProfile profile(m_profile->startDate());
         profile.setHeightCm(175);
         profile.setStartWeight(80);
         profile.setGoalWeight(72);

@@ -16,7 +16,7 @@ using Change = std::function<void(DietProfile &)>;
 // Workouts on Monday, Wednesday, Friday and Saturday, as a new profile has them.
 std::unique_ptr<DietProfile> profileWith(const Change &change)
 {
-    auto profile = std::make_unique<DietProfile>();
+    auto profile = std::make_unique<DietProfile>(QDateTime(QDate(2026, 1, 5), QTime(9, 30)));
     change(*profile);
     return profile;
 }

@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<QString> text = InkFormat::json(*drawing);
     if (!text)
         return 0;
-    const std::optional<QByteArray> read = InkFormat::drawingData(*text);
+    const std::optional<QByteArray> read
+        = InkFormat::drawingData(*text, QDateTime::fromSecsSinceEpoch(1'700'000'000));
     const std::optional<InkDrawing> back = read ? InkDrawing::decode(*read) : std::nullopt;
     if (!back || back->strokes.size() != text->count(u"{\"ink\":"))
         std::abort();

@@ -8,7 +8,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArrayView utf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    const std::optional<QByteArray> drawingData = InkFormat::drawingData(utf8);
+    const std::optional<QByteArray> drawingData
+        = InkFormat::drawingData(utf8, QDateTime::fromSecsSinceEpoch(1'700'000'000));
     if (!drawingData)
         return 0;
     if (!utf8.isValidUtf8())

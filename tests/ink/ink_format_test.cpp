@@ -10,6 +10,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The moment a read stamps its strokes with.
+const QDateTime drawnAt = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+
 // The self-check's thin line: a fountain-pen stroke along y = 400 from x = 0 to 400, 3 wide, under
 // a quarter scale.
 InkDrawing thinLine()
@@ -21,7 +24,7 @@ InkDrawing thinLine()
 
 std::optional<InkDrawing> read(const char *text)
 {
-    const std::optional<QByteArray> data = InkFormat::drawingData(QByteArrayView(text));
+    const std::optional<QByteArray> data = InkFormat::drawingData(QByteArrayView(text), drawnAt);
     return data ? InkDrawing::decode(*data) : std::nullopt;
 }
 
@@ -131,8 +134,10 @@ TEST(InkFormat, WritesNoTextLongerThanAReaderTakes)
     const InkDrawing endless{{mouseStroke({{0, 0}, {3e38f, 0}})}};
     EXPECT_EQ(InkFormat::json(endless), std::nullopt);
     // The longest line a text may hold still reads back.
-    const std::optional<QByteArray> far = InkFormat::drawingData(QByteArrayView(
-        R"({"v":1,"strokes":[{"ink":"marker","color":"#000","points":[0,0,0,1000000,1000000,0]}]})"));
+    const std::optional<QByteArray> far = InkFormat::drawingData(
+        QByteArrayView(
+            R"({"v":1,"strokes":[{"ink":"marker","color":"#000","points":[0,0,0,1000000,1000000,0]}]})"),
+        drawnAt);
     ASSERT_TRUE(far);
     const std::optional<QString> text = InkFormat::json(*InkDrawing::decode(*far));
     ASSERT_TRUE(text);
@@ -176,7 +181,7 @@ TEST(InkFormat, WritesOnlyPointsItsReaderKeeps)
         EXPECT_EQ(text->count(u"\"points\""_s), 1) << text->toStdString();
         EXPECT_TRUE(text->contains(u"\"points\":"_s + QString::fromLatin1(c.points) + u'}'))
             << text->toStdString();
-        const std::optional<QByteArray> data = InkFormat::drawingData(*text);
+        const std::optional<QByteArray> data = InkFormat::drawingData(*text, drawnAt);
         ASSERT_TRUE(data);
         const std::optional<InkDrawing> back = InkDrawing::decode(*data);
         ASSERT_TRUE(back);
@@ -330,15 +335,13 @@ TEST(InkFormat, ReadsAnyJsonOfTheRightShape)
 
 namespace {
 
-// The strokes read from a text, their creation moments aside (each read stamps its own).
+// The strokes read from a text.
 std::optional<QList<InkStroke>> strokesRead(QByteArrayView text)
 {
-    const std::optional<QByteArray> data = InkFormat::drawingData(text);
+    const std::optional<QByteArray> data = InkFormat::drawingData(text, drawnAt);
     std::optional<InkDrawing> drawing = data ? InkDrawing::decode(*data) : std::nullopt;
     if (!drawing)
         return std::nullopt;
-    for (InkStroke &stroke : drawing->strokes)
-        stroke.creationDate = 0;
     return drawing->strokes;
 }
 
@@ -468,15 +471,15 @@ TEST(InkFormat, BoundsWhatItReads)
     QByteArray shallow = nested;
     nested += QByteArray(200, '[') + QByteArray(200, ']') + '}';
     shallow += QByteArray(20, '[') + QByteArray(20, ']') + '}';
-    EXPECT_FALSE(InkFormat::drawingData(QByteArrayView(nested)));
-    EXPECT_TRUE(InkFormat::drawingData(QByteArrayView(shallow)));
+    EXPECT_FALSE(InkFormat::drawingData(QByteArrayView(nested), drawnAt));
+    EXPECT_TRUE(InkFormat::drawingData(QByteArrayView(shallow), drawnAt));
 
     const QByteArray text = R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[1,2,3]}]})";
     QByteArray padded = text;
     padded.insert(1, QByteArray(InkFormat::maxTextBytes, ' '));
-    EXPECT_FALSE(InkFormat::drawingData(QByteArrayView(padded)));
+    EXPECT_FALSE(InkFormat::drawingData(QByteArrayView(padded), drawnAt));
     padded.remove(1, text.size());
-    EXPECT_TRUE(InkFormat::drawingData(QByteArrayView(padded)));
+    EXPECT_TRUE(InkFormat::drawingData(QByteArrayView(padded), drawnAt));
 }
 
 TEST(InkFormat, WritesTwoPenStrokesAndReadsThemBack)
@@ -486,13 +489,27 @@ TEST(InkFormat, WritesTwoPenStrokesAndReadsThemBack)
     const std::optional<QString> text = InkFormat::json(drawing);
     ASSERT_TRUE(text);
     EXPECT_TRUE(text->contains(uR"("ink":"pen")"_s));
-    const std::optional<QByteArray> data = InkFormat::drawingData(*text);
+    const std::optional<QByteArray> data = InkFormat::drawingData(*text, drawnAt);
     ASSERT_TRUE(data);
     const std::optional<InkDrawing> back = InkDrawing::decode(*data);
     ASSERT_TRUE(back);
     ASSERT_EQ(back->strokes.size(), 2);
     EXPECT_EQ(back->strokes[0].points.first().x, 10);
     EXPECT_EQ(back->strokes[1].points.last().y, 80);
+}
+
+TEST(InkFormat, StampsEveryStrokeReadWithTheGivenMoment)
+{
+    const QByteArray text = R"({"v":1,"strokes":[{"ink":"pen","color":"#000","points":[1,2,3,4,5,6]},)"
+                            R"({"ink":"marker","color":"#000","points":[7,8,9,10,11,12]}]})";
+    for (const QDateTime &moment : {drawnAt, drawnAt.addDays(400)}) {
+        const std::optional<QByteArray> data = InkFormat::drawingData(QByteArrayView(text), moment);
+        const std::optional<InkDrawing> drawing = data ? InkDrawing::decode(*data) : std::nullopt;
+        ASSERT_TRUE(drawing);
+        ASSERT_EQ(drawing->strokes.size(), 2);
+        for (const InkStroke &stroke : drawing->strokes)
+            EXPECT_EQ(stroke.creationDate, moment.toMSecsSinceEpoch());
+    }
 }
 
 TEST(InkFormat, ReadsColourTexts)

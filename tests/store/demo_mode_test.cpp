@@ -135,6 +135,15 @@ TEST_F(DemoStore, DatesFollowTheDayOfTheStart)
     ASSERT_EQ(profiles.size(), 1);
     EXPECT_EQ(profiles.first()->uid(), Diet::profileID);
     EXPECT_EQ(profiles.first()->dayWorkoutsJSON(), uR"({"7":7})"_s);
+    // The goal and the diet entries are made at the demo's moment, not the machine's.
+    EXPECT_EQ(profiles.first()->createdAt(), m_now);
+    EXPECT_EQ(profiles.first()->updatedAt(), m_now);
+    const QList<DietLog *> logs = context->fetch<DietLog>();
+    ASSERT_FALSE(logs.isEmpty());
+    for (const DietLog *log : logs) {
+        EXPECT_EQ(log->createdAt(), m_now);
+        EXPECT_EQ(log->updatedAt(), m_now);
+    }
 
     Note *trip = titled<Note>(*context, DemoMode::tripNoteTitle);
     ASSERT_TRUE(trip);

@@ -1,11 +1,13 @@
 #include "core/store/diet_profile.h"
 
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 TEST(DietProfile, NewProfileHasThePlanDefaults)
 {
-    const QDateTime before = QDateTime::currentDateTimeUtc();
-    const DietProfile profile;
+    // A moment in another zone than UTC: the dates are the same instant, kept in UTC.
+    const QDateTime now(QDate(2026, 3, 1), QTime(9, 30), QTimeZone(9 * 3600));
+    const DietProfile profile(now);
     EXPECT_EQ(profile.sexRaw(), 0);
     EXPECT_EQ(profile.birthYear(), 1990);
     EXPECT_DOUBLE_EQ(profile.heightCm(), 170);
@@ -18,16 +20,17 @@ TEST(DietProfile, NewProfileHasThePlanDefaults)
     EXPECT_EQ(profile.intensityRaw(), 1);
     EXPECT_TRUE(profile.dayWorkoutsJSON().isEmpty());
     EXPECT_TRUE(profile.makesTasks());
-    EXPECT_GE(profile.startDate(), before);
-    EXPECT_GE(profile.endDate(), profile.startDate());
-    EXPECT_GE(profile.createdAt(), profile.endDate());
-    EXPECT_GE(profile.updatedAt(), profile.createdAt());
-    EXPECT_NE(profile.uid(), DietProfile().uid());
+    for (const QDateTime &date :
+        {profile.startDate(), profile.endDate(), profile.createdAt(), profile.updatedAt()}) {
+        EXPECT_EQ(date, now);
+        EXPECT_EQ(date.timeSpec(), Qt::UTC);
+    }
+    EXPECT_NE(profile.uid(), DietProfile(now).uid());
 }
 
 TEST(DietProfile, WritesKeepValuesAsGivenAndLeaveUpdatedAt)
 {
-    DietProfile profile;
+    DietProfile profile(QDateTime(QDate(2026, 3, 1), QTime(9, 30)));
     const QDateTime updated = profile.updatedAt();
     EXPECT_TRUE(profile.setGoalWeight(60.5));
     EXPECT_TRUE(profile.setActivityRaw(9));

@@ -98,9 +98,13 @@ TEST(Fmt, EventRange)
         {"timed, into the next day", Dates::make(2025, 3, 5, 23), Dates::make(2025, 3, 6), false,
             u"3월 5일 23:00 – 3월 6일 00:00"_s},
         {"no end", Dates::make(2025, 3, 5, 9), QDateTime(), false, u"3월 5일 (수) 09:00 – 09:00"_s},
+        {"no start is the given now", QDateTime(), Dates::make(2025, 3, 7, 11), false,
+            u"3월 7일 (금) 10:15 – 11:00"_s},
+        {"neither is the given now", QDateTime(), QDateTime(), false, u"3월 7일 (금) 10:15 – 10:15"_s},
     };
+    const QDateTime now = Dates::make(2025, 3, 7, 10, 15);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Fmt::eventRange(c.start, c.end, c.allDay), c.expected);
+        EXPECT_EQ(Fmt::eventRange(c.start, c.end, c.allDay, now), c.expected);
     }
 }

@@ -139,7 +139,7 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
             at(1'501'000), 1500, true, task->uid().toString(QUuid::WithoutBraces).toUpper()));
         session->setUpdatedAt(at(7));
 
-        DietProfile *profile = context->insert(std::make_unique<DietProfile>());
+        DietProfile *profile = context->insert(std::make_unique<DietProfile>(at(9)));
         profile->setSexRaw(1);
         profile->setBirthYear(1985);
         profile->setHeightCm(181.5);
@@ -516,7 +516,7 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
     {
         auto context = open();
         context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
-        context->insert(std::make_unique<DietProfile>());
+        context->insert(std::make_unique<DietProfile>(at(3)));
         context->insert(std::make_unique<Note>(u"n"_s, u"본문"_s));
         ASSERT_TRUE(context->save());
     }
@@ -621,7 +621,7 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
             {
                 auto context = open();
                 context->insert(std::make_unique<TaskItem>(u"a"_s, at(1), TaskPriority::none, false, at(2)));
-                context->insert(std::make_unique<DietProfile>());
+                context->insert(std::make_unique<DietProfile>(at(3)));
                 context->insert(std::make_unique<Note>(u"n"_s, u"x"_s));
                 ASSERT_TRUE(context->save());
             }

@@ -144,7 +144,7 @@ TEST_F(SampleSet, ASecondStartAddsNothing)
     m_context.reset();
     m_context = open();
     SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
-    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context, m_now));
     EXPECT_EQ(projects().size(), 1);
     EXPECT_EQ(tasks().size(), 6);
     EXPECT_EQ(m_context->fetch<Note>().size(), 1);
@@ -180,7 +180,8 @@ TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)
     ASSERT_EQ(tasks().size(), 12);
 
     QStringList cancelled;
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
+    EXPECT_TRUE(
+        SampleData::removeDuplicates(*m_context, m_now, [&](const QString &id) { cancelled.append(id); }));
     EXPECT_EQ(tasks().size(), 6);
     EXPECT_EQ(m_context->fetch<Note>().size(), 1);
     EXPECT_EQ(cancelled.size(), 6);
@@ -188,9 +189,9 @@ TEST_F(SampleSet, ALostFlagInsertsAgainAndTwoRunsLeaveOneCopy)
         EXPECT_TRUE(id.startsWith(u"task-"_s));
     // The second project was only emptied; the next run deletes it.
     EXPECT_EQ(projects().size(), 2);
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now));
     EXPECT_EQ(projects().size(), 1);
-    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context, m_now));
 
     m_context.reset();
     m_context = open();
@@ -210,7 +211,7 @@ TEST_F(SampleSet, ThreeCopiesWithRandomIDsKeepTheUsersTask)
     mine->setProject(copies[2]);
     ASSERT_TRUE(m_context->save());
 
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now));
     for (const QString &title : titles)
         EXPECT_EQ(
             m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; }).size(), 1);
@@ -218,8 +219,9 @@ TEST_F(SampleSet, ThreeCopiesWithRandomIDsKeepTheUsersTask)
     EXPECT_FALSE(mine->isDeleted());
     EXPECT_EQ(projects().size(), 3);
     EXPECT_EQ(mine->project(), copies[0]);
+    EXPECT_EQ(mine->updatedAt(), m_now) << "a moved task is stamped by the program's clock";
 
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now));
     EXPECT_EQ(projects(), QList<TaskItem *>{copies[0]});
     EXPECT_EQ(mine->project(), copies[0]);
 }
@@ -252,8 +254,8 @@ TEST_F(SampleSet, ChoosesTheCopyToKeep)
         if (c.fixedSecond)
             second->setUid(SampleData::fixedID(title));
         QStringList cancelled;
-        EXPECT_TRUE(
-            SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
+        EXPECT_TRUE(SampleData::removeDuplicates(
+            *m_context, m_now, [&](const QString &id) { cancelled.append(id); }));
         TaskItem *kept = c.kept == 0 ? first : second;
         TaskItem *dropped = c.kept == 0 ? second : first;
         EXPECT_FALSE(kept->isDeleted());
@@ -270,7 +272,7 @@ TEST_F(SampleSet, MatchesTitlesOnlyAsWholeCanonicalTexts)
     TaskItem *renamed = addTask(title + u" (내 것)"_s, t0);
     TaskItem *plain = addTask(u"Brindlewick 둘러보기"_s, t0);
     addTask(u"Brindlewick 둘러보기"_s, t0, true);
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now));
     EXPECT_EQ(tasks().size(), 3);
     EXPECT_FALSE(renamed->isDeleted());
     EXPECT_FALSE(plain->isDeleted()) << "a plain task with the project's title is no copy";
@@ -309,9 +311,11 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     ASSERT_TRUE(m_context->save());
 
     QStringList cancelled;
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, [&](const QString &id) { cancelled.append(id); }));
-    EXPECT_TRUE(SampleData::removeDuplicates(*m_context)) << "the emptied copy of the project goes next";
-    EXPECT_FALSE(SampleData::removeDuplicates(*m_context));
+    EXPECT_TRUE(
+        SampleData::removeDuplicates(*m_context, m_now, [&](const QString &id) { cancelled.append(id); }));
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now))
+        << "the emptied copy of the project goes next";
+    EXPECT_FALSE(SampleData::removeDuplicates(*m_context, m_now));
     EXPECT_EQ(cancelled.size(), 6) << "the reminders of the six copied sample tasks";
     for (const PersistentModel *record : mine)
         EXPECT_FALSE(record->isDeleted());
@@ -369,7 +373,9 @@ TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
     };
 
     QStringList cancelled;
-    SampleData::DuplicateRemoval removal(m_context.get(), [&](const QString &id) { cancelled.append(id); });
+    QDateTime clockNow = m_now;
+    SampleData::DuplicateRemoval removal(
+        m_context.get(), [&clockNow] { return clockNow; }, [&](const QString &id) { cancelled.append(id); });
     QSignalSpy finished(&removal, &SampleData::DuplicateRemoval::finished);
     removal.start();
     QCoreApplication::processEvents();
@@ -387,6 +393,8 @@ TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
     m_context->remove(deleted);
     // A third copy comes in (from a sync, say), as the sample is.
     TaskItem *arrived = addTask(titles[4], t0.addSecs(60));
+    // The program's clock moves on before the removal.
+    clockNow = m_now.addSecs(90);
     const QList<TaskItem *> droppedCopies{
         copiesOf(titles[1]).first(), copiesOf(titles[4]).first(), arrived, copiesOf(titles[5]).first()};
 
@@ -409,6 +417,12 @@ TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
         EXPECT_EQ(fixedCopyOf(title) != nullptr, title != titles[3]);
     }
     EXPECT_EQ(tasks().size(), 6 + 2 + 1200) << "a copy of each, the two the user made their own, theirs";
+    // The kept copy of the task whose fixed copy went moved from the dropped project into the kept
+    // one, stamped when the copies were removed.
+    const TaskItem *moved = copiesOf(titles[3]).first();
+    ASSERT_NE(moved->project(), nullptr);
+    EXPECT_EQ(moved->project()->uid(), SampleData::fixedID(SampleData::projectTitle));
+    EXPECT_EQ(moved->updatedAt(), m_now.addSecs(90));
     const QList<Note *> notes = m_context->fetch<Note>();
     ASSERT_EQ(notes.size(), 1);
     EXPECT_EQ(notes.first()->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
@@ -423,7 +437,7 @@ TEST_F(SampleSet, AStoreThatGoesDuringTheLookEndsItWithNothingChanged)
     m_defaults.remove(Settings::didInsertSampleData.key);
     SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
     m_context->setTurnBudget(std::chrono::milliseconds(0));
-    SampleData::DuplicateRemoval removal(m_context.get());
+    SampleData::DuplicateRemoval removal(m_context.get(), [this] { return m_now; });
     QSignalSpy finished(&removal, &SampleData::DuplicateRemoval::finished);
     removal.start();
     QCoreApplication::processEvents();

@@ -463,7 +463,7 @@ TEST_F(SyncMapperTest, RoundTripsAStoreThroughRecords)
         = std::make_unique<PomodoroSession>(u"집중"_s, ms(now - 1500000), ms(now), 1500, true, taskA);
     session->setUpdatedAt(ms(now - 2000));
     m_context->insert(std::move(session));
-    auto profile = std::make_unique<DietProfile>();
+    auto profile = std::make_unique<DietProfile>(ms(now));
     profile->setDayWorkoutsJSON(u"{\"2\":1}"_s);
     profile->setUpdatedAt(ms(now - 1000));
     m_context->insert(std::move(profile));

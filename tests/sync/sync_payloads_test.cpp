@@ -317,6 +317,11 @@ TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
             EXPECT_EQ(note.drawingData(), c.bytes);
         } else if (c.inkText) {
             EXPECT_EQ(strokesOf(note.drawingData()), c.inkText->toStdString());
+            const std::optional<InkDrawing> rebuilt
+                = InkDrawing::decode(note.drawingData().value_or(QByteArray()));
+            ASSERT_TRUE(rebuilt);
+            for (const InkStroke &stroke : rebuilt->strokes)
+                EXPECT_EQ(stroke.creationDate, 1000) << "drawn when the note was made (createdAt 1 s)";
         } else {
             EXPECT_EQ(note.drawingData(), std::nullopt) << "the stored drawing is removed";
         }
@@ -380,7 +385,7 @@ TEST(PomodoroPayload, WritesGoldenTextsAndReadsThemBack)
 
 TEST(DietPayload, WritesGoldenTexts)
 {
-    DietProfile profile;
+    DietProfile profile(ms(1740787200000));
     profile.setStartDate(ms(1740787200000));
     profile.setEndDate(ms(1748736000000));
     profile.setCreatedAt(ms(1740787200500));
@@ -431,7 +436,7 @@ TEST(DietPayload, WritesNormalisedDaysAndWorkouts)
         const std::optional<DietPayload> payload
             = DietPayload::decode(QByteArray("{") + base + c.extra + "}");
         ASSERT_TRUE(payload);
-        DietProfile profile;
+        DietProfile profile(ms(1740787200000));
         profile.setDayWorkoutsJSON(u"{\"2\":2}"_s);
         payload->writeInto(profile);
         EXPECT_EQ(profile.workoutDays(), c.days);

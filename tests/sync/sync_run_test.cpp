@@ -170,7 +170,7 @@ protected:
         ink->setPagesData(pagesNaming({"page-image-1", "page-image-2"}));
         d.context().insert(std::make_unique<PomodoroSession>(
             u"집중"_s, m_clock.now().addSecs(-1500), m_clock.now(), 1500, true, QString()));
-        d.context().insert(std::make_unique<DietProfile>());
+        d.context().insert(std::make_unique<DietProfile>(m_clock.now()));
         DietLog *meal = d.context().insert(std::make_unique<DietLog>(DietLog::Kind::meal, m_clock.now()));
         meal->setTitle(u"점심"_s);
         meal->setPhoto(QByteArray("\xFF\xD8\xFF meal photo", 14));

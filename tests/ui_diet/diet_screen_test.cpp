@@ -40,7 +40,7 @@ protected:
     // workouts on Monday, Wednesday, Friday and Saturday at 19:00).
     DietProfile *addProfile(const QUuid &uid = Diet::profileID)
     {
-        auto profile = std::make_unique<DietProfile>();
+        auto profile = std::make_unique<DietProfile>(m_clock.now());
         profile->setUid(uid);
         profile->setWorkoutDays(DietProfile::defaultWorkoutDays());
         profile->setStartDate(Dates::make(2026, 1, 5));

@@ -88,7 +88,7 @@ TEST_F(DietSetupFormTest, NewGoalStartsFromTheLatestWeight)
 
 TEST_F(DietSetupFormTest, StoredGoalLoadsWithFallbacks)
 {
-    DietProfile stored;
+    DietProfile stored(now);
     stored.setSexRaw(2);
     stored.setBirthYear(1985);
     stored.setHeightCm(181.5);
@@ -151,7 +151,7 @@ TEST_F(DietSetupFormTest, ChipsAndPerDayWorkouts)
     // A choice outlives its day being switched off and a new default; the profile keeps only what
     // differs on a workout day.
     form.days = {2};
-    DietProfile profile;
+    DietProfile profile(now);
     form.makeProfile(profile);
     EXPECT_EQ(profile.dayWorkoutsJSON(), QString());
     form.days = {2, 7};
@@ -188,7 +188,7 @@ TEST_F(DietSetupFormTest, WritesTheFormIntoAProfile)
         form.days = c.days;
         form.workoutTime = c.time;
         form.makesTasks = false;
-        DietProfile profile;
+        DietProfile profile(now);
         const QUuid uid = profile.uid();
         form.makeProfile(profile);
         EXPECT_EQ(profile.workoutDays(), c.stored);

@@ -91,7 +91,7 @@ protected:
     // A stored goal from 5 January to 30 March, so that the tab shows its dashboard.
     void storeGoal()
     {
-        auto profile = std::make_unique<DietProfile>();
+        auto profile = std::make_unique<DietProfile>(m_clock.now());
         profile->setUid(Diet::profileID);
         profile->setStartDate(Dates::make(2026, 1, 5));
         profile->setEndDate(Dates::make(2026, 3, 30));
@@ -467,7 +467,7 @@ TEST_F(DietSheetsTest, EachSheetFitsTheSmallestWindow)
 
 TEST_F(DietSheetsTest, MealRowsOpenAndDeleteTheirMeals)
 {
-    auto profile = std::make_unique<DietProfile>();
+    auto profile = std::make_unique<DietProfile>(m_clock.now());
     profile->setUid(Diet::profileID);
     profile->setStartDate(Dates::make(2026, 1, 5));
     profile->setEndDate(Dates::make(2026, 3, 30));
@@ -652,7 +652,7 @@ TEST_F(DietSheetsTest, AFirstGoalSavedAfterAPullBroughtOneWritesIntoThatGoal)
         const std::unique_ptr<ModelContext> other
             = ModelContext::open(m_dir.filePath(u"other-%1.store"_s.arg(&c - cases)), &error);
         ASSERT_TRUE(other) << error.toStdString();
-        auto made = std::make_unique<DietProfile>();
+        auto made = std::make_unique<DietProfile>(m_clock.now());
         made->setUid(c.pulled);
         made->setHeightCm(181);
         made->setStartWeight(90);

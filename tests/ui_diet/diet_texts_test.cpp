@@ -14,7 +14,7 @@ namespace {
 // on Monday, Wednesday, Friday and Saturday at 19:00).
 std::unique_ptr<DietProfile> reference()
 {
-    auto profile = std::make_unique<DietProfile>();
+    auto profile = std::make_unique<DietProfile>(Dates::make(2026, 1, 5, 9, 30));
     profile->setWorkoutDays(DietProfile::defaultWorkoutDays());
     profile->setStartDate(Dates::make(2026, 1, 5, 9, 30));
     profile->setEndDate(Dates::addingDays(profile->startDate(), 84));

@@ -296,7 +296,7 @@ TEST_F(MealDraftTest, SavingCleansTheDraftAndWritesTheRecord)
 TEST_F(MealDraftTest, SavingAndDeletingKeepTodaysWorkoutInLine)
 {
     // Wednesday is a rest day of this goal: only a big meal brings a walk onto it.
-    auto profile = std::make_unique<DietProfile>();
+    auto profile = std::make_unique<DietProfile>(Dates::make(2026, 1, 14));
     profile->setUid(Diet::profileID);
     profile->setWorkoutDays({2});
     profile->setStartDate(Dates::make(2026, 1, 5));

@@ -50,7 +50,7 @@ void dietPlan(LogicSelfTest::Run &run)
     std::unique_ptr<Defaults> defaults = context ? std::make_unique<Defaults>(settingsPath) : nullptr;
 
     const QDateTime start = Dates::make(2026, 10, 1);
-    auto profileA = std::make_unique<DietProfile>();
+    auto profileA = std::make_unique<DietProfile>(run.now);
     profileA->setUid(Diet::profileID);
     profileA->setSexRaw(0);
     profileA->setBirthYear(1990);
@@ -80,7 +80,7 @@ void dietPlan(LogicSelfTest::Run &run)
     run.check(
         std::abs(Diet::targetWeight(*a, Dates::addingDays(start, 56)) - 76) < 0.01, u"8주 뒤 목표 76kg"_s);
 
-    DietProfile b;
+    DietProfile b(run.now);
     b.setStartWeight(80);
     b.setGoalWeight(70);
     b.setHeightCm(175);
@@ -120,7 +120,7 @@ void dietPlan(LogicSelfTest::Run &run)
 
     run.check(!Diet::workout(*a, {}, Dates::addingDays(run.today, 1)), u"토요일은 쉬는 날"_s);
 
-    DietProfile c;
+    DietProfile c(run.now);
     c.setStartWeight(80);
     c.setGoalWeight(72);
     c.setHeightCm(175);
@@ -162,7 +162,7 @@ void dietPlan(LogicSelfTest::Run &run)
     run.check(
         !mixed.isEmpty() && tennisMinutes == 40, u"테니스는 최소 40분: "_s + Printed::of(tennisMinutes));
 
-    DietProfile d;
+    DietProfile d(run.now);
     d.setWorkoutRaw(static_cast<int>(Diet::Workout::swim));
     d.setWorkoutDays({2});
     d.setIntensityRaw(static_cast<int>(Diet::Intensity::light));

@@ -22,14 +22,14 @@ const char16_t sampleInk[]
     = uR"({"v":1,"strokes":[{"ink":"pen","color":"#111111FF","points":[20,20,3,200,60,3,380,30,3]},)"
       uR"({"ink":"marker","color":"#0F8A5FFF","points":[30,1500,8,300,1520,8]}]})";
 
-std::optional<QByteArray> sampleInkData()
+std::optional<QByteArray> sampleInkData(const QDateTime &drawnAt)
 {
-    return InkFormat::drawingData(QString::fromUtf16(sampleInk));
+    return InkFormat::drawingData(QString::fromUtf16(sampleInk), drawnAt);
 }
 
-std::optional<InkDrawing> sampleDrawing()
+std::optional<InkDrawing> sampleDrawing(const QDateTime &drawnAt)
 {
-    const std::optional<QByteArray> data = sampleInkData();
+    const std::optional<QByteArray> data = sampleInkData(drawnAt);
     return data ? InkDrawing::decode(*data) : std::nullopt;
 }
 
@@ -112,7 +112,7 @@ void exportFormats(LogicSelfTest::Run &run)
 
 void pdfExport(LogicSelfTest::Run &run)
 {
-    const std::optional<InkDrawing> drawing = sampleDrawing();
+    const std::optional<InkDrawing> drawing = sampleDrawing(run.now);
     const NoteFontSettings fonts; // the self-check's own: no user settings
     const QByteArray full = NotePDF::render(u"PDF 점검"_s, run.today, longNote(), drawing, {}, fonts);
     const int fullPages = pageCount(full);
@@ -145,12 +145,12 @@ void backupArchive(LogicSelfTest::Run &run)
     if (!context)
         return failBackup(run, error);
     Defaults defaults(base + u".json"_s);
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = run.now;
     DemoMode::insertDemoData(*context, defaults, now);
     const QList<Note *> notes = context->fetch<Note>();
     for (Note *note : notes) {
         if (note->title() == DemoMode::tripNoteTitle) {
-            note->setDrawingData(sampleInkData());
+            note->setDrawingData(sampleInkData(now));
             break;
         }
     }

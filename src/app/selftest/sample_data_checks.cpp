@@ -36,7 +36,7 @@ void sampleData(LogicSelfTest::Run &run)
         TaskItem *lastProject = nullptr;
         for (int copy = 0; copy < 3; ++copy) {
             flags.remove(Settings::didInsertSampleData.key);
-            SampleData::insertIfNeeded(*context, flags, QDateTime::currentDateTime());
+            SampleData::insertIfNeeded(*context, flags, run.now);
             for (TaskItem *task : context->fetch<TaskItem>()) {
                 if (task->uid() != SampleData::fixedID(task->title()))
                     continue;
@@ -53,7 +53,7 @@ void sampleData(LogicSelfTest::Run &run)
             std::make_unique<TaskItem>(u"내가 넣은 할 일"_s, QDateTime(), TaskPriority::none, false));
         mine->setProject(lastProject);
         context->save();
-        SampleData::removeDuplicates(*context);
+        SampleData::removeDuplicates(*context, run.now);
     }
     const auto titled = [&](const QString &title) {
         return context ? countTasks(*context, [&](const TaskItem &t) { return t.title() == title; }) : 0;
@@ -64,7 +64,7 @@ void sampleData(LogicSelfTest::Run &run)
     run.check(titled(u"내가 넣은 할 일"_s) == 1, u"내 할 일은 남음"_s);
 
     if (context)
-        SampleData::removeDuplicates(*context);
+        SampleData::removeDuplicates(*context, run.now);
     const qsizetype projects
         = context ? countTasks(*context, [](const TaskItem &t) { return t.isProject(); }) : 0;
     run.check(projects == 1, u"중복 프로젝트는 비운 뒤 다음 실행에 삭제: "_s + Printed::of(qint64(projects)));

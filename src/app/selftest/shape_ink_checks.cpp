@@ -119,7 +119,7 @@ void shapes(LogicSelfTest::Run &run)
 
 void ink(LogicSelfTest::Run &run)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = run.now.toMSecsSinceEpoch();
 
     InkStroke thinLine;
     thinLine.ink = InkType::fountainPen;
@@ -133,7 +133,8 @@ void ink(LogicSelfTest::Run &run)
         u"가는 선 내보내기: 굵기 0.8 · y 100"_s);
 
     const std::optional<QByteArray> data = InkFormat::drawingData(
-        uR"({"v":1,"strokes":[{"ink":"pen","color":"#111111FF","points":[10,20,0.5,110,20,0.5]}]})"_s);
+        uR"({"v":1,"strokes":[{"ink":"pen","color":"#111111FF","points":[10,20,0.5,110,20,0.5]}]})"_s,
+        run.now);
     const std::optional<InkDrawing> read = data ? InkDrawing::decode(*data) : std::nullopt;
     bool inPlace = false;
     if (read && !read->strokes.isEmpty() && !read->strokes.first().points.isEmpty()) {

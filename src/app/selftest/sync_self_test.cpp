@@ -258,8 +258,8 @@ private:
     {
         const std::optional<QString> ink = InkFormat::json(sampleDrawing());
         check(ink && ink->contains(u"\"ink\":\"pen\""_s), u"손글씨 → 공통 형식 JSON"_s);
-        check(
-            ink && holdsTwoStrokes(InkFormat::drawingData(*ink)), u"공통 형식 → PencilKit 손글씨 (획 2개)"_s);
+        check(ink && holdsTwoStrokes(InkFormat::drawingData(*ink, m_clock.now())),
+            u"공통 형식 → PencilKit 손글씨 (획 2개)"_s);
 
         const std::optional<StoredAccount> account = m_b->engine().account();
         if (!account || !ink)
@@ -296,7 +296,7 @@ private:
     {
         ModelContext &a = m_a->context();
         const QDateTime now = m_clock.now();
-        DietProfile *profile = a.insert(std::make_unique<DietProfile>());
+        DietProfile *profile = a.insert(std::make_unique<DietProfile>(now));
         profile->setUid(Diet::profileID);
         profile->setStartWeight(80);
         profile->setGoalWeight(72);

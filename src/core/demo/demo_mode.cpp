@@ -67,11 +67,11 @@ MealItem mealItem(const QString &name, const QString &amount, int kcal)
 
 // Four pen types in rows, five nib scales in columns: each stroke a sine wave 90 wide and 24 high,
 // drawn 3 wide in path units and shrunk by its transform to the column's scale.
-InkDrawing inkSizesChart()
+InkDrawing inkSizesChart(const QDateTime &now)
 {
     constexpr InkType rows[] = {InkType::fountainPen, InkType::monoline, InkType::pen, InkType::pencil};
     constexpr double scales[] = {1.0, 0.5, 0.3, 0.2, 0.1};
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 drawnAt = now.toMSecsSinceEpoch();
     InkDrawing drawing;
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 5; ++c) {
@@ -80,7 +80,7 @@ InkDrawing inkSizesChart()
             stroke.ink = rows[r];
             stroke.color = QColor(Qt::black).toRgb();
             stroke.transform = QTransform::fromScale(w, w);
-            stroke.creationDate = now;
+            stroke.creationDate = drawnAt;
             for (int i = 0; i <= 30; ++i) {
                 InkPoint point;
                 point.x = static_cast<float>((3.0 * i + 105 * c + 40) / w);
@@ -113,13 +113,14 @@ void insertPdfNote(ModelContext &context, Defaults &defaults, const QDateTime &n
     if (seed > 0)
         NotePosition::save(defaults, u"ink."_s + UuidText::format(note->uid()), {0, seed, 1.0});
     if (defaults.value(Settings::bwInkSizes))
-        note->setDrawingData(inkSizesChart().encode());
+        note->setDrawingData(inkSizesChart(now).encode());
     context.insert(std::move(note));
 }
 
-void insertDietRecords(ModelContext &context, const QDateTime &today)
+void insertDietRecords(ModelContext &context, const QDateTime &now)
 {
-    auto profile = std::make_unique<DietProfile>();
+    const QDateTime today = Dates::startOfDay(now);
+    auto profile = std::make_unique<DietProfile>(now);
     profile->setUid(Diet::profileID);
     profile->setSexRaw(0);
     profile->setBirthYear(1990);
@@ -147,19 +148,19 @@ void insertDietRecords(ModelContext &context, const QDateTime &today)
     } weights[] = {{28, 78.0}, {21, 77.4}, {14, 76.9}, {7, 76.1}, {1, 75.6}};
     for (const auto &row : weights) {
         auto log = std::make_unique<DietLog>(
-            DietLog::Kind::weight, Dates::at(Dates::addingDays(today, -row.daysAgo), 7, 30));
+            DietLog::Kind::weight, Dates::at(Dates::addingDays(today, -row.daysAgo), 7, 30), now);
         log->setWeight(row.kg);
         context.insert(std::move(log));
     }
 
-    auto breakfast = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::at(today, 7, 50));
+    auto breakfast = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::at(today, 7, 50), now);
     breakfast->setMealRaw(static_cast<int>(DietLog::Meal::breakfast));
     breakfast->setTitle(u"그릭요거트, 바나나"_s);
     breakfast->setKcal(260);
     breakfast->setItems({mealItem(u"그릭요거트"_s, u"1컵"_s, 170), mealItem(u"바나나"_s, u"1개"_s, 90)});
     context.insert(std::move(breakfast));
 
-    auto lunch = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::at(today, 12, 20));
+    auto lunch = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::at(today, 12, 20), now);
     lunch->setMealRaw(static_cast<int>(DietLog::Meal::lunch));
     lunch->setTitle(u"김치찌개, 공깃밥"_s);
     lunch->setKcal(750);
@@ -307,7 +308,7 @@ void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &
             25 * 60, true, UuidText::format(booking->uid())));
     }
 
-    insertDietRecords(context, today);
+    insertDietRecords(context, now);
     context.save();
 }
 

@@ -447,14 +447,14 @@ struct Triple
 };
 
 // One stroke rebuilt from its record; no points when no triple is usable.
-InkStroke rebuild(const TextReader::Stroke &record, qint64 now)
+InkStroke rebuild(const TextReader::Stroke &record, qint64 drawnAt)
 {
     InkStroke stroke;
     stroke.ink = record.ink == "pencil" ? InkType::pencil
         : record.ink == "marker"        ? InkType::marker
                                         : InkType::pen;
     stroke.color = InkFormat::color(QString::fromUtf8(record.color));
-    stroke.creationDate = now;
+    stroke.creationDate = drawnAt;
     QList<Triple> triples;
     triples.reserve(record.numbers.size() / 3);
     for (qsizetype i = 0; i + 2 < record.numbers.size(); i += 3) {
@@ -521,26 +521,26 @@ std::optional<QString> jsonFromDrawingData(const QByteArray &data)
     return cache.json(data);
 }
 
-std::optional<QByteArray> drawingData(QByteArrayView utf8)
+std::optional<QByteArray> drawingData(QByteArrayView utf8, const QDateTime &drawnAt)
 {
     if (utf8.size() > maxTextBytes)
         return std::nullopt;
     const std::optional<QList<TextReader::Stroke>> records = TextReader(utf8).read();
     if (!records)
         return std::nullopt;
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 drawnAtMsecs = drawnAt.toMSecsSinceEpoch();
     InkDrawing drawing;
     for (const TextReader::Stroke &record : *records) {
-        InkStroke stroke = rebuild(record, now);
+        InkStroke stroke = rebuild(record, drawnAtMsecs);
         if (!stroke.points.isEmpty())
             drawing.strokes.append(std::move(stroke));
     }
     return drawing.data();
 }
 
-std::optional<QByteArray> drawingData(const QString &json)
+std::optional<QByteArray> drawingData(const QString &json, const QDateTime &drawnAt)
 {
-    return drawingData(QByteArrayView(json.toUtf8()));
+    return drawingData(QByteArrayView(json.toUtf8()), drawnAt);
 }
 
 QString hex(const QColor &color)

@@ -4,6 +4,7 @@
 
 #include <QByteArrayView>
 #include <QColor>
+#include <QDateTime>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -32,9 +33,9 @@ std::optional<QString> json(const InkDrawing &drawing);
 std::optional<QString> jsonFromDrawingData(const QByteArray &data);
 // Drawing data rebuilt from ink text; absent when the text is not ink text (malformed, not UTF-8,
 // a required key missing, a value of the wrong type, too long) or no stroke in it has a usable
-// triple. Each stroke's points start now.
-std::optional<QByteArray> drawingData(QByteArrayView utf8);
-std::optional<QByteArray> drawingData(const QString &json);
+// triple. The text carries no times: every stroke is stamped as drawn at `drawnAt`.
+std::optional<QByteArray> drawingData(QByteArrayView utf8, const QDateTime &drawnAt);
+std::optional<QByteArray> drawingData(const QString &json, const QDateTime &drawnAt);
 
 // "#RRGGBBAA", components clamped to 0…1 and rounded half away from zero.
 QString hex(const QColor &color);

@@ -1,12 +1,12 @@
 #include "core/store/diet_profile.h"
 
-DietProfile::DietProfile()
+DietProfile::DietProfile(const QDateTime &now)
     : m_uid(QUuid::createUuid())
-    , m_startDate(QDateTime::currentDateTimeUtc())
-    , m_endDate(QDateTime::currentDateTimeUtc())
+    , m_startDate(now.toUTC())
+    , m_endDate(now.toUTC())
     , m_workoutDays(defaultWorkoutDays())
-    , m_createdAt(QDateTime::currentDateTimeUtc())
-    , m_updatedAt(QDateTime::currentDateTimeUtc())
+    , m_createdAt(now.toUTC())
+    , m_updatedAt(now.toUTC())
 { }
 
 DietProfile::DietProfile(Restore)

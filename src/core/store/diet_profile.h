@@ -33,8 +33,8 @@ public:
         updatedAt,
     };
 
-    // A new profile with the plan defaults; its four dates are successive readings of the clock.
-    DietProfile();
+    // A new profile with the plan defaults, starting, ending, made and changed at `now`.
+    explicit DietProfile(const QDateTime &now);
     explicit DietProfile(Restore);
 
     QUuid uid() const { return m_uid; }

@@ -211,9 +211,10 @@ QString minutes(int minutes)
     return QString::number(hours) + u"h "_s + QString::number(rest) + u'm';
 }
 
-QString eventRange(const QDateTime &startOrNone, const QDateTime &endOrNone, bool allDay)
+QString eventRange(
+    const QDateTime &startOrNone, const QDateTime &endOrNone, bool allDay, const QDateTime &now)
 {
-    const QDateTime start = startOrNone.isValid() ? startOrNone : QDateTime::currentDateTimeUtc();
+    const QDateTime start = startOrNone.isValid() ? startOrNone : now;
     const QDateTime end = endOrNone.isValid() ? endOrNone : start;
     const QString dash = u" – "_s;
     if (allDay) {

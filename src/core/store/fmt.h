@@ -37,7 +37,8 @@ const QStringList &weekdaySymbolsEn();
 QString clock(double seconds);
 // "45m", "2h", "1h 30m".
 QString minutes(int minutes);
-// The span of a calendar event; a missing start is now, a missing end is the start.
-QString eventRange(const QDateTime &start, const QDateTime &end, bool allDay);
+// The span of a calendar event; a missing start is `now` (the program's clock), a missing end is
+// the start.
+QString eventRange(const QDateTime &start, const QDateTime &end, bool allDay, const QDateTime &now);
 
 } // namespace Fmt

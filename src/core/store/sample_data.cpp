@@ -121,7 +121,7 @@ const QString &welcomeNoteKey()
 // removeDuplicates over `found`, the records of `context` that carried a sample title when they
 // were looked at (in any order, deleted ones among them). Which of them are copies, in the
 // order the store holds them, is decided from what they hold now.
-bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found,
+bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found, const QDateTime &now,
     const std::function<void(const QString &notificationID)> &cancelReminders)
 {
     bool changed = false;
@@ -168,7 +168,7 @@ bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found,
                 const QList<TaskItem *> children = copy->projectTasks();
                 for (TaskItem *child : children) {
                     child->setProject(kept);
-                    child->setUpdatedAt(QDateTime::currentDateTimeUtc());
+                    child->setUpdatedAt(now.toUTC());
                 }
             }
             changed = true;
@@ -286,17 +286,19 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
     defaults.sync();
 }
 
-bool removeDuplicates(
-    ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders)
+bool removeDuplicates(ModelContext &context, const QDateTime &now,
+    const std::function<void(const QString &notificationID)> &cancelReminders)
 {
-    DuplicateRemoval removal(&context, cancelReminders);
+    DuplicateRemoval removal(
+        &context, [now] { return now; }, cancelReminders);
     return removal.finish();
 }
 
-DuplicateRemoval::DuplicateRemoval(ModelContext *context,
+DuplicateRemoval::DuplicateRemoval(ModelContext *context, std::function<QDateTime()> now,
     std::function<void(const QString &notificationID)> cancelReminders, QObject *parent)
     : QObject(parent)
     , m_context(context)
+    , m_now(std::move(now))
     , m_cancelReminders(std::move(cancelReminders))
     , m_pending(
           context,
@@ -374,7 +376,7 @@ void DuplicateRemoval::removeCopies()
         return;
     if (m_context) {
         disconnect(m_context, nullptr, this, nullptr);
-        m_changed = removeCopiesAmong(*m_context, m_found.values(), m_cancelReminders);
+        m_changed = removeCopiesAmong(*m_context, m_found.values(), m_now(), m_cancelReminders);
     }
     m_found.clear();
     Q_EMIT finished(m_changed);

@@ -46,10 +46,11 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
 // deletes the other copies and saves. A copy carries the sample's title and still is the sample:
 // its fixed id, or every field the user sees as the sample was inserted; a record of the user's
 // that only shares a title is never touched. `cancelReminders` gets the notification id of every
-// sample task copy before it is deleted. True when anything was moved or deleted. The look through
-// every record happens now; DuplicateRemoval spreads it over turns of the event loop.
-bool removeDuplicates(
-    ModelContext &context, const std::function<void(const QString &notificationID)> &cancelReminders = {});
+// sample task copy before it is deleted. A moved task is stamped as changed at `now`, the program's
+// clock. True when anything was moved or deleted. The look through every record happens now;
+// DuplicateRemoval spreads it over turns of the event loop.
+bool removeDuplicates(ModelContext &context, const QDateTime &now,
+    const std::function<void(const QString &notificationID)> &cancelReminders = {});
 
 // removeDuplicates in slices: the look for records titled like a sample record goes through the
 // tasks and notes a slice at a time (PendingReads, within the store's turn budget), and the copies
@@ -63,8 +64,9 @@ class DuplicateRemoval : public QObject
     Q_OBJECT
 
 public:
-    // `cancelReminders` as for removeDuplicates.
-    DuplicateRemoval(ModelContext *context,
+    // `cancelReminders` as for removeDuplicates; `now` reads the program's clock when the copies
+    // are removed.
+    DuplicateRemoval(ModelContext *context, std::function<QDateTime()> now,
         std::function<void(const QString &notificationID)> cancelReminders = {}, QObject *parent = nullptr);
 
     // Looks through the records from the next turn on; finished follows the removal (within this
@@ -84,6 +86,7 @@ private:
     void removeCopies();
 
     QPointer<ModelContext> m_context;
+    std::function<QDateTime()> m_now;
     std::function<void(const QString &)> m_cancelReminders;
     PendingReads m_pending;
     bool m_begun = false;

@@ -362,16 +362,18 @@ std::optional<NotePayload> NotePayload::decode(QByteArrayView text)
 
 std::unique_ptr<Note> NotePayload::create() const
 {
-    return std::make_unique<Note>(title, QString(), QDateTime::currentDateTimeUtc());
+    return std::make_unique<Note>(title, QString(), date, createdAt);
 }
 
 std::optional<QByteArray> NotePayload::drawingData() const
 {
-    // Another program's drawing cannot be shown here; its strokes can, when they came along.
+    // Another program's drawing cannot be shown here; its strokes can, when they came along. They
+    // carry no times, so they count as drawn when the note was made: the same strokes pulled again
+    // give the same bytes.
     if (drawing && (!strokes || InkDrawing::decode(*drawing)))
         return drawing;
     if (strokes) {
-        if (std::optional<QByteArray> rebuilt = InkFormat::drawingData(*strokes))
+        if (std::optional<QByteArray> rebuilt = InkFormat::drawingData(*strokes, createdAt))
             return rebuilt;
     }
     return drawing;
@@ -529,7 +531,7 @@ std::optional<DietPayload> DietPayload::decode(QByteArrayView text)
 
 std::unique_ptr<DietProfile> DietPayload::create() const
 {
-    return std::make_unique<DietProfile>();
+    return std::make_unique<DietProfile>(createdAt);
 }
 
 void DietPayload::writeInto(DietProfile &profile) const

@@ -264,8 +264,9 @@ void SyncRun::applyPulled()
     // The look through every record for copies of the sample records goes on in slices over turns
     // of the event loop, and the run after it.
     TaskReminders &reminders = m_engine.m_reminders;
+    const Clock &clock = m_engine.m_clock;
     m_sampleCopies = std::make_unique<SampleData::DuplicateRemoval>(
-        context, [&reminders](const QString &id) { reminders.cancel(id); });
+        context, [&clock] { return clock.now(); }, [&reminders](const QString &id) { reminders.cancel(id); });
     connect(m_sampleCopies.get(), &SampleData::DuplicateRemoval::finished, this, [this](bool changed) {
         if (changed)
             m_engine.m_resyncRequested = true;

@@ -3,6 +3,7 @@
 #include "core/calendar/calendar_service.h"
 #include "core/calendar/event_kind.h"
 #include "core/store/fmt.h"
+#include "platform/api/clock.h"
 #include "ui/calendar/event_colors.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
@@ -118,8 +119,9 @@ void EventDetailView::build()
                           DesignFont::body(15, QFont::DemiBold), m_content),
         1);
     column->addLayout(header);
-    column->addWidget(text(
-        Fmt::eventRange(event.startDate, event.endDate, event.isAllDay), DesignFont::mono(11), m_content));
+    column->addWidget(
+        text(Fmt::eventRange(event.startDate, event.endDate, event.isAllDay, m_environment.clock->now()),
+            DesignFont::mono(11), m_content));
     if (!event.location.isEmpty())
         column->addLayout(detailRow(u"Where"_s, event.location, m_content));
     column->addLayout(detailRow(u"Calendar"_s,

@@ -167,7 +167,7 @@ DietProfile &DietSetupForm::makeProfile(DietProfile &profile) const
 
 DietSetupForm::Preview DietSetupForm::preview(const QDateTime &now) const
 {
-    DietProfile unsaved;
+    DietProfile unsaved(now);
     makeProfile(unsaved);
     Preview preview;
     preview.plan = Diet::plan(unsaved, std::nullopt, now);
@@ -195,9 +195,8 @@ void DietSetupForm::save(
     // the store never holds two and the tab shows what was saved.
     DietProfile *target = existing ? existing : DietProfiles::find(context.fetch<DietProfile>());
     if (!target) {
-        auto made = std::make_unique<DietProfile>();
+        auto made = std::make_unique<DietProfile>(now);
         made->setUid(Diet::profileID);
-        made->setCreatedAt(now);
         target = context.insert(std::move(made));
     }
     makeProfile(*target);
