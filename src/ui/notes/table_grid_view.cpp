@@ -201,7 +201,7 @@ void TableGridView::setRows(const Rows &rows)
 
     const QList<int> tops = m_tops;
     const QList<int> widths = m_widths;
-    placeRows();
+    placeRows(head, head + newMiddle + 1);
     if (opening)
         openField({0, 0});
     if (widths != m_widths) {
@@ -300,50 +300,60 @@ void TableGridView::remeasureAll()
     m_widths.clear();
     for (qsizetype r = 0; r < m_shown.size(); ++r)
         measureRow(r);
-    placeRows();
+    placeRows(0, m_shown.size());
     m_sheet->update();
 }
 
-void TableGridView::placeRows()
+void TableGridView::placeRows(qsizetype from, qsizetype to)
 {
     const QList<int> oldWidths = m_widths;
-    m_widths = QList<int>(m_columns, 0);
+    QList<int> widths(m_columns, 0);
     for (const QList<Measured> &row : std::as_const(m_measured)) {
         for (qsizetype c = 0; c < m_columns; ++c)
-            m_widths[c] = std::max(m_widths[c], row[c].natural);
+            widths[c] = std::max(widths[c], row[c].natural);
     }
     if (m_editing && !m_measured.isEmpty()) {
         const int typed = m_editor->fontMetrics().horizontalAdvance(m_editor->text()) + 6;
-        m_widths[m_editing->column] = std::max(m_widths[m_editing->column], typed);
+        widths[m_editing->column] = std::max(widths[m_editing->column], typed);
     }
-    m_lefts = {0};
-    for (int &width : m_widths) {
+    for (int &width : widths)
         width = std::clamp(width + inset.left() + inset.right(), minimumCellWidth, maximumCellWidth);
-        m_lefts.append(m_lefts.last() + width);
-    }
-    // A column of a new width lays out again the texts that wrap in it, at it or before.
-    for (qsizetype c = 0; c < m_columns; ++c) {
-        if (c < oldWidths.size() && oldWidths[c] == m_widths[c])
-            continue;
-        const int inner = innerWidth(c);
-        for (qsizetype r = 0; r < m_measured.size(); ++r) {
-            const Measured &measured = m_measured[r][c];
-            if ((measured.natural > inner ? inner : 0) != measured.wrapWidth)
-                m_measured[r][c] = measureCell(r, c, inner);
-        }
-    }
-    m_tops = {0};
-    m_tops.reserve(m_measured.size() + 1);
-    for (qsizetype r = 0; r < m_measured.size(); ++r) {
-        int height = 0;
+    if (widths != oldWidths) {
+        m_widths = std::move(widths);
+        m_lefts = {0};
+        for (const int width : std::as_const(m_widths))
+            m_lefts.append(m_lefts.last() + width);
+        // A column of a new width lays out again the texts that wrap in it, at it or before, and
+        // every row is placed anew.
         for (qsizetype c = 0; c < m_columns; ++c) {
-            const bool typing = m_editing == Cell{int(r), int(c)};
-            height = std::max(
-                height, typing ? m_editor->heightForWidth(innerWidth(c)) : m_measured[r][c].height);
+            if (c < oldWidths.size() && oldWidths[c] == m_widths[c])
+                continue;
+            const int inner = innerWidth(c);
+            for (qsizetype r = 0; r < m_measured.size(); ++r) {
+                const Measured &measured = std::as_const(m_measured)[r][c];
+                if ((measured.natural > inner ? inner : 0) != measured.wrapWidth)
+                    m_measured[r][c] = measureCell(r, c, inner);
+            }
         }
-        m_heights[r] = std::max(minimumCellHeight, height + inset.top() + inset.bottom());
-        m_tops.append(m_tops.last() + m_heights[r]);
+        from = 0;
+        to = m_measured.size();
     }
+    const auto rowHeight = [this](qsizetype r) {
+        int height = 0;
+        const QList<Measured> &row = std::as_const(m_measured)[r];
+        for (qsizetype c = 0; c < m_columns; ++c)
+            height = std::max(height, row[c].height);
+        if (m_editing && m_editing->row == r)
+            height = std::max(height, m_editor->heightForWidth(innerWidth(m_editing->column)));
+        return std::max(minimumCellHeight, height + inset.top() + inset.bottom());
+    };
+    for (qsizetype r = std::max<qsizetype>(0, from); r < std::min(to, m_measured.size()); ++r)
+        m_heights[r] = rowHeight(r);
+    // The rows below the first one placed move by what the rows above them grew or shrank.
+    m_tops.resize(m_measured.size() + 1);
+    m_tops[0] = 0;
+    for (qsizetype r = std::max<qsizetype>(0, from); r < m_measured.size(); ++r)
+        m_tops[r + 1] = m_tops[r] + m_heights[r];
     const QSize size(1 + m_lefts.last(), 1 + m_tops.last());
     if (m_sheet->size() != size) {
         m_sheet->setFixedSize(size);
@@ -455,7 +465,7 @@ void TableGridView::onTyped()
     }
     // The field grows downwards with its text, and its row with it.
     if (m_editing == at) {
-        placeRows();
+        placeRows(at.row, at.row + 1);
         m_sheet->update(QRect(0, m_tops[at.row], m_sheet->width(), m_sheet->height()));
     }
 }
@@ -469,7 +479,8 @@ void TableGridView::openField(Cell cell)
         const QSignalBlocker quiet(m_editor);
         m_editor->setText(m_draft);
     }
-    placeRows();
+    placeRows(std::min(cell.row, before ? before->row : cell.row),
+        std::max(cell.row, before ? before->row : cell.row) + 1);
     if (before)
         m_sheet->update(cellRect(*before));
     m_sheet->update(cellRect(cell));
@@ -498,7 +509,7 @@ void TableGridView::commit(Cell cell)
         return;
     const QString typed = m_draft;
     closeEditor();
-    placeRows();
+    placeRows(cell.row, cell.row + 1);
     m_sheet->update(QRect(0, m_tops.value(cell.row), m_sheet->width(), m_sheet->height()));
     if (const auto changed = TableGrid::committing(m_rows, cell.row, cell.column, typed))
         report(*changed);

@@ -120,9 +120,10 @@ private:
 
     void measureRow(qsizetype row);
     Measured measureCell(qsizetype row, qsizetype column, int innerWidth) const;
-    // The widths of the columns from their cells' natural widths; rows whose text wraps at a
-    // column whose width changed are measured again. Then the rows' tops, the sheet's size.
-    void placeRows();
+    // The widths of the columns from their cells' natural widths, the heights of rows [from, to)
+    // and the tops of the rows from `from` on, then the sheet's size. A column whose width changed
+    // lays out again the texts that wrap in it, and every row is placed.
+    void placeRows(qsizetype from, qsizetype to);
     void placeEditor();
     void fitScrollHeight();
     void remeasureAll();
