@@ -141,6 +141,7 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     layout->addLayout(left, 1);
     layout->addWidget(addColumnBar);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    takeFonts();
     setRows({});
 }
 
@@ -221,6 +222,7 @@ void TableGridView::setFonts(const NoteFontSettings &fonts)
     if (fonts == m_fonts)
         return;
     m_fonts = fonts;
+    takeFonts();
     remeasureAll();
 }
 
@@ -256,9 +258,17 @@ QString TableGridView::shownText(Cell cell) const
     return text;
 }
 
-QFont TableGridView::cellFont(qsizetype row) const
+const QFont &TableGridView::cellFont(qsizetype row) const
 {
-    return m_fonts.platformFont(std::max(12.0, m_fonts.size() - 2), row == 0);
+    return row == 0 ? m_headerFont : m_bodyFont;
+}
+
+void TableGridView::takeFonts()
+{
+    // Two fonts kept for every cell, so the shaping of each cell finds its font's engines at once.
+    const double size = std::max(12.0, m_fonts.size() - 2);
+    m_headerFont = m_fonts.platformFont(size, true);
+    m_bodyFont = m_fonts.platformFont(size, false);
 }
 
 int TableGridView::innerWidth(qsizetype column) const

@@ -4,6 +4,7 @@
 #include "core/notes/styled_run.h"
 #include "core/notes/table_format.h"
 
+#include <QFont>
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -127,7 +128,9 @@ private:
     void placeEditor();
     void fitScrollHeight();
     void remeasureAll();
-    QFont cellFont(qsizetype row) const;
+    // The note font 2 points smaller than the note text, never under 12, bold in the header row.
+    const QFont &cellFont(qsizetype row) const;
+    void takeFonts();
     int innerWidth(qsizetype column) const;
     // The laid-out text of a shown cell, at the width of its column, for painting and for links.
     void layOut(QTextLayout &layout, Cell cell) const;
@@ -148,6 +151,8 @@ private:
     Rows m_shown; // m_rows squared up, as the cells show them
     qsizetype m_columns = 1;
     NoteFontSettings m_fonts;
+    QFont m_headerFont;
+    QFont m_bodyFont;
     Inline m_inline;
     std::optional<Cell> m_editing;
     QString m_draft;
