@@ -2,6 +2,7 @@
 
 #include "core/notes/table_grid.h"
 #include "ui/design/theme_scope.h"
+#include "ui/notes/styled_format.h"
 #include "ui/notes/table_add_bar.h"
 #include "ui/notes/table_cell_editor.h"
 
@@ -53,19 +54,10 @@ QList<LinkSpan> setStyled(
     for (const StyledRun &run : styled) {
         const qsizetype start = text.size();
         text += run.text;
-        QTextCharFormat format;
-        if (run.strong)
-            format.setFontWeight(QFont::DemiBold);
-        if (run.emphasis)
-            format.setFontItalic(true);
-        if (run.strikethrough)
-            format.setFontStrikeOut(true);
-        if (run.highlight)
-            format.setBackground(theme.accentSoft);
-        if (!run.link.isEmpty()) {
-            format.setForeground(theme.accent);
+        // Code spans keep the cell's face, as the rest of the cell.
+        const QTextCharFormat format = StyledFormat::of(run, theme, font.family());
+        if (!run.link.isEmpty())
             links.append({start, text.size(), run.link});
-        }
         if (!format.isEmpty())
             formats.append({int(start), int(run.text.size()), format});
     }
