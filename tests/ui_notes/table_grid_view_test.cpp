@@ -180,6 +180,15 @@ TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
     EXPECT_EQ(field->text(), u"234"_s);
     EXPECT_EQ(field->textCursor().position(), 3);
     EXPECT_EQ(spy.size(), 2);
+    // A column put in before it: the field shows what its cell holds now, and typing there
+    // changes that cell alone.
+    grid.setRows({{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"234"_s}});
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
+    EXPECT_EQ(field->text(), u"1"_s);
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, u"5"_s);
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(reported(spy, 2), (Rows{{u""_s, u"a"_s, u"b"_s}, {u""_s, u"15"_s, u"234"_s}}));
 }
 
 TEST(TableGridView, APastedLineBreakArrivesAsASpace)

@@ -156,12 +156,19 @@ void TableGridView::setRows(const Rows &rows)
         closeEditor();
     if (m_editing && m_editing->row >= newRows)
         m_editing->row = int(newRows - 1);
-    // In the sheet the field stands in some cell at all times.
+    // In the sheet the field stands in some cell at all times, showing what the cell holds now.
     const bool opening = m_alwaysEditing && !m_editing && newRows > 0;
+    const auto showField = [this] {
+        if (!m_editing || !m_alwaysEditing)
+            return;
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setText(m_shown[m_editing->row][m_editing->column]);
+    };
 
     if (columns != m_columns || m_measured.isEmpty()) {
         m_shown = std::move(shown);
         m_columns = columns;
+        showField();
         remeasureAll();
         if (opening)
             openField({0, 0});
@@ -187,10 +194,7 @@ void TableGridView::setRows(const Rows &rows)
     // A kept row that came to head the table, or stopped heading it, changes its font.
     if (head == 0 && tail > 0 && (oldMiddle == 0) != (newMiddle == 0))
         measureRow(newMiddle);
-    if (m_editing && m_alwaysEditing) {
-        const QSignalBlocker quiet(m_editor);
-        m_editor->setText(m_shown[m_editing->row][m_editing->column]);
-    }
+    showField();
 
     const QList<int> tops = m_tops;
     const QList<int> widths = m_widths;
