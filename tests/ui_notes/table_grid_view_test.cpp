@@ -412,3 +412,14 @@ TEST(TableGridView, ARowThatComesToHeadTheTableIsMeasuredInTheHeaderFont)
     grid.setRows({{u"a"_s}, {wide}});
     EXPECT_EQ(grid.cellRect({1, 0}).width(), body);
 }
+
+// A cell whose styling leaves nothing to show keeps a cell's size.
+TEST(TableGridView, ACellStyledToNothingKeepsItsSize)
+{
+    TableGridView grid(false);
+    grid.setInline([](QStringView) { return StyledText{}; });
+    grid.setRows({{u"**"_s, u"a"_s}});
+    EXPECT_EQ(grid.shownText({0, 0}), QString());
+    EXPECT_EQ(grid.cellRect({0, 0}).size(),
+        QSize(TableGridView::minimumCellWidth, TableGridView::minimumCellHeight));
+}

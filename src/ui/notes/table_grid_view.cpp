@@ -281,7 +281,8 @@ TableGridView::Measured TableGridView::measureCell(qsizetype row, qsizetype colu
     QTextLayout layout;
     setStyled(layout, measured.styled, cellFont(row), Theme());
     measured.height = layOutLines(layout, unwrapped);
-    measured.natural = int(std::ceil(layout.lineAt(0).naturalTextWidth()));
+    // A styling that leaves no character leaves no line either.
+    measured.natural = layout.lineCount() > 0 ? int(std::ceil(layout.lineAt(0).naturalTextWidth())) : 0;
     if (innerWidth > 0 && measured.natural > innerWidth) {
         measured.height = layOutLines(layout, innerWidth);
         measured.wrapWidth = innerWidth;
