@@ -269,7 +269,8 @@ bool Reader::followTableEdit(const QString &content, const NoteLines::Change &ch
     // The line above is unchanged and so are the lines below, so the run keeps its ends and stays
     // the one table it was: its block is the last one read before the line above ended.
     const qsizetype at = above.blocks - 1;
-    Q_ASSERT(at >= 0 && m_blocks[at].kind == Kind::table);
+    if (at < 0 || m_blocks[at].kind != Kind::table)
+        return false;
 
     const qsizetype shift = newLines.size() - oldLines.size();
     const qsizetype grown = content.size() - m_content.size();
