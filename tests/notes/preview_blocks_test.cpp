@@ -154,49 +154,101 @@ TEST(PreviewBlocks, TablesTakeOneBlockAtTheirFirstLine)
 }
 
 // After every edit the reader gives what reading the whole text gives: fences (indented ones open
-// only tables' fences), tables, runs of blank lines, checks whose line moves, carriage returns.
+// only tables' fences), tables, runs of blank lines, checks whose line moves, carriage returns. The
+// second set of lines is mostly tables, so edits land inside tables, split them and join them.
 TEST(PreviewBlocksReader, GivesWhatAWholeReadingGivesAfterEveryEdit)
 {
-    const QStringList pieces = {u"# 제목"_s, u"- [ ] 할 일 [[링크]]"_s, u"- [x] 끝"_s, u"* 점"_s,
-        u"1. 첫째"_s, u"> 인용"_s, u"```"_s, u"  ```"_s, u"코드 안"_s, u"| a | b |"_s, u"| --- | --- |"_s,
-        u"| 1 | 2 |"_s, u"|x|"_s, u""_s, u"  "_s, u"문단 줄"_s, u"a\r"_s, u"a\r\nb"_s};
-    QRandomGenerator random(11);
-    const auto piece = [&] { return pieces[random.bounded(int(pieces.size()))]; };
-    for (int round = 0; round < 60; ++round) {
-        QStringList lines;
-        for (int i = 0; i < 24; ++i)
-            lines << piece();
-        QString text = lines.join(u'\n');
-        PreviewBlocks::Reader reader;
-        ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
-        for (int step = 0; step < 40; ++step) {
-            const int from = random.bounded(int(text.size()) + 1);
-            const int length = random.bounded(std::min(int(text.size()) - from, 8) + 1);
-            const int kind = random.bounded(4);
-            const QString typed = kind == 0 ? u"x"_s
-                : kind == 1                 ? u"\n"_s + piece()
-                : kind == 2                 ? piece()
-                                            : QString();
-            text.replace(from, length, typed);
-            SCOPED_TRACE(text.toStdString());
-            const QList<Block> before = reader.blocks();
+    const QStringList mixed = {u"# 제목"_s, u"- [ ] 할 일 [[링크]]"_s, u"- [x] 끝"_s, u"* 점"_s, u"1. 첫째"_s,
+        u"> 인용"_s, u"```"_s, u"  ```"_s, u"코드 안"_s, u"| a | b |"_s, u"| --- | --- |"_s, u"| 1 | 2 |"_s,
+        u"|x|"_s, u""_s, u"  "_s, u"문단 줄"_s, u"a\r"_s, u"a\r\nb"_s};
+    const QStringList tables = {u"| a | b |"_s, u"| --- | --- |"_s, u"| 1 | 2 |"_s, u"|x|"_s,
+        u"| 3 \\| 4 |"_s, u"| 가 | 나 | 다 |"_s, u"|-|"_s, u"  ```"_s, u""_s, u"- [ ] 할 일"_s};
+    for (const QStringList &pieces : {mixed, tables}) {
+        QRandomGenerator random(11);
+        const auto piece = [&] { return pieces[random.bounded(int(pieces.size()))]; };
+        for (int round = 0; round < 60; ++round) {
+            QStringList lines;
+            for (int i = 0; i < 24; ++i)
+                lines << piece();
+            QString text = lines.join(u'\n');
+            PreviewBlocks::Reader reader;
             ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
-            // The change names what it took out and what it put in; the blocks around are the old
-            // ones, a moved check with its new line.
-            const PreviewBlocks::Reader::Change &change = reader.lastChange();
-            const QList<Block> &after = reader.blocks();
-            ASSERT_EQ(before.size() - change.removed.size() + change.added, after.size());
-            EXPECT_EQ(before.mid(0, change.at), after.mid(0, change.at));
-            EXPECT_EQ(before.mid(change.at, change.removed.size()), change.removed);
-            for (qsizetype i = change.at + change.removed.size(); i < before.size(); ++i) {
-                Block moved = before[i];
-                const Block &now = after[i - change.removed.size() + change.added];
-                moved.line = now.line;
-                moved.table = now.table;
-                EXPECT_EQ(moved, now);
+            for (int step = 0; step < 40; ++step) {
+                const int from = random.bounded(int(text.size()) + 1);
+                const int length = random.bounded(std::min(int(text.size()) - from, 8) + 1);
+                const int kind = random.bounded(4);
+                const QString typed = kind == 0 ? u"x"_s
+                    : kind == 1                 ? u"\n"_s + piece()
+                    : kind == 2                 ? piece()
+                                                : QString();
+                text.replace(from, length, typed);
+                SCOPED_TRACE(text.toStdString());
+                const QList<Block> before = reader.blocks();
+                ASSERT_EQ(reader.read(text), PreviewBlocks::read(text));
+                // The change names what it took out and what it put in; the blocks around are the
+                // old ones, a moved check with its new line.
+                const PreviewBlocks::Reader::Change &change = reader.lastChange();
+                const QList<Block> &after = reader.blocks();
+                ASSERT_EQ(before.size() - change.removed.size() + change.added, after.size());
+                EXPECT_EQ(before.mid(0, change.at), after.mid(0, change.at));
+                EXPECT_EQ(before.mid(change.at, change.removed.size()), change.removed);
+                for (qsizetype i = change.at + change.removed.size(); i < before.size(); ++i) {
+                    Block moved = before[i];
+                    const Block &now = after[i - change.removed.size() + change.added];
+                    moved.line = now.line;
+                    moved.table = now.table;
+                    EXPECT_EQ(moved, now);
+                }
             }
         }
     }
+}
+
+// Typing in a row of a long table, and a Return that puts a row in, read that row's line alone;
+// the other rows are the ones read before, not read again.
+TEST(PreviewBlocksReader, AnEditInATableReadsOnlyItsRows)
+{
+    QStringList lines{u"# 가계부"_s, u""_s, u"| 날짜 | 금액 |"_s, u"| --- | --- |"_s};
+    for (int i = 0; i < 2000; ++i)
+        lines << u"| %1일 | %2원 |"_s.arg(i).arg(i * 10);
+    lines << u""_s << u"- [ ] 정리"_s;
+    QString text = lines.join(u'\n');
+    PreviewBlocks::Reader reader;
+    reader.read(text);
+    ASSERT_EQ(reader.blocks()[2].kind, Kind::table);
+    const TableFormat::Rows before = reader.blocks()[2].rows;
+    const auto keptRows = [&](const TableFormat::Rows &now, qsizetype changed, qsizetype added) {
+        int kept = 0;
+        for (qsizetype r = 0; r < now.size(); ++r) {
+            const qsizetype was = r < changed ? r : r - added;
+            if (r != changed && r != changed + added && now[r].constData() == before[was].constData())
+                ++kept;
+        }
+        return kept;
+    };
+
+    text.insert(text.indexOf(u"| 1000일 |"_s) + 6, u'0');
+    EXPECT_EQ(reader.read(text), PreviewBlocks::read(text));
+    EXPECT_EQ(reader.linesRead(), 1);
+    EXPECT_EQ(reader.lastChange().at, 2);
+    EXPECT_EQ(reader.lastChange().added, 1);
+    EXPECT_EQ(reader.blocks()[2].rows[1001], (QStringList{u"10000일"_s, u"10000원"_s}));
+    EXPECT_EQ(keptRows(reader.blocks()[2].rows, 1001, 0), 2000);
+
+    // A Return in that row: the row splits in two table lines, the check below moves down.
+    const qsizetype row = text.indexOf(u"| 10000일 |"_s);
+    text.insert(row + 10, u"\n|"_s);
+    EXPECT_EQ(reader.read(text), PreviewBlocks::read(text));
+    EXPECT_EQ(reader.linesRead(), 2);
+    EXPECT_EQ(reader.blocks()[2].rows.size(), 2002);
+    EXPECT_EQ(reader.blocks().last().line, 2006);
+    EXPECT_EQ(keptRows(reader.blocks()[2].rows, 1001, 1), 2000);
+
+    // The line taken out again.
+    text.remove(row + 10, 2);
+    EXPECT_EQ(reader.read(text), PreviewBlocks::read(text));
+    EXPECT_EQ(reader.linesRead(), 1);
+    EXPECT_EQ(reader.blocks().last().line, 2005);
 }
 
 // Typing in a long note reads again only the lines around the keystroke.

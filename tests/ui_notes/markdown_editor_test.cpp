@@ -73,6 +73,31 @@ protected:
 
     int scroll() const { return m_editor.verticalScrollBar()->value(); }
 
+    qsizetype lineStart(int line) const { return m_editor.document()->findBlockByNumber(line).position(); }
+
+    // One edit, then the table the caret must stand in.
+    struct TableStep
+    {
+        const char *name;
+        std::function<void()> edit;
+        std::optional<qsizetype> table;
+    };
+
+    // After each step the caret's table is the step's and the one the whole text gives.
+    void followTableSteps(const QList<TableStep> &steps)
+    {
+        for (const TableStep &step : steps) {
+            SCOPED_TRACE(step.name);
+            step.edit();
+            const QString text = m_editor.text();
+            const qsizetype caret = m_editor.textCursor().position();
+            const QTextBlock line = m_editor.document()->findBlock(int(caret));
+            EXPECT_EQ(m_controller.tableAtCursor(), step.table) << text.toStdString();
+            EXPECT_EQ(m_controller.tableAtCursor(),
+                TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, text) : std::nullopt);
+        }
+    }
+
     std::optional<QList<double>> saved(const QString &key) const
     {
         return NotePosition::load(m_defaults, MarkdownEditor::savedPositionKey(key));
@@ -161,14 +186,7 @@ TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsEditsAboveAndInsideIt)
         cursor.setPosition(int(position + removing), QTextCursor::KeepAnchor);
         cursor.insertText(text);
     };
-    const auto lineStart
-        = [this](int line) { return qsizetype(m_editor.document()->findBlockByNumber(line).position()); };
-    const struct
-    {
-        const char *name;
-        std::function<void()> edit;
-        std::optional<qsizetype> table;
-    } steps[] = {
+    followTableSteps({
         {"the caret on the last row",
             [&] {
                 m_editor.selectRange({lineStart(10) + 2, 0});
@@ -189,17 +207,56 @@ TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsEditsAboveAndInsideIt)
                 insertAt(lineStart(row - 2), lineStart(row) - lineStart(row - 2), QString());
             },
             std::nullopt},
+    });
+}
+
+// In a long table the caret's table is found from the lines it ran over before, until an edit
+// above the caret splits the run or joins it to another.
+TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsARunSplitAndJoinedAgain)
+{
+    QStringList lines{u"| 이름 | 값 |"_s, u"| - | - |"_s};
+    for (int i = 0; i < 12; ++i)
+        lines << u"| %1 | %2 |"_s.arg(i).arg(i * 10);
+    open(u"앞\n\n"_s + lines.join(u'\n'));
+    const auto replaceLine = [this](int line, const QString &text) {
+        QTextCursor cursor(m_editor.document()->findBlockByNumber(line));
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        cursor.insertText(text);
     };
-    for (const auto &step : steps) {
-        SCOPED_TRACE(step.name);
-        step.edit();
-        const QString text = m_editor.text();
-        const qsizetype caret = m_editor.textCursor().position();
-        const QTextBlock line = m_editor.document()->findBlock(int(caret));
-        EXPECT_EQ(m_controller.tableAtCursor(), step.table) << text.toStdString();
-        EXPECT_EQ(m_controller.tableAtCursor(),
-            TableFormat::isTableLine(line.text()) ? TableFormat::tableIndex(caret, text) : std::nullopt);
-    }
+    followTableSteps({
+        {"the caret on a low row",
+            [&] {
+                m_editor.selectRange({lineStart(13) + 2, 0});
+            },
+            0},
+        {"typing in the row", [&] { type(u"가"_s); }, 0},
+        {"the caret a row up",
+            [&] {
+                m_editor.selectRange({lineStart(12) + 2, 0});
+            },
+            0},
+        {"a row above made plain text", [&] { replaceLine(8, u"쉼"_s); }, 1},
+        {"the caret moved in the lower part",
+            [&] {
+                m_editor.selectRange({lineStart(11) + 2, 0});
+            },
+            1},
+        {"the row a row again", [&] { replaceLine(8, u"| 다시 | 줄 |"_s); }, 0},
+        {"the caret on the row below the first",
+            [&] {
+                m_editor.selectRange({lineStart(9) + 2, 0});
+            },
+            0},
+        {"the table's first line made plain text", [&] { replaceLine(2, u"제목"_s); }, 0},
+        {"the caret down the table",
+            [&] {
+                m_editor.selectRange({lineStart(14) + 2, 0});
+            },
+            0},
+        {"the line above the table made a row", [&] { replaceLine(2, u"| 위 | 행 |"_s); }, 0},
+        {"a table made above", [&] { replaceLine(0, u"| 맨 | 위 |\n| - | - |"_s); }, 1},
+        {"the blank line between made a row: one table", [&] { replaceLine(2, u"| 새 | 행 |"_s); }, 0},
+    });
 }
 
 TEST_F(MarkdownEditorTest, ALookChangeRestylesTheTextInOneLayoutPass)

@@ -10,7 +10,6 @@
 #include "ui/notes/markdown_view.h"
 #include "ui/notes/preview_text.h"
 #include "ui/notes/table_cell_editor.h"
-#include "ui/notes/table_grid_cell.h"
 #include "ui/notes/table_grid_view.h"
 
 #include <QApplication>
@@ -229,11 +228,7 @@ TEST_F(MarkdownViewTest, ATypedNoncharacterShowsAsReplacementOnItsLine)
     EXPECT_EQ(item->plainText(), u"항"_s + replaced + u"목"_s);
     EXPECT_NE(textShowing(u"코"_s + replaced + u"드"_s), nullptr);
     ASSERT_NE(grid(), nullptr);
-    QLabel *cell = grid()->cellAt({0, 0})->findChild<QLabel *>();
-    ASSERT_NE(cell, nullptr);
-    QTextDocument shown;
-    shown.setHtml(cell->text());
-    EXPECT_EQ(shown.toPlainText(), u"칸"_s + replaced);
+    EXPECT_EQ(grid()->shownText({0, 0}), u"칸"_s + replaced);
 }
 
 TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)
@@ -473,7 +468,7 @@ TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
 }
 
 // Typing in a table's row, and a row put in, reach the table where it stands: the same grid in
-// the same place shows the new rows, and the cells of the rows around keep theirs.
+// the same place shows the new rows, and measures only the row that changed.
 TEST_F(MarkdownViewTest, AnEditedTableChangesWhereItStands)
 {
     const QString head = u"# 표\n앞 글\n\n"_s;
@@ -482,17 +477,18 @@ TEST_F(MarkdownViewTest, AnEditedTableChangesWhereItStands)
     TableGridView *shown = grid();
     ASSERT_NE(shown, nullptr);
     QWidget *frame = shown->parentWidget();
-    TableGridCell *below = shown->cellAt({2, 0});
     const qsizetype made = m_view->blocksMade();
     for (const QString &table : {u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n| 차 | 3000 |"_s,
              u"| 이름 | 값 |\n| --- | --- |\n| 커피 | 4500원 |\n|   |   |\n| 차 | 3000 |"_s}) {
+        const qsizetype measured = shown->rowsMeasured();
         m_note->setContent(head + table + tail);
         m_view->refresh();
         settle();
         EXPECT_EQ(grid(), shown);
         EXPECT_EQ(shown->parentWidget(), frame);
         EXPECT_EQ(shown->rows(), TableFormat::blocks(table).first().rows);
-        EXPECT_EQ(shown->cellAt({int(shown->rows().size()) - 1, 0}), below);
+        EXPECT_EQ(shown->rowsMeasured() - measured, 1);
+        EXPECT_EQ(shown->shownText({int(shown->rows().size()) - 1, 0}), u"차"_s);
     }
     EXPECT_EQ(m_view->blocksMade() - made, 2);
 }
@@ -505,7 +501,7 @@ TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
     TableGridView *table = grid();
     ASSERT_NE(table, nullptr);
     table->startEditing({1, 1});
-    table->cellAt({1, 1})->editor()->setPlainText(u"둘"_s);
+    table->editor()->setPlainText(u"둘"_s);
     table->commit({1, 1});
     const TableFormat::Rows rows{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}};
     EXPECT_EQ(m_note->content(), u"위\n"_s + TableFormat::render(rows) + u"\n아래"_s);

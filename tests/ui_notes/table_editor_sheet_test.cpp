@@ -4,7 +4,6 @@
 #include "ui/design/theme_scope.h"
 #include "ui/notes/table_cell_editor.h"
 #include "ui/notes/table_editor_sheet.h"
-#include "ui/notes/table_grid_cell.h"
 #include "ui/notes/table_grid_view.h"
 
 #include <QAction>
@@ -43,7 +42,8 @@ TEST_F(TableEditorSheetTest, WritesTheTableOnlyWhenDone)
     TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
     open(sheet);
     EXPECT_EQ(sheet.rows(), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}}));
-    TableCellEditor *field = sheet.grid()->cellAt({1, 1})->editor();
+    sheet.grid()->startEditing({1, 1});
+    TableCellEditor *field = sheet.grid()->editor();
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     QTest::keyClicks(field, u"0"_s);

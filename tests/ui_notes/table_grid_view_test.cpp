@@ -1,7 +1,6 @@
 #include "ui/design/theme.h"
 #include "ui/design/theme_scope.h"
 #include "ui/notes/table_cell_editor.h"
-#include "ui/notes/table_grid_cell.h"
 #include "ui/notes/table_grid_view.h"
 
 #include <QAction>
@@ -49,6 +48,18 @@ bool shownWithSquare(TableGridView &grid)
     grid.setRows(square);
     grid.show();
     return QTest::qWaitForWindowExposed(&grid);
+}
+
+// Whether `cell` is open: the grid says so and its field stands over the cell.
+bool isOpen(const TableGridView &grid, TableGridView::Cell cell)
+{
+    return grid.editingCell() == cell && grid.editor()->isVisibleTo(grid.sheet())
+        && grid.cellRect(cell).contains(grid.editor()->geometry());
+}
+
+QPoint inside(const TableGridView &grid, TableGridView::Cell cell, QPoint offset = QPoint(4, 4))
+{
+    return grid.cellRect(cell).topLeft() + offset;
 }
 
 } // namespace
@@ -101,30 +112,34 @@ TEST(TableGridView, TapToEditReportsOnceAChangedCellCloses)
     TableGridView grid(false);
     ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    EXPECT_FALSE(grid.editor()->isVisibleTo(&grid));
 
     grid.startEditing({1, 0});
-    ASSERT_TRUE(grid.cellAt({1, 0})->isEditing());
+    ASSERT_TRUE(isOpen(grid, {1, 0}));
     grid.commit({1, 0}); // unchanged: nothing
     EXPECT_EQ(spy.size(), 0);
-    EXPECT_FALSE(grid.cellAt({1, 0})->isEditing());
+    EXPECT_FALSE(grid.editingCell());
+    EXPECT_FALSE(grid.editor()->isVisibleTo(&grid));
 
     grid.startEditing({1, 0});
-    grid.cellAt({1, 0})->editor()->setPlainText(u"x\ny"_s);
+    grid.editor()->setPlainText(u"x\ny"_s);
     // A tap on another cell closes this one first.
     grid.startEditing({0, 1});
     ASSERT_EQ(spy.size(), 1);
     EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s, u"b"_s}, {u"x y"_s, u"2"_s}}));
-    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{0, 1}));
+    EXPECT_TRUE(isOpen(grid, {0, 1}));
+    EXPECT_EQ(grid.editor()->text(), u"b"_s);
 
     // The owner writes the rows back; the open cell stays open.
     grid.setRows(reported(spy, 0));
-    EXPECT_TRUE(grid.cellAt({0, 1})->isEditing());
+    EXPECT_TRUE(isOpen(grid, {0, 1}));
+    EXPECT_EQ(grid.shownText({1, 0}), u"x y"_s);
     settle();
-    EXPECT_TRUE(grid.cellAt({0, 1})->editor()->hasFocus());
+    EXPECT_TRUE(grid.editor()->hasFocus());
 
     // Return closes the cell.
-    QTest::keyClicks(grid.cellAt({0, 1})->editor(), u"c"_s);
-    QTest::keyClick(grid.cellAt({0, 1})->editor(), Qt::Key_Return);
+    QTest::keyClicks(grid.editor(), u"c"_s);
+    QTest::keyClick(grid.editor(), Qt::Key_Return);
     ASSERT_EQ(spy.size(), 2);
     EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"bc"_s}, {u"x y"_s, u"2"_s}}));
     EXPECT_FALSE(grid.editingCell());
@@ -136,7 +151,7 @@ TEST(TableGridView, AnEditFromTheMenuOrABarKeepsWhatWasTyped)
     ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
     grid.startEditing({1, 0});
-    grid.cellAt({1, 0})->editor()->setPlainText(u"x"_s);
+    grid.editor()->setPlainText(u"x"_s);
     trigger(grid, {1, 0}, TableGridView::rowBelowText);
     grid.addColumn();
     ASSERT_EQ(spy.size(), 2);
@@ -148,9 +163,12 @@ TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
 {
     TableGridView grid(true);
     ASSERT_TRUE(shownWithSquare(grid));
+    // The field stands in the first cell from the start.
+    EXPECT_TRUE(isOpen(grid, {0, 0}));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
-    TableCellEditor *field = grid.cellAt({1, 1})->editor();
-    ASSERT_NE(field, nullptr);
+    grid.startEditing({1, 1});
+    ASSERT_TRUE(isOpen(grid, {1, 1}));
+    TableCellEditor *field = grid.editor();
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     QTest::keyClicks(field, u"34"_s);
@@ -158,8 +176,19 @@ TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
     EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"b"_s}, {u"1"_s, u"234"_s}}));
     // The owner's rows come back without disturbing the field.
     grid.setRows(reported(spy, 1));
-    EXPECT_EQ(grid.cellAt({1, 1})->editor(), field);
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
+    EXPECT_EQ(field->text(), u"234"_s);
     EXPECT_EQ(field->textCursor().position(), 3);
+    EXPECT_EQ(spy.size(), 2);
+    // A column put in before it: the field shows what its cell holds now, and typing there
+    // changes that cell alone.
+    grid.setRows({{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"234"_s}});
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
+    EXPECT_EQ(field->text(), u"1"_s);
+    field->moveCursor(QTextCursor::End);
+    QTest::keyClicks(field, u"5"_s);
+    ASSERT_EQ(spy.size(), 3);
+    EXPECT_EQ(reported(spy, 2), (Rows{{u""_s, u"a"_s, u"b"_s}, {u""_s, u"15"_s, u"234"_s}}));
 }
 
 TEST(TableGridView, APastedLineBreakArrivesAsASpace)
@@ -167,7 +196,8 @@ TEST(TableGridView, APastedLineBreakArrivesAsASpace)
     TableGridView grid(true);
     ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
-    TableCellEditor *field = grid.cellAt({1, 1})->editor();
+    grid.startEditing({1, 1});
+    TableCellEditor *field = grid.editor();
     field->setFocus();
     field->moveCursor(QTextCursor::End);
     QGuiApplication::clipboard()->setText(u"x\ny"_s);
@@ -180,23 +210,65 @@ TEST(TableGridView, APastedLineBreakArrivesAsASpace)
     EXPECT_EQ(field->textCursor().position(), 4);
 }
 
+// In the sheet Tab and Shift+Tab move the field through the cells, row by row, and the field shows
+// the cell it stands in.
+TEST(TableGridView, TabGoesThroughTheSheetsCells)
+{
+    TableGridView grid(true);
+    ASSERT_TRUE(shownWithSquare(grid));
+    grid.startEditing({0, 1});
+    grid.editor()->setFocus();
+    QTest::keyClick(grid.editor(), Qt::Key_Tab);
+    EXPECT_TRUE(isOpen(grid, {1, 0}));
+    EXPECT_EQ(grid.editor()->text(), u"1"_s);
+    EXPECT_EQ(grid.editor()->textCursor().position(), 1);
+    QTest::keyClick(grid.editor(), Qt::Key_Tab);
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
+    QTest::keyClick(grid.editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(grid.editor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(isOpen(grid, {0, 1}));
+    EXPECT_EQ(grid.editor()->text(), u"b"_s);
+}
+
 TEST(TableGridView, AClickOnAShownCellOpensIt)
 {
     TableGridView grid(false);
     ASSERT_TRUE(shownWithSquare(grid));
     QSignalSpy spy(&grid, &TableGridView::rowsChanged);
-    TableGridCell *cell = grid.cellAt({1, 0});
-    QTest::mouseClick(cell, Qt::LeftButton, {}, QPoint(4, 4)); // the inset around the text
+    QTest::mouseClick(grid.sheet(), Qt::LeftButton, {}, inside(grid, {1, 0})); // the inset around the text
     settle();
-    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{1, 0}));
-    QWidget *text = grid.cellAt({1, 1})->findChild<QWidget *>();
-    QSignalSpy taps(grid.cellAt({1, 1}), &TableGridCell::tapped);
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, 2)); // the text of the next cell
+    EXPECT_TRUE(isOpen(grid, {1, 0}));
+    QTest::mouseClick(grid.sheet(), Qt::LeftButton, {}, inside(grid, {1, 1}, QPoint(12, 10))); // its text
     settle();
-    EXPECT_EQ(taps.size(), 1);
-    EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{1, 1}));
-    EXPECT_TRUE(grid.cellAt({1, 1})->editor()->hasFocus());
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
+    EXPECT_TRUE(grid.editor()->hasFocus());
     EXPECT_EQ(spy.size(), 0);
+}
+
+// A link in a shown cell opens on a click on its text; a click beside it opens the cell.
+TEST(TableGridView, ALinkInACellOpensOnAClickOnIt)
+{
+    TableGridView grid(false);
+    grid.setInline([](QStringView text) {
+        StyledRun run;
+        run.text = text.toString();
+        run.link = text == u"링크" ? u"https://example.com"_s : QString();
+        return StyledText{run};
+    });
+    grid.setRows({{u"이름"_s, u"주소"_s}, {u"집"_s, u"링크"_s}});
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    QSignalSpy links(&grid, &TableGridView::linkActivated);
+    QTest::mouseClick(grid.sheet(), Qt::LeftButton, {}, inside(grid, {1, 1}, QPoint(14, 14)));
+    settle();
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links.at(0).at(0).toString(), u"https://example.com"_s);
+    EXPECT_FALSE(grid.editingCell());
+    const QRect cell = grid.cellRect({1, 1});
+    QTest::mouseClick(grid.sheet(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.center().y()));
+    settle();
+    EXPECT_EQ(links.size(), 1);
+    EXPECT_TRUE(isOpen(grid, {1, 1}));
 }
 
 TEST(TableGridView, ARightClickOnACellsTextOpensTheCellMenu)
@@ -210,9 +282,10 @@ TEST(TableGridView, ARightClickOnACellsTextOpensTheCellMenu)
         grid.setRows(square);
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        TableGridCell *cell = grid.cellAt({1, 0});
-        QWidget *text = alwaysEditing ? cell->editor()->viewport() : cell->findChild<QLabel *>();
-        ASSERT_NE(text, nullptr);
+        if (alwaysEditing)
+            grid.startEditing({1, 0});
+        QWidget *text = alwaysEditing ? grid.editor()->viewport() : grid.sheet();
+        const QPoint at = alwaysEditing ? QPoint(2, 2) : inside(grid, {1, 0}, QPoint(12, 10));
 
         QStringList shown;
         QTimer::singleShot(0, &grid, [&shown] {
@@ -223,17 +296,55 @@ TEST(TableGridView, ARightClickOnACellsTextOpensTheCellMenu)
                 menu->close();
             }
         });
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(2, 2), text->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, text->mapToGlobal(at));
         QApplication::sendEvent(text, &event);
         settle();
         EXPECT_EQ(shown, items);
     }
 }
 
-// Rows put in or taken out between others (a Return in the note's table, a row deleted) leave the
-// cells of every other row as they are, moved to their new rows: only the rows between are shown
-// anew, and a moved cell opens as the row it now stands in.
-TEST(TableGridView, RowsPutInOrTakenOutKeepTheOtherRowsCells)
+// The cells are painted as measured: 72 to 260 wide, at least 34 high, a text too wide for the
+// widest cell wraps and makes its row taller; the header row on `sel`, the others on `bg`, a line
+// along each cell's right and bottom edges.
+TEST(TableGridView, CellsArePaintedWhereTheyAreMeasured)
+{
+    TableGridView grid(false);
+    const Theme theme = Theme::standard();
+    ThemeScope::set(&grid, theme);
+    const QString longText = QString(u"긴 설명이 이어지는 칸 "_s).repeated(8);
+    grid.setRows({{u"a"_s, u"이름"_s}, {u"1"_s, longText}, {u"2"_s, u""_s}});
+    grid.resize(600, 400);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.cellRect({0, 0}).width(), TableGridView::minimumCellWidth);
+    EXPECT_EQ(grid.cellRect({1, 1}).width(), TableGridView::maximumCellWidth);
+    EXPECT_EQ(grid.cellRect({0, 0}).height(), TableGridView::minimumCellHeight);
+    EXPECT_GT(grid.cellRect({1, 0}).height(), 2 * TableGridView::minimumCellHeight);
+    EXPECT_EQ(grid.cellRect({1, 0}).height(), grid.cellRect({1, 1}).height());
+    EXPECT_EQ(grid.cellRect({2, 0}).top(), grid.cellRect({1, 0}).bottom() + 1);
+    EXPECT_EQ(grid.cellRect({0, 1}).left(), grid.cellRect({0, 0}).right() + 1);
+    EXPECT_EQ(grid.cellAt(inside(grid, {2, 1})), (TableGridView::Cell{2, 1}));
+    EXPECT_EQ(grid.shownText({2, 1}), u" "_s);
+
+    const QImage painted = grid.sheet()->grab().toImage();
+    const auto colour = [&](QPoint p) { return painted.pixelColor(p).rgb(); };
+    EXPECT_EQ(colour(inside(grid, {0, 1}, QPoint(3, 3))), theme.sel.rgb());
+    EXPECT_EQ(colour(inside(grid, {1, 1}, QPoint(3, 3))), theme.bg.rgb());
+    EXPECT_EQ(colour(grid.cellRect({1, 0}).bottomRight() - QPoint(0, 3)), theme.line.rgb());
+    EXPECT_EQ(colour(grid.cellRect({1, 0}).bottomLeft() + QPoint(3, 0)), theme.line.rgb());
+    EXPECT_EQ(colour(QPoint(0, 5)), theme.line.rgb());
+    // Text is painted inside the inset, in the text colour's neighbourhood of dark pixels.
+    const QRect text = grid.cellRect({1, 1}).marginsRemoved(QMargins(10, 7, 10, 7));
+    int inked = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y)
+        for (int x = text.left(); x <= text.right(); ++x)
+            inked += colour(QPoint(x, y)) != theme.bg.rgb() ? 1 : 0;
+    EXPECT_GT(inked, 100);
+}
+
+// Typing in one row of a long table measures that row alone; rows put in or taken out move the
+// rows below by the row's height, without measuring them again.
+TEST(TableGridView, AChangeMeasuresOnlyTheRowsItChanged)
 {
     const auto rows = [](const QStringList &keys) {
         Rows result{{u"이름"_s, u"값"_s}};
@@ -241,17 +352,22 @@ TEST(TableGridView, RowsPutInOrTakenOutKeepTheOtherRowsCells)
             result.append({key, key + u"값"_s});
         return result;
     };
+    QStringList many;
+    for (int i = 0; i < 1000; ++i)
+        many << u"항목 %1"_s.arg(i);
     const struct
     {
         const char *name;
         QStringList before;
         QStringList after;
-        int made; // rows whose cells are new
+        int measured;
     } cases[] = {
+        {"a cell typed in", many, QStringList(many).replaceInStrings(u"항목 500"_s, u"항목 500가"_s), 1},
         {"a row put in", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"새"_s, u"나"_s, u"다"_s}, 1},
+        {"a row in a long table", many, QStringList(many.mid(0, 500)) << u"새"_s << many.mid(500), 1},
         {"an empty row at the end", {u"가"_s, u"나"_s}, {u"가"_s, u"나"_s, u""_s}, 1},
         {"a row taken out", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"다"_s}, 0},
-        {"two rows for one", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"하"_s, u"둘"_s, u"다"_s}, 1},
+        {"two rows for one", {u"가"_s, u"나"_s, u"다"_s}, {u"가"_s, u"하"_s, u"둘"_s, u"다"_s}, 2},
         {"the first row taken out", {u"가"_s, u"나"_s}, {u"나"_s}, 0},
     };
     for (const auto &c : cases) {
@@ -260,35 +376,50 @@ TEST(TableGridView, RowsPutInOrTakenOutKeepTheOtherRowsCells)
         grid.setRows(rows(c.before));
         grid.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-        QList<TableGridCell *> before;
-        for (int r = 0; r <= c.before.size(); ++r) {
-            for (int col = 0; col < 2; ++col)
-                before.append(grid.cellAt({r, col}));
-        }
+        const qsizetype measured = grid.rowsMeasured();
         grid.setRows(rows(c.after));
         settle();
-        int made = 0;
-        for (int r = 0; r <= c.after.size(); ++r) {
+        EXPECT_EQ(grid.rowsMeasured() - measured, c.measured);
+        const Rows after = rows(c.after);
+        int bottom = grid.cellRect({0, 0}).top() - 1;
+        for (int r = 0; r < after.size(); ++r) {
+            EXPECT_EQ(grid.cellRect({r, 0}).top(), bottom + 1) << r;
+            bottom = grid.cellRect({r, 0}).bottom();
             for (int col = 0; col < 2; ++col) {
-                TableGridCell *cell = grid.cellAt({r, col});
-                ASSERT_NE(cell, nullptr);
-                EXPECT_EQ(cell->row(), r);
-                EXPECT_EQ(cell->column(), col);
-                EXPECT_TRUE(cell->isVisible());
-                QLabel *label = cell->findChild<QLabel *>();
-                QTextDocument shown;
-                shown.setHtml(label->text());
-                const QString text = r == 0 ? rows({})[0][col] : rows(c.after)[r][col];
-                EXPECT_EQ(shown.toPlainText(), text.isEmpty() ? u" "_s : text) << r << "," << col;
-                if (!before.contains(cell))
-                    ++made;
+                const QString &text = after[r][col];
+                ASSERT_EQ(grid.shownText({r, col}), text.isEmpty() ? u" "_s : text) << r << "," << col;
             }
         }
-        EXPECT_EQ(made, c.made * 2);
-        // A cell that moved opens as the row it stands in now.
-        TableGridCell *last = grid.cellAt({int(c.after.size()), 1});
-        QTest::mouseClick(last, Qt::LeftButton, {}, QPoint(4, 4));
+        EXPECT_EQ(grid.sheet()->height(), bottom + 1);
+        // A row that moved opens as the row it stands in now.
+        const TableGridView::Cell last{int(c.after.size()), 1};
+        QTest::mouseClick(grid.sheet(), Qt::LeftButton, {}, inside(grid, last));
         settle();
-        EXPECT_EQ(grid.editingCell(), (TableGridView::Cell{int(c.after.size()), 1}));
+        EXPECT_TRUE(isOpen(grid, last));
+        EXPECT_EQ(grid.editor()->text(), after.last()[1]);
     }
+}
+
+// Rows that stop or start heading the table are measured again in their new font.
+TEST(TableGridView, ARowThatComesToHeadTheTableIsMeasuredInTheHeaderFont)
+{
+    TableGridView grid(false);
+    const QString wide = u"WWWWWWWWWWWWWWWWWW"_s;
+    grid.setRows({{u"a"_s}, {wide}});
+    const int body = grid.cellRect({1, 0}).width();
+    grid.setRows({{wide}});
+    EXPECT_GT(grid.cellRect({0, 0}).width(), body);
+    grid.setRows({{u"a"_s}, {wide}});
+    EXPECT_EQ(grid.cellRect({1, 0}).width(), body);
+}
+
+// A cell whose styling leaves nothing to show keeps a cell's size.
+TEST(TableGridView, ACellStyledToNothingKeepsItsSize)
+{
+    TableGridView grid(false);
+    grid.setInline([](QStringView) { return StyledText{}; });
+    grid.setRows({{u"**"_s, u"a"_s}});
+    EXPECT_EQ(grid.shownText({0, 0}), QString());
+    EXPECT_EQ(grid.cellRect({0, 0}).size(),
+        QSize(TableGridView::minimumCellWidth, TableGridView::minimumCellHeight));
 }

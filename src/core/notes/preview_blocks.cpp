@@ -122,10 +122,19 @@ void readLines(QStringView text, qsizetype offset, qsizetype firstLine, qsizetyp
         result.append(lineBlock(line, firstLine + i));
     };
 
+    qsizetype runLines = 0; // table lines outside fences up to the current one
+    qsizetype runRows = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         readLine(i);
-        if (TableFormat::opensFence(lines[i]))
+        if (TableFormat::opensFence(lines[i])) {
             tableFence = !tableFence;
+            runLines = runRows = 0;
+        } else if (tableFence || !TableFormat::isTableLine(lines[i])) {
+            runLines = runRows = 0;
+        } else {
+            ++runLines;
+            runRows += TableFormat::isSeparator(lines[i]) ? 0 : 1;
+        }
         if (!boundaries)
             continue;
         // Afresh: no fence open, no run of table lines that the next line may go on, and no blank
@@ -136,6 +145,8 @@ void readLines(QStringView text, qsizetype offset, qsizetype firstLine, qsizetyp
             && (result.size() == blocksBefore || result.back().kind != Kind::blank);
         next.blocks = result.size() - blocksBefore;
         next.tables = tablesRead;
+        next.runLines = runLines;
+        next.runRows = runRows;
         boundaries->append(next);
     }
     if (code) {
@@ -172,8 +183,12 @@ const QList<Block> &Reader::read(const QString &content)
         return m_blocks;
     }
 
-    // Old lines [first, end) become new lines [first, end + shift); both ends start afresh.
     const NoteLines::Change change = NoteLines::changedLines(m_content, content);
+    if (followTableEdit(content, change)) {
+        m_content = content;
+        return m_blocks;
+    }
+    // Old lines [first, end) become new lines [first, end + shift); both ends start afresh.
     const qsizetype oldLines = m_boundaries.size() - 1;
     const qsizetype shift = change.afterCount - change.beforeCount;
     const qsizetype grown = content.size() - m_content.size();
@@ -236,6 +251,75 @@ const QList<Block> &Reader::read(const QString &content)
     m_boundaries = std::move(boundaries);
     m_content = content;
     return m_blocks;
+}
+
+bool Reader::followTableEdit(const QString &content, const NoteLines::Change &change)
+{
+    const Boundary &above = m_boundaries[change.firstLine];
+    if (above.runLines == 0)
+        return false;
+    const QList<QStringView> oldLines
+        = NoteLines::split(QStringView(m_content).sliced(change.start, change.beforeEnd - change.start));
+    const QList<QStringView> newLines
+        = NoteLines::split(QStringView(content).sliced(change.start, change.afterEnd - change.start));
+    const auto tableLine = [](QStringView line) { return TableFormat::isTableLine(line); };
+    if (!std::all_of(oldLines.begin(), oldLines.end(), tableLine)
+        || !std::all_of(newLines.begin(), newLines.end(), tableLine))
+        return false;
+    // The line above is unchanged and so are the lines below, so the run keeps its ends and stays
+    // the one table it was: its block is the last one read before the line above ended.
+    const qsizetype at = above.blocks - 1;
+    if (at < 0 || m_blocks[at].kind != Kind::table)
+        return false;
+
+    const qsizetype shift = newLines.size() - oldLines.size();
+    const qsizetype grown = content.size() - m_content.size();
+    const TableFormat::Rows rows = TableFormat::parse(newLines);
+    const qsizetype oldRows = std::count_if(
+        oldLines.begin(), oldLines.end(), [](QStringView line) { return !TableFormat::isSeparator(line); });
+    const qsizetype rowShift = rows.size() - oldRows;
+
+    m_change = {at, {m_blocks[at]}, 1};
+    TableFormat::Rows &shown = m_blocks[at].rows;
+    const qsizetype kept = std::min(oldRows, rows.size());
+    std::copy(rows.begin(), rows.begin() + kept, shown.begin() + above.runRows);
+    if (rows.size() > kept)
+        shown.insert(above.runRows + kept, rows.size() - kept, QStringList());
+    else
+        shown.remove(above.runRows + kept, oldRows - kept);
+    std::copy(rows.begin() + kept, rows.end(), shown.begin() + above.runRows + kept);
+    if (shift != 0) {
+        for (auto block = m_blocks.begin() + at + 1; block != m_blocks.end(); ++block) {
+            if (block->kind == Kind::check)
+                block->line += shift;
+        }
+    }
+
+    // The boundaries after the changed lines, in place of the old ones.
+    QList<Boundary> changed;
+    Boundary next = above;
+    for (const QStringView line : newLines) {
+        next.start = change.start + (line.data() - newLines.first().data()) + line.size() + 1;
+        next.fresh = false;
+        ++next.runLines;
+        next.runRows += TableFormat::isSeparator(line) ? 0 : 1;
+        changed.append(next);
+    }
+    m_boundaries.remove(change.firstLine + 1, oldLines.size());
+    m_boundaries.insert(change.firstLine + 1, changed.size(), Boundary());
+    std::copy(changed.begin(), changed.end(), m_boundaries.begin() + change.firstLine + 1);
+    bool inRun = true;
+    for (auto boundary = m_boundaries.begin() + change.firstLine + newLines.size() + 1;
+         boundary != m_boundaries.end(); ++boundary) {
+        boundary->start += grown;
+        inRun = inRun && boundary->runLines > 0;
+        if (inRun) {
+            boundary->runLines += shift;
+            boundary->runRows += rowShift;
+        }
+    }
+    m_linesRead = newLines.size();
+    return true;
 }
 
 } // namespace PreviewBlocks

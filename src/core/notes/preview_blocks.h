@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/notes/note_lines.h"
 #include "core/notes/table_format.h"
 
 #include <QList>
@@ -35,7 +36,8 @@ QList<Block> read(QStringView content);
 // Reads one text after another (a note as it is edited) and gives what read() gives for each.
 // After the first, only the lines an edit touched are read again, from the last line before them
 // where the reading starts afresh (no fence, table or run of blank lines open) to the first such
-// line after them; the blocks around come from the last reading.
+// line after them; the blocks around come from the last reading. An edit that leaves table lines
+// inside a table reads only those lines: the table's other rows are kept as they were read.
 class Reader
 {
 public:
@@ -57,16 +59,24 @@ public:
     qsizetype linesRead() const { return m_linesRead; }
 
     // Where line `line` starts; whether the reading starts afresh there; the blocks and tables read
-    // before it. One per line, and one more for the end of the text.
+    // before it; the table lines (outside fences) running up to it, and how many of those are rows
+    // rather than separators. One per line, and one more for the end of the text.
     struct Boundary
     {
         qsizetype start = 0;
         bool fresh = true;
         qsizetype blocks = 0;
         qsizetype tables = 0;
+        qsizetype runLines = 0;
+        qsizetype runRows = 0;
     };
 
 private:
+    // Follows an edit that replaced table lines with table lines inside one table, the line above
+    // them one of its own: the changed rows are read, the others kept. False, having done nothing,
+    // for any other edit.
+    bool followTableEdit(const QString &content, const NoteLines::Change &change);
+
     QString m_content;
     bool m_read = false;
     QList<Block> m_blocks;

@@ -299,9 +299,17 @@ std::optional<qsizetype> MarkdownEditor::tableAt(const QTextBlock &line, QString
         = [](const QTextBlock &block) { return block.isValid() && TableFormat::isTableLine(block.text()); };
     if (!isTableLine(line))
         return std::nullopt;
+    // A line of the run found last time, with nothing changed up to its end, lies in that run still:
+    // the walk up to the first line stops there, so moving and typing in a long table stays short.
+    const int unchanged = std::min(m_changedFrom, m_tableKnownEnd);
     QTextBlock first = line;
-    while (isTableLine(first.previous()))
+    while (isTableLine(first.previous())) {
         first = first.previous();
+        if (first.blockNumber() > m_tableFirstLine && first.position() + first.length() <= unchanged) {
+            first = document()->findBlockByNumber(m_tableFirstLine);
+            break;
+        }
+    }
     if (first == line && !isTableLine(line.next()))
         return std::nullopt;
     // Which table it is (and whether a fence above makes it code) depends on the text above its
@@ -310,6 +318,7 @@ std::optional<qsizetype> MarkdownEditor::tableAt(const QTextBlock &line, QString
         m_tableFirstLine = first.blockNumber();
         m_tableIndex = TableFormat::tableIndex(first.position(), text);
     }
+    m_tableKnownEnd = line.position() + line.length();
     m_changedFrom = std::numeric_limits<int>::max();
     return m_tableIndex;
 }

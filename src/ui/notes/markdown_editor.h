@@ -115,10 +115,11 @@ private:
         int caret = -1; // where it left the caret
     };
     TypingRun m_typing; // the typing that the next character goes on with
-    // The table last found under the caret: its first line, its index, and the first position any
-    // change of the document touched since.
+    // The table last found under the caret: its first line, its index, where the lines known to run
+    // down from its first line end, and the first position any change of the document touched since.
     int m_tableFirstLine = -1;
     std::optional<qsizetype> m_tableIndex;
+    int m_tableKnownEnd = 0;
     int m_changedFrom = 0;
     bool m_settingText = false; // true while text from outside is put in
     bool m_restoring = false; // true from a restore until its deferred scroll ran

@@ -1,6 +1,7 @@
 #include "ui/notes/preview_text.h"
 
 #include "ui/design/theme.h"
+#include "ui/notes/styled_format.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAccessibleWidget>
@@ -102,24 +103,8 @@ void PreviewText::setText(const StyledText &text, const QFont &font, const QColo
     QTextCharFormat plain;
     plain.setForeground(color);
     for (const StyledRun &run : text) {
-        QTextCharFormat format = plain;
-        if (run.strong)
-            format.setFontWeight(QFont::DemiBold);
-        if (run.emphasis)
-            format.setFontItalic(true);
-        if (run.strikethrough)
-            format.setFontStrikeOut(true);
-        if (run.code)
-            format.setFontFamilies({monoFamily});
-        if (run.highlight)
-            format.setBackground(theme.accentSoft);
         const int start = cursor.position();
-        if (!run.link.isEmpty()) {
-            format.setAnchor(true);
-            format.setAnchorHref(run.link);
-            format.setForeground(theme.accent);
-        }
-        cursor.insertText(run.text, format);
+        cursor.insertText(run.text, StyledFormat::of(run, theme, monoFamily, plain));
         if (run.link.isEmpty())
             continue;
         // Parts of one link in different faces are one stop for Tab.

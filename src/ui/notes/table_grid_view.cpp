@@ -2,24 +2,32 @@
 
 #include "core/notes/table_grid.h"
 #include "ui/design/theme_scope.h"
-#include "ui/notes/styled_html.h"
+#include "ui/notes/styled_format.h"
 #include "ui/notes/table_add_bar.h"
 #include "ui/notes/table_cell_editor.h"
-#include "ui/notes/table_grid_cell.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QEvent>
-#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextLayout>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 namespace {
+
+const QMargins inset(10, 7, 10, 7);
+// A width no cell text reaches: the line a text takes unwrapped.
+constexpr qreal unwrapped = 1e6;
 
 StyledText plainText(QStringView text)
 {
@@ -28,21 +36,55 @@ StyledText plainText(QStringView text)
     return {run};
 }
 
-// The grid's top and left edges; the cells draw the right and bottom ones.
-class GridFrame : public QWidget
+// A link run's characters in the laid-out text of its cell.
+struct LinkSpan
 {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const QColor line = ThemeScope::of(this).line;
-        p.fillRect(QRect(0, 0, width(), 1), line);
-        p.fillRect(QRect(0, 0, 1, height()), line);
-    }
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString url;
 };
+
+// The cell's text and formats for `layout`, links in the accent and highlights on the pale accent.
+QList<LinkSpan> setStyled(
+    QTextLayout &layout, const StyledText &styled, const QFont &font, const Theme &theme)
+{
+    QString text;
+    QList<QTextLayout::FormatRange> formats;
+    QList<LinkSpan> links;
+    for (const StyledRun &run : styled) {
+        const qsizetype start = text.size();
+        text += run.text;
+        // Code spans keep the cell's face, as the rest of the cell.
+        const QTextCharFormat format = StyledFormat::of(run, theme, font.family());
+        if (!run.link.isEmpty())
+            links.append({start, text.size(), run.link});
+        if (!format.isEmpty())
+            formats.append({int(start), int(run.text.size()), format});
+    }
+    // A cell is one line of its table: whatever breaks a line in a layout shows as a space.
+    text.replace(QChar::LineSeparator, u' ').replace(QChar::ParagraphSeparator, u' ');
+    layout.setText(text);
+    layout.setFont(font);
+    layout.setFormats(formats);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    return links;
+}
+
+// Lays `layout` out in lines of `width`; gives the height of its lines.
+int layOutLines(QTextLayout &layout, qreal width)
+{
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
+}
 
 } // namespace
 
@@ -51,14 +93,21 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     , m_alwaysEditing(alwaysEditing)
     , m_inline(plainText)
     , m_scroll(new QScrollArea(this))
-    , m_grid(new GridFrame)
-    , m_gridLayout(new QGridLayout(m_grid))
+    , m_sheet(new QWidget)
+    , m_editor(new TableCellEditor(m_sheet))
 {
-    m_gridLayout->setSpacing(0);
-    m_gridLayout->setContentsMargins(1, 1, 0, 0);
-    // The grid takes its natural size; a table wider than the view scrolls sideways.
-    m_gridLayout->setSizeConstraint(QLayout::SetFixedSize);
-    m_grid->installEventFilter(this);
+    m_sheet->setMouseTracking(true);
+    m_sheet->installEventFilter(this);
+    m_editor->hide();
+    m_editor->installEventFilter(this);
+    m_editor->viewport()->installEventFilter(this);
+    connect(m_editor, &QTextEdit::textChanged, this, &TableGridView::onTyped);
+    const auto close = [this] {
+        if (!m_alwaysEditing && m_editing)
+            commit(*m_editing);
+    };
+    connect(m_editor, &TableCellEditor::submitted, this, close);
+    connect(m_editor, &TableCellEditor::focusLost, this, close);
 
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(false);
@@ -66,7 +115,7 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_scroll->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_scroll->viewport()->setAutoFillBackground(false);
-    m_scroll->setWidget(m_grid);
+    m_scroll->setWidget(m_sheet);
 
     auto *addRowBar = new TableAddBar(Qt::Horizontal, addRowText, this);
     auto *addColumnBar = new TableAddBar(Qt::Vertical, addColumnText, this);
@@ -84,35 +133,84 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     layout->addLayout(left, 1);
     layout->addWidget(addColumnBar);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    rebuildCells();
+    takeFonts();
+    setRows({});
 }
 
 TableGridView::~TableGridView()
 {
-    // The cells die after this object's own part: an open editor losing focus then must not call
-    // back into a grid that is already gone.
-    for (TableCellEditor *editor : findChildren<TableCellEditor *>())
-        editor->disconnect(this);
+    // The field dies after this object's own part: losing focus then must not call back into a
+    // grid that is already gone.
+    m_editor->disconnect(this);
 }
 
 void TableGridView::setRows(const Rows &rows)
 {
     m_rows = rows;
-    const Rows before = std::exchange(m_shown, TableGrid::normalized(m_rows));
-    if (m_editing && (m_editing->row >= m_shown.size() || m_editing->column >= TableGrid::columns(m_rows)))
-        m_editing.reset();
-    if (m_shown.size() != m_shownRows || TableGrid::columns(m_rows) != m_shownColumns) {
-        if (!moveRows(before))
-            rebuildCells();
+    Rows shown = TableGrid::normalized(m_rows);
+    const qsizetype columns = TableGrid::columns(m_rows);
+    const qsizetype oldRows = m_shown.size();
+    const qsizetype newRows = shown.size();
+    const bool reshaped = columns != m_columns || oldRows != newRows;
+    if (m_editing && (newRows == 0 || (m_alwaysEditing ? m_editing->column >= columns : reshaped)))
+        closeEditor();
+    if (m_editing && m_editing->row >= newRows)
+        m_editing->row = int(newRows - 1);
+    // In the sheet the field stands in some cell at all times, showing what the cell holds now.
+    const bool opening = m_alwaysEditing && !m_editing && newRows > 0;
+    const auto showField = [this] {
+        if (!m_editing || !m_alwaysEditing)
+            return;
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setText(m_shown[m_editing->row][m_editing->column]);
+    };
+
+    if (columns != m_columns || m_measured.isEmpty()) {
+        m_shown = std::move(shown);
+        m_columns = columns;
+        showField();
+        remeasureAll();
+        if (opening)
+            openField({0, 0});
         return;
     }
-    // Only the cells whose text changed are shown anew: an edit in one row of a long table
-    // restyles that row's cells, not the table's.
-    for (TableGridCell *cell : std::as_const(m_cells)) {
-        const Cell at{cell->row(), cell->column()};
-        if (m_alwaysEditing || m_editing == at || before[at.row][at.column] != m_shown[at.row][at.column])
-            refreshCell(cell);
+    // The rows alike at both ends keep their measures; those between are measured anew.
+    qsizetype head = 0;
+    while (head < std::min(oldRows, newRows) && m_shown[head] == shown[head])
+        ++head;
+    qsizetype tail = 0;
+    while (
+        tail < std::min(oldRows, newRows) - head && m_shown[oldRows - 1 - tail] == shown[newRows - 1 - tail])
+        ++tail;
+    m_shown = std::move(shown);
+    const qsizetype oldMiddle = oldRows - head - tail;
+    const qsizetype newMiddle = newRows - head - tail;
+    m_measured.remove(head, oldMiddle);
+    m_measured.insert(head, newMiddle, {});
+    m_heights.remove(head, oldMiddle);
+    m_heights.insert(head, newMiddle, 0);
+    for (qsizetype r = head; r < head + newMiddle; ++r)
+        measureRow(r);
+    // A kept row that came to head the table, or stopped heading it, changes its font.
+    if (head == 0 && tail > 0 && (oldMiddle == 0) != (newMiddle == 0))
+        measureRow(newMiddle);
+    showField();
+
+    const QList<int> tops = m_tops;
+    const QList<int> widths = m_widths;
+    placeRows(head, head + newMiddle + 1);
+    if (opening)
+        openField({0, 0});
+    if (widths != m_widths) {
+        m_sheet->update();
+        return;
     }
+    // Only the changed rows are painted again, and the rows below them when they moved.
+    const bool moved = oldMiddle != newMiddle || tops.value(head + oldMiddle) != m_tops[head + newMiddle];
+    const int top = m_tops[head];
+    const int bottom = moved ? std::max(tops.value(oldRows), m_tops[newRows]) : m_tops[head + newMiddle];
+    if (bottom > top)
+        m_sheet->update(QRect(0, top, m_sheet->width(), bottom - top + 1));
 }
 
 void TableGridView::setFonts(const NoteFontSettings &fonts)
@@ -120,27 +218,225 @@ void TableGridView::setFonts(const NoteFontSettings &fonts)
     if (fonts == m_fonts)
         return;
     m_fonts = fonts;
-    for (TableGridCell *cell : std::as_const(m_cells))
-        cell->setCellFont(cellFont(cell->row()));
+    takeFonts();
+    remeasureAll();
 }
 
 void TableGridView::setInline(Inline styling)
 {
     m_inline = styling ? std::move(styling) : Inline(plainText);
-    for (TableGridCell *cell : std::as_const(m_cells))
-        refreshCell(cell);
+    remeasureAll();
 }
 
-TableGridCell *TableGridView::cellAt(Cell cell) const
+QRect TableGridView::cellRect(Cell cell) const
 {
-    if (cell.row < 0 || cell.column < 0 || cell.column >= m_shownColumns || cell.row >= m_shownRows)
-        return nullptr;
-    return m_cells.value(cell.row * m_shownColumns + cell.column);
+    if (cell.row < 0 || cell.column < 0 || cell.row >= m_shown.size() || cell.column >= m_columns)
+        return {};
+    return QRect(1 + m_lefts[cell.column], 1 + m_tops[cell.row], m_widths[cell.column], m_heights[cell.row]);
 }
 
-QFont TableGridView::cellFont(int row) const
+std::optional<TableGridView::Cell> TableGridView::cellAt(const QPoint &pos) const
 {
-    return m_fonts.platformFont(std::max(12.0, m_fonts.size() - 2), row == 0);
+    const auto row = std::upper_bound(m_tops.begin(), m_tops.end(), pos.y() - 1) - m_tops.begin() - 1;
+    const auto column = std::upper_bound(m_lefts.begin(), m_lefts.end(), pos.x() - 1) - m_lefts.begin() - 1;
+    if (row < 0 || row >= m_shown.size() || column < 0 || column >= m_columns)
+        return std::nullopt;
+    return Cell{int(row), int(column)};
+}
+
+QString TableGridView::shownText(Cell cell) const
+{
+    if (!cellRect(cell).isValid())
+        return {};
+    QString text;
+    for (const StyledRun &run : m_measured[cell.row][cell.column].styled)
+        text += run.text;
+    return text;
+}
+
+const QFont &TableGridView::cellFont(qsizetype row) const
+{
+    return row == 0 ? m_headerFont : m_bodyFont;
+}
+
+void TableGridView::takeFonts()
+{
+    // Two fonts kept for every cell, so the shaping of each cell finds its font's engines at once.
+    const double size = std::max(12.0, m_fonts.size() - 2);
+    m_headerFont = m_fonts.platformFont(size, true);
+    m_bodyFont = m_fonts.platformFont(size, false);
+}
+
+int TableGridView::innerWidth(qsizetype column) const
+{
+    return std::max(1, m_widths[column] - inset.left() - inset.right());
+}
+
+TableGridView::Measured TableGridView::measureCell(qsizetype row, qsizetype column, int innerWidth) const
+{
+    const QString &text = m_shown[row][column];
+    Measured measured;
+    // An empty cell shows one space, so it keeps the height of a line.
+    measured.styled = text.isEmpty() ? plainText(u" ") : m_inline(text);
+    QTextLayout layout;
+    setStyled(layout, measured.styled, cellFont(row), Theme());
+    measured.height = layOutLines(layout, unwrapped);
+    // A styling that leaves no character leaves no line either.
+    measured.natural = layout.lineCount() > 0 ? int(std::ceil(layout.lineAt(0).naturalTextWidth())) : 0;
+    if (innerWidth > 0 && measured.natural > innerWidth) {
+        measured.height = layOutLines(layout, innerWidth);
+        measured.wrapWidth = innerWidth;
+    }
+    return measured;
+}
+
+void TableGridView::measureRow(qsizetype row)
+{
+    ++m_rowsMeasured;
+    QList<Measured> cells;
+    cells.reserve(m_columns);
+    for (qsizetype c = 0; c < m_columns; ++c)
+        cells.append(measureCell(row, c, c < m_widths.size() ? innerWidth(c) : 0));
+    m_measured[row] = std::move(cells);
+}
+
+void TableGridView::remeasureAll()
+{
+    m_measured = QList<QList<Measured>>(m_shown.size());
+    m_heights = QList<int>(m_shown.size(), 0);
+    m_widths.clear();
+    for (qsizetype r = 0; r < m_shown.size(); ++r)
+        measureRow(r);
+    placeRows(0, m_shown.size());
+    m_sheet->update();
+}
+
+void TableGridView::placeRows(qsizetype from, qsizetype to)
+{
+    const QList<int> oldWidths = m_widths;
+    QList<int> widths(m_columns, 0);
+    for (const QList<Measured> &row : std::as_const(m_measured)) {
+        for (qsizetype c = 0; c < m_columns; ++c)
+            widths[c] = std::max(widths[c], row[c].natural);
+    }
+    if (m_editing && !m_measured.isEmpty()) {
+        const int typed = m_editor->fontMetrics().horizontalAdvance(m_editor->text()) + 6;
+        widths[m_editing->column] = std::max(widths[m_editing->column], typed);
+    }
+    for (int &width : widths)
+        width = std::clamp(width + inset.left() + inset.right(), minimumCellWidth, maximumCellWidth);
+    if (widths != oldWidths) {
+        m_widths = std::move(widths);
+        m_lefts = {0};
+        for (const int width : std::as_const(m_widths))
+            m_lefts.append(m_lefts.last() + width);
+        // A column of a new width lays out again the texts that wrap in it, at it or before, and
+        // every row is placed anew.
+        for (qsizetype c = 0; c < m_columns; ++c) {
+            if (c < oldWidths.size() && oldWidths[c] == m_widths[c])
+                continue;
+            const int inner = innerWidth(c);
+            for (qsizetype r = 0; r < m_measured.size(); ++r) {
+                const Measured &measured = std::as_const(m_measured)[r][c];
+                if ((measured.natural > inner ? inner : 0) != measured.wrapWidth)
+                    m_measured[r][c] = measureCell(r, c, inner);
+            }
+        }
+        from = 0;
+        to = m_measured.size();
+    }
+    const auto rowHeight = [this](qsizetype r) {
+        int height = 0;
+        const QList<Measured> &row = std::as_const(m_measured)[r];
+        for (qsizetype c = 0; c < m_columns; ++c)
+            height = std::max(height, row[c].height);
+        if (m_editing && m_editing->row == r)
+            height = std::max(height, m_editor->heightForWidth(innerWidth(m_editing->column)));
+        return std::max(minimumCellHeight, height + inset.top() + inset.bottom());
+    };
+    for (qsizetype r = std::max<qsizetype>(0, from); r < std::min(to, m_measured.size()); ++r)
+        m_heights[r] = rowHeight(r);
+    // The rows below the first one placed move by what the rows above them grew or shrank.
+    m_tops.resize(m_measured.size() + 1);
+    m_tops[0] = 0;
+    for (qsizetype r = std::max<qsizetype>(0, from); r < m_measured.size(); ++r)
+        m_tops[r + 1] = m_tops[r] + m_heights[r];
+    const QSize size(1 + m_lefts.last(), 1 + m_tops.last());
+    if (m_sheet->size() != size) {
+        m_sheet->setFixedSize(size);
+        fitScrollHeight();
+    }
+    placeEditor();
+}
+
+void TableGridView::placeEditor()
+{
+    if (!m_editing) {
+        m_editor->hide();
+        return;
+    }
+    m_editor->setGeometry(cellRect(*m_editing).marginsRemoved(inset));
+    m_editor->show();
+}
+
+void TableGridView::layOut(QTextLayout &layout, Cell cell) const
+{
+    setStyled(layout, m_measured[cell.row][cell.column].styled, cellFont(cell.row), ThemeScope::of(this));
+    layOutLines(layout, innerWidth(cell.column));
+}
+
+QString TableGridView::linkAt(const QPoint &pos) const
+{
+    const std::optional<Cell> cell = cellAt(pos);
+    if (!cell || m_editing == cell)
+        return {};
+    QTextLayout layout;
+    const QList<LinkSpan> links
+        = setStyled(layout, m_measured[cell->row][cell->column].styled, cellFont(cell->row), Theme());
+    if (links.isEmpty())
+        return {};
+    layOutLines(layout, innerWidth(cell->column));
+    const QPointF at = pos - cellRect(*cell).marginsRemoved(inset).topLeft();
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        if (at.y() < line.y() || at.y() >= line.y() + line.height() || at.x() > line.naturalTextWidth())
+            continue;
+        const int character = line.xToCursor(at.x(), QTextLine::CursorOnCharacter);
+        for (const LinkSpan &link : links) {
+            if (character >= link.start && character < link.end)
+                return link.url;
+        }
+    }
+    return {};
+}
+
+void TableGridView::paintSheet(QPainter &painter, const QRect &exposed) const
+{
+    const Theme theme = ThemeScope::of(this);
+    // The grid's top and left edges; each cell draws its right and bottom ones.
+    painter.fillRect(QRect(0, 0, m_sheet->width(), 1), theme.line);
+    painter.fillRect(QRect(0, 0, 1, m_sheet->height()), theme.line);
+    if (m_shown.isEmpty())
+        return;
+    const auto first = std::max<qsizetype>(
+        0, std::upper_bound(m_tops.begin(), m_tops.end(), exposed.top() - 1) - m_tops.begin() - 1);
+    painter.setPen(theme.text);
+    for (qsizetype r = first; r < m_shown.size() && 1 + m_tops[r] <= exposed.bottom(); ++r) {
+        for (qsizetype c = 0; c < m_columns; ++c) {
+            const Cell cell{int(r), int(c)};
+            const QRect rect = cellRect(cell);
+            if (!rect.intersects(exposed))
+                continue;
+            painter.fillRect(rect, r == 0 ? theme.sel : theme.bg);
+            painter.fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), theme.line);
+            painter.fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), theme.line);
+            if (m_editing == cell)
+                continue;
+            QTextLayout layout;
+            layOut(layout, cell);
+            layout.draw(&painter, rect.marginsRemoved(inset).topLeft());
+        }
+    }
 }
 
 TableGridView::Rows TableGridView::rowsWithDraft() const
@@ -155,173 +451,83 @@ void TableGridView::report(const Rows &rows)
     Q_EMIT rowsChanged(rows);
 }
 
-void TableGridView::rebuildCells()
+void TableGridView::closeEditor()
 {
-    const Rows &shown = m_shown;
-    const qsizetype columns = TableGrid::columns(m_rows);
-    QWidget *focused = m_grid->focusWidget();
-    std::optional<Cell> focusedCell;
-    // The old cells are out of reach before they go, so a field losing focus as it hides commits
-    // nothing: its cell no longer exists in the new shape.
-    const QList<TableGridCell *> old = std::exchange(m_cells, {});
+    // Gone before the field hides, so its losing focus commits nothing.
     m_editing.reset();
-    m_shownRows = 0;
-    m_shownColumns = 0;
-    for (TableGridCell *cell : old) {
-        if (focused && cell->isAncestorOf(focused))
-            focusedCell = Cell{cell->row(), cell->column()};
-        cell->hide();
-        cell->deleteLater();
-    }
-    m_shownRows = shown.size();
-    m_shownColumns = columns;
-
-    for (int r = 0; r < shown.size(); ++r) {
-        for (int c = 0; c < columns; ++c) {
-            TableGridCell *cell = makeCell(r, c);
-            m_gridLayout->addWidget(cell, r, c);
-            m_cells.append(cell);
-            refreshCell(cell);
-        }
-    }
-    if (focusedCell) {
-        if (TableGridCell *cell = cellAt(*focusedCell); cell && cell->editor())
-            cell->editor()->setFocus();
-    }
+    m_editor->hide();
 }
 
-TableGridCell *TableGridView::makeCell(int row, int column)
+void TableGridView::onTyped()
 {
-    auto *cell = new TableGridCell(row, column, m_grid);
-    cell->setCellFont(cellFont(row));
-    // The cell may move to another row: it tells where it stands when it is used.
-    const auto at = [cell] { return Cell{cell->row(), cell->column()}; };
-    connect(cell, &TableGridCell::tapped, this, [this, at] {
-        if (!m_alwaysEditing)
-            startEditing(at());
-    });
-    connect(cell, &TableGridCell::linkActivated, this, &TableGridView::linkActivated);
-    connect(cell, &TableGridCell::menuRequested, this, [this, at](const QPoint &pos) {
-        QMenu menu(this);
-        const QList<QAction *> actions = menuActions(at(), &menu);
-        menu.addActions(actions);
-        menu.exec(pos);
-    });
-    return cell;
-}
-
-bool TableGridView::moveRows(const Rows &before)
-{
-    const qsizetype columns = TableGrid::columns(m_rows);
-    // Fields being typed in keep their cells only through a rebuild, which finds them again.
-    if (m_alwaysEditing || m_editing || columns != m_shownColumns || before.size() != m_shownRows
-        || m_shown.isEmpty() || before.isEmpty() || before.first() != m_shown.first())
-        return false;
-    const qsizetype oldRows = before.size();
-    const qsizetype newRows = m_shown.size();
-    qsizetype head = 1; // the header stays, as checked above
-    while (head < std::min(oldRows, newRows) && before[head] == m_shown[head])
-        ++head;
-    qsizetype tail = 0;
-    while (
-        tail < std::min(oldRows, newRows) - head && before[oldRows - 1 - tail] == m_shown[newRows - 1 - tail])
-        ++tail;
-    const qsizetype oldMiddle = oldRows - head - tail;
-    const qsizetype newMiddle = newRows - head - tail;
-    const qsizetype kept = std::min(oldMiddle, newMiddle);
-
-    QList<TableGridCell *> cells = m_cells.first(head * columns);
-    cells.reserve(newRows * columns);
-    for (qsizetype i = head * columns; i < (head + kept) * columns; ++i)
-        cells.append(m_cells[i]);
-    for (qsizetype r = head + kept; r < head + newMiddle; ++r) {
-        for (qsizetype c = 0; c < columns; ++c)
-            cells.append(makeCell(int(r), int(c)));
-    }
-    for (qsizetype i = (head + kept) * columns; i < (head + oldMiddle) * columns; ++i) {
-        m_cells[i]->hide();
-        m_cells[i]->deleteLater();
-    }
-    cells.append(m_cells.sliced((oldRows - tail) * columns));
-    m_cells = std::move(cells);
-    m_shownRows = newRows;
-
-    // A grid layout has no room to open between its rows: every cell is placed again, taken out
-    // from the end, which moves none of the others. A widget that was laid out is looked for in
-    // every item of its parent's layout before it is added; these are in none now.
-    for (int i = m_gridLayout->count() - 1; i >= 0; --i)
-        delete m_gridLayout->takeAt(i);
-    for (qsizetype i = 0; i < m_cells.size(); ++i) {
-        TableGridCell *cell = m_cells[i];
-        const int row = int(i / columns);
-        cell->setRow(row);
-        cell->setAttribute(Qt::WA_LaidOut, false);
-        m_gridLayout->addWidget(cell, row, cell->column());
-        if (row >= head && row < head + newMiddle)
-            refreshCell(cell);
-    }
-    return true;
-}
-
-void TableGridView::refreshCell(TableGridCell *cell)
-{
-    const QString text = m_shown.value(cell->row()).value(cell->column());
-    const Cell at{cell->row(), cell->column()};
-    if (m_alwaysEditing || m_editing == at) {
-        const bool opened = !cell->isEditing();
-        TableCellEditor *editor = cell->edit(m_alwaysEditing ? text : m_draft);
-        if (!opened)
-            return;
-        if (m_alwaysEditing) {
-            connect(editor, &QTextEdit::textChanged, this, [this, at, editor] {
-                const QString typed = editor->text();
-                if (m_shown.value(at.row).value(at.column) != TableGrid::cellText(typed))
-                    report(TableGrid::settingCell(m_rows, at.row, at.column, typed));
-            });
-        } else {
-            connect(editor, &QTextEdit::textChanged, this, [this, editor] { m_draft = editor->text(); });
-            connect(editor, &TableCellEditor::submitted, this, [this, at] { commit(at); });
-            connect(editor, &TableCellEditor::focusLost, this, [this, at] { commit(at); });
-        }
+    if (!m_editing || m_editor->isHidden())
         return;
+    const Cell at = *m_editing;
+    const QString typed = m_editor->text();
+    if (m_alwaysEditing) {
+        if (m_shown[at.row][at.column] != TableGrid::cellText(typed))
+            report(TableGrid::settingCell(m_rows, at.row, at.column, typed));
+    } else {
+        m_draft = typed;
     }
-    // An empty cell shows one space, so it keeps the height of a line.
-    const Theme theme = ThemeScope::of(this);
-    const StyledText styled = text.isEmpty() ? plainText(u" ") : m_inline(text);
-    cell->showText(StyledHtml::paragraph(styled, theme, cellFont(cell->row()).family(), theme.text, 0));
+    // The field grows downwards with its text, and its row with it.
+    if (m_editing == at) {
+        placeRows(at.row, at.row + 1);
+        m_sheet->update(QRect(0, m_tops[at.row], m_sheet->width(), m_sheet->height()));
+    }
+}
+
+void TableGridView::openField(Cell cell)
+{
+    const std::optional<Cell> before = std::exchange(m_editing, cell);
+    m_draft = m_shown[cell.row][cell.column];
+    m_editor->setFont(cellFont(cell.row));
+    {
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setText(m_draft);
+    }
+    placeRows(std::min(cell.row, before ? before->row : cell.row),
+        std::max(cell.row, before ? before->row : cell.row) + 1);
+    if (before)
+        m_sheet->update(cellRect(*before));
+    m_sheet->update(cellRect(cell));
 }
 
 void TableGridView::startEditing(Cell cell)
 {
-    if (m_editing)
+    if (m_editing && !m_alwaysEditing)
         commit(*m_editing);
-    TableGridCell *target = cellAt(cell);
-    if (!target)
+    if (!cellRect(cell).isValid())
         return;
-    m_draft = m_shown[cell.row][cell.column];
-    m_editing = cell;
-    refreshCell(target);
-    // The field exists now, but takes focus on the next turn, once it is laid out and shown.
+    openField(cell);
+    m_scroll->ensureWidgetVisible(m_editor, 0, 0);
+    // The field takes focus on the next turn, once it is laid out and shown.
     QTimer::singleShot(0, this, [this, cell] {
-        if (m_editing != cell)
+        if (m_editing != cell || m_editor->isHidden())
             return;
-        if (TableGridCell *open = cellAt(cell); open && open->editor()) {
-            open->editor()->setFocus(Qt::MouseFocusReason);
-            open->editor()->moveCursor(QTextCursor::End);
-        }
+        m_editor->setFocus(Qt::MouseFocusReason);
+        m_editor->moveCursor(QTextCursor::End);
     });
 }
 
 void TableGridView::commit(Cell cell)
 {
-    if (m_editing != cell)
+    if (m_editing != cell || m_alwaysEditing)
         return;
     const QString typed = m_draft;
-    m_editing.reset();
-    if (TableGridCell *shown = cellAt(cell))
-        refreshCell(shown);
+    closeEditor();
+    placeRows(cell.row, cell.row + 1);
+    m_sheet->update(QRect(0, m_tops.value(cell.row), m_sheet->width(), m_sheet->height()));
     if (const auto changed = TableGrid::committing(m_rows, cell.row, cell.column, typed))
         report(*changed);
+}
+
+void TableGridView::showMenu(Cell cell, const QPoint &globalPos)
+{
+    QMenu menu(this);
+    const QList<QAction *> actions = menuActions(cell, &menu);
+    menu.addActions(actions);
+    menu.exec(globalPos);
 }
 
 QList<QAction *> TableGridView::menuActions(Cell cell, QObject *parent)
@@ -360,15 +566,84 @@ void TableGridView::addColumn()
 void TableGridView::fitScrollHeight()
 {
     // The scroll view is as tall as the grid, plus its bar when the grid is wider than the view.
-    const bool scrolls = m_grid->width() > m_scroll->width();
+    const bool scrolls = m_sheet->width() > m_scroll->width();
     const int bar = scrolls ? m_scroll->horizontalScrollBar()->sizeHint().height() : 0;
-    m_scroll->setFixedHeight(m_grid->height() + bar);
+    m_scroll->setFixedHeight(m_sheet->height() + bar);
 }
 
 bool TableGridView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_grid && event->type() == QEvent::Resize)
-        fitScrollHeight();
+    if (watched == m_sheet) {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter painter(m_sheet);
+            paintSheet(painter, static_cast<QPaintEvent *>(event)->rect());
+            return true;
+        }
+        case QEvent::MouseButtonPress: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::LeftButton) {
+                m_pressedCell = cellAt(mouse->position().toPoint());
+                m_pressedLink = linkAt(mouse->position().toPoint());
+            }
+            return true;
+        }
+        case QEvent::MouseButtonRelease: {
+            const auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() != Qt::LeftButton)
+                return true;
+            const QPoint pos = mouse->position().toPoint();
+            const std::optional<Cell> cell = cellAt(pos);
+            const std::optional<Cell> pressed = std::exchange(m_pressedCell, std::nullopt);
+            const QString pressedLink = std::exchange(m_pressedLink, QString());
+            if (!cell || cell != pressed)
+                return true;
+            // A release on the link the press came down on opens it; anywhere else it is a tap.
+            if (const QString link = linkAt(pos); !link.isEmpty() && link == pressedLink)
+                Q_EMIT linkActivated(link);
+            else
+                startEditing(*cell);
+            return true;
+        }
+        case QEvent::MouseMove: {
+            const bool onLink = !linkAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isEmpty();
+            if (onLink)
+                m_sheet->setCursor(Qt::PointingHandCursor);
+            else
+                m_sheet->unsetCursor();
+            return true;
+        }
+        case QEvent::ContextMenu: {
+            const auto *menu = static_cast<QContextMenuEvent *>(event);
+            if (const std::optional<Cell> cell = cellAt(menu->pos()))
+                showMenu(*cell, menu->globalPos());
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    // The cell's menu, not the field's own, wherever in the field the right click lands.
+    if (watched == m_editor->viewport() && event->type() == QEvent::ContextMenu && m_editing) {
+        showMenu(*m_editing, static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
+    }
+    // In the sheet Tab and Shift+Tab go through the cells, row by row; past either end the focus
+    // leaves the grid.
+    if (watched == m_editor && event->type() == QEvent::KeyPress && m_alwaysEditing && m_editing) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+        const bool backward = key->key() == Qt::Key_Backtab
+            || (key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier));
+        if (forward || backward) {
+            const qsizetype at = m_editing->row * m_columns + m_editing->column + (forward ? 1 : -1);
+            if (at >= 0 && at < m_shown.size() * m_columns) {
+                startEditing({int(at / m_columns), int(at % m_columns)});
+                m_editor->moveCursor(QTextCursor::End);
+                return true;
+            }
+        }
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -381,9 +656,7 @@ void TableGridView::resizeEvent(QResizeEvent *event)
 void TableGridView::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    // Shown cells carry their colours in their text; a new theme redraws them.
+    // The cells take their colours from the theme as they are painted.
     if (event->type() == QEvent::PaletteChange)
-        for (TableGridCell *cell : std::as_const(m_cells))
-            if (!cell->isEditing())
-                refreshCell(cell);
+        m_sheet->update();
 }
