@@ -28,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -795,6 +796,23 @@ TEST_F(TasksScreenTest, TheChipRowWorksFromTheKeyboard)
         EXPECT_TRUE(chipInView(k.current));
         EXPECT_EQ(m_state->taskFilter(), k.shown.value_or(before));
         EXPECT_EQ(chips().shownIndex(), chips().chips().indexOf(m_state->taskFilter()));
+    }
+
+    // The menu key opens the menu of the project chip the keyboard is on, and none on a smart list.
+    for (const int chip : {0, 7}) {
+        SCOPED_TRACE(chip);
+        QTest::keyClick(&chips(), chip == 0 ? Qt::Key_Home : Qt::Key_End);
+        if (chip == 7)
+            QTest::keyClick(&chips(), Qt::Key_Left);
+        ASSERT_EQ(chips().currentIndex(), chip);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), chips().mapToGlobal(QPoint()));
+        QApplication::sendEvent(&chips(), &menuKey);
+        QCoreApplication::processEvents();
+        auto *menu = qobject_cast<ProjectMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr, chip == 7);
+        if (menu)
+            menu->close();
+        QCoreApplication::processEvents();
     }
 }
 

@@ -149,10 +149,13 @@ void FilterChipStrip::mouseReleaseEvent(QMouseEvent *event)
 
 void FilterChipStrip::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int index = m_chips.indexAt(event->pos().x());
-    if (index < 0 || m_chips.item(index).filter.kind != TaskFilter::Kind::project)
+    // From the menu key, the menu of the chip the keyboard is on, under it.
+    const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+    const int index = keyboard ? m_current : m_chips.indexAt(event->pos().x());
+    if (index < 0 || index >= m_chips.count() || m_chips.item(index).filter.kind != TaskFilter::Kind::project)
         return;
-    Q_EMIT menuRequested(m_chips.item(index).filter, event->globalPos());
+    Q_EMIT menuRequested(m_chips.item(index).filter,
+        keyboard ? mapToGlobal(chipRect(index).bottomLeft()) : event->globalPos());
 }
 
 void FilterChipStrip::keyPressEvent(QKeyEvent *event)

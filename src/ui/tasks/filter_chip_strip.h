@@ -11,7 +11,8 @@ struct Theme;
 // one widget as wide as all of them: a chip is drawn only while the row shows it, so a store of
 // thousands of projects costs the row no more than a few. A chip shows its list when clicked; a
 // project's chip offers its menu. From the keyboard the row is one stop: it takes the focus on the
-// shown list's chip, the arrows, Home and End move along, and Return or Space shows that chip's list.
+// shown list's chip, the arrows, Home and End move along, Return or Space shows that chip's list and
+// the menu key opens a project chip's menu.
 class FilterChipStrip : public QWidget
 {
     Q_OBJECT
