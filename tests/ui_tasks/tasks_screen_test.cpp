@@ -793,6 +793,7 @@ TEST_F(TasksScreenTest, TheChipRowWorksFromTheKeyboard)
         QTest::keyClick(&chips(), k.key);
         QCoreApplication::processEvents();
         EXPECT_EQ(chips().currentIndex(), k.current);
+        EXPECT_EQ(chips().accessibleName(), chips().chips().item(k.current).label);
         EXPECT_TRUE(chipInView(k.current));
         EXPECT_EQ(m_state->taskFilter(), k.shown.value_or(before));
         EXPECT_EQ(chips().shownIndex(), chips().chips().indexOf(m_state->taskFilter()));

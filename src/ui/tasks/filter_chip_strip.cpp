@@ -110,6 +110,8 @@ void FilterChipStrip::setCurrent(int index)
     index = std::clamp(index, 0, m_chips.count() - 1);
     repaintChip(std::exchange(m_current, index));
     repaintChip(m_current);
+    // A screen reader reads the row as the chip the keyboard is on.
+    setAccessibleName(oneLine(m_chips.item(m_current).label));
     Q_EMIT currentMoved(chipRect(m_current));
 }
 
