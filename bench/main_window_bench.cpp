@@ -23,6 +23,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/palette_search_index.h"
+#include "ui/tasks/filter_chip_strip.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_list_model.h"
 #include "ui/tasks/task_list_pane.h"
@@ -556,6 +557,30 @@ void tabSwitches(Planner &planner, Figures &figures)
     }
 }
 
+// The same switches and Return with the window at its smallest size, where the tasks tab shows the
+// chip row of the smart lists and projects in place of its sidebar: each arm named "narrow_" and
+// then as above, with the chips the row holds. The window is back at its designed size after.
+void narrowTabSwitches(Planner &planner, Figures &figures)
+{
+    MainWindow *window = planner.app().mainWindow();
+    window->resize(MainWindow::minimumWindowSize);
+    planner.settle();
+    Figures narrow;
+    tabSwitches(planner, narrow);
+    quickAddReturn(planner, narrow);
+    for (const auto &[arm, samples] : narrow.ms) {
+        std::vector<double> &all = figures.ms["narrow_" + arm];
+        all.insert(all.end(), samples.begin(), samples.end());
+    }
+    for (const auto &[what, count] : narrow.work)
+        figures.work["narrow_" + what] = count;
+    const TaskListPane *pane = taskPane(planner);
+    figures.work["narrow_chips"]
+        = pane && pane->chipRow()->isVisible() ? double(pane->chipStrip()->chips().count()) : -1;
+    window->resize(MainWindow::defaultWindowSize);
+    planner.settle();
+}
+
 // One round of the actions on an all-open store, each from the state it always starts from and on
 // the path the user takes: the switches between the calendar and the tasks tab, Return in the
 // tasks tab's quick-add line, the keystrokes of a palette line and those in a note.
@@ -694,7 +719,8 @@ BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillise
 // judged against the 40-project store in the same run, in frames: a speed-up of that store alone
 // is not possible, as the rows are the same. Goals: 2,000 projects add at most a tenth of a frame
 // to the tasks tab (its sidebar shown with it) and to Return (the sidebar's counts and rows
-// follow it); the crowded notes add at most a tenth of a frame to the calendar tab, whose month
+// follow it), and so in the window's smallest size, where the chip row stands for the sidebar;
+// the crowded notes add at most a tenth of a frame to the calendar tab, whose month
 // cells and day panel show only so many of them.
 void BM_MainWindowOnStoreShapes(benchmark::State &state)
 {
@@ -707,6 +733,7 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
     const auto shapeRound = [](Planner &planner, Figures &f) {
         tabSwitches(planner, f);
         quickAddReturn(planner, f);
+        narrowTabSwitches(planner, f);
     };
     std::optional<BenchGoals> goals;
     const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, shapeRound);
@@ -716,7 +743,11 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
     goals->did("the sidebar holds 2,000 projects",
         work(many, "sidebar_rows") >= BenchStore::twoHundredK / 100 && work(peer, "sidebar_rows") > 0);
     goals->did("Return made one task on each store",
-        work(peer, "quick_add_tasks_made") == 1 && work(many, "quick_add_tasks_made") == 1);
+        work(peer, "quick_add_tasks_made") == 1 && work(many, "quick_add_tasks_made") == 1
+            && work(peer, "narrow_quick_add_tasks_made") == 1
+            && work(many, "narrow_quick_add_tasks_made") == 1);
+    goals->did("the narrow tasks tab's chip row holds every project",
+        work(many, "narrow_chips") > BenchStore::twoHundredK / 100 && work(peer, "narrow_chips") > 0);
     goals->did("the crowded month holds tens of thousands of notes",
         work(crowded, "month_notes_shown") > 10'000 && work(peer, "month_notes_shown") > 0);
     const struct
@@ -727,6 +758,8 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
     } added[] = {
         {"2000_projects_tasks_tab_frames_added", many, "tasks_tab"},
         {"2000_projects_quick_add_return_frames_added", many, "quick_add_return"},
+        {"2000_projects_narrow_tasks_tab_frames_added", many, "narrow_tasks_tab"},
+        {"2000_projects_narrow_quick_add_return_frames_added", many, "narrow_quick_add_return"},
         {"crowded_notes_calendar_tab_frames_added", crowded, "calendar_tab"},
     };
     for (const auto &a : added)

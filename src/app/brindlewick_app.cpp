@@ -78,6 +78,12 @@ bool windowsCanBeSeen()
 // click waiting well below what anyone notices.
 constexpr std::chrono::milliseconds backgroundTurnBudget{6};
 
+QString userStorePath()
+{
+    return QDir(PersistenceController::appSupportDirectory())
+        .filePath(QString::fromUtf16(PersistenceController::storeFileName));
+}
+
 } // namespace
 
 std::unique_ptr<BrindlewickApp> BrindlewickApp::create(const QStringList &arguments, QString *error)
@@ -107,10 +113,19 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
                 day->check();
         });
     app->m_demo = DemoMode::isOn(*app->m_defaults);
+    // The store's lock comes first. No two programs write one store, also where the session bus
+    // cannot tell them apart (another session, another machine on a shared home), and the one
+    // turned away writes nothing of the other's: neither its settings, its calendars nor its store.
+    QString reason;
+    std::unique_ptr<StoreLock> lock
+        = app->m_demo ? DemoMode::lockStore(&reason) : StoreLock::take(userStorePath(), &reason);
+    if (!lock) {
+        *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
+        return nullptr;
+    }
     if (app->m_demo) {
         // A demo run works on a copy of the user's settings, so its writes (the daily upkeep's
         // marks of the throw-away store among them) never reach the user's own.
-        QString reason;
         const QString demoSettings = DemoMode::makeSettingsFile(Defaults::standardPath(), &reason);
         if (demoSettings.isEmpty()) {
             *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
@@ -120,7 +135,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     }
     app->openCalendars();
     // "appearance" and "showMenuBarExtra" are followed live by the theme provider and the tray.
-    if (!app->openStore(error))
+    if (!app->openStore(std::move(lock), error))
         return nullptr;
     app->m_sounds = std::make_unique<MediaSoundPlayer>();
     // Pending reminders live beside the store; a demo run keeps its own in memory.
@@ -270,19 +285,13 @@ void BrindlewickApp::openCalendars()
         *m_calendarStore, *m_defaults, CalendarService::FirstRead::inBackground);
 }
 
-bool BrindlewickApp::openStore(QString *error)
+bool BrindlewickApp::openStore(std::unique_ptr<StoreLock> lock, QString *error)
 {
     QString reason;
-    if (m_demo) {
-        m_context = DemoMode::makeContainer(*m_defaults, m_clock->now(), &reason);
-    } else {
-        const QString path = QDir(PersistenceController::appSupportDirectory())
-                                 .filePath(QString::fromUtf16(PersistenceController::storeFileName));
-        // No two programs write one store, also where the session bus cannot tell them apart
-        // (another session, another machine on a shared home): the second never touches it.
-        if (std::unique_ptr<StoreLock> lock = StoreLock::take(path, &reason))
-            m_context = ModelContext::open(path, std::move(lock), &reason);
-    }
+    if (m_demo)
+        m_context = DemoMode::makeContainer(*m_defaults, m_clock->now(), std::move(lock), &reason);
+    else
+        m_context = ModelContext::open(userStorePath(), std::move(lock), &reason);
     if (!m_context) {
         *error = QString::fromUtf16(PersistenceController::openFailureMessage) + reason;
         return false;

@@ -37,6 +37,7 @@ class VoiceMemoPlayer;
 class VoiceServices;
 class SpeechSynthesizer;
 class SpokenAudio;
+class StoreLock;
 class SoundPlayer;
 struct StoreLists;
 class StoreTaskCounts;
@@ -99,7 +100,8 @@ public Q_SLOTS:
 
 private:
     BrindlewickApp() = default;
-    bool openStore(QString *error);
+    // Opens the store that `lock` holds, taken before anything of this run was written.
+    bool openStore(std::unique_ptr<StoreLock> lock, QString *error);
     // The desktop's calendars, or in a demo run the demo's own folder filled anew.
     void openCalendars();
     // Runs each time the main window comes on screen; every step tolerates running again.

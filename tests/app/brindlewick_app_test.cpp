@@ -28,8 +28,10 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -43,6 +45,7 @@
 #include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -204,6 +207,46 @@ TEST_F(BrindlewickAppTest, ADemoRunKeepsItsSettingsOutOfTheUsersFile)
     EXPECT_FALSE(user.stored(Settings::studyMadeTasks));
     EXPECT_FALSE(user.stored(Settings::dietMadeWorkout));
     EXPECT_EQ(user.value(Settings::appearance), 2);
+}
+
+// A second demo run while one runs is turned away by the demo store's lock before it writes
+// anything: the running demo keeps its settings, calendars and store as they were.
+TEST_F(BrindlewickAppTest, ASecondDemoRunIsTurnedAwayBeforeWritingAnythingOfTheFirst)
+{
+    auto first = start({u"-BWDemo"_s, u"YES"_s});
+    ASSERT_TRUE(first);
+    first->defaults().set(Settings::appearance, 2);
+    first->context().insert(std::make_unique<TaskItem>(u"첫 데모"_s, QDateTime(), TaskPriority::none, false));
+    ASSERT_TRUE(first->context().save());
+    QApplication::processEvents();
+    // Each file of the demo folder with a digest of what it holds.
+    const auto files = [] {
+        QStringList contents;
+        QDirIterator found(DemoMode::directory(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (found.hasNext()) {
+            QFile file(found.next());
+            const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            contents.append(file.fileName() + u' '
+                + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+        }
+        contents.sort();
+        return contents;
+    };
+    const QStringList before = files();
+    const QString settings = QDir(DemoMode::directory()).filePath(DemoMode::settingsFileName);
+    ASSERT_TRUE(std::any_of(
+        before.begin(), before.end(), [&settings](const QString &f) { return f.startsWith(settings); }));
+    {
+        // What a second demo would copy, were it let through.
+        Defaults user(Defaults::standardPath());
+        user.set(Settings::appearance, 1);
+    }
+
+    QString error;
+    EXPECT_FALSE(BrindlewickApp::create({u"brindlewick"_s, u"-BWDemo"_s, u"YES"_s}, &error));
+    EXPECT_TRUE(error.contains(QString::fromUtf16(StoreLock::heldElsewhereText))) << error.toStdString();
+    EXPECT_EQ(files(), before);
+    EXPECT_EQ(first->defaults().value(Settings::appearance), 2);
 }
 
 TEST_F(BrindlewickAppTest, AStoreThatCannotBeOpenedStopsStartUpAndIsLeftAsItWas)

@@ -8,6 +8,7 @@
 #include "ui/design/surface_theme.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
+#include "ui/tasks/filter_chip_strip.h"
 #include "ui/tasks/task_list_pane.h"
 #include "ui/tasks/tasks_screen.h"
 
@@ -245,17 +246,12 @@ TEST(EveryScreenFits, ATabBroughtBackAfterAResizeFitsTheNewWidth)
                 continue;
             const QWidget *row = tasks->listPane()->chipRow();
             const auto *strip = row->findChild<SidewaysScroll *>();
-            QList<QAbstractButton *> chips;
-            for (QAbstractButton *chip : strip->widget()->findChildren<QAbstractButton *>()) {
-                if (chip->isVisible())
-                    chips.append(chip);
-            }
-            std::sort(chips.begin(), chips.end(), [](auto *a, auto *b) { return a->x() < b->x(); });
-            if (!row->isVisible() || chips.size() < 2) {
+            const FilterChipStrip *chips = tasks->listPane()->chipStrip();
+            if (!row->isVisible() || chips->chips().count() < 2) {
                 found.append(u"shows no filter chips"_s + where);
                 continue;
             }
-            const QRect first(chips.first()->mapTo(strip->viewport(), QPoint()), chips.first()->size());
+            const QRect first(chips->mapTo(strip->viewport(), QPoint()), chips->chipRect(0).size());
             if (!strip->viewport()->rect().contains(first))
                 found.append(u"has its first filter chip out of sight"_s + where);
         }

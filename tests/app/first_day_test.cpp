@@ -25,6 +25,7 @@
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
+#include "ui/tasks/filter_chip_strip.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_inspector.h"
 #include "ui/tasks/task_list_pane.h"
@@ -253,9 +254,14 @@ TEST_F(FirstDayTest, FromAFreshHomeThroughEveryScreenToARestartThatKeepsEverythi
     EXPECT_EQ(meeting->dueDate().toLocalTime().time(), QTime(9, 0));
     EXPECT_TRUE(meeting->isRepeating());
 
-    // Neither is due today: the whole list shows them. One opens in the inspector, the other is
-    // ticked off.
-    click(button(window(), u"전체"_s));
+    // Neither is due today: the whole list shows them, chosen in the chip row that stands for the
+    // sidebar in a window of the screen's size. One opens in the inspector, the other is ticked off.
+    FilterChipStrip *chips = screen<TasksScreen>()->listPane()->chipStrip();
+    const int whole = chips->chips().indexOf(TaskFilter::all());
+    ASSERT_GE(whole, 0);
+    ASSERT_EQ(chips->chips().item(whole).label, u"전체"_s);
+    click(chips, chips->chipRect(whole).center());
+    ASSERT_EQ(state().taskFilter(), TaskFilter::all());
     TaskListView *list = screen<TasksScreen>()->listPane()->view();
     click(list->viewport(), row(list, u"주간 회의"_s).center());
     ASSERT_TRUE(screen<TasksScreen>()->inspector()->task());

@@ -160,3 +160,26 @@ TEST(DesignFont, MeasuresEachTextInItsOwnFontAsOftenAsAsked)
     EXPECT_GT(DesignFont::textWidth(DesignFont::body(20), texts[0]),
         DesignFont::textWidth(DesignFont::body(13), texts[0]));
 }
+
+TEST(DesignFont, KeepsTheLeadingPartsThatFitAWidth)
+{
+    const QFont font = DesignFont::mono(10);
+    const QString line = u"v1.2 (34) · Linux / iPadOS / iOS"_s;
+    const auto width = [&font](const QString &text) { return DesignFont::textWidth(font, text); };
+    const struct
+    {
+        const char *name;
+        int width;
+        QString shown;
+    } cases[] = {
+        {"room for all", width(line), line},
+        {"a pixel short of all", width(line) - 1, u"v1.2 (34) · Linux / iPadOS"_s},
+        {"room for the first two", width(u"v1.2 (34) · Linux / iPadOS"_s) - 1, u"v1.2 (34) · Linux"_s},
+        {"room for less than the first", 10, u"v1.2 (34) · Linux"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DesignFont::leadingParts(font, line, u" / "_s, c.width), c.shown);
+    }
+    EXPECT_EQ(DesignFont::leadingParts(font, u"한 줄"_s, u" / "_s, 0), u"한 줄"_s) << "no separator";
+}

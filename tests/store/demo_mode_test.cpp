@@ -8,6 +8,7 @@
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/sample_data.h"
+#include "core/store/store_lock.h"
 #include "core/store/uuid_text.h"
 
 #include <QBuffer>
@@ -35,7 +36,9 @@ protected:
     {
         m_defaults = std::make_unique<Defaults>(m_dir.filePath(u"settings.json"_s), arguments);
         QString error;
-        std::unique_ptr<ModelContext> context = DemoMode::makeContainer(*m_defaults, m_now, &error);
+        std::unique_ptr<StoreLock> lock = DemoMode::lockStore(&error);
+        std::unique_ptr<ModelContext> context
+            = lock ? DemoMode::makeContainer(*m_defaults, m_now, std::move(lock), &error) : nullptr;
         EXPECT_TRUE(context) << error.toStdString();
         return context;
     }

@@ -1,3 +1,4 @@
+#include "core/sync/app_update.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_segmented.h"
@@ -114,8 +115,27 @@ TEST_F(SettingsScreenTest, TheHeaderAndSidebarShowTheFixedTexts)
         labels << label->text();
     EXPECT_TRUE(labels.contains(u"설정"_s));
     EXPECT_TRUE(labels.contains(u"Ctrl+,"_s));
-    EXPECT_TRUE(labels.contains(SettingsScreen::versionLine()));
     EXPECT_TRUE(SettingsScreen::versionLine().endsWith(u" · Linux / iPadOS / iOS"_s));
+}
+
+// The version line stands on one line in the sidebar: the platforms that do not fit are left out
+// from the end, and the whole line is its tooltip.
+TEST_F(SettingsScreenTest, TheVersionLineFitsOneLineOfTheSidebar)
+{
+    SettingsScreen screen(m_environment, false);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const QString line = SettingsScreen::versionLine();
+    const QLabel *version = nullptr;
+    for (const QLabel *label : screen.findChildren<QLabel *>()) {
+        if (!label->text().isEmpty() && line.startsWith(label->text()) && label->text().startsWith(u'v'))
+            version = label;
+    }
+    ASSERT_TRUE(version);
+    EXPECT_TRUE(version->text().startsWith(u"v"_s + AppUpdate::currentVersion() + u" ("_s));
+    EXPECT_LE(version->fontMetrics().horizontalAdvance(version->text()), version->contentsRect().width());
+    EXPECT_FALSE(version->wordWrap());
+    EXPECT_EQ(version->toolTip(), version->text() == line ? QString() : line);
 }
 
 TEST_F(SettingsScreenTest, TheSyncSectionShowsTheEnginesAccountPage)

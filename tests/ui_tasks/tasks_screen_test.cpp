@@ -12,6 +12,7 @@
 #include "ui/design/ghost_button.h"
 #include "ui/design/mono_empty_state.h"
 #include "ui/design/sideways_scroll.h"
+#include "ui/tasks/filter_chip_strip.h"
 #include "ui/tasks/project_menu.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_context_menu.h"
@@ -27,6 +28,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +128,28 @@ protected:
     QRect rowRect(const TaskItem *task)
     {
         return view().visualRect(pane().model()->index(pane().model()->rowOf(task)));
+    }
+
+    FilterChipStrip &chips() { return *pane().chipStrip(); }
+    SidewaysScroll &chipScroll() { return *pane().chipRow()->findChild<SidewaysScroll *>(); }
+    // The chips' labels in order, the shown list's marked "*".
+    QStringList chipLabels()
+    {
+        QStringList labels;
+        for (int i = 0; i < chips().chips().count(); ++i)
+            labels.append(chips().chips().item(i).label + (i == chips().shownIndex() ? u"*"_s : QString()));
+        return labels;
+    }
+    // Whether the chip is wholly in the row's view.
+    bool chipInView(int index)
+    {
+        const QRect chip = chips().chipRect(index);
+        return chipScroll().viewport()->rect().contains(
+            QRect(chips().mapTo(chipScroll().viewport(), chip.topLeft()), chip.size()));
+    }
+    void clickChip(int index, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(&chips(), button, Qt::NoModifier, chips().chipRect(index).center());
     }
 
     std::unique_ptr<TasksScreen> m_screen;
@@ -691,11 +715,8 @@ TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_screen.get()));
         QCoreApplication::processEvents();
         ASSERT_TRUE(pane().chipRow()->isVisible());
-        ASSERT_EQ(pane().chips().size(), 7);
-        const FilterChip *first = pane().chips().first();
-        const auto *strip = pane().chipRow()->findChild<QScrollArea *>();
-        const QRect shown(first->mapTo(strip->viewport(), QPoint()), first->size());
-        EXPECT_TRUE(strip->viewport()->rect().contains(shown));
+        ASSERT_EQ(chips().chips().count(), 7);
+        EXPECT_TRUE(chipInView(0));
     }
 }
 
@@ -721,25 +742,122 @@ TEST_F(TasksScreenTest, TheChipRowScrollsToTheListShown)
     m_screen->resize(760, 800);
     QCoreApplication::processEvents();
     ASSERT_TRUE(pane().chipRow()->isVisible());
-    auto *strip = pane().chipRow()->findChild<SidewaysScroll *>();
-    ASSERT_TRUE(strip);
+    SidewaysScroll &strip = chipScroll();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        strip->horizontalScrollBar()->setValue(
-            c.title == u"오늘"_s ? strip->horizontalScrollBar()->maximum() : 0);
+        strip.horizontalScrollBar()->setValue(
+            c.title == u"오늘"_s ? strip.horizontalScrollBar()->maximum() : 0);
         c.choose();
         QCoreApplication::processEvents();
-        ASSERT_TRUE(strip->fadesLeft() || strip->fadesRight()) << "the row is longer than its room";
-        const FilterChip *chosen = nullptr;
-        for (const FilterChip *chip : pane().chips()) {
-            if (chip->isVisible() && chip->text() == c.title)
-                chosen = chip;
-        }
-        ASSERT_TRUE(chosen);
-        EXPECT_TRUE(chosen->isSelected());
-        const QRect shown(chosen->mapTo(strip->viewport(), QPoint()), chosen->size());
-        EXPECT_TRUE(strip->viewport()->rect().contains(shown));
+        ASSERT_TRUE(strip.fadesLeft() || strip.fadesRight()) << "the row is longer than its room";
+        const int chosen = chips().shownIndex();
+        ASSERT_GE(chosen, 0);
+        EXPECT_EQ(chips().chips().item(chosen).label, c.title);
+        EXPECT_TRUE(chipInView(chosen));
     }
+}
+
+// The chip row is one stop of the keyboard: it comes in on the shown list's chip, the arrows, Home
+// and End move along it, keeping the chip in view, and Return or Space shows that chip's list.
+TEST_F(TasksScreenTest, TheChipRowWorksFromTheKeyboard)
+{
+    for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
+        m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+    m_state->setTaskFilter(TaskFilter::inbox());
+    open(900);
+    m_screen->resize(760, 800);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    chips().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(chips().currentIndex(), 2) << "on 수신함";
+    const struct
+    {
+        const char *name;
+        Qt::Key key;
+        int current;
+        std::optional<TaskFilter> shown; // after the key, where it shows a list
+    } keys[] = {
+        {"right", Qt::Key_Right, 3, {}},
+        {"return", Qt::Key_Return, 3, TaskFilter::overdue()},
+        {"left", Qt::Key_Left, 2, {}},
+        {"end", Qt::Key_End, 8, {}},
+        {"right at the end", Qt::Key_Right, 8, {}},
+        {"space", Qt::Key_Space, 8, TaskFilter::project(named(u"이사 체크리스트"_s)->uid())},
+        {"home", Qt::Key_Home, 0, {}},
+        {"left at the start", Qt::Key_Left, 0, {}},
+        {"enter", Qt::Key_Enter, 0, TaskFilter::today()},
+    };
+    for (const auto &k : keys) {
+        SCOPED_TRACE(k.name);
+        const TaskFilter before = m_state->taskFilter();
+        QTest::keyClick(&chips(), k.key);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chips().currentIndex(), k.current);
+        EXPECT_EQ(chips().accessibleName(), chips().chips().item(k.current).label);
+        EXPECT_TRUE(chipInView(k.current));
+        EXPECT_EQ(m_state->taskFilter(), k.shown.value_or(before));
+        EXPECT_EQ(chips().shownIndex(), chips().chips().indexOf(m_state->taskFilter()));
+    }
+
+    // The menu key opens the menu of the project chip the keyboard is on, and none on a smart list.
+    for (const int chip : {0, 7}) {
+        SCOPED_TRACE(chip);
+        QTest::keyClick(&chips(), chip == 0 ? Qt::Key_Home : Qt::Key_End);
+        if (chip == 7)
+            QTest::keyClick(&chips(), Qt::Key_Left);
+        ASSERT_EQ(chips().currentIndex(), chip);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(), chips().mapToGlobal(QPoint()));
+        QApplication::sendEvent(&chips(), &menuKey);
+        QCoreApplication::processEvents();
+        auto *menu = qobject_cast<ProjectMenu *>(QApplication::activePopupWidget());
+        EXPECT_EQ(menu != nullptr, chip == 7);
+        if (menu)
+            menu->close();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A store of thousands of projects makes no widget per chip, and the row draws only the chips in
+// its view; it keeps following the sidebar model's lists.
+TEST_F(TasksScreenTest, TheChipRowOfThousandsOfProjectsDrawsOnlyWhatItShows)
+{
+    for (int i = 0; i < 2000; ++i)
+        m_context->insert(std::make_unique<TaskItem>(u"프로젝트 %1"_s.arg(i), QDateTime(), TaskPriority::none,
+            true, m_clock.now().toUTC().addMSecs(i)));
+    open(900);
+    m_screen->resize(760, 800);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(pane().chipRow()->isVisible());
+    ASSERT_EQ(chips().chips().count(), 2006);
+    EXPECT_LT(pane().chipRow()->findChildren<QWidget *>().size(), 20);
+
+    struct Painted : QObject
+    {
+        QRect area;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                area |= static_cast<QPaintEvent *>(event)->rect();
+            return false;
+        }
+    } painted;
+    chips().installEventFilter(&painted);
+    chips().repaint(chips().visibleRegion().boundingRect());
+    const auto [first, end] = chips().chips().range(painted.area.left(), painted.area.right() + 1);
+    EXPECT_EQ(first, 0);
+    EXPECT_GT(end, 3);
+    EXPECT_LT(end, 30) << "the chips beyond the view are not drawn";
+
+    m_context->insert(std::make_unique<TaskItem>(u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(chipLabels().last(), u"새 프로젝트"_s);
+    m_state->setTaskFilter(chips().chips().item(2006).filter);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(chipInView(2006));
+    ASSERT_TRUE(chipInView(2005));
+    clickChip(2005);
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(named(u"프로젝트 1999"_s)->uid()));
+    chips().removeEventFilter(&painted);
 }
 
 TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
@@ -756,14 +874,14 @@ TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
     EXPECT_EQ(m_screen->layoutClass(), LayoutClass::narrow);
     EXPECT_TRUE(m_screen->sidebar()->isHidden());
     ASSERT_TRUE(pane().chipRow()->isVisible());
-    QStringList chips;
-    for (const FilterChip *chip : pane().chips())
-        chips.append(chip->text() + (chip->isSelected() ? u"*"_s : QString()));
-    EXPECT_EQ(chips,
+    EXPECT_EQ(chipLabels(),
         (QStringList{
             u"오늘*"_s, u"7일 이내"_s, u"수신함"_s, u"기한 지남"_s, u"전체"_s, u"완료됨"_s, u"여행"_s}));
-    QTest::mouseClick(pane().chips().at(6), Qt::LeftButton);
-    EXPECT_EQ(m_state->taskFilter().kind, TaskFilter::Kind::project);
+    clickChip(6);
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::project(named(u"여행"_s)->uid()));
+    EXPECT_EQ(chipLabels().at(6), u"여행*"_s);
+    clickChip(3);
+    EXPECT_EQ(m_state->taskFilter(), TaskFilter::overdue());
 
     // The chip row's field makes one project on Return and the focus loss after it.
     QTest::mouseClick(pane().addProjectChip(), Qt::LeftButton);

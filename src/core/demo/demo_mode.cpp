@@ -206,7 +206,7 @@ QString makeSettingsFile(const QString &userPath, QString *error)
     return path;
 }
 
-std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime &now, QString *error)
+std::unique_ptr<StoreLock> lockStore(QString *error)
 {
     const QString path = storePath();
     if (path.isEmpty()) {
@@ -214,10 +214,18 @@ std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime 
             *error = folderFailure;
         return nullptr;
     }
-    // A demo that runs already keeps its store: this one is refused before clearing anything.
-    std::unique_ptr<StoreLock> lock = StoreLock::take(path, error);
-    if (!lock)
+    return StoreLock::take(path, error);
+}
+
+std::unique_ptr<ModelContext> makeContainer(
+    Defaults &defaults, const QDateTime &now, std::unique_ptr<StoreLock> lock, QString *error)
+{
+    const QString path = storePath();
+    if (path.isEmpty()) {
+        if (error)
+            *error = folderFailure;
         return nullptr;
+    }
     for (const QString &suffix : {u""_s, u"-shm"_s, u"-wal"_s})
         QFile::remove(path + suffix);
     // Made empty and private first: the store's journal files take the store file's mode.

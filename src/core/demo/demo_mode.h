@@ -9,6 +9,7 @@
 class Defaults;
 class ModelContext;
 class PomodoroTimer;
+class StoreLock;
 
 // The demo run: a throw-away store, refilled with a fixed, lifelike data set dated from the day of
 // the start, so that every screen has something to show. Switched on by the setting "BWDemo".
@@ -43,11 +44,16 @@ QString storePath();
 // file. Gives its path; empty, with the reason in `error`, when it cannot be made.
 QString makeSettingsFile(const QString &userPath, QString *error);
 
+// Takes the lock of the demo store, before anything of a demo run is written: a demo that runs
+// already holds it, and its store, settings and calendars are then left alone. Gives nullptr and
+// the reason in `error` when the folder cannot be made or another demo holds the lock.
+std::unique_ptr<StoreLock> lockStore(QString *error);
+
 // Deletes the old demo store with its "-shm" and "-wal" companions (missing files are fine), opens a
-// new one and fills it with insertDemoData around `now`. Gives nullptr and the reason in `error`
-// when the folder cannot be made or the store cannot be opened, also when a demo that runs already
-// holds its store (which is then left alone).
-std::unique_ptr<ModelContext> makeContainer(Defaults &defaults, const QDateTime &now, QString *error);
+// new one held by `lock` (from lockStore) and fills it with insertDemoData around `now`. Gives
+// nullptr and the reason in `error` when the store cannot be opened.
+std::unique_ptr<ModelContext> makeContainer(
+    Defaults &defaults, const QDateTime &now, std::unique_ptr<StoreLock> lock, QString *error);
 
 // Inserts the demo data set (3 projects, 10 tasks, 7 notes, or 8 with "BWPdfNote", 2 focus sessions,
 // the diet profile, 5 weight and 2 meal logs) and saves; a failed save is left to the next one.

@@ -126,6 +126,15 @@ int textWidth(const QFont &font, const QString &text)
     return width;
 }
 
+QString leadingParts(const QFont &font, const QString &text, const QString &separator, int width)
+{
+    const QStringList parts = text.split(separator);
+    qsizetype shown = 1;
+    while (shown < parts.size() && textWidth(font, parts.mid(0, shown + 1).join(separator)) <= width)
+        ++shown;
+    return parts.mid(0, shown).join(separator);
+}
+
 int lineHeight(const QFont &font)
 {
     // Rows ask for it at every layout, a list of many rows as many times: each font is measured once.

@@ -19,6 +19,10 @@ QFont mono(double designSize, QFont::Weight weight = QFont::Normal);
 // measured with these is never cut when drawn).
 int textWidth(const QFont &font, const QString &text);
 int lineHeight(const QFont &font);
+// The parts of `text` between its `separator`s, as many from the start as fit `width` in `font`,
+// joined again: a line that leaves out whole parts at its end rather than cut one. The first part
+// is always kept, even where it is wider.
+QString leadingParts(const QFont &font, const QString &text, const QString &separator, int width);
 
 // Draws `text` on one line in the painter's font, from the left edge of `box` and centred in its
 // height, elided at its right edge where it is wider. The line is laid out once for its font and

@@ -74,12 +74,20 @@ void SidewaysScroll::setSurface(QColor Theme::*surface)
 
 void SidewaysScroll::reveal(QWidget *control)
 {
+    reveal(control, control->rect());
+}
+
+void SidewaysScroll::reveal(QWidget *control, const QRect &part)
+{
     // A control just added is not laid out yet, nor the strip widened for it.
     if (QLayout *layout = widget() ? widget()->layout() : nullptr)
         layout->activate();
     QEvent relayout(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(this, &relayout);
-    ensureWidgetVisible(control, fadeWidth, 0);
+    if (!widget() || !widget()->isAncestorOf(control))
+        return;
+    const QPoint centre = control->mapTo(widget(), part.center());
+    ensureVisible(centre.x(), centre.y(), part.width() / 2 + fadeWidth, part.height() / 2);
 }
 
 bool SidewaysScroll::fadesLeft() const

@@ -25,6 +25,8 @@ public:
     // Scrolls the least that shows `control` (a control of the strip, also one just added) wholly,
     // clear of the fades.
     void reveal(QWidget *control);
+    // The same for `part` of `control`, in its coordinates (one item of a control that draws many).
+    void reveal(QWidget *control, const QRect &part);
 
     // Whether an edge fades now: there is more of the strip beyond it.
     bool fadesLeft() const;

@@ -149,9 +149,15 @@ QWidget *SettingsScreen::makeSidebar()
     }
     column->addStretch(1);
     auto *version = new ToneLabel(DesignFont::mono(10), ToneLabel::Tone::muted, sidebar);
-    version->setText(versionLine());
-    version->setWordWrap(true);
     version->setContentsMargins(10, 10, 10, 10);
+    // One line: the platforms that do not fit the column are left out from the end, and the whole
+    // line is the tooltip.
+    const QMargins padding = column->contentsMargins() + version->contentsMargins();
+    const QString line = versionLine();
+    version->setText(DesignFont::leadingParts(
+        version->font(), line, u" / "_s, sidebarWidth - padding.left() - padding.right()));
+    if (version->text() != line)
+        version->setToolTip(line);
     column->addWidget(version);
     return sidebar;
 }

@@ -12,6 +12,7 @@
 #include "platform/api/day_watch.h"
 #include "ui/design/clear_scroll.h"
 #include "ui/design/design_font.h"
+#include "ui/design/focus_ring.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_scope.h"
 #include "ui/design/mono_border.h"
@@ -24,6 +25,7 @@
 #include "ui/state/app_state.h"
 #include "ui/state/shortcuts.h"
 #include "ui/study/study_panel.h"
+#include "ui/tasks/filter_chip_strip.h"
 #include "ui/tasks/project_menu.h"
 #include "ui/tasks/quick_add_row.h"
 #include "ui/tasks/task_context_menu.h"
@@ -31,6 +33,7 @@
 #include "ui/tasks/task_list_view.h"
 #include "ui/tasks/task_sidebar_model.h"
 
+#include <QAbstractButton>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -53,11 +56,6 @@ constexpr int chipInsetY = 6;
 constexpr qreal chipRadius = 5;
 constexpr int emptyTop = 60;
 constexpr int listMinimumHeight = 160;
-
-QFont chipFont(bool selected)
-{
-    return DesignFont::body(12, selected ? QFont::Medium : QFont::Normal);
-}
 
 QLabel *plainLabel(const QFont &font, QPalette::ColorRole role = QPalette::WindowText)
 {
@@ -93,51 +91,31 @@ protected:
     }
 };
 
+// "+ 프로젝트" at the end of the chip row: a chip that adds, its label muted.
+class AddChip : public QAbstractButton
+{
+public:
+    explicit AddChip(const QString &label)
+    {
+        setText(label);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setFocusPolicy(Qt::TabFocus);
+    }
+
+    QSize sizeHint() const override { return FilterChipStrip::chipSize(text()); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const Theme theme = ThemeScope::of(this);
+        FilterChipStrip::paintChip(p, rect(), text(), false, true, theme);
+        if (FocusRing::shown(this))
+            FocusRing::paint(p, rect(), chipRadius, theme);
+    }
+};
+
 } // namespace
-
-FilterChip::FilterChip(QWidget *parent)
-    : QAbstractButton(parent)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setFocusPolicy(Qt::TabFocus);
-}
-
-void FilterChip::set(const QString &label, const TaskFilter &filter, bool selected)
-{
-    if (label == text() && filter == m_filter && selected == m_selected)
-        return;
-    setText(label);
-    m_filter = filter;
-    m_selected = selected;
-    updateGeometry();
-    update();
-}
-
-void FilterChip::setMuted(bool muted)
-{
-    m_muted = muted;
-    update();
-}
-
-QSize FilterChip::sizeHint() const
-{
-    const QFont f = chipFont(true);
-    return {DesignFont::textWidth(f, text()) + 2 * chipInsetX, DesignFont::lineHeight(f) + 2 * chipInsetY};
-}
-
-void FilterChip::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const Theme theme = ThemeScope::of(this);
-    if (m_selected)
-        Squircle::fill(p, rect(), chipRadius, theme.text);
-    else
-        Squircle::strokeInside(p, rect(), chipRadius, theme.line);
-    p.setFont(chipFont(m_selected));
-    p.setPen(m_selected ? theme.bg : m_muted ? theme.muted : theme.text);
-    p.drawText(rect(), Qt::AlignCenter, QString(text()).replace(u'\n', u' '));
-}
 
 TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel *sidebar,
     RecordList<TaskItem> *projects, QWidget *parent)
@@ -149,8 +127,8 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
           &environment.lists->taskList, environment.context, *environment.reminders, *environment.day, this))
     , m_chipRow(new QWidget(this))
     , m_chipScroll(new SidewaysScroll(m_chipRow))
-    , m_chips(nullptr)
-    , m_addChip(new FilterChip)
+    , m_chipStrip(new FilterChipStrip)
+    , m_addChip(new AddChip(u"+ 프로젝트"_s))
     , m_chipField(new QLineEdit)
     , m_title(plainLabel(DesignFont::body(15, QFont::DemiBold)))
     , m_date(plainLabel(DesignFont::body(13), QPalette::PlaceholderText))
@@ -177,11 +155,9 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
 {
     // The chip row: smart lists, projects and the add-project control, scrolling sideways.
     auto *chips = new QWidget;
-    m_chips = new QHBoxLayout(chips);
-    m_chips->setContentsMargins(16, 8, 16, 8);
-    m_chips->setSpacing(6);
-    m_addChip->set(u"+ 프로젝트"_s, {}, false);
-    m_addChip->setMuted(true);
+    auto *chipLine = new QHBoxLayout(chips);
+    chipLine->setContentsMargins(16, 8, 16, 8);
+    chipLine->setSpacing(FilterChipStrip::spacing);
     m_chipField->setPlaceholderText(u"프로젝트 이름"_s);
     MonoFieldStyle::plain(m_chipField, DesignFont::body(12));
     m_chipField->setTextMargins(chipInsetX - 2, chipInsetY - 1, chipInsetX - 2, chipInsetY - 1);
@@ -189,9 +165,10 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     m_chipField->setFixedWidth(140);
     m_chipField->installEventFilter(this);
     m_chipField->hide();
-    m_chips->addWidget(m_addChip);
-    m_chips->addWidget(m_chipField);
-    m_chips->addStretch(1);
+    chipLine->addWidget(m_chipStrip);
+    chipLine->addWidget(m_addChip);
+    chipLine->addWidget(m_chipField);
+    chipLine->addStretch(1);
     m_chipScroll->setStrip(chips);
     auto *chipColumn = new QVBoxLayout(m_chipRow);
     chipColumn->setContentsMargins(0, 0, 0, 0);
@@ -267,6 +244,10 @@ TaskListPane::TaskListPane(const ShellEnvironment &environment, TaskSidebarModel
     });
     connect(m_view, &TaskListView::menuRequested, this, &TaskListPane::openMenu);
     connect(m_sidebar, &TaskSidebarModel::itemsChanged, this, &TaskListPane::refreshChips);
+    connect(m_chipStrip, &FilterChipStrip::chosen, state, &AppState::setTaskFilter);
+    connect(m_chipStrip, &FilterChipStrip::menuRequested, this, &TaskListPane::openChipMenu);
+    connect(m_chipStrip, &FilterChipStrip::currentMoved, this,
+        [this](const QRect &chip) { m_chipScroll->reveal(m_chipStrip, chip); });
     connect(m_addChip, &QAbstractButton::clicked, this, [this] {
         m_addChip->hide();
         m_chipField->show();
@@ -413,40 +394,27 @@ void TaskListPane::refreshChips()
 {
     // A row meant to show is filled also while its screen is not on screen yet (a tab being built
     // or kept while another is shown), so it comes back with its chips.
-    if (m_chipRow->isHidden() && m_chipPool.isEmpty())
+    if (m_chipRow->isHidden() && m_chipStrip->chips().count() == 0)
         return;
-    const QList<TaskSidebarModel::Item> items = m_sidebar->items();
-    while (m_chipPool.size() < items.size()) {
-        auto *chip = new FilterChip;
-        chip->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(chip, &QAbstractButton::clicked, this,
-            [this, chip] { m_env.appState->setTaskFilter(chip->filter()); });
-        connect(chip, &QWidget::customContextMenuRequested, this, [this, chip](const QPoint &pos) {
-            const TaskFilter filter = chip->filter();
-            for (int row = 0; filter.kind == TaskFilter::Kind::project && row < m_projects->size(); ++row) {
-                if (m_projects->at(row)->uid() != filter.projectID)
-                    continue;
-                auto *menu = new ProjectMenu(m_projects->at(row), m_env, this);
-                menu->setAttribute(Qt::WA_DeleteOnClose);
-                menu->popup(chip->mapToGlobal(pos));
-            }
-        });
-        m_chips->insertWidget(int(m_chipPool.size()), chip);
-        m_chipPool.append(chip);
-    }
     const TaskFilter shown = m_env.appState->taskFilter();
-    for (qsizetype i = 0; i < m_chipPool.size(); ++i) {
-        FilterChip *chip = m_chipPool[i];
-        chip->setVisible(i < items.size());
-        if (i < items.size())
-            chip->set(items[i].label, items[i].filter, items[i].filter == shown);
-    }
+    m_chipStrip->setItems(m_sidebar->smartItems(), m_sidebar->projectItems());
+    m_chipStrip->setShown(shown);
     // The row scrolls to the chip of a newly shown list, such as a project just made at its end.
-    for (qsizetype i = 0; i < items.size() && m_revealedChip != shown; ++i) {
-        if (items[i].filter == shown) {
-            m_chipScroll->reveal(m_chipPool[i]);
-            m_revealedChip = shown;
-        }
+    if (const int chip = m_chipStrip->shownIndex(); chip >= 0 && m_revealedChip != shown) {
+        m_chipScroll->reveal(m_chipStrip, m_chipStrip->chipRect(chip));
+        m_revealedChip = shown;
+    }
+}
+
+void TaskListPane::openChipMenu(const TaskFilter &filter, const QPoint &globalPos)
+{
+    for (int row = 0; row < m_projects->size(); ++row) {
+        if (m_projects->at(row)->uid() != filter.projectID)
+            continue;
+        auto *menu = new ProjectMenu(m_projects->at(row), m_env, this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(globalPos);
+        return;
     }
 }
 
@@ -511,16 +479,6 @@ QString TaskListPane::dateText() const
 QString TaskListPane::countsText() const
 {
     return m_counts->text();
-}
-
-QList<FilterChip *> TaskListPane::chips() const
-{
-    QList<FilterChip *> shown;
-    for (FilterChip *chip : m_chipPool) {
-        if (!chip->isHidden())
-            shown.append(chip);
-    }
-    return shown;
 }
 
 void TaskListPane::paintEvent(QPaintEvent *)

@@ -4,16 +4,16 @@
 #include "core/tasks/task_filter.h"
 #include "ui/state/shell_environment.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
 #include <optional>
 
+class FilterChipStrip;
 class MonoEmptyState;
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
-class QHBoxLayout;
 class QMenu;
 class QScrollArea;
 class SidewaysScroll;
@@ -25,32 +25,6 @@ class TaskItem;
 class TaskListModel;
 class TaskListView;
 class TaskSidebarModel;
-
-// A filter chip of the narrow layout's chip row: `text` on a `text` plate while its list is shown,
-// outlined otherwise.
-class FilterChip : public QAbstractButton
-{
-    Q_OBJECT
-
-public:
-    explicit FilterChip(QWidget *parent = nullptr);
-
-    TaskFilter filter() const { return m_filter; }
-    void set(const QString &label, const TaskFilter &filter, bool selected);
-    bool isSelected() const { return m_selected; }
-    // The label in `muted`, as on a chip that adds something.
-    void setMuted(bool muted);
-
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    TaskFilter m_filter;
-    bool m_selected = false;
-    bool m_muted = false;
-};
 
 // The middle column of the tasks tab: in the narrow layout a row of filter chips, the header with
 // the list's title, the open and done counts and the sort menu, the quick-add line (not in the
@@ -91,9 +65,10 @@ public:
     ProjectNotesSection *projectNotes() const { return m_projectNotes; }
     // Study panel, notes, quick-add line and list, scrolling together in a window too short for them.
     QScrollArea *body() const { return m_body; }
-    QList<FilterChip *> chips() const;
+    // The chips of the smart lists and projects, in the chip row.
+    FilterChipStrip *chipStrip() const { return m_chipStrip; }
     QLineEdit *chipProjectField() const { return m_chipField; }
-    FilterChip *addProjectChip() const { return m_addChip; }
+    QAbstractButton *addProjectChip() const { return m_addChip; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -110,6 +85,7 @@ private:
     // The project whose list is shown; null for a smart list or a project that is gone.
     TaskItem *projectShown() const;
     void refreshChips();
+    void openChipMenu(const TaskFilter &filter, const QPoint &globalPos);
     void refreshEmptyState();
     void placeEmptyState();
     void scheduleCounts();
@@ -122,10 +98,9 @@ private:
     TaskListModel *m_model;
     QWidget *m_chipRow;
     SidewaysScroll *m_chipScroll;
-    QHBoxLayout *m_chips;
-    QList<FilterChip *> m_chipPool;
+    FilterChipStrip *m_chipStrip;
     std::optional<TaskFilter> m_revealedChip; // the filter whose chip the row last scrolled to
-    FilterChip *m_addChip;
+    QAbstractButton *m_addChip;
     QLineEdit *m_chipField;
     QLabel *m_title;
     QLabel *m_date;

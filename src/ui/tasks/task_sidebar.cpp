@@ -16,7 +16,6 @@
 #include "ui/tasks/project_menu.h"
 
 #include <QBoxLayout>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -300,17 +299,9 @@ TaskSidebar::TaskSidebar(const ShellEnvironment &environment, TaskSidebarModel *
     m_hint->setContentsMargins(18, 12, 18, 12);
     // One line: the desktop's key names are longer than symbols, so the shortcuts that do not fit
     // the column are left out from the end (the settings' shortcut list shows them all).
-    const QFontMetrics metrics(m_hint->font());
     const QMargins padding = m_hint->contentsMargins();
-    const int room = columnWidth - padding.left() - padding.right();
-    QStringList shown;
-    for (const QString &part : hint().split(separator())) {
-        if (!shown.isEmpty()
-            && metrics.horizontalAdvance((shown + QStringList{part}).join(separator())) > room)
-            break;
-        shown.append(part);
-    }
-    m_hint->setText(shown.join(separator()));
+    m_hint->setText(DesignFont::leadingParts(
+        m_hint->font(), hint(), separator(), columnWidth - padding.left() - padding.right()));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
