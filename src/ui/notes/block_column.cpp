@@ -211,11 +211,26 @@ int BlockColumn::knownHeight(qsizetype at, int width)
 bool BlockColumn::measure(qsizetype at, int width, int known)
 {
     Entry &entry = m_entries[at];
+    Host &host = m_hosts[hostAt(at)];
     if (!entry.widget) {
-        const View view = m_makeAt(at, m_hosts[hostAt(at)].widget);
+        const View view = m_makeAt(at, host.widget);
         entry.widget = view.widget;
         entry.sizeFixed = view.sizeFixed;
         ++m_made;
+    }
+    // A view that changes in place (a table) knows its height only once it is laid out at the
+    // width: it is shown where it is, and the layout requests of its parts, which would come from
+    // the event loop, are run now.
+    if (!entry.sizeFixed && !entry.placed) {
+        if (!host.placed) {
+            host.placed = true;
+            host.widget->show();
+        }
+        entry.widget->setGeometry(0, entry.widget->y(), width, std::max(entry.widget->height(), 1));
+        entry.placed = true;
+        entry.widget->show();
+        for (QWidget *part : entry.widget->findChildren<QWidget *>())
+            QCoreApplication::sendPostedEvents(part, QEvent::LayoutRequest);
     }
     const bool measured = std::any_of(entry.heights.cbegin(), entry.heights.cend(),
         [width](const QSize &measure) { return measure.width() == width; });
