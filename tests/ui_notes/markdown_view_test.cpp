@@ -509,6 +509,24 @@ TEST_F(LongPreviewTest, OpensWithTheBlocksNearTheScreenOnly)
     EXPECT_LT(m_view->findChildren<PreviewText *>().size(), paragraphs / 10);
 }
 
+TEST_F(LongPreviewTest, ATallTableStandsAloneOnTheScreen)
+{
+    // Tables of sixty rows, each taller than the screen: the first one fills it.
+    QStringList lines;
+    for (int table = 0; table < 10; ++table) {
+        lines << u"## 표 %1"_s.arg(table) << u"| 이름 | 값 |"_s << u"| --- | --- |"_s;
+        for (int row = 0; row < 60; ++row)
+            lines << u"| 항목 %1 | %2 |"_s.arg(row).arg(row * 7);
+        lines << QString();
+    }
+    m_note.setContent(lines.join(u'\n'));
+    m_view->refresh();
+    settle();
+    const QList<TableGridView *> grids = m_view->findChildren<TableGridView *>();
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_GT(grids[0]->height(), m_scroll.viewport()->height());
+}
+
 TEST_F(LongPreviewTest, ScrollingShowsTheBlocksThereAtOnce)
 {
     // Each way the user scrolls shows the right blocks before anything else runs.
