@@ -410,6 +410,8 @@ TEST_F(MarkdownViewTest, ALongNoteWrittenAnewKeepsItsViewsShownOnTheWay)
     EXPECT_LT(top(5), top(10));
 }
 
+namespace {
+
 // A long note in a scroll area, as the notes screen shows it: paragraphs of one to nine lines,
 // numbered so that each tells where it stands.
 class LongPreviewTest : public ::testing::Test
@@ -498,6 +500,8 @@ protected:
         return nullptr;
     }
 };
+
+} // namespace
 
 TEST_F(LongPreviewTest, OpensWithTheBlocksNearTheScreenOnly)
 {

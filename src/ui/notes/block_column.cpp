@@ -127,7 +127,6 @@ void BlockColumn::add(qsizetype at, qsizetype count, const Make *make)
         const View view = (*make)(hosts[std::min(i / hostSize, hosts.size() - 1)]);
         m_entries[at + i].widget = view.widget;
         m_entries[at + i].sizeFixed = view.sizeFixed;
-        ++m_made;
     }
     m_changed = true;
 }
@@ -216,7 +215,6 @@ bool BlockColumn::measure(qsizetype at, int width, int known)
         const View view = m_makeAt(at, host.widget);
         entry.widget = view.widget;
         entry.sizeFixed = view.sizeFixed;
-        ++m_made;
     }
     // A view that changes in place (a table) knows its height only once it is laid out at the
     // width: it is shown where it is, and the layout requests of its parts, which would come from

@@ -80,9 +80,8 @@ public:
     int place(int width, int top, int bottom);
     // How far down the shown area must move after the last placing (0 when it stays).
     int shift() const { return m_shift; }
-    // How many times a view was measured and made (for measurements).
+    // How many times a view was measured (for measurements).
     qsizetype measured() const { return m_measured; }
-    qsizetype made() const { return m_made; }
 
 private:
     // A width and the height measured at it; up to two are kept, for a viewport with and without
@@ -125,8 +124,8 @@ private:
     void drop(qsizetype at, qsizetype count, bool deleteViews);
     // Host `host` ends before entry `at`: the views from there go to a new host after it.
     void split(qsizetype host, qsizetype at);
-    // Sets the views of `host` where `tops` puts them, making and showing those from `from` to
-    // `to` (column coordinates); the host's height.
+    // Sets the views of `host` where `tops` puts them, showing those from `from` to `to` (column
+    // coordinates); the host's height.
     int placeIn(Host &host, const QList<int> &tops, int from, int to);
 
     QWidget *m_owner;
@@ -146,5 +145,4 @@ private:
     int m_readyBottom = 0;
     int m_shift = 0;
     qsizetype m_measured = 0;
-    qsizetype m_made = 0;
 };

@@ -575,8 +575,8 @@ void MarkdownView::rebuild()
         grid->setParent(this);
     for (qsizetype i = change.at; i < change.at + change.added; ++i)
         tablesMoved = tablesMoved || blocks[i].kind == Kind::table;
-    // The views come as they come near the screen; those that do now show the blocks in the views
-    // taken out.
+    // Views are made as their blocks come near the screen; those made now show their blocks in the
+    // views taken out.
     m_column.insert(change.at, change.added);
     m_shownCount = blocks.size();
     rebuildTail();
