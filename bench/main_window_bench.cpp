@@ -937,6 +937,9 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     bool opened = other != nullptr;
     bool split = true;
     bool bareStyled = true;
+    qsizetype blocks = 0;
+    qint64 blocksMade = 0;
+    qint64 blocksMeasured = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         if (!opened)
@@ -959,8 +962,15 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
             && pane->editor()->text() == text;
         if (!opened)
             break;
+        const qsizetype made = pane->preview() ? pane->preview()->blocksMade() : 0;
+        const qsizetype measured = pane->preview() ? pane->preview()->blocksMeasured() : 0;
         splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
         split = split && pane->preview() && pane->preview()->isVisible();
+        if (split) {
+            blocks = pane->preview()->blocks().size();
+            blocksMade += pane->preview()->blocksMade() - made;
+            blocksMeasured += pane->preview()->blocksMeasured() - measured;
+        }
         planner.timed([&] { pane->chooseMode(EditorMode::edit); });
         const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
         bareMs += std::chrono::duration<double, std::milli>(bare.time).count();
@@ -972,6 +982,9 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     state.counters["open_ms"] = openMs / perRound;
     state.counters["split_ms"] = splitMs / perRound;
     state.counters["bare_ms"] = bareMs / perRound;
+    state.counters["preview_blocks"] = double(blocks);
+    state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perRound;
+    state.counters["preview_blocks_measured_per_split"] = double(blocksMeasured) / perRound;
     goals.did("the note opened in EDIT in the notes tab", opened);
     goals.did("SPLIT showed the preview", split);
     goals.did("the plain edit styled every line of the note", bareStyled);

@@ -252,6 +252,8 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     qint64 blocksMeasured = 0;
     qint64 previewLayouts = 0;
     qsizetype previewBlocks = 0;
+    qint64 splitStrokes = 0;
+    bool followed = true;
     BenchGoals goals(state);
     for (auto _ : state) {
         {
@@ -280,6 +282,10 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
             blocksMeasured += preview->blocksMeasured() - measured;
             previewLayouts += split.previewLayouts.count - layouts;
             previewBlocks = preview->blocks().size();
+            splitStrokes += strokesPerPane;
+            // The keystrokes land far below the screen, where the preview makes no view: it reads
+            // them, and shows the note as typed once scrolled there.
+            followed = followed && preview->blocks() == PreviewBlocks::read(preview->note()->content());
         }
         strokes += 2 * strokesPerPane;
     }
@@ -295,7 +301,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["preview_lines_read_per_keystroke"] = double(linesRead) / double(strokes);
     state.counters["preview_blocks_measured_per_keystroke"] = double(blocksMeasured) / double(strokes);
     state.counters["preview_layouts_per_keystroke"] = double(previewLayouts) / double(strokes);
-    goals.did("the preview followed every keystroke", blocksMade >= strokes);
+    goals.did("the preview followed every keystroke", followed && linesRead >= splitStrokes);
     goals.atMost("side_over_closed", milliseconds(sideTime) / milliseconds(editTime), 1.5);
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
 }
@@ -495,6 +501,9 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     Steady::duration splitTime{};
     qint64 opens = 0;
     bool tablesShown = true;
+    qint64 blocks = 0;
+    qint64 blocksMade = 0;
+    qint64 blocksMeasured = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         for (const EditorMode mode : {EditorMode::edit, EditorMode::split}) {
@@ -502,12 +511,20 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
             const auto start = Steady::now();
             Pane pane(shell, note, mode, false);
             (mode == EditorMode::edit ? editTime : splitTime) += Steady::now() - start;
-            if (mode == EditorMode::split)
-                tablesShown = tablesShown && pane.pane->preview()->blocks().size() > 1;
+            if (mode == EditorMode::split) {
+                const MarkdownView *preview = pane.pane->preview();
+                tablesShown = tablesShown && preview->blocks().size() > 1;
+                blocks += preview->blocks().size();
+                blocksMade += preview->blocksMade();
+                blocksMeasured += preview->blocksMeasured();
+            }
         }
         ++opens;
     }
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
+    state.counters["preview_blocks"] = double(blocks) / double(opens);
+    state.counters["preview_blocks_made"] = double(blocksMade) / double(opens);
+    state.counters["preview_blocks_measured"] = double(blocksMeasured) / double(opens);
     state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
     state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
     goals.did("the preview showed the note's tables", tablesShown);

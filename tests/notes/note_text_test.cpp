@@ -117,11 +117,18 @@ TEST(NoteText, ChecklistItems)
         {u"+ [ ] a"_s, std::nullopt},
         {u"- [] a"_s, std::nullopt},
         {u"1. [ ] a"_s, std::nullopt},
+        {u"\t* [x] a"_s, ChecklistItem{0, true, u"a"_s}},
+        {u"\u3000- [ ] 전각 공백 뒤"_s, ChecklistItem{0, false, u"전각 공백 뒤"_s}},
+        {u"\v- [ ] a"_s, ChecklistItem{0, false, u"a"_s}},
+        {u"x - [ ] a"_s, std::nullopt},
+        {u"   "_s, std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         const QList<ChecklistItem> found = NoteText::checklist(c.line);
         EXPECT_EQ(found.isEmpty() ? std::nullopt : std::optional(found.first()), c.item);
+        // The line reader the notes screen counts items with says the same.
+        EXPECT_EQ(NoteText::isChecklistLine(c.line), c.item.has_value());
     }
 }
 

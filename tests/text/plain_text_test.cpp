@@ -105,6 +105,10 @@ TEST(PlainText, CountsWhatTheReaderSeesAndKnowsNumbers)
     EXPECT_EQ(PlainText::characterCount(u"회의가"_s), 3);
     EXPECT_EQ(PlainText::characterCount(u"\u1112\u1161\u11ab"_s), 1);
     EXPECT_EQ(PlainText::characterCount(u"👍🏽!"_s), 2);
+    // Letters with the marks and jamo that join them, among plain ones.
+    EXPECT_EQ(PlainText::characterCount(u"e\u0301 가\u11a8 a"_s), 5);
+    EXPECT_EQ(PlainText::characterCount(u"줄\r\n끝"_s), 3);
+    EXPECT_EQ(PlainText::characterCount(u"- [ ] 회의 *준비* #업무"_s), 17);
     EXPECT_TRUE(PlainText::isAllNumbers(u"٣٤Ⅻ½"_s));
     EXPECT_FALSE(PlainText::isAllNumbers(u"2025년"_s));
 }

@@ -17,11 +17,14 @@
 #include <QDir>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
@@ -330,6 +333,8 @@ TEST_F(MarkdownViewTest, ANoteWrittenAnewShowsItsLinesInTheViewsOfTheLinesBefore
     fresh.setFonts(NoteFontSettings{});
     Note level2(u"회의"_s, u"## 회의"_s);
     fresh.setNote(&level2);
+    fresh.resize(600, 100);
+    fresh.show();
     const QList<PreviewText *> freshTexts = fresh.findChildren<PreviewText *>();
     ASSERT_EQ(freshTexts.size(), 1);
     EXPECT_EQ(heading->font(), freshTexts[0]->font());
@@ -369,10 +374,14 @@ TEST_F(MarkdownViewTest, ALongNoteWrittenAnewKeepsItsViewsShownOnTheWay)
     HideCounter counter;
     QList<QPointer<PreviewText>> before;
     for (PreviewText *text : texts()) {
+        if (!text->isVisible())
+            continue;
         text->installEventFilter(&counter);
         before.append(text);
     }
-    ASSERT_EQ(before.size(), lines.size());
+    // The items on and near the page are made, not every item of the note.
+    ASSERT_GT(before.size(), 10);
+    EXPECT_LT(texts().size(), lines.size() / 4);
 
     for (QString &line : lines)
         line += u" 고침"_s;
@@ -385,15 +394,192 @@ TEST_F(MarkdownViewTest, ALongNoteWrittenAnewKeepsItsViewsShownOnTheWay)
         EXPECT_TRUE(text->isVisible());
     }
     // Each item shows its new line where the line stands, one below the other.
-    for (const int i : {0, 199, 399}) {
+    for (const int i : {0, 5, 10}) {
         QWidget *shown = textShowing(u"항목 %1 고침"_s.arg(i));
         ASSERT_NE(shown, nullptr) << i;
         EXPECT_EQ(qobject_cast<PreviewText *>(shown)->plainText(), u"항목 %1 고침"_s.arg(i));
     }
     const auto top
         = [this](int i) { return textShowing(u"항목 %1 고침"_s.arg(i))->mapTo(m_view, QPoint()).y(); };
-    EXPECT_LT(top(0), top(199));
-    EXPECT_LT(top(199), top(399));
+    EXPECT_LT(top(0), top(5));
+    EXPECT_LT(top(5), top(10));
+}
+
+namespace {
+
+// A long note in a scroll area, as the notes screen shows it: paragraphs of one to nine lines,
+// numbered so that each tells where it stands.
+class LongPreviewTest : public ::testing::Test
+{
+protected:
+    static constexpr int paragraphs = 600;
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 11), QTime(18, 22))};
+    QScrollArea m_scroll;
+    QWidget *m_page = new QWidget;
+    MarkdownView *m_view = new MarkdownView(m_clock, m_page);
+    Note m_note{u"긴 노트"_s, longText()};
+
+    static QString longText()
+    {
+        QStringList lines;
+        for (int i = 0; i < paragraphs; ++i)
+            lines << u"문단 %1 "_s.arg(i)
+                    + u"여러 줄로 접히는 긴 본문의 한 조각 "_s.repeated(1 + (i * 7) % 24);
+        return lines.join(u'\n');
+    }
+
+    void SetUp() override
+    {
+        auto *column = new QVBoxLayout(m_page);
+        column->setContentsMargins(32, 0, 32, 40);
+        column->addWidget(m_view);
+        column->addStretch(1);
+        m_scroll.setWidgetResizable(true);
+        m_scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_scroll.setWidget(m_page);
+        ThemeScope::set(&m_scroll, Theme::standard());
+        m_view->setFonts(NoteFontSettings{});
+        m_view->setNote(&m_note);
+        m_scroll.resize(700, 500);
+        m_scroll.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_scroll));
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+
+    QScrollBar *bar() const { return m_scroll.verticalScrollBar(); }
+
+    // The paragraphs shown in the viewport, by number, from the top down, with their tops there.
+    QList<std::pair<int, int>> inSight() const
+    {
+        QList<std::pair<int, int>> shown;
+        const QRect viewport = m_scroll.viewport()->rect();
+        for (PreviewText *text : m_view->findChildren<PreviewText *>()) {
+            const QRect frame(text->mapTo(m_scroll.viewport(), QPoint()), text->size());
+            if (text->isVisible() && frame.intersects(viewport))
+                shown.append({text->plainText().section(u' ', 1, 1).toInt(), frame.top()});
+        }
+        std::sort(
+            shown.begin(), shown.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+        return shown;
+    }
+
+    // The viewport is covered from top to bottom by paragraphs in order, each one ending where
+    // the next begins, as tall as it measures.
+    void expectCovered() const
+    {
+        const QList<std::pair<int, int>> shown = inSight();
+        ASSERT_FALSE(shown.isEmpty());
+        const int spacing = int(std::lround(m_view->blockSpacing()));
+        EXPECT_LE(shown.first().second, spacing);
+        for (qsizetype i = 1; i < shown.size(); ++i) {
+            EXPECT_EQ(shown[i].first, shown[i - 1].first + 1) << i;
+            const PreviewText *above = textOf(shown[i - 1].first);
+            ASSERT_NE(above, nullptr);
+            EXPECT_EQ(above->height(), above->heightForWidth(above->width()));
+            EXPECT_EQ(shown[i].second, shown[i - 1].second + above->height() + spacing) << i;
+        }
+    }
+
+    PreviewText *textOf(int paragraph) const
+    {
+        for (PreviewText *text : m_view->findChildren<PreviewText *>()) {
+            if (text->isVisible() && text->plainText().startsWith(u"문단 %1 "_s.arg(paragraph)))
+                return text;
+        }
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(LongPreviewTest, OpensWithTheBlocksNearTheScreenOnly)
+{
+    expectCovered();
+    EXPECT_EQ(inSight().first().first, 0);
+    // A screen and another one below it; the rest of the note waits.
+    EXPECT_LT(m_view->blocksMade(), paragraphs / 10);
+    EXPECT_LT(m_view->blocksMeasured(), paragraphs / 10);
+    EXPECT_LT(m_view->findChildren<PreviewText *>().size(), paragraphs / 10);
+}
+
+TEST_F(LongPreviewTest, ATallTableStandsAloneOnTheScreen)
+{
+    // Tables of sixty rows, each taller than the screen: the first one fills it.
+    QStringList lines;
+    for (int table = 0; table < 10; ++table) {
+        lines << u"## 표 %1"_s.arg(table) << u"| 이름 | 값 |"_s << u"| --- | --- |"_s;
+        for (int row = 0; row < 60; ++row)
+            lines << u"| 항목 %1 | %2 |"_s.arg(row).arg(row * 7);
+        lines << QString();
+    }
+    m_note.setContent(lines.join(u'\n'));
+    m_view->refresh();
+    settle();
+    const QList<TableGridView *> grids = m_view->findChildren<TableGridView *>();
+    ASSERT_EQ(grids.size(), 1);
+    EXPECT_GT(grids[0]->height(), m_scroll.viewport()->height());
+}
+
+TEST_F(LongPreviewTest, ScrollingShowsTheBlocksThereAtOnce)
+{
+    // Each way the user scrolls shows the right blocks before anything else runs.
+    QTest::keyClick(&m_scroll, Qt::Key_PageDown);
+    expectCovered();
+    bar()->setValue(bar()->maximum() / 2);
+    expectCovered();
+    const int middle = inSight().first().first;
+    EXPECT_GT(middle, paragraphs / 4);
+    EXPECT_LT(middle, 3 * paragraphs / 4);
+    // The wheel, one notch up.
+    QWheelEvent wheel(QPointF(100, 100), m_scroll.mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, 120),
+        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(m_scroll.viewport(), &wheel);
+    expectCovered();
+    settle();
+    expectCovered();
+}
+
+TEST_F(LongPreviewTest, TheEndShowsTheLastBlockWhereItsHeightPutsIt)
+{
+    // As Ctrl+End or a drag of the bar to its end does, before the blocks there were measured.
+    bar()->setValue(bar()->maximum());
+    expectCovered();
+    ASSERT_EQ(inSight().last().first, paragraphs - 1);
+    PreviewText *last = textOf(paragraphs - 1);
+    // The column ends with it, and the viewport with the page's margin below it.
+    EXPECT_EQ(last->mapTo(m_view, QPoint()).y() + last->height(), m_view->height());
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+    EXPECT_EQ(
+        last->mapTo(m_scroll.viewport(), QPoint()).y() + last->height() + 40, m_scroll.viewport()->height());
+    settle();
+    EXPECT_EQ(inSight().last().first, paragraphs - 1);
+    EXPECT_EQ(bar()->value(), bar()->maximum());
+}
+
+TEST_F(LongPreviewTest, HeightsCorrectedAboveKeepWhatIsShownInPlace)
+{
+    bar()->setValue(bar()->maximum() / 2);
+    settle();
+    // A page up: the block shown first moves down by the page, whatever the blocks measured
+    // above it now turn out to take.
+    for (int step = 0; step < 4; ++step) {
+        SCOPED_TRACE(step);
+        const std::pair<int, int> first = inSight().first();
+        const int page = bar()->pageStep();
+        bar()->setValue(bar()->value() - page);
+        PreviewText *text = textOf(first.first);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->mapTo(m_scroll.viewport(), QPoint()).y(), first.second + page);
+        expectCovered();
+        settle();
+        EXPECT_EQ(text->mapTo(m_scroll.viewport(), QPoint()).y(), first.second + page);
+    }
 }
 
 TEST_F(MarkdownViewTest, ATextShownAgainIsAsTallAsOneMadeForIt)

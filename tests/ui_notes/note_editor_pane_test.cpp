@@ -25,6 +25,7 @@
 #include "ui/notes/note_meta_row.h"
 #include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
+#include "ui/notes/preview_text.h"
 #include "ui/voice/mic_button.h"
 #include "ui/voice/voice_capture_bar.h"
 
@@ -41,6 +42,8 @@
 #include <QMap>
 #include <QMenu>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
@@ -343,6 +346,43 @@ TEST_F(NoteEditorPaneTest, LinkSuggestionsFollowTheQuery)
     pane->suggestions()->rows().first()->click();
     EXPECT_EQ(note->content(), u"[[회의록]]"_s);
     EXPECT_FALSE(pane->suggestions()->isVisible());
+}
+
+TEST_F(NoteEditorPaneTest, CtrlEndAndCtrlHomeTakeThePreviewToTheEndAndTheTop)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << u"문단 %1 본문이 한 줄 이어진다"_s.arg(i);
+    Note *note = add(u"긴 노트"_s, lines.join(u'\n'));
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::view));
+    auto pane = makePane(note);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(pane->preview());
+    QScrollArea *scroll = nullptr;
+    for (QWidget *parent = pane->preview()->parentWidget(); parent && !scroll;
+         parent = parent->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(parent);
+    ASSERT_NE(scroll, nullptr);
+    // The paragraph shown whole in the preview's viewport, if it is.
+    const auto inSight = [&](int i) {
+        for (PreviewText *text : pane->preview()->findChildren<PreviewText *>()) {
+            const QRect frame(text->mapTo(scroll->viewport(), QPoint()), text->size());
+            if (text->isVisible() && text->plainText().startsWith(u"문단 %1 "_s.arg(i)))
+                return scroll->viewport()->rect().contains(frame);
+        }
+        return false;
+    };
+    ASSERT_TRUE(inSight(0));
+    QTest::keyClick(scroll, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(inSight(399));
+    EXPECT_FALSE(inSight(0));
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), scroll->verticalScrollBar()->maximum());
+    QTest::keyClick(scroll, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_TRUE(inSight(0));
+    QTest::keyClick(scroll, Qt::Key_End);
+    EXPECT_TRUE(inSight(399));
 }
 
 TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)

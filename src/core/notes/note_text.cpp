@@ -5,6 +5,7 @@
 #include "core/text/text_pattern.h"
 
 #include <QSet>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -85,6 +86,9 @@ QStringList lineLinks(QStringView line)
 
 std::optional<Heading> lineHeading(QStringView line, qsizetype number)
 {
+    // Most lines are no heading, which the first character tells without the pattern.
+    if (!line.startsWith(u'#'))
+        return std::nullopt;
     if (const auto m = headingPattern().matchWhole(line))
         return Heading{
             int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(line, 2)).toString(), number};
@@ -93,6 +97,11 @@ std::optional<Heading> lineHeading(QStringView line, qsizetype number)
 
 bool isChecklistLine(QStringView line)
 {
+    // The pattern's leading white space is white space to QChar too: a line whose first other
+    // character is no bullet is no item, which is most lines.
+    const auto mark = std::find_if_not(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
+    if (mark == line.cend() || (*mark != u'-' && *mark != u'*'))
+        return false;
     return checklistPattern().matchWhole(line).has_value();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QTextBoundaryFinder>
+#include <algorithm>
 #include <unicode/uchar.h>
 
 namespace PlainText {
@@ -101,6 +102,13 @@ QString composed(const QString &text)
 
 qsizetype characterCount(const QString &text)
 {
+    // Below the combining marks (but for a carriage return, which joins the line feed after it)
+    // and among the Hangul syllables every code unit stands alone: most notes' lines are counted
+    // without the boundary finder.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return (c.unicode() < 0x300 && c != u'\r') || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
+        }))
+        return text.size();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0)

@@ -33,8 +33,10 @@ protected:
 
 } // namespace
 
-BlockColumn::BlockColumn(QWidget *owner)
+BlockColumn::BlockColumn(QWidget *owner, MakeAt makeAt, Guess guess)
     : m_owner(owner)
+    , m_makeAt(std::move(makeAt))
+    , m_guess(std::move(guess))
 { }
 
 void BlockColumn::setMetrics(int spacing, int lineHeight)
@@ -43,7 +45,7 @@ void BlockColumn::setMetrics(int spacing, int lineHeight)
     if (spacing == m_spacing)
         return;
     m_spacing = spacing;
-    markDirty(0, m_entries.size());
+    m_changed = true;
 }
 
 qsizetype BlockColumn::hostAt(qsizetype at) const
@@ -67,25 +69,26 @@ void BlockColumn::split(qsizetype host, qsizetype at)
     from.count = at - from.first;
     for (qsizetype i = moved.first; i < moved.first + moved.count; ++i) {
         // A new parent hides the view: it is shown again when it is placed.
-        m_entries[i].widget->setParent(moved.widget);
+        if (m_entries[i].widget)
+            m_entries[i].widget->setParent(moved.widget);
         m_entries[i].placed = false;
     }
     m_hosts.insert(host + 1, moved);
-    markDirty(moved.first, moved.first + moved.count);
 }
 
 void BlockColumn::insert(qsizetype at, qsizetype count, const Make &make)
 {
     if (count > 0)
-        add(at, count, make);
-    for (const Host &vacant : std::as_const(m_vacant)) {
-        vacant.widget->hide();
-        vacant.widget->deleteLater();
-    }
-    m_vacant.clear();
+        add(at, count, &make);
 }
 
-void BlockColumn::add(qsizetype at, qsizetype count, const Make &make)
+void BlockColumn::insert(qsizetype at, qsizetype count)
+{
+    if (count > 0)
+        add(at, count, nullptr);
+}
+
+void BlockColumn::add(qsizetype at, qsizetype count, const Make *make)
 {
     // Into the host holding `at` while it has room; a longer run gets hosts of its own.
     qsizetype host = hostAt(at);
@@ -120,15 +123,12 @@ void BlockColumn::add(qsizetype at, qsizetype count, const Make &make)
 
     // Room for all at once: the entries after them move once, not once per view.
     m_entries.insert(at, count, Entry());
-    for (qsizetype i = 0; i < count; ++i) {
-        const View view = make(hosts[std::min(i / hostSize, hosts.size() - 1)]);
-        m_entries[at + i] = {view.widget, view.sizeFixed};
+    for (qsizetype i = 0; make && i < count; ++i) {
+        const View view = (*make)(hosts[std::min(i / hostSize, hosts.size() - 1)]);
+        m_entries[at + i].widget = view.widget;
+        m_entries[at + i].sizeFixed = view.sizeFixed;
     }
-    if (m_dirtyFrom > at && m_dirtyFrom != clean)
-        m_dirtyFrom += count;
-    if (m_dirtyTo > at)
-        m_dirtyTo += count;
-    markDirty(at, at + count);
+    m_changed = true;
 }
 
 void BlockColumn::remove(qsizetype at, qsizetype count)
@@ -172,55 +172,83 @@ void BlockColumn::drop(qsizetype at, qsizetype count, bool deleteViews)
             continue;
         }
         for (qsizetype i = from; deleteViews && i < to; ++i) {
-            m_entries[i].widget->hide();
-            m_entries[i].widget->deleteLater();
+            if (QWidget *view = m_entries[i].widget) {
+                view->hide();
+                view->deleteLater();
+            }
         }
         host.count -= std::max<qsizetype>(0, to - from);
         host.first = first;
         ++h;
     }
     m_entries.remove(at, count);
-    if (m_dirtyFrom > at && m_dirtyFrom != clean)
-        m_dirtyFrom = std::max(at, m_dirtyFrom - count);
-    if (m_dirtyTo > at)
-        m_dirtyTo = std::max(at, m_dirtyTo - count);
-    // The views after them move up.
-    markDirty(at, at);
+    m_changed = true;
 }
 
 void BlockColumn::invalidate()
 {
-    for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].sizeFixed) {
-            m_entries[i].heights = {QSize(-1, -1), QSize(-1, -1)};
-            markDirty(i, i + 1);
+    for (Entry &entry : m_entries) {
+        if (!entry.sizeFixed) {
+            entry.stale = true;
+            m_changed = true;
         }
     }
 }
 
-void BlockColumn::markDirty(qsizetype from, qsizetype to)
+int BlockColumn::knownHeight(qsizetype at, int width)
 {
-    m_dirtyFrom = std::min(m_dirtyFrom, from);
-    m_dirtyTo = std::max(m_dirtyTo, to);
-}
-
-int BlockColumn::heightOf(Entry &entry, int width)
-{
+    Entry &entry = m_entries[at];
     for (const QSize &measure : entry.heights) {
         if (measure.width() == width)
             return measure.height();
     }
+    if (entry.guess.width() != width)
+        entry.guess = QSize(width, std::max(0, m_guess(at, width)));
+    return entry.guess.height();
+}
+
+bool BlockColumn::measure(qsizetype at, int width, int known)
+{
+    Entry &entry = m_entries[at];
+    Host &host = m_hosts[hostAt(at)];
+    if (!entry.widget) {
+        const View view = m_makeAt(at, host.widget);
+        entry.widget = view.widget;
+        entry.sizeFixed = view.sizeFixed;
+    }
+    // A view that changes in place (a table) knows its height only once it is laid out at the
+    // width: it is shown where it is, and the layout requests of its parts, which would come from
+    // the event loop, are run now.
+    if (!entry.sizeFixed && !entry.placed) {
+        if (!host.placed) {
+            host.placed = true;
+            host.widget->show();
+        }
+        entry.widget->setGeometry(0, entry.widget->y(), width, std::max(entry.widget->height(), 1));
+        entry.placed = true;
+        entry.widget->show();
+        for (QWidget *part : entry.widget->findChildren<QWidget *>())
+            QCoreApplication::sendPostedEvents(part, QEvent::LayoutRequest);
+    }
+    const bool measured = std::any_of(entry.heights.cbegin(), entry.heights.cend(),
+        [width](const QSize &measure) { return measure.width() == width; });
+    if (measured && !entry.stale)
+        return false;
+    entry.stale = false;
     ++m_measured;
     // As a box layout measures an item: its height for the width when it has one, else its size
     // hint, within its own bounds.
     const QWidget *widget = entry.widget;
-    const int measured = widget->hasHeightForWidth()
+    const int hinted = widget->hasHeightForWidth()
         ? widget->heightForWidth(width)
         : widget->sizeHint().expandedTo(widget->minimumSizeHint()).height();
-    const int height = std::clamp(measured, widget->minimumHeight(), widget->maximumHeight());
-    // The newer of the two measures stays first.
-    entry.heights = {QSize(width, height), entry.heights[0]};
-    return height;
+    const int height = std::clamp(hinted, widget->minimumHeight(), widget->maximumHeight());
+    // The newer of the two measures stays first; a measure again at a width replaces the old one.
+    if (entry.heights[0].width() == width)
+        entry.heights[0] = QSize(width, height);
+    else
+        entry.heights = {QSize(width, height), entry.heights[0]};
+    return height != known;
 }
 
 int BlockColumn::heightForWidth(int width) const
@@ -235,51 +263,93 @@ int BlockColumn::heightForWidth(int width) const
     return int(std::min<qint64>(reflowed, QWIDGETSIZE_MAX));
 }
 
-int BlockColumn::placeIn(const Host &host, qsizetype from, int width)
+int BlockColumn::stack(int width, QList<int> &tops)
 {
-    const qsizetype end = host.first + host.count;
-    int y = from == host.first ? 0 : m_entries[from - 1].widget->geometry().bottom() + 1 + m_spacing;
-    for (qsizetype i = from; i < end; ++i) {
+    tops.resize(m_entries.size());
+    qint64 y = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        tops[i] = int(std::min<qint64>(y, QWIDGETSIZE_MAX));
+        y += knownHeight(i, width) + m_spacing;
+    }
+    return int(std::min<qint64>(m_entries.isEmpty() ? 0 : y - m_spacing, QWIDGETSIZE_MAX));
+}
+
+int BlockColumn::placeIn(Host &host, const QList<int> &tops, int from, int to)
+{
+    const int width = m_placedWidth;
+    const int hostTop = tops[host.first];
+    int bottom = 0;
+    for (qsizetype i = host.first; i < host.first + host.count; ++i) {
         Entry &entry = m_entries[i];
-        const QRect frame(0, y, width, heightOf(entry, width));
-        // Past the changes, the first view still in its place leaves the rest of the host as it
-        // stands.
-        if (i >= m_dirtyTo && entry.placed && entry.widget->geometry() == frame)
-            return host.widget->height();
-        if (entry.widget->geometry() != frame)
+        const int height = knownHeight(i, width);
+        const bool near = tops[i] < to && tops[i] + height > from;
+        const QRect frame(0, tops[i] - hostTop, width, height);
+        // Views shown before keep their places, so that none stands where another one now is.
+        if (entry.widget && (near || entry.placed) && entry.widget->geometry() != frame)
             entry.widget->setGeometry(frame);
-        if (!entry.placed) {
+        if (near && entry.widget && !entry.placed) {
             entry.placed = true;
             entry.widget->show();
         }
-        y = frame.bottom() + 1 + m_spacing;
+        entry.top = tops[i];
+        entry.height = height;
+        bottom = frame.bottom() + 1;
     }
-    return y - m_spacing;
+    return bottom;
 }
 
-int BlockColumn::place(int width)
+int BlockColumn::place(int width, int top, int bottom)
 {
-    qsizetype from = std::min(m_dirtyFrom, m_entries.size());
-    if (width != m_placedWidth) {
-        from = 0;
-        m_dirtyTo = m_entries.size();
-    } else if (m_dirtyFrom == clean) {
+    m_shift = 0;
+    const int span = std::max(0, bottom - top);
+    // A scroll within the part made for the last placing costs nothing until less than half an
+    // area's height of it is left beyond the area, so that what a scroll of a page brings in was
+    // measured before it comes and keeps its place.
+    if (!m_changed && width == m_placedWidth && top - span / 2 >= m_readyTop
+        && bottom + span / 2 <= m_readyBottom)
         return m_height;
-    }
-    qsizetype h = std::max<qsizetype>(0, hostAt(from));
-    // Views taken from the end of the host before leave it shorter.
-    if (h > 0 && from == m_hosts[h].first)
-        --h;
-    for (; h < m_hosts.size(); ++h) {
-        Host &host = m_hosts[h];
-        const qsizetype start = std::max(from, host.first);
-        const bool changed = start < std::max(m_dirtyTo, from + 1) || !host.placed;
-        const int height = changed ? placeIn(host, start, width) : host.widget->height();
-        const int y = h == 0 ? 0 : m_hosts[h - 1].widget->geometry().bottom() + 1 + m_spacing;
-        const QRect frame(0, y, width, height);
-        // Past the changes, the first host still in its place leaves every later one in place.
-        if (!changed && host.widget->geometry() == frame)
+    // What the area showed first, to keep where it stood: the end when the area reached it, else
+    // the first view it showed; nothing when it stands at the top.
+    const bool keepEnd = m_placedWidth >= 0 && top > 0 && bottom >= m_height;
+    qsizetype anchor = -1;
+    for (qsizetype i = 0; top > 0 && !keepEnd && i < m_entries.size(); ++i) {
+        const Entry &entry = m_entries[i];
+        if (entry.top >= 0 && entry.top + entry.height > top) {
+            anchor = i;
             break;
+        }
+    }
+    const int anchorTop = anchor >= 0 ? m_entries[anchor].top : 0;
+    // The views in the area and within one area's height of it are measured; each measure moves
+    // the views after it, and may move the area with the view it keeps, so this goes on until the
+    // views there stand measured.
+    QList<int> tops;
+    int height = 0;
+    int from = 0;
+    int to = 0;
+    for (bool changed = true; changed;) {
+        height = stack(width, tops);
+        // The area goes as far as what it keeps moved; where it cannot, the next placing covers
+        // what it shows instead.
+        if (keepEnd)
+            m_shift = height - m_height;
+        else if (anchor >= 0)
+            m_shift = tops[anchor] - anchorTop;
+        const int shownTop = top + m_shift;
+        from = shownTop - span;
+        to = shownTop + 2 * span;
+        changed = false;
+        const auto first = std::upper_bound(tops.cbegin(), tops.cend(), from);
+        for (qsizetype i = std::max<qsizetype>(0, first - tops.cbegin() - 1);
+             span > 0 && i < m_entries.size() && tops[i] < to; ++i) {
+            const int known = knownHeight(i, width);
+            if (tops[i] + known > from)
+                changed = measure(i, width, known) || changed;
+        }
+    }
+    m_placedWidth = width;
+    for (Host &host : m_hosts) {
+        const QRect frame(0, tops[host.first], width, placeIn(host, tops, from, to));
         if (host.widget->geometry() != frame)
             host.widget->setGeometry(frame);
         if (!host.placed) {
@@ -287,10 +357,14 @@ int BlockColumn::place(int width)
             host.widget->show();
         }
     }
-    if (h == m_hosts.size())
-        m_height = m_hosts.isEmpty() ? 0 : m_hosts.last().widget->geometry().bottom() + 1;
-    m_placedWidth = width;
-    m_dirtyFrom = clean;
-    m_dirtyTo = 0;
+    for (const Host &vacant : std::as_const(m_vacant)) {
+        vacant.widget->hide();
+        vacant.widget->deleteLater();
+    }
+    m_vacant.clear();
+    m_height = height;
+    m_readyTop = from;
+    m_readyBottom = to;
+    m_changed = false;
     return m_height;
 }

@@ -17,11 +17,14 @@
 #include "ui/notes/preview_text.h"
 #include "ui/notes/table_grid_view.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -125,6 +128,9 @@ double rounded(double value)
 MarkdownView::MarkdownView(const Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
+    , m_column(
+          this, [this](qsizetype at, QWidget *host) { return viewAt(at, host); },
+          [this](qsizetype at, int width) { return guessHeight(at, width); })
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true); // the blocks wrap: the column is as tall as its width makes it
@@ -292,7 +298,23 @@ bool MarkdownView::event(QEvent *event)
         placeBlocks();
         return true;
     }
+    if (event->type() == QEvent::ParentChange && isVisible())
+        watchParents();
     return QWidget::event(event);
+}
+
+bool MarkdownView::eventFilter(QObject *watched, QEvent *event)
+{
+    // A scroll moves a parent; a parent grown shows more of the view.
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        placeBlocks();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MarkdownView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    placeBlocks();
 }
 
 void MarkdownView::resizeEvent(QResizeEvent *event)
@@ -304,22 +326,126 @@ void MarkdownView::resizeEvent(QResizeEvent *event)
 void MarkdownView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    watchParents();
     placeBlocks();
+}
+
+void MarkdownView::watchParents()
+{
+    for (const QPointer<QWidget> &watched : std::as_const(m_watched)) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_watched.clear();
+    for (QWidget *parent = parentWidget(); parent;
+         parent = parent->isWindow() ? nullptr : parent->parentWidget()) {
+        parent->installEventFilter(this);
+        m_watched.append(parent);
+    }
+}
+
+QRect MarkdownView::shownArea() const
+{
+    // Each parent clips what it holds to its own rect; a view that is a window shows itself whole.
+    QRect area = isWindow()
+        ? rect()
+        : QRect(QPoint(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX), QPoint(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    QPoint origin; // of the parent, in the view's coordinates
+    for (const QWidget *widget = this; !widget->isWindow() && widget->parentWidget();
+         widget = widget->parentWidget()) {
+        origin -= widget->pos();
+        area &= QRect(origin, widget->parentWidget()->size());
+    }
+    return area;
+}
+
+bool MarkdownView::scrollBy(int dy)
+{
+    QScrollArea *scroll = nullptr;
+    for (QWidget *parent = parentWidget(); parent && !scroll; parent = parent->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(parent);
+    if (!scroll || !scroll->widget() || !(scroll->widget() == this || scroll->widget()->isAncestorOf(this)))
+        return false;
+    // The scroll area takes the column's new height first, so that its range holds the new place;
+    // a column grown shorter may have pulled the bar back already.
+    QScrollBar *bar = scroll->verticalScrollBar();
+    const int target = bar->value() + dy;
+    QEvent request(QEvent::LayoutRequest);
+    QCoreApplication::sendEvent(scroll, &request);
+    bar->setValue(target);
+    return true;
 }
 
 void MarkdownView::placeBlocks()
 {
     // Blocks are measured at the width the view is given, never at the width of a view not yet
-    // laid out.
-    if (!isVisible())
+    // laid out. The scroll that keeps the shown blocks in place moves the view again, which the
+    // next round places; a scroll bar stopped at its end leaves more in sight than was placed.
+    if (!isVisible() || m_placing)
         return;
-    const QSize placed(width(), m_column.place(width()));
-    // At a width not placed before the layout was given a guess of the height: it is told the
-    // real one even when that equals the height at the last width.
-    if (placed != m_placed) {
-        m_placed = placed;
-        updateGeometry();
+    m_placing = true;
+    for (int round = 0; round < 3; ++round) {
+        const QRect area = shownArea();
+        const QSize placed(width(), m_column.place(width(), area.top(), area.bottom() + 1));
+        // At a width not placed before the layout was given a guess of the height: it is told the
+        // real one even when that equals the height at the last width.
+        if (placed != m_placed) {
+            m_placed = placed;
+            updateGeometry();
+        }
+        if (m_column.shift() == 0 || !scrollBy(m_column.shift()))
+            break;
     }
+    m_placing = false;
+}
+
+BlockColumn::View MarkdownView::viewAt(qsizetype at, QWidget *host)
+{
+    SpareViews noSpares;
+    QHash<qsizetype, TableGridView *> noGrids;
+    const Block &block = shownBlocks()[at];
+    QWidget *view
+        = makeView(block, m_spareGrids ? *m_spareGrids : noGrids, m_spares ? *m_spares : noSpares, host);
+    if (block.kind == Kind::table)
+        m_grids.insert(block.table, view->findChild<TableGridView *>());
+    // A table's grid is edited in place; every other view keeps the size it was made with.
+    return {view, block.kind != Kind::table};
+}
+
+int MarkdownView::guessHeight(qsizetype at, int width) const
+{
+    const QList<Block> &blocks = shownBlocks();
+    if (at >= blocks.size())
+        return m_guessLine;
+    const Block &block = blocks[at];
+    // Wide characters take about an em, the others about half of one.
+    const auto wrapped = [width](QStringView text, double em, int line, int inset) {
+        double advance = 0;
+        for (const QChar c : text)
+            advance += c.unicode() >= 0x1100 ? em : em * 0.55;
+        return line * std::max(1, int(std::ceil(advance / std::max(width - inset, 1))));
+    };
+    switch (block.kind) {
+    case Kind::heading: {
+        const double scale = headingSize(block.level) / baseSize();
+        return wrapped(block.text, m_guessEm * scale, int(m_guessLine * scale), 0)
+            + (block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2);
+    }
+    case Kind::check:
+    case Kind::bullet:
+    case Kind::numbered:
+    case Kind::quote:
+        return wrapped(block.text, m_guessEm, m_guessLine, 30 + block.indent * 16);
+    case Kind::paragraph:
+        return wrapped(block.text, m_guessEm, m_guessLine, 0);
+    case Kind::code:
+        return int(block.text.count(u'\n') + 1) * m_guessLine + 20;
+    case Kind::table:
+        return int(block.rows.size()) * (m_guessLine + 8) + 8;
+    case Kind::blank:
+        break;
+    }
+    return 2;
 }
 
 void MarkdownView::paintEvent(QPaintEvent *)
@@ -361,6 +487,9 @@ int spareKey(Kind kind, bool done)
 void MarkdownView::spare(const QList<QWidget *> &views, const QList<Kind> &kinds, SpareViews &spares)
 {
     for (qsizetype i = 0; i < views.size(); ++i) {
+        // A block whose view was never made leaves none.
+        if (!views[i])
+            continue;
         const Kind kind = i < kinds.size() ? kinds[i] : Kind::table;
         // A table's frame goes; its grid is kept apart by table.
         if (kind == Kind::table) {
@@ -376,6 +505,9 @@ void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
     m_column.setMetrics(int(std::lround(blockSpacing())), int(std::lround(baseSize() * lineMultiple())));
+    const QFontMetricsF body(bodyFont(baseSize()));
+    m_guessLine = std::max(1, int(std::lround(body.height() + lineGap())));
+    m_guessEm = std::max(1.0, body.horizontalAdvance(u'가'));
     bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme || !m_showsReading;
     // What the views shown stand for, read before the reading below replaces it.
     QList<Kind> shownKinds;
@@ -431,8 +563,8 @@ void MarkdownView::rebuild()
         QList<Kind> kinds;
         for (const Block &old : std::as_const(change.removed)) {
             kinds.append(old.kind);
-            if (old.kind == Kind::table)
-                spareGrids.insert(old.table, m_grids.value(old.table));
+            if (TableGridView *grid = old.kind == Kind::table ? m_grids.value(old.table) : nullptr)
+                spareGrids.insert(old.table, grid);
         }
         spare(m_column.take(change.at, change.removed.size()), kinds, spares);
     }
@@ -441,14 +573,19 @@ void MarkdownView::rebuild()
     bool tablesMoved = !spareGrids.isEmpty();
     for (TableGridView *grid : std::as_const(spareGrids))
         grid->setParent(this);
-    qsizetype next = change.at;
-    m_column.insert(change.at, change.added, [&](QWidget *host) {
-        const Block &block = blocks[next++];
-        tablesMoved = tablesMoved || block.kind == Kind::table;
-        // A table's grid is edited in place; every other view keeps the size it was made with.
-        return BlockColumn::View{makeView(block, spareGrids, spares, host), block.kind != Kind::table};
-    });
+    for (qsizetype i = change.at; i < change.at + change.added; ++i)
+        tablesMoved = tablesMoved || blocks[i].kind == Kind::table;
+    // Views are made as their blocks come near the screen; those made now show their blocks in the
+    // views taken out.
+    m_column.insert(change.at, change.added);
     m_shownCount = blocks.size();
+    rebuildTail();
+    m_spares = &spares;
+    m_spareGrids = &spareGrids;
+    // One placing for the whole run, however many blocks it holds.
+    placeBlocks();
+    m_spares = nullptr;
+    m_spareGrids = nullptr;
     for (TableGridView *grid : std::as_const(spareGrids))
         dispose(grid);
     for (const QHash<QWidget *, QList<QWidget *>> &hosts : std::as_const(spares)) {
@@ -460,13 +597,10 @@ void MarkdownView::rebuild()
     if (tablesMoved) {
         m_grids.clear();
         for (qsizetype i = 0; i < blocks.size(); ++i) {
-            if (blocks[i].kind == Kind::table)
+            if (blocks[i].kind == Kind::table && m_column.widget(i))
                 m_grids.insert(blocks[i].table, m_column.widget(i)->findChild<TableGridView *>());
         }
     }
-    rebuildTail();
-    // One placing for the whole run, however many views it made.
-    placeBlocks();
 }
 
 TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)

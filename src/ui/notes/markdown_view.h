@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -65,7 +66,8 @@ public:
     // text were read, since the view was created (for measurements).
     qsizetype blocksMade() const { return m_blocksMade; }
     qsizetype linesRead() const { return m_linesRead; }
-    // How many times a block view was measured (for measurements).
+    // How many times a block view was measured (for measurements). Only the views on and near the
+    // screen are made and measured; the others wait until a scroll brings them near.
     qsizetype blocksMeasured() const { return m_column.measured(); }
 
     bool hasHeightForWidth() const override { return true; }
@@ -108,7 +110,9 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -117,8 +121,19 @@ private:
     const QList<PreviewBlocks::Block> &shownBlocks() const;
     void rebuild();
     void scheduleRebuild();
-    // Gives every block view its place at the view's width.
+    // Gives the block views their places at the view's width, making and measuring those on and
+    // near the part of the view that its parents show.
     void placeBlocks();
+    // The part of the view its parents leave in sight, in the view's coordinates.
+    QRect shownArea() const;
+    // Scrolls the scroll area the view is shown in by `dy`; false when it is in none.
+    bool scrollBy(int dy);
+    // Follows the moves and resizes of the view's parents, which scroll it or show more of it.
+    void watchParents();
+    // The view of block `at`, made when it first comes near the screen.
+    BlockColumn::View viewAt(qsizetype at, QWidget *host);
+    // The height block `at` is guessed to take at `width`, from its text, before it is made.
+    int guessHeight(qsizetype at, int width) const;
     void rebuildTail();
     const LinkIndex &linkIndex() const;
     Note *indexedNote(qsizetype position) const;
@@ -164,7 +179,16 @@ private:
     QWidget *m_tail = nullptr; // child: the pages hint or the handwriting, after the blocks
     std::optional<QByteArray> m_tailDrawing; // what the tail was made from
     qsizetype m_tailPages = -1;
-    BlockColumn m_column{this}; // the views of the shown blocks in order, then m_tail
+    // The measures the guess of a block's height goes by: a line of body text and the advance of
+    // a wide (Hangul) character in it.
+    int m_guessLine = 1;
+    double m_guessEm = 1;
+    BlockColumn m_column; // the views of the shown blocks in order, then m_tail
+    // While a rebuild places the column: the views and grids it took out, to show again.
+    SpareViews *m_spares = nullptr;
+    QHash<qsizetype, TableGridView *> *m_spareGrids = nullptr;
+    bool m_placing = false;
+    QList<QPointer<QWidget>> m_watched; // the parents whose moves and resizes are followed
     QSize m_placed{0, 0}; // the width last placed at and the column's height there
     QHash<qsizetype, TableGridView *> m_grids; // children, by table position; kept across redraws
     Theme m_drawnTheme; // the theme the labels were made with

@@ -49,6 +49,7 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -104,6 +105,29 @@ protected:
         text.replace(u'\n', u' ');
         text.replace(u'\r', u' ');
         insertPlainText(text);
+    }
+};
+
+// The preview's scroll area, which also goes to the top and the end of the note with Ctrl+Home
+// and Ctrl+End, or Home and End, as a page of text read in any viewer does.
+class PreviewScroll : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const bool plain = event->modifiers() == Qt::NoModifier;
+        if (event->matches(QKeySequence::MoveToStartOfDocument) || (plain && event->key() == Qt::Key_Home)) {
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+            return;
+        }
+        if (event->matches(QKeySequence::MoveToEndOfDocument) || (plain && event->key() == Qt::Key_End)) {
+            verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+            return;
+        }
+        QScrollArea::keyPressEvent(event);
     }
 };
 
@@ -422,7 +446,7 @@ void NoteEditorPane::ensurePreview()
 {
     if (m_preview)
         return;
-    m_previewScroll = new QScrollArea(m_body);
+    m_previewScroll = new PreviewScroll(m_body);
     m_previewScroll->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred); // as the edit area
     m_previewScroll->setFrameShape(QFrame::NoFrame);
     m_previewScroll->setWidgetResizable(true);

@@ -76,14 +76,19 @@ NoteSidePanel::NoteSidePanel(Note *note, const ShellEnvironment &environment, QW
     m_column->setSpacing(22);
     m_column->addStretch(1);
     setWidget(content);
-    // Announcements come in bursts (a keystroke, a sync): the panel is drawn once per turn.
-    connect(m_model, &NoteSidePanelModel::changed, this, [this] {
-        if (m_rebuildPending)
-            return;
-        m_rebuildPending = true;
-        QMetaObject::invokeMethod(this, &NoteSidePanel::rebuild, Qt::QueuedConnection);
-    });
-    rebuild();
+    // Announcements come in bursts (a keystroke, a sync): the panel is drawn once per turn. It is
+    // first drawn on the turn after it is made too, so that a note being opened shows its text
+    // before the panel lays out an outline of hundreds of headings.
+    connect(m_model, &NoteSidePanelModel::changed, this, &NoteSidePanel::scheduleRebuild);
+    scheduleRebuild();
+}
+
+void NoteSidePanel::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QMetaObject::invokeMethod(this, &NoteSidePanel::rebuild, Qt::QueuedConnection);
 }
 
 QWidget *NoteSidePanel::section(const QString &title, QLayout *content)

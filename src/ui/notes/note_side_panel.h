@@ -28,6 +28,7 @@ private:
     enum class Section { outline, linked, backlinks, tags };
     static constexpr int sectionCount = 4;
 
+    void scheduleRebuild();
     void rebuild();
     // What `which` shows from the model, in a form that tells whether it changed.
     QStringList shownIn(Section which) const;
