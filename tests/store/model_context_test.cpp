@@ -561,12 +561,8 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
 {
     const auto task
         = [](auto show) { return [show](ModelContext &c) { return show(*c.fetch<TaskItem>()[0]); }; };
-    const auto date = [](const QDateTime &d) {
-        if (!d.isValid())
-            return u"none"_s;
-        return qAbs(d.secsTo(QDateTime::currentDateTimeUtc())) < 600 ? u"now"_s
-                                                                     : QString::number(d.toMSecsSinceEpoch());
-    };
+    const auto date
+        = [](const QDateTime &d) { return d.isValid() ? QString::number(d.toMSecsSinceEpoch()) : u"none"_s; };
     const struct
     {
         const char *column; // "Table SET column"
@@ -587,8 +583,11 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
             {{"NULL", u"0"_s}, {"0", u"0"_s}, {"2", u"1"_s}}},
         {"TaskItem SET dueDate", task([&](const TaskItem &t) { return date(t.dueDate()); }),
             {{"NULL", u"none"_s}, {"0", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
+        // A date every record has reads as the start of 1970 when it is missing, on every read.
         {"TaskItem SET createdAt", task([&](const TaskItem &t) { return date(t.createdAt()); }),
-            {{"NULL", u"now"_s}, {"''", u"now"_s}, {"1700000000000", u"1700000000000"_s}}},
+            {{"NULL", u"0"_s}, {"''", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
+        {"Note SET date", [&](ModelContext &c) { return date(c.fetch<Note>()[0]->date()); },
+            {{"NULL", u"0"_s}, {"'today'", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
         {"TaskItem SET uid", task([](const TaskItem &t) { return t.uid().isNull() ? u"none"_s : u"some"_s; }),
             {{"NULL", u"some"_s}, {"''", u"some"_s}}},
         {"TaskItem SET uid", task([](const TaskItem &t) { return UuidText::format(t.uid()); }),
