@@ -63,7 +63,7 @@ protected:
         return center;
     }
 
-    ManualClock m_clock{QDateTime::currentDateTime()};
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     DayWatch m_day{m_clock};
     RecordingSoundPlayer m_player;
     QTemporaryDir m_dir;
