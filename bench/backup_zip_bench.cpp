@@ -132,7 +132,7 @@ void BM_BackupZip(benchmark::State &state)
         QString error;
         const auto t0 = Clock::now();
         const QString path = NoteExport::backupZip(
-            backup.notePointers, backup.taskPointers, &error, QDateTime::currentDateTime(), zipFolder.path());
+            backup.notePointers, backup.taskPointers, &error, Dates::make(2026, 1, 1), zipFolder.path());
         const auto t1 = Clock::now();
         plainBytes = writePlainFiles(plainFolder.path(), backup.files);
         const auto t2 = Clock::now();
