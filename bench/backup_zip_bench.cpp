@@ -76,8 +76,8 @@ Backup *generate(int drawings)
     {
         const QDateTime base = Dates::make(2026, 1, 1);
         for (int i = 0; i < noteCount; ++i) {
-            auto note
-                = std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i), Dates::addingDays(base, i % 365));
+            auto note = std::make_unique<Note>(
+                u"노트 %1"_s.arg(i), noteBody(i), Dates::addingDays(base, i % 365), base);
             if (drawings > 0 && i % (noteCount / drawings) == 0) {
                 const QByteArray ink = handwriting(i).encode();
                 note->setDrawingData(ink);
@@ -89,8 +89,8 @@ Backup *generate(int drawings)
             b->notes.push_back(std::move(note));
         }
         for (int i = 0; i < 300; ++i) {
-            auto task
-                = std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false);
+            auto task = std::make_unique<TaskItem>(
+                u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, base);
             b->taskPointers.append(task.get());
             b->tasks.push_back(std::move(task));
         }
@@ -132,7 +132,7 @@ void BM_BackupZip(benchmark::State &state)
         QString error;
         const auto t0 = Clock::now();
         const QString path = NoteExport::backupZip(
-            backup.notePointers, backup.taskPointers, &error, QDateTime::currentDateTime(), zipFolder.path());
+            backup.notePointers, backup.taskPointers, &error, Dates::make(2026, 1, 1), zipFolder.path());
         const auto t1 = Clock::now();
         plainBytes = writePlainFiles(plainFolder.path(), backup.files);
         const auto t2 = Clock::now();

@@ -50,7 +50,7 @@ inline void insertNotesAndSave(
 {
     for (int i = 0; i < records; ++i)
         context.insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), noteBody(i),
-            Dates::at(Dates::addingDays(today, -(i / notesPerDay)), 8 + i % 12, 0)));
+            Dates::at(Dates::addingDays(today, -(i / notesPerDay)), 8 + i % 12, 0), today));
     QString error;
     if (!context.save(&error))
         qFatal("cannot generate the store: %s", qPrintable(error));

@@ -84,13 +84,13 @@ struct Fixture
         context = ModelContext::open(dir.filePath(u"Brindlewick.store"_s), &error);
         for (int i = 0; i < taskCount; ++i) {
             auto task = std::make_unique<TaskItem>(
-                text(i, 40).left(24), QDateTime(), TaskPriority(i % 4), i % 50 == 0);
+                text(i, 40).left(24), QDateTime(), TaskPriority(i % 4), i % 50 == 0, clock.now());
             task->setNote(text(i + 3, 120));
             context->insert(std::move(task));
         }
         for (int i = 0; i < noteCount; ++i)
             context->insert(std::make_unique<Note>(
-                text(i, 40).left(20), text(i + 1, noteBytes), QDateTime::currentDateTime().addSecs(-60 * i)));
+                text(i, 40).left(20), text(i + 1, noteBytes), clock.now().addSecs(-60 * i), clock.now()));
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);
         sync = std::make_unique<SyncEngine>(
             context.get(), tokens, dir.filePath(u"sync.json"_s), reminders, clock);

@@ -101,12 +101,13 @@ struct FocusTab
         QList<TaskItem *> tasks;
         for (int i = 0; i < taskCount; ++i)
             tasks.append(context->insert(std::make_unique<TaskItem>(
-                u"할 일 "_s + QString::number(i), QDateTime(), TaskPriority(i % 4), false)));
+                u"할 일 "_s + QString::number(i), QDateTime(), TaskPriority(i % 4), false, clock.now())));
         const QDateTime start = clock.now();
         for (int i = 0; i < sessionCount; ++i) {
             const QDateTime at = start.addSecs(-qint64(i) * 3 * 3600);
-            context->insert(std::make_unique<PomodoroSession>(tasks[i % taskCount]->title(), at,
-                at.addSecs(1500), 1500, i % 5 != 0, UuidText::format(tasks[i % taskCount]->uid())));
+            context->insert(
+                std::make_unique<PomodoroSession>(tasks[i % taskCount]->title(), at, at.addSecs(1500), 1500,
+                    i % 5 != 0, UuidText::format(tasks[i % taskCount]->uid()), at.addSecs(1500)));
         }
         context->save();
         pomodoro = std::make_unique<PomodoroTimer>(context.get(), clock, defaults, reminders, sounds);

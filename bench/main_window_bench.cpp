@@ -11,6 +11,7 @@
 #include "core/store/settings_table.h"
 #include "core/text/plain_text.h"
 #include "note_open_peer.h"
+#include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/notes/markdown_editor.h"
@@ -927,7 +928,8 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     const QString text = NoteOpenPeer::longNote(200 * 1024);
     Planner planner("sample", 0);
     ModelContext &context = planner.app().context();
-    Note *note = context.insert(std::make_unique<Note>(u"긴 메모"_s, text));
+    const QDateTime now = planner.app().environment().clock->now();
+    Note *note = context.insert(std::make_unique<Note>(u"긴 메모"_s, text, now, now));
     context.save();
     Note *other = planner.welcomeNote();
     double openMs = 0;

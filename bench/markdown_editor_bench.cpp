@@ -259,7 +259,8 @@ BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
 void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
-    Note note(u"긴 메모"_s, text, QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    const QDateTime written(QDate(2026, 3, 2), QTime(9, 0));
+    Note note(u"긴 메모"_s, text, written, written);
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
     SystemClock clock;

@@ -139,7 +139,7 @@ struct Shell
     // A note of its own for every pane, so that no pane hears another one's typing.
     Note *addNote(const QString &content)
     {
-        Note *note = context->insert(std::make_unique<Note>(u"긴 노트"_s, content));
+        Note *note = context->insert(std::make_unique<Note>(u"긴 노트"_s, content, clock.now(), clock.now()));
         context->save();
         return note;
     }

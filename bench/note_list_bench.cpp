@@ -54,7 +54,7 @@ ModelContext &notesStore()
         for (int n = 0; n < noteCount; ++n) {
             const QString title
                 = n % 20 < 3 ? u"강의 %1 (%2/3)"_s.arg(n / 20).arg(n % 20 + 1) : u"노트 %1"_s.arg(n);
-            auto note = std::make_unique<Note>(title, noteBody(n), base.addSecs(-86'400 * (n % 730)));
+            auto note = std::make_unique<Note>(title, noteBody(n), base.addSecs(-86'400 * (n % 730)), base);
             note->setIsPinned(n % 100 == 0);
             opened->insert(std::move(note));
         }

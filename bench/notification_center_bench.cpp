@@ -35,7 +35,7 @@ struct PendingFile
 // would miss by far.
 void BM_ReadPendingReminders(benchmark::State &state)
 {
-    ManualClock clock(QDateTime::currentDateTime());
+    ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     DayWatch day(clock);
     RecordingSoundPlayer sounds;
     const PendingFile small(clock, sounds, 1000);
@@ -68,7 +68,7 @@ BENCHMARK(BM_ReadPendingReminders)->Unit(benchmark::kMillisecond);
 // Replacing each of 20,000 pending reminders once, as a resync of every task does, against 1,000.
 void BM_ReplacePendingReminders(benchmark::State &state)
 {
-    ManualClock clock(QDateTime::currentDateTime());
+    ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
     DayWatch day(clock);
     RecordingSoundPlayer sounds;
     const PendingFile small(clock, sounds, 1000);

@@ -60,7 +60,7 @@ struct MonthData
         calendar.reload();
         for (int i = 0; i < plainTasks; ++i) {
             auto task = std::make_unique<TaskItem>(u"할 일 "_s + QString::number(i),
-                Dates::addingDays(from, i % 365 - 180), TaskPriority(i % 4), false);
+                Dates::addingDays(from, i % 365 - 180), TaskPriority(i % 4), false, from);
             task->setSortOrder(i);
             tasks << context->insert(std::move(task));
         }
@@ -68,7 +68,7 @@ struct MonthData
             for (int i = 0; i < repeatingTasks; ++i) {
                 auto task = std::make_unique<TaskItem>(u"매일 "_s + QString::number(i),
                     Dates::at(Dates::addingDays(from, -3 * 365 - i), 7 + i % 12, 0), TaskPriority::none,
-                    false);
+                    false, from);
                 task->setRepeatType(RepeatType::daily);
                 task->setHasDueTime(true);
                 task->setSortOrder(plainTasks + i);
@@ -77,11 +77,11 @@ struct MonthData
         }
         for (int i = 0; i < noteCount; ++i)
             notes << context->insert(std::make_unique<Note>(
-                u"노트 "_s + QString::number(i), u"본문"_s, Dates::addingDays(from, i % 365 - 300)));
+                u"노트 "_s + QString::number(i), u"본문"_s, Dates::addingDays(from, i % 365 - 300), from));
         for (int i = 0; i < sessionCount; ++i) {
             const QDateTime start = Dates::addingDays(from, i % 365 - 320).addSecs(9 * 3600);
             sessions << context->insert(std::make_unique<PomodoroSession>(
-                u"집중"_s, start, start.addSecs(1500), 1500, true, QString()));
+                u"집중"_s, start, start.addSecs(1500), 1500, true, QString(), start.addSecs(1500)));
         }
     }
 };

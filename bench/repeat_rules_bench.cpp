@@ -21,8 +21,8 @@ int repetitionsInWindow(const TaskItem &task, const QDateTime &windowStart)
 
 std::unique_ptr<TaskItem> monthlyMeeting(int ageYears)
 {
-    auto task = std::make_unique<TaskItem>(
-        u"월간 회의"_s, Dates::make(2026 - ageYears, 11, 3, 10, 0), TaskPriority::none, false);
+    const QDateTime due = Dates::make(2026 - ageYears, 11, 3, 10, 0);
+    auto task = std::make_unique<TaskItem>(u"월간 회의"_s, due, TaskPriority::none, false, due);
     task->setRepeatType(RepeatType::monthlyWeekday);
     task->setRepeatInterval(1);
     return task;

@@ -33,7 +33,7 @@ public:
 struct Device
 {
     QTemporaryDir dir;
-    ManualClock clock{QDateTime::currentDateTimeUtc()};
+    ManualClock clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     SyncTestServer server{clock};
     InMemorySecretStore secrets;
     KeychainTokenStore tokens{secrets, KeychainTokenStore::appService, KeychainTokenStore::appAccountName};

@@ -66,10 +66,10 @@ void BM_SelectAnotherTask(benchmark::State &state)
     }
     for (int n = 0; n < noteCount; ++n)
         context->insert(std::make_unique<Note>(u"회의록 %1"_s.arg(n),
-            u"- [ ] [[할 일 %1]]\n본문 %2"_s.arg(n * 2).arg(n), Dates::addingDays(now, -n)));
+            u"- [ ] [[할 일 %1]]\n본문 %2"_s.arg(n * 2).arg(n), Dates::addingDays(now, -n), now));
     for (int s = 0; s < sessionCount; ++s)
         context->insert(std::make_unique<PomodoroSession>(
-            u"집중"_s, now, now, 1500, true, UuidText::format(tasks[s % taskCount]->uid())));
+            u"집중"_s, now, now, 1500, true, UuidText::format(tasks[s % taskCount]->uid()), now));
     context->save();
 
     Defaults defaults(dir.filePath(u"defaults.json"_s));

@@ -37,7 +37,7 @@ std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDa
         const bool isProject = i % 200 == 0;
         const QDateTime due = i % 7 == 0 ? QDateTime() : Dates::addingDays(now, i % 730 - 365);
         auto task = std::make_unique<TaskItem>(
-            u"할 일 %1 — 출시 준비"_s.arg(i), due, TaskPriority(i % 4), isProject);
+            u"할 일 %1 — 출시 준비"_s.arg(i), due, TaskPriority(i % 4), isProject, now);
         task->setSortOrder(i);
         if (i % 5 == 0)
             task->setStatus(TaskStatus::done, now);

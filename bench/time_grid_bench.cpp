@@ -85,7 +85,7 @@ struct WeekGrid
         calendar.reload();
         for (int i = 0; i < taskCount; ++i) {
             auto task = std::make_unique<TaskItem>(u"할 일 "_s + QString::number(i),
-                Dates::at(days[i % 7], 9 + i % 9, (i % 2) * 30), TaskPriority::none, false);
+                Dates::at(days[i % 7], 9 + i % 9, (i % 2) * 30), TaskPriority::none, false, clock.now());
             task->setHasDueTime(true);
             task->setBlockMinutes(30 + 15 * (i % 3));
             context->insert(std::move(task));

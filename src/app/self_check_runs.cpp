@@ -27,7 +27,7 @@ void start(const Entry::Selection &selection, const std::function<void(int statu
     SystemClock clock;
     switch (selection.run) {
     case Entry::Run::logicSelfTest:
-        finished(LogicSelfTest::run(out));
+        finished(LogicSelfTest::run(out, clock));
         return;
     case Entry::Run::syncSelfTest:
         finished(SyncSelfTest::run(

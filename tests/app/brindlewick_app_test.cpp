@@ -50,6 +50,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // Each test starts the program on folders of its own.
@@ -131,18 +134,18 @@ TEST_F(BrindlewickAppTest, TheUsersRecordsWithASampleTitleOutliveTheNextStart)
     {
         auto app = start();
         ASSERT_TRUE(app);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = app->environment().clock->now();
         TaskItem *typed = QuickAdd::create(QuickAddParser::parse(u"물 마시기 매일 오후 3시"_s, now, {}),
             false, {}, {}, app->context(), app->notifications(), now);
         ASSERT_TRUE(typed);
         ASSERT_EQ(typed->title(), u"물 마시기"_s);
         water = typed->uid();
         Note *note = app->context().insert(std::make_unique<Note>(
-            u"Brindlewick에 오신 것을 환영합니다"_s, u"예전에 쓰던 앱에서 가져온 글"_s, now));
+            u"Brindlewick에 오신 것을 환영합니다"_s, u"예전에 쓰던 앱에서 가져온 글"_s, now, now));
         imported = note->uid();
         // And a real copy of the welcome note, as another installation's sync brings it.
         app->context().insert(
-            std::make_unique<Note>(SampleData::welcomeNoteTitle, SampleData::welcomeNoteText(), now));
+            std::make_unique<Note>(SampleData::welcomeNoteTitle, SampleData::welcomeNoteText(), now, now));
         ASSERT_TRUE(app->context().save());
     }
     auto again = start();
@@ -344,8 +347,8 @@ TEST_F(BrindlewickAppTest, ASecondProgramOnAnOpenStoreEndsAndLeavesItAlone)
 {
     auto first = start();
     ASSERT_TRUE(first);
-    first->context().insert(
-        std::make_unique<TaskItem>(u"첫 프로그램"_s, QDateTime(), TaskPriority::none, false));
+    first->context().insert(std::make_unique<TaskItem>(
+        u"첫 프로그램"_s, QDateTime(), TaskPriority::none, false, first->environment().clock->now()));
     ASSERT_TRUE(first->context().save());
     const QString store = m_home.filePath(u"data/Brindlewick/Brindlewick.store"_s);
     const auto files = [&store] {
@@ -376,7 +379,8 @@ TEST_F(BrindlewickAppTest, ASecondProgramOnAnOpenStoreEndsAndLeavesItAlone)
     EXPECT_TRUE(second.readAllStandardOutput().isEmpty()) << "no window was drawn";
     EXPECT_EQ(files(), before);
 
-    first->context().insert(std::make_unique<TaskItem>(u"계속"_s, QDateTime(), TaskPriority::none, false));
+    first->context().insert(
+        std::make_unique<TaskItem>(u"계속"_s, QDateTime(), TaskPriority::none, false, madeAt));
     EXPECT_TRUE(first->context().save()) << "the running program keeps its store";
 }
 
@@ -617,7 +621,8 @@ TEST_F(BrindlewickAppTest, TheListModelsAreTheAppsAndOutliveTheScreens)
     for (const MainTab tab : MainTabs::all)
         app->appState().setTab(tab);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    app->context().insert(std::make_unique<TaskItem>(u"새 할 일"_s, QDateTime(), TaskPriority::none, false));
+    app->context().insert(
+        std::make_unique<TaskItem>(u"새 할 일"_s, QDateTime(), TaskPriority::none, false, madeAt));
     EXPECT_EQ(tasks.size(), app->context().fetch<TaskItem>().size());
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(inserts.count(), 1);

@@ -217,8 +217,8 @@ protected:
     }
 
     PrivateHome m_home;
-    // Midday of today, so that nothing the script does crosses midnight.
-    const QDateTime m_now{QDate::currentDate(), QTime(12, 0)};
+    // Midday, so that nothing the script does crosses midnight.
+    const QDateTime m_now{QDate(2026, 3, 2), QTime(12, 0)};
     ManualClock *m_clock = nullptr; // the program's
     std::unique_ptr<BrindlewickApp> m_app;
 };

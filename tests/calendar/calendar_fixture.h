@@ -55,15 +55,15 @@ protected:
     }
     Note *addNote(const QString &title, const QDateTime &date, bool daily = false)
     {
-        Note *note = m_context->insert(std::make_unique<Note>(title, QString(), date));
+        Note *note = m_context->insert(std::make_unique<Note>(title, QString(), date, m_clock.now()));
         note->setIsDaily(daily);
         return note;
     }
     PomodoroSession *addSession(
         const QString &title, const QDateTime &start, int minutes, bool completed = true)
     {
-        return m_context->insert(std::make_unique<PomodoroSession>(
-            title, start, start.addSecs(qint64(minutes) * 60), minutes * 60, completed, QString()));
+        return m_context->insert(std::make_unique<PomodoroSession>(title, start,
+            start.addSecs(qint64(minutes) * 60), minutes * 60, completed, QString(), m_clock.now()));
     }
     CalendarEvent timedEvent(const QString &title, const QDateTime &start, const QDateTime &end) const
     {

@@ -166,7 +166,7 @@ TEST_F(MonthGridTest, TheFeedBuildsOnceForABurstOfChanges)
 
     m_context->save();
     QCoreApplication::processEvents();
-    m_context->insert(std::make_unique<DietLog>(DietLog::Kind::weight, at(3, 11)));
+    m_context->insert(std::make_unique<DietLog>(DietLog::Kind::weight, at(3, 11), m_clock.now()));
     QCoreApplication::processEvents();
     EXPECT_EQ(feed.builds(), 2) << "a diet record shows on no day";
 }

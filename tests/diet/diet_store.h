@@ -33,13 +33,13 @@ protected:
 
     DietLog *meal(const QDateTime &date, int kcal)
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date);
+        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date, date);
         log->setKcal(kcal);
         return m_context->insert(std::move(log));
     }
     DietLog *weight(const QDateTime &date, double kg)
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, date);
+        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, date, date);
         log->setWeight(kg);
         return m_context->insert(std::move(log));
     }

@@ -302,7 +302,7 @@ TEST_F(DietPlanTest, SummarisesTheLogOfRecordsStillInTheStore)
     weight(Dates::at(day, 8, 0), 0); // an empty weight
     DietLog *gone = weight(Dates::at(day, 23, 0), 68.0);
     m_context->remove(gone);
-    DietLog detached(DietLog::Kind::weight, Dates::at(day, 22, 0));
+    DietLog detached(DietLog::Kind::weight, Dates::at(day, 22, 0), day);
     detached.setWeight(67.0);
     DietLog *breakfast = meal(Dates::at(day, 7, 30), 400);
     DietLog *midnight = meal(Dates::at(day, 23, 59), 200);
@@ -310,7 +310,7 @@ TEST_F(DietPlanTest, SummarisesTheLogOfRecordsStillInTheStore)
     DietLog *deletedMeal = meal(Dates::at(day, 12, 0), 700);
     m_context->remove(deletedMeal);
     DietLog *snack = meal(Dates::at(day, 15, 0), 150);
-    auto oddKind = std::make_unique<DietLog>(DietLog::Kind::weight, Dates::at(day, 10, 0));
+    auto oddKind = std::make_unique<DietLog>(DietLog::Kind::weight, Dates::at(day, 10, 0), day);
     oddKind->setKindRaw(7); // any code but 1 is a weight record
     oddKind->setWeight(69.5);
     DietLog *odd = m_context->insert(std::move(oddKind));

@@ -42,14 +42,15 @@ public:
     }
     TaskItem *addTask(const QString &title)
     {
-        return m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, m_clock.now()));
     }
     // A session begun at `start` that ran `seconds`.
     PomodoroSession *addSession(
         const QDateTime &start, int seconds, bool completed, const QString &taskID = {})
     {
-        return m_context->insert(std::make_unique<PomodoroSession>(
-            QStringLiteral("집중"), start, start.addSecs(seconds), seconds, completed, taskID));
+        return m_context->insert(std::make_unique<PomodoroSession>(QStringLiteral("집중"), start,
+            start.addSecs(seconds), seconds, completed, taskID, start.addSecs(seconds)));
     }
     // Pending phase-end notifications still ahead (the fake never shows any).
     int pendingAhead() const

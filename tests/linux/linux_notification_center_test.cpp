@@ -63,7 +63,7 @@ protected:
         return center;
     }
 
-    ManualClock m_clock{QDateTime::currentDateTime()};
+    ManualClock m_clock{QDateTime(QDate(2026, 3, 2), QTime(9, 0))};
     DayWatch m_day{m_clock};
     RecordingSoundPlayer m_player;
     QTemporaryDir m_dir;
@@ -76,7 +76,8 @@ protected:
 TEST_F(LinuxNotificationCenterTest, TaskReminderArrivesAtTheServerWithItsBodyEscaped)
 {
     m_defaults.setValue(Settings::spokenReminders.key, false);
-    auto task = std::make_unique<TaskItem>(u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false);
+    auto task = std::make_unique<TaskItem>(
+        u"<b>출시</b> & 회의"_s, QDateTime(), TaskPriority::none, false, m_clock.now());
     auto center = makeCenter();
     NotificationService service(*center, m_clock, &m_defaults);
     center->start();
@@ -112,7 +113,7 @@ TEST_F(LinuxNotificationCenterTest, MarkupInTheBodyIsEscapedAndOwnSoundSuppresse
 
 TEST_F(LinuxNotificationCenterTest, SpokenReminderIsRenderedAndPlayedByTheProgram)
 {
-    auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false);
+    auto task = std::make_unique<TaskItem>(u"회의"_s, QDateTime(), TaskPriority::none, false, m_clock.now());
     auto center = makeCenter();
     NotificationService service(*center, m_clock, &m_defaults);
     ScriptedSpeechSynthesizer voice;

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using NoteEntry = LinkIndex::NoteEntry;
 using TaskEntry = LinkIndex::TaskEntry;
 
@@ -90,10 +94,10 @@ TEST(LinkIndex, NotesTiedToATask)
 
 TEST(LinkIndex, OverLiveRecords)
 {
-    Note plan(u"계획"_s, u"[[장보기]] [[일지]]"_s);
-    Note journal(u"일지"_s, u"[[계획]]"_s);
-    TaskItem project(u"장보기"_s, QDateTime(), TaskPriority::none, true);
-    TaskItem errand(u"장보기"_s, QDateTime(), TaskPriority::none, false);
+    Note plan(u"계획"_s, u"[[장보기]] [[일지]]"_s, madeAt, madeAt);
+    Note journal(u"일지"_s, u"[[계획]]"_s, madeAt, madeAt);
+    TaskItem project(u"장보기"_s, QDateTime(), TaskPriority::none, true, madeAt);
+    TaskItem errand(u"장보기"_s, QDateTime(), TaskPriority::none, false, madeAt);
     errand.setNote(u"[[일지]]"_s);
     const LinkIndex index(QList<Note *>{&plan, &journal}, QList<TaskItem *>{&project, &errand});
     EXPECT_EQ(index.linkedNotes(LinkIndex::entry(plan)), QList<qsizetype>{1});

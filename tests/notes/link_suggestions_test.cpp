@@ -6,6 +6,10 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using LinkSuggestions::Candidate;
 
 namespace {
@@ -16,12 +20,13 @@ class LinkSuggestionsTest : public ::testing::Test
 protected:
     Note *note(const QString &title)
     {
-        m_notes.push_back(std::make_unique<Note>(title, QString()));
+        m_notes.push_back(std::make_unique<Note>(title, QString(), madeAt, madeAt));
         return m_notes.back().get();
     }
     TaskItem *task(const QString &title, bool project = false)
     {
-        m_tasks.push_back(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project));
+        m_tasks.push_back(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project, madeAt));
         return m_tasks.back().get();
     }
     QList<Note *> notes() const

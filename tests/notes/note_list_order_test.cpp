@@ -9,6 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 struct Row
@@ -26,7 +29,7 @@ QStringList listed(const QList<Row> &rows)
     QList<Note *> list;
     const QDateTime base(QDate(2026, 3, 1), QTime(0, 0), QTimeZone::utc());
     for (const Row &row : rows) {
-        auto note = std::make_unique<Note>(row.title, QString(), base.addDays(row.day));
+        auto note = std::make_unique<Note>(row.title, QString(), base.addDays(row.day), madeAt);
         note->setIsPinned(row.pinned);
         note->setUpdatedAt(base.addSecs(60 * row.editedMinute));
         list.append(note.get());

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using NoteOrder::TitlePart;
 
 TEST(NoteOrder, PartOfATitle)
@@ -76,10 +80,10 @@ TEST(NoteOrder, GroupsPartsInPlaceOfTheFirst)
 
 TEST(NoteOrder, GroupsNotes)
 {
-    Note third(u"시험 (3/3)"_s, u""_s);
-    Note diary(u"일기"_s, u""_s);
-    Note first(u"시험 (1/3)"_s, u""_s);
-    Note second(u"시험 (2/3)"_s, u""_s);
+    Note third(u"시험 (3/3)"_s, u""_s, madeAt, madeAt);
+    Note diary(u"일기"_s, u""_s, madeAt, madeAt);
+    Note first(u"시험 (1/3)"_s, u""_s, madeAt, madeAt);
+    Note second(u"시험 (2/3)"_s, u""_s, madeAt, madeAt);
     EXPECT_EQ(NoteOrder::grouped({&third, &diary, &first, &second}),
         (QList<Note *>{&first, &second, &third, &diary}));
 }

@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 class NoteSidePanelModelTest : public ::testing::Test
 {
 protected:
@@ -23,11 +26,12 @@ protected:
 
     Note *addNote(const QString &title, const QString &content, int day)
     {
-        return m_context->insert(std::make_unique<Note>(title, content, m_day.addDays(day)));
+        return m_context->insert(std::make_unique<Note>(title, content, m_day.addDays(day), madeAt));
     }
     TaskItem *addTask(const QString &title, bool project = false)
     {
-        return m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project));
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project, madeAt));
     }
 
     QTemporaryDir m_dir;

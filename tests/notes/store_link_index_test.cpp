@@ -7,12 +7,15 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 class StoreLinkIndexTest : public StoreFixture
 {
 protected:
     Note *addNote(const QString &title, const QString &content, int day)
     {
-        return m_context->insert(std::make_unique<Note>(title, content, m_day.addDays(day)));
+        return m_context->insert(std::make_unique<Note>(title, content, m_day.addDays(day), madeAt));
     }
 
     const QDateTime m_day = QDateTime(QDate(2026, 3, 1), QTime(0, 0));
@@ -22,8 +25,8 @@ TEST_F(StoreLinkIndexTest, FollowsTheStore)
 {
     Note *meeting = addNote(u"회의"_s, u"[[계획]]"_s, 1);
     Note *plan = addNote(u"계획"_s, u"[[회의]]"_s, 2);
-    auto *errand
-        = m_context->insert(std::make_unique<TaskItem>(u"장보기"_s, QDateTime(), TaskPriority::none, false));
+    auto *errand = m_context->insert(
+        std::make_unique<TaskItem>(u"장보기"_s, QDateTime(), TaskPriority::none, false, madeAt));
     StoreLinkIndex links(m_context.get());
     EXPECT_EQ(links.noteNamed(u"회의"_s), meeting);
     EXPECT_EQ(links.taskNamed(u"장보기"_s), errand);
@@ -86,7 +89,7 @@ TEST_F(StoreLinkIndexTest, MadeInTheBackgroundItAnswersAsOneMadeAtOnce)
             n % 90);
     for (int n = 0; n < 30; ++n)
         m_context->insert(
-            std::make_unique<TaskItem>(u"할 일 %1"_s.arg(n), QDateTime(), TaskPriority::none, false));
+            std::make_unique<TaskItem>(u"할 일 %1"_s.arg(n), QDateTime(), TaskPriority::none, false, madeAt));
     ASSERT_NO_FATAL_FAILURE(reopen());
 
     StoreLinkIndex background(m_context.get());

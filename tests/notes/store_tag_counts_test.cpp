@@ -6,6 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // The tag counts of the store's notes, read from their bodies one by one.
@@ -24,7 +27,7 @@ class StoreTagCountsTest : public StoreFixture
 protected:
     Note *addNote(const QString &content)
     {
-        return m_context->insert(std::make_unique<Note>(u"노트"_s, content));
+        return m_context->insert(std::make_unique<Note>(u"노트"_s, content, madeAt, madeAt));
     }
 };
 

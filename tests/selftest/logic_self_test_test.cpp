@@ -1,8 +1,10 @@
 #include "app/selftest/logic_checks.h"
 #include "app/selftest/logic_self_test.h"
 #include "core/diet/workout_task.h"
+#include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/private_files.h"
+#include "platform/api/manual_clock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +19,8 @@ QStringList runLines(const QList<LogicSelfTest::Group> &groups, int *status)
 {
     QString output;
     QTextStream out(&output);
-    *status = LogicSelfTest::run(out, groups);
+    const ManualClock clock(Dates::make(2026, 10, 16, 10));
+    *status = LogicSelfTest::run(out, clock, groups);
     return output.split(u'\n', Qt::SkipEmptyParts);
 }
 

@@ -1,6 +1,8 @@
 #include "app/selftest/logic_checks.h"
 #include "app/selftest/shape_samples.h"
 #include "core/ink/shape_snap.h"
+#include "core/store/dates.h"
+#include "platform/api/manual_clock.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -89,7 +91,8 @@ TEST(ShapeInkChecks, PrintTheirLines)
 {
     QString output;
     QTextStream out(&output);
-    const int status = LogicSelfTest::run(out, {LogicChecks::shapes, LogicChecks::ink});
+    const ManualClock clock(Dates::make(2026, 10, 16, 10));
+    const int status = LogicSelfTest::run(out, clock, {LogicChecks::shapes, LogicChecks::ink});
     const QStringList lines = output.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 12);
     EXPECT_EQ(lines[0], u"✔ "_s);

@@ -1,5 +1,6 @@
 #include "app/selftest/sync_self_test.h"
 #include "core/ink/ink_format.h"
+#include "core/store/dates.h"
 #include "platform/api/system_clock.h"
 #include "sync_test_server.h"
 
@@ -189,10 +190,12 @@ TEST_F(SyncSelfTestTest, AnErrorEndsTheRunWithItsDescription)
 
 TEST(SyncSelfTestDrawing, TwoPenStrokesOfElevenPointsThatSurviveTheInkText)
 {
-    const InkDrawing drawing = SyncSelfTest::sampleDrawing();
+    const QDateTime drawnAt = Dates::make(2026, 10, 16, 10);
+    const InkDrawing drawing = SyncSelfTest::sampleDrawing(drawnAt);
     ASSERT_EQ(drawing.strokes.size(), 2);
     for (const InkStroke &stroke : drawing.strokes) {
         EXPECT_EQ(stroke.ink, InkType::pen);
+        EXPECT_EQ(stroke.creationDate, drawnAt.toMSecsSinceEpoch());
         ASSERT_EQ(stroke.points.size(), 11);
         EXPECT_FLOAT_EQ(stroke.points[10].timeOffset, 1.0f);
         EXPECT_FLOAT_EQ(stroke.points[5].width, 3.0f);

@@ -95,8 +95,8 @@ protected:
     void fillStore()
     {
         const QDateTime now = m_clock.now();
-        auto *project = m_context->insert(
-            std::make_unique<TaskItem>(u"개인금융부"_s, QDateTime(), TaskPriority::none, true));
+        auto *project = m_context->insert(std::make_unique<TaskItem>(
+            u"개인금융부"_s, QDateTime(), TaskPriority::none, true, m_clock.now()));
         const struct
         {
             QString title;
@@ -109,14 +109,15 @@ protected:
             {u"회의록 공유"_s, TaskPriority::none, -1, true},
         };
         for (const auto &t : tasks) {
-            TaskItem *task = m_context->insert(std::make_unique<TaskItem>(
-                t.title, Dates::addingDays(Dates::startOfDay(now), t.dueInDays), t.priority, false));
+            TaskItem *task = m_context->insert(std::make_unique<TaskItem>(t.title,
+                Dates::addingDays(Dates::startOfDay(now), t.dueInDays), t.priority, false, m_clock.now()));
             if (t.done)
                 task->setStatus(TaskStatus::done, now);
             task->setProject(project);
         }
-        m_context->insert(std::make_unique<Note>(u"주간 회의 메모"_s, u"안건 정리"_s, now));
-        m_context->insert(std::make_unique<Note>(QString(), u"회의 전에 읽을 것"_s, now.addDays(-2)));
+        m_context->insert(std::make_unique<Note>(u"주간 회의 메모"_s, u"안건 정리"_s, now, m_clock.now()));
+        m_context->insert(
+            std::make_unique<Note>(QString(), u"회의 전에 읽을 것"_s, now.addDays(-2), m_clock.now()));
         m_events.setStatus(CalendarService::Status::fullAccess);
         m_events.setEvents(
             {{u"e1"_s, u"팀 회의"_s, QString(), Dates::at(now, 15, 0), Dates::at(now, 16, 0), false}});
@@ -270,10 +271,11 @@ TEST_F(CommandPaletteViewTest, ClickingARowRunsThatRow)
 TEST_F(CommandPaletteViewTest, TheListScrollsToTheHighlight)
 {
     for (int i = 0; i < 6; ++i)
-        m_context->insert(
-            std::make_unique<TaskItem>(u"정리 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+        m_context->insert(std::make_unique<TaskItem>(
+            u"정리 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, m_clock.now()));
     for (int i = 0; i < 6; ++i)
-        m_context->insert(std::make_unique<Note>(u"정리 노트 %1"_s.arg(i), QString()));
+        m_context->insert(
+            std::make_unique<Note>(u"정리 노트 %1"_s.arg(i), QString(), m_clock.now(), m_clock.now()));
     CommandPaletteView *view = open();
     type(view->input(), u"정리"_s);
     ASSERT_EQ(view->rows().size(), 14);
@@ -293,8 +295,8 @@ TEST_F(CommandPaletteViewTest, EachKeystrokeShowsTheListAFreshPaletteShows)
 {
     fillStore();
     for (int i = 0; i < 6; ++i)
-        m_context->insert(
-            std::make_unique<TaskItem>(u"회의 준비 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+        m_context->insert(std::make_unique<TaskItem>(
+            u"회의 준비 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, m_clock.now()));
     CommandPaletteView *view = open();
     QList<const CommandPaletteRow *> made;
     // Lines that grow and shrink the list, change its sections and empty it, typed or deleted in
@@ -394,9 +396,9 @@ TEST_F(CommandPaletteViewTest, ALongDetailNeverHidesTheTitle)
 {
     auto *project = m_context->insert(std::make_unique<TaskItem>(
         u"아주 긴 이름을 가진 프로젝트 하나가 여기에 있습니다 그리고 이름은 계속 이어집니다"_s, QDateTime(),
-        TaskPriority::none, true));
+        TaskPriority::none, true, m_clock.now()));
     TaskItem *task = m_context->insert(
-        std::make_unique<TaskItem>(u"영수증 정리"_s, QDateTime(), TaskPriority::none, false));
+        std::make_unique<TaskItem>(u"영수증 정리"_s, QDateTime(), TaskPriority::none, false, m_clock.now()));
     task->setProject(project);
     CommandPaletteView *view = open();
     type(view->input(), u"영수증"_s);

@@ -167,7 +167,7 @@ protected:
 
     Note *addNote(const QString &title, const QString &content)
     {
-        Note *note = m_context->insert(std::make_unique<Note>(title, content, m_clock.now()));
+        Note *note = m_context->insert(std::make_unique<Note>(title, content, m_clock.now(), m_clock.now()));
         m_context->save();
         return note;
     }

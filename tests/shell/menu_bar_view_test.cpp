@@ -48,7 +48,7 @@ protected:
 
     TaskItem *addTask(const QString &title, const QDateTime &due, TaskPriority priority = TaskPriority::none)
     {
-        auto task = std::make_unique<TaskItem>(title, due, priority, false);
+        auto task = std::make_unique<TaskItem>(title, due, priority, false, m_clock.now());
         return m_context->insert(std::move(task));
     }
 
@@ -183,8 +183,11 @@ TEST_F(MenuBarViewTest, RedrawsTheTaskRowsOnlyWhenTodaysListChanges)
         bool redrawn;
         QString label;
     } cases[] = {
-        {"a note", [&] { m_context->insert(std::make_unique<Note>(u"메모"_s, QString())); }, false,
-            u"Tasks 10"_s},
+        {"a note",
+            [&] {
+                m_context->insert(std::make_unique<Note>(u"메모"_s, QString(), m_clock.now(), m_clock.now()));
+            },
+            false, u"Tasks 10"_s},
         {"a task of another day", [&] { later->setTitle(u"다다음 주 일"_s); }, false, u"Tasks 10"_s},
         {"a task below the rows shown", [&] { addTask(u"마지막"_s, Dates::make(2025, 3, 7, 23, 0)); }, false,
             u"Tasks 11"_s},

@@ -129,8 +129,9 @@ TEST_F(MonoRootViewTest, TheFirstUpdateCheckWaitsForTheFirstPaint)
 
 TEST_F(MonoRootViewTest, SwitchingTabsOverAndOverLeavesNothingBehind)
 {
-    m_context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
-    m_context->insert(std::make_unique<Note>(u"노트"_s, u"내용"_s, m_clock.now()));
+    m_context->insert(
+        std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false, m_clock.now()));
+    m_context->insert(std::make_unique<Note>(u"노트"_s, u"내용"_s, m_clock.now(), m_clock.now()));
     m_context->save();
     const std::unique_ptr<MonoRootView> root = showRoot(MainTab::tasks);
     const auto everyTab = [&] {
@@ -157,8 +158,8 @@ TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
     TaskItem *ticked = addTask(u"끝낼 일"_s, day(0));
     TaskItem *moved = addTask(u"옮길 일"_s, day(0));
     TaskItem *removed = addTask(u"지울 일"_s, day(0));
-    Note *gone = m_context->insert(std::make_unique<Note>(u"지울 노트"_s, QString(), day(0)));
-    Note *later = m_context->insert(std::make_unique<Note>(u"옮길 노트"_s, QString(), day(0)));
+    Note *gone = m_context->insert(std::make_unique<Note>(u"지울 노트"_s, QString(), day(0), m_clock.now()));
+    Note *later = m_context->insert(std::make_unique<Note>(u"옮길 노트"_s, QString(), day(0), m_clock.now()));
     m_context->save();
     m_state->setSelectedDate(today);
     m_state->setCalendarMode(CalendarMode::month);
@@ -194,7 +195,7 @@ TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
     m_context->remove(removed);
     m_context->remove(gone);
     later->setDate(day(3));
-    m_context->insert(std::make_unique<Note>(u"새 노트"_s, QString(), day(1)));
+    m_context->insert(std::make_unique<Note>(u"새 노트"_s, QString(), day(1), m_clock.now()));
     m_context->save();
     QCoreApplication::processEvents();
     EXPECT_EQ(month->feed().builds(), builds) << "nothing is built while the calendar is hidden";
@@ -371,7 +372,8 @@ TEST_F(MonoRootViewTest, TheCalendarMarksTheNewDayShownOrHidden)
 
 TEST_F(MonoRootViewTest, TheKeptNotesTabSavesItsNoteAndFollowsItWhileHidden)
 {
-    Note *note = m_context->insert(std::make_unique<Note>(u"읽을 노트"_s, u"처음"_s, m_clock.now()));
+    Note *note
+        = m_context->insert(std::make_unique<Note>(u"읽을 노트"_s, u"처음"_s, m_clock.now(), m_clock.now()));
     m_context->save();
     m_state->open(*note);
     const std::unique_ptr<MonoRootView> root = showRoot(MainTab::notes);
@@ -410,7 +412,7 @@ TEST_F(MonoRootViewTest, TheKeptNotesTabSavesItsNoteAndFollowsItWhileHidden)
 TEST_F(MonoRootViewTest, ComingBackToTheNotesTabMakesNoRowOfItsListCurrent)
 {
     for (const QString &title : {u"첫 노트"_s, u"둘째 노트"_s})
-        m_context->insert(std::make_unique<Note>(title, QString(), m_clock.now()));
+        m_context->insert(std::make_unique<Note>(title, QString(), m_clock.now(), m_clock.now()));
     m_context->save();
     const std::unique_ptr<MonoRootView> root = showRoot(MainTab::notes);
     auto *notes = qobject_cast<NotesScreen *>(root->screen());

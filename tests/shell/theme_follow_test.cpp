@@ -80,8 +80,8 @@ protected:
     {
         ShellFixture::SetUp();
         m_clock.setNow(Dates::make(2026, 3, 5, 10, 0));
-        m_note
-            = m_context->insert(std::make_unique<Note>(u"요약"_s, u"본문"_s, Dates::make(2026, 3, 5, 9, 0)));
+        m_note = m_context->insert(
+            std::make_unique<Note>(u"요약"_s, u"본문"_s, Dates::make(2026, 3, 5, 9, 0), m_clock.now()));
         m_project = m_context->insert(std::make_unique<TaskItem>(
             u"정보처리기사"_s, QDateTime(), TaskPriority::none, true, Dates::make(2026, 3, 1, 8, 0).toUTC()));
         m_project->setColorHex(ink);

@@ -24,7 +24,8 @@ protected:
 
     TaskItem *addTask(const QString &title, const QDateTime &due, bool project = false)
     {
-        return m_context->insert(std::make_unique<TaskItem>(title, due, TaskPriority::none, project));
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, due, TaskPriority::none, project, m_clock.now()));
     }
 
     QDateTime today() const { return Dates::startOfDay(m_clock.now()); }
@@ -167,7 +168,7 @@ TEST_F(AppStateTest, NewNoteIsSavedDatedMidnightAndOpened)
 TEST_F(AppStateTest, OpeningANoteKeepsAllButTagFilters)
 {
     AppState state(m_defaults, m_clock);
-    Note note(u"회의"_s, u""_s);
+    Note note(u"회의"_s, u""_s, m_clock.now(), m_clock.now());
     state.setNoteFilter(NoteFilter::pinned());
     state.open(note);
     EXPECT_EQ(state.noteFilter(), NoteFilter::pinned());

@@ -60,7 +60,7 @@ protected:
 
     TaskItem *addTask(const QString &title, double sortOrder, TaskPriority priority = TaskPriority::none)
     {
-        auto task = std::make_unique<TaskItem>(title, QDateTime(), priority, false);
+        auto task = std::make_unique<TaskItem>(title, QDateTime(), priority, false, m_clock.now());
         task->setSortOrder(sortOrder);
         return m_context->insert(std::move(task));
     }
@@ -203,11 +203,13 @@ TEST_F(CommandPaletteTest, QuickAddLineWithAProjectCreatesThatTask)
     EXPECT_EQ(
         find(items, u"quick-note"_s)->title, u"노트 만들기: 내일 14시 출시 일정 회의 #개인금융부 !p1"_s);
 
+    m_clock.advance(std::chrono::minutes(1));
     runRow(u"quick-add"_s);
     const QList<TaskItem *> made
         = m_context->fetch<TaskItem>([](const TaskItem &t) { return t.title() == u"출시 일정 회의"_s; });
     ASSERT_EQ(made.size(), 1);
     TaskItem *task = made.first();
+    EXPECT_EQ(task->createdAt(), m_now.addSecs(60)) << "made when chosen, on the program's clock";
     EXPECT_EQ(task->dueDate(), due);
     EXPECT_TRUE(task->hasDueTime());
     EXPECT_EQ(task->priority(), TaskPriority::high);
@@ -308,7 +310,7 @@ TEST_F(CommandPaletteTest, AGrowingLineListsWhatASearchFromScratchLists)
         addTask(i % 4 == 3 ? u"보고서 초안 %1"_s.arg(i) : u"보고서 %1"_s.arg(i), i);
         m_context->insert(
             std::make_unique<Note>(i % 5 == 4 ? u"보고서 초안 메모 %1"_s.arg(i) : u"보고서 메모 %1"_s.arg(i),
-                QString(), Dates::make(2025, 3, 1 + i)));
+                QString(), Dates::make(2025, 3, 1 + i), m_clock.now()));
     }
     const struct
     {
@@ -370,8 +372,8 @@ TEST_F(CommandPaletteTest, RecordsMatchTheLineWhateverItsCaseAndForm)
         SCOPED_TRACE(c.name);
         TaskItem *task = addTask(u"할 일"_s, 0);
         task->setNote(c.text);
-        Note *note = m_context->insert(std::make_unique<Note>(c.text, QString(), m_now));
-        Note *body = m_context->insert(std::make_unique<Note>(u"본문"_s, c.text, m_now));
+        Note *note = m_context->insert(std::make_unique<Note>(c.text, QString(), m_now, m_clock.now()));
+        Note *body = m_context->insert(std::make_unique<Note>(u"본문"_s, c.text, m_now, m_clock.now()));
         QCoreApplication::processEvents();
         const QStringList ids = idsOf(search(c.line));
         // In the title, in a task's note and in a note's body.
@@ -391,7 +393,7 @@ TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
     for (int i = 0; i < 20; ++i) {
         tasks.append(addTask(i % 3 == 0 ? u"출시 계획 %1"_s.arg(i) : u"출시 %1"_s.arg(i), i));
         m_context->insert(std::make_unique<Note>(u"메모 %1"_s.arg(i),
-            i % 4 == 0 ? u"출시 계획 검토"_s : u"출시 일정"_s, Dates::make(2025, 3, 1 + i)));
+            i % 4 == 0 ? u"출시 계획 검토"_s : u"출시 일정"_s, Dates::make(2025, 3, 1 + i), m_clock.now()));
     }
     QStringList lines{
         u"출시 계획"_s, u"출시 계"_s, u"출시"_s, u"출시 계획 1"_s, u"출시 계"_s, u"출시 계획"_s};
@@ -404,8 +406,8 @@ TEST_F(CommandPaletteTest, ACorrectedLineListsWhatASearchFromScratchLists)
         if (step == 4) {
             // Two rows that the earlier searches of these lines did not find.
             tasks[1]->setTitle(u"출시 계획 새로"_s);
-            m_context->insert(
-                std::make_unique<Note>(u"출시 계획 맨 앞"_s, QString(), Dates::make(2025, 4, 1)));
+            m_context->insert(std::make_unique<Note>(
+                u"출시 계획 맨 앞"_s, QString(), Dates::make(2025, 4, 1), m_clock.now()));
         }
         QCoreApplication::processEvents();
         const QStringList narrowed = recordTitles(search(line));
@@ -427,7 +429,8 @@ TEST_F(CommandPaletteTest, RecordsFarDownTheListsAreFoundByTheirTexts)
         // Every pair of the line, not the line.
         const QString text = holds ? u"다음 주 출시 일정 %1"_s.arg(i) : u"출시 가자 일정 %1"_s.arg(i);
         addTask(u"할 일 %1"_s.arg(i), i)->setNote(text);
-        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), text, m_now.addDays(-i)));
+        m_context->insert(
+            std::make_unique<Note>(u"노트 %1"_s.arg(i), text, m_now.addDays(-i), m_clock.now()));
         if (holds) {
             tasks << u"할 일 %1"_s.arg(i);
             notes << u"노트 %1"_s.arg(i);
@@ -460,7 +463,8 @@ TEST_F(CommandPaletteTest, RecordsFarDownTheListsAreFoundByTheirTexts)
 TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 {
     auto addNote = [this](const QString &title, const QString &content, int day) {
-        return m_context->insert(std::make_unique<Note>(title, content, Dates::make(2025, 3, day)));
+        return m_context->insert(
+            std::make_unique<Note>(title, content, Dates::make(2025, 3, day), m_clock.now()));
     };
     Note *untitled = addNote(QString(), u"예산 초안"_s, 4);
     Note *daily = addNote(QString(), u"예산 회의"_s, 3);
@@ -486,7 +490,8 @@ TEST_F(CommandPaletteTest, NoteRowsShowDisplayTitlesInPartOrder)
 TEST_F(CommandPaletteTest, NoteRowsFollowNewDatesTitlesAndRemovals)
 {
     auto addNote = [this](const QString &title, int day) {
-        return m_context->insert(std::make_unique<Note>(title, QString(), Dates::make(2025, 3, day)));
+        return m_context->insert(
+            std::make_unique<Note>(title, QString(), Dates::make(2025, 3, day), m_clock.now()));
     };
     Note *first = addNote(u"회의 (1/2)"_s, 1);
     addNote(u"회의록"_s, 3);
@@ -511,8 +516,8 @@ TEST_F(CommandPaletteTest, NoteRowsFollowNewDatesTitlesAndRemovals)
             {u"회의 메모"_s, u"회의록"_s, u"회의 (1/2)"_s}},
         {"a second part joins the first",
             [&] {
-                m_context->insert(
-                    std::make_unique<Note>(u"회의 (2/2)"_s, QString(), Dates::make(2025, 3, 8)));
+                m_context->insert(std::make_unique<Note>(
+                    u"회의 (2/2)"_s, QString(), Dates::make(2025, 3, 8), m_clock.now()));
             },
             {u"회의 메모"_s, u"회의 (1/2)"_s, u"회의 (2/2)"_s, u"회의록"_s}},
         {"a title leaves the set", [&] { first->setTitle(u"회의 (1/3)"_s); },
@@ -529,7 +534,7 @@ TEST_F(CommandPaletteTest, NoteRowsFollowNewDatesTitlesAndRemovals)
 TEST_F(CommandPaletteTest, EditedRecordsAreSearchedAnew)
 {
     TaskItem *task = addTask(u"우유 사기"_s, 1);
-    Note *note = m_context->insert(std::make_unique<Note>(u"목록"_s, u"우유"_s, m_now));
+    Note *note = m_context->insert(std::make_unique<Note>(u"목록"_s, u"우유"_s, m_now, m_clock.now()));
     ASSERT_EQ(search(u"우유"_s).size(), 4); // task, note, two create rows
     task->setTitle(u"빵 사기"_s);
     note->setContent(u"빵"_s);

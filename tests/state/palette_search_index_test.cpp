@@ -6,6 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using PaletteSearchIndexTest = StoreFixture;
 
 TEST_F(PaletteSearchIndexTest, FoldedInTheBackgroundItHoldsWhatFoldingOnDemandGives)
@@ -14,10 +17,10 @@ TEST_F(PaletteSearchIndexTest, FoldedInTheBackgroundItHoldsWhatFoldingOnDemandGi
     const QDateTime day(QDate(2026, 3, 1), QTime(9, 0));
     for (int n = 0; n < noteCount; ++n)
         m_context->insert(std::make_unique<Note>(u"Ｎote %1 (%2/3)"_s.arg(n % 200).arg(n % 3 + 1),
-            u"본문 ÉCOLE 회의 %1\n- [ ] Straße"_s.arg(n), day.addDays(n % 50)));
+            u"본문 ÉCOLE 회의 %1\n- [ ] Straße"_s.arg(n), day.addDays(n % 50), madeAt));
     for (int n = 0; n < 20; ++n)
-        m_context->insert(
-            std::make_unique<TaskItem>(u"TASK %1"_s.arg(n), QDateTime(), TaskPriority::none, n % 5 == 0));
+        m_context->insert(std::make_unique<TaskItem>(
+            u"TASK %1"_s.arg(n), QDateTime(), TaskPriority::none, n % 5 == 0, madeAt));
     ASSERT_NO_FATAL_FAILURE(reopen());
 
     PaletteSearchIndex background(m_context.get());
@@ -91,7 +94,7 @@ TEST_F(PaletteSearchIndexTest, FindsALineInTheContentsThatHoldIt)
         {"beyond ASCII and Hangul, another order", u"𐐀𐐁 σοφίας 日本語"_s, u"本日"_s, false},
     };
     for (const auto &c : cases)
-        m_context->insert(std::make_unique<Note>(u"노트"_s, c.content));
+        m_context->insert(std::make_unique<Note>(u"노트"_s, c.content, madeAt, madeAt));
     ASSERT_NO_FATAL_FAILURE(reopen());
     PaletteSearchIndex index(m_context.get());
     takeInAll(index);
@@ -116,7 +119,7 @@ TEST_F(PaletteSearchIndexTest, FindsALineInTheContentsThatHoldIt)
 
 TEST_F(PaletteSearchIndexTest, AnEditedContentIsSearchedAsItNowReads)
 {
-    m_context->insert(std::make_unique<Note>(u"장보기"_s, u"우유 사기"_s));
+    m_context->insert(std::make_unique<Note>(u"장보기"_s, u"우유 사기"_s, madeAt, madeAt));
     ASSERT_NO_FATAL_FAILURE(reopen());
     PaletteSearchIndex index(m_context.get());
     takeInAll(index);
@@ -140,7 +143,8 @@ TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHol
 {
     constexpr int count = 1100;
     for (int n = 0; n < count; ++n)
-        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(n), u"옛 본문 %1"_s.arg(n)));
+        m_context->insert(
+            std::make_unique<Note>(u"노트 %1"_s.arg(n), u"옛 본문 %1"_s.arg(n), madeAt, madeAt));
     PaletteSearchIndex index(m_context.get());
     takeInAll(index);
     const QList<Note *> notes = m_context->fetch<Note>();
@@ -174,9 +178,10 @@ TEST_F(PaletteSearchIndexTest, NotesChangedByTheThousandAreFoundByWhatTheyNowHol
 TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
 {
     auto *task = m_context->insert(
-        std::make_unique<TaskItem>(u"출시 일정"_s, QDateTime(), TaskPriority::none, false));
+        std::make_unique<TaskItem>(u"출시 일정"_s, QDateTime(), TaskPriority::none, false, madeAt));
     task->setNote(u"예산 검토"_s);
-    Note *note = m_context->insert(std::make_unique<Note>(u"회의록"_s, u"다음 주 발표 준비"_s));
+    Note *note
+        = m_context->insert(std::make_unique<Note>(u"회의록"_s, u"다음 주 발표 준비"_s, madeAt, madeAt));
     ASSERT_NO_FATAL_FAILURE(reopen());
     PaletteSearchIndex index(m_context.get());
     const auto none = [&index](const QString &line) {

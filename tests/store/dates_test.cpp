@@ -105,10 +105,10 @@ TEST(Dates, FollowTheZoneWhenItChangesMidRun)
         EXPECT_EQ(Dates::startOfDay(instant), c.dayStart);
         EXPECT_EQ(Fmt::isoDate(instant), c.isoDate);
         EXPECT_EQ(Fmt::time(instant), c.time);
-        // "Today" of the moment, as every screen reads it.
-        const QDateTime now = QDateTime::currentDateTimeUtc();
+        // A summer moment too, when New York and Berlin keep their summer time.
+        const QDateTime summer(QDate(2025, 7, 1), QTime(23, 30), Qt::UTC);
         const QTimeZone zone(QByteArray(c.zone).replace(":", ""));
-        EXPECT_EQ(Dates::startOfDay(now), QDateTime(now.toTimeZone(zone).date(), QTime(0, 0), zone));
+        EXPECT_EQ(Dates::startOfDay(summer), QDateTime(summer.toTimeZone(zone).date(), QTime(0, 0), zone));
     }
     qputenv("TZ", saved);
 }

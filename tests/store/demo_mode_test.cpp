@@ -323,7 +323,7 @@ TEST_F(DemoStore, FocusAndDietRecordsHoldTheirFixedContents)
         QString comment;
     } meals[] = {
         {Dates::at(today, 7, 50), DietLog::Meal::breakfast, u"그릭요거트, 바나나"_s, 260,
-            DietLog(DietLog::Kind::meal, today).source(),
+            DietLog(DietLog::Kind::meal, today, m_now).source(),
             {{u"그릭요거트"_s, u"1컵"_s, 170}, {u"바나나"_s, u"1개"_s, 90}}, {}},
         {Dates::at(today, 12, 20), DietLog::Meal::lunch, u"김치찌개, 공깃밥"_s, 750, u"ai"_s,
             {{u"김치찌개"_s, u"1인분"_s, 450}, {u"공깃밥"_s, u"1공기"_s, 300}},
@@ -354,7 +354,7 @@ TEST_F(DemoStore, EveryStartBeginsAfresh)
         ASSERT_TRUE(first);
         for (TaskItem *task : first->fetch<TaskItem>())
             firstIDs.insert(task->uid());
-        first->insert(std::make_unique<Note>(u"편집"_s, QString()));
+        first->insert(std::make_unique<Note>(u"편집"_s, QString(), m_now, m_now));
         first->save();
     }
     // A companion file left behind on its own must not leak into the new store.

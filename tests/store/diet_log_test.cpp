@@ -5,11 +5,14 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 std::unique_ptr<DietLog> mealLog(const QString &itemsJSON)
 {
-    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, QDateTime::currentDateTimeUtc());
+    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, madeAt, madeAt);
     log->setItemsJSON(itemsJSON);
     return log;
 }
@@ -65,7 +68,7 @@ TEST(DietLog, ItemsAreReadLeniently)
 
 TEST(DietLog, WritingItemsChangesItemsJSONAlone)
 {
-    DietLog log(DietLog::Kind::meal, QDateTime::currentDateTimeUtc());
+    DietLog log(DietLog::Kind::meal, madeAt, madeAt);
     log.setKcal(500);
     const QDateTime updated = log.updatedAt();
     const QList<MealItem> items{{QUuid::createUuid(), u"밥"_s, u""_s, 0}};
@@ -82,7 +85,7 @@ TEST(DietLog, WritingItemsChangesItemsJSONAlone)
 
 TEST(DietLog, CodesFallBack)
 {
-    DietLog log(DietLog::Kind::weight, QDateTime::currentDateTimeUtc());
+    DietLog log(DietLog::Kind::weight, madeAt, madeAt);
     EXPECT_FALSE(log.photo().has_value());
     EXPECT_TRUE(log.photoID().isEmpty());
     EXPECT_TRUE(log.source().isEmpty());

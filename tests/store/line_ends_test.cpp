@@ -6,6 +6,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 TEST(LineEnds, EveryBreakBecomesALineFeed)
 {
     const struct
@@ -37,13 +40,13 @@ TEST(LineEnds, TextWithoutReturnsIsNotCopied)
 
 TEST(LineEnds, NotesAndTasksKeepLineFeedsWhateverTheyAreGiven)
 {
-    Note note(u"제목"_s, u"# 머리\r\n본문\r끝"_s);
+    Note note(u"제목"_s, u"# 머리\r\n본문\r끝"_s, madeAt, madeAt);
     EXPECT_EQ(note.content(), u"# 머리\n본문\n끝"_s);
     EXPECT_FALSE(note.setContent(u"# 머리\r\n본문\n끝"_s)); // the same text
     EXPECT_TRUE(note.setContent(u"a\r\nb"_s));
     EXPECT_EQ(note.content(), u"a\nb"_s);
 
-    TaskItem task(u"할 일"_s, QDateTime(), TaskPriority::none, false);
+    TaskItem task(u"할 일"_s, QDateTime(), TaskPriority::none, false, madeAt);
     EXPECT_TRUE(task.setNote(u"첫 줄\r\n둘째 줄\r"_s));
     EXPECT_EQ(task.note(), u"첫 줄\n둘째 줄\n"_s);
     EXPECT_FALSE(task.setNote(u"첫 줄\n둘째 줄\n"_s));

@@ -20,6 +20,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime at(qint64 ms)
@@ -101,10 +104,10 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
     {
         auto context = open();
         TaskItem *project = context->insert(
-            std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true));
+            std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true, madeAt));
         project->setColorHex(u"#FF8800"_s);
         auto owned = std::make_unique<TaskItem>(
-            u"출시 일정 회의"_s, at(1'780'000'000'123), TaskPriority::high, false);
+            u"출시 일정 회의"_s, at(1'780'000'000'123), TaskPriority::high, false, madeAt);
         TaskItem *task = owned.get();
         task->setNote(u"메모\n둘째 줄"_s);
         task->setStatus(TaskStatus::done, at(1'780'000'100'000));
@@ -125,7 +128,8 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
         task->setProject(project);
         context->insert(std::move(owned));
 
-        Note *note = context->insert(std::make_unique<Note>(u"회의"_s, u"# 본문"_s, at(1'780'000'000'000)));
+        Note *note
+            = context->insert(std::make_unique<Note>(u"회의"_s, u"# 본문"_s, at(1'780'000'000'000), madeAt));
         note->setUid(noteUid);
         note->setIsPinned(true);
         note->setIsDaily(true);
@@ -133,10 +137,10 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
         note->setPagesData(QByteArray());
         note->setCreatedAt(at(5));
         note->setUpdatedAt(at(6));
-        context->insert(std::make_unique<Note>(u""_s, u""_s));
+        context->insert(std::make_unique<Note>(u""_s, u""_s, madeAt, madeAt));
 
         PomodoroSession *session = context->insert(std::make_unique<PomodoroSession>(u"집중"_s, at(1000),
-            at(1'501'000), 1500, true, task->uid().toString(QUuid::WithoutBraces).toUpper()));
+            at(1'501'000), 1500, true, task->uid().toString(QUuid::WithoutBraces).toUpper(), madeAt));
         session->setUpdatedAt(at(7));
 
         DietProfile *profile = context->insert(std::make_unique<DietProfile>(at(9)));
@@ -157,7 +161,7 @@ TEST_F(ModelContextTest, EveryStoredPropertySurvivesAReopen)
         profile->setCreatedAt(at(300));
         profile->setUpdatedAt(at(400));
 
-        DietLog *log = context->insert(std::make_unique<DietLog>(DietLog::Kind::meal, at(9000)));
+        DietLog *log = context->insert(std::make_unique<DietLog>(DietLog::Kind::meal, at(9000), madeAt));
         log->setWeight(71.5);
         log->setKcal(650);
         log->setTitle(u"점심"_s);
@@ -277,8 +281,9 @@ TEST_F(ModelContextTest, TextsStoredWithOtherLineBreaksReadWithLineFeeds)
 {
     {
         std::unique_ptr<ModelContext> context = open();
-        context->insert(std::make_unique<Note>(u"메모"_s, u"x"_s));
-        context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<Note>(u"메모"_s, u"x"_s, madeAt, madeAt));
+        context->insert(
+            std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false, madeAt));
         ASSERT_TRUE(context->save());
     }
     // As an older version or another program left them.
@@ -300,7 +305,7 @@ TEST_F(ModelContextTest, OneLiveObjectPerRecord)
 {
     auto context = open();
     TaskItem *task
-        = context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+        = context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false, madeAt));
     EXPECT_EQ(context->fetch<TaskItem>(), QList<TaskItem *>{task});
     ASSERT_TRUE(context->save());
     EXPECT_EQ(context->fetch<TaskItem>(), QList<TaskItem *>{task});
@@ -333,8 +338,10 @@ TEST_F(ModelContextTest, AReopenedStoreGivesItsRecordsInStoreOrder)
             QList<Note *> notes;
             for (int i = 0; i < 200; ++i) {
                 // Titles and ids in another order than the rows, as the index holds them.
-                notes.append(context->insert(std::make_unique<Note>(u"note %1"_s.arg(199 - i), u"body"_s)));
-                context->insert(std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false));
+                notes.append(context->insert(
+                    std::make_unique<Note>(u"note %1"_s.arg(199 - i), u"body"_s, madeAt, madeAt)));
+                context->insert(
+                    std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false, madeAt));
             }
             ASSERT_TRUE(context->save());
             for (int i = 0; i < 200; ++i) {
@@ -366,8 +373,8 @@ TEST_F(ModelContextTest, SubtasksReadWhenFirstAskedForAreTheStoredOnes)
         auto context = open();
         for (int n = 0; n < 4; ++n)
             context
-                ->insert(
-                    std::make_unique<TaskItem>(QString::number(n), QDateTime(), TaskPriority::none, false))
+                ->insert(std::make_unique<TaskItem>(
+                    QString::number(n), QDateTime(), TaskPriority::none, false, madeAt))
                 ->setSubtasks(n == 3 ? QList<Subtask>() : steps);
         ASSERT_TRUE(context->save());
     }
@@ -395,8 +402,8 @@ TEST_F(ModelContextTest, StoredEmptySubtaskTextsReadAsNoSubtasks)
     {
         auto context = open();
         for (int n = 0; n < 3; ++n)
-            context->insert(
-                std::make_unique<TaskItem>(QString::number(n), QDateTime(), TaskPriority::none, false));
+            context->insert(std::make_unique<TaskItem>(
+                QString::number(n), QDateTime(), TaskPriority::none, false, madeAt));
         ASSERT_TRUE(context->save());
     }
     rawExecute("UPDATE TaskItem SET subtasks = CASE title WHEN '0' THEN '' WHEN '1' THEN '[]' ELSE NULL END");
@@ -422,14 +429,14 @@ TEST_F(ModelContextTest, DeletingAProjectDeletesItsTasks)
 {
     {
         auto context = open();
-        TaskItem *project
-            = context->insert(std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true));
+        TaskItem *project = context->insert(
+            std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true, madeAt));
         for (const QString &title : {u"1"_s, u"2"_s, u"3"_s}) {
-            TaskItem *task
-                = context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+            TaskItem *task = context->insert(
+                std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, madeAt));
             task->setProject(project);
         }
-        context->insert(std::make_unique<TaskItem>(u"밖"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<TaskItem>(u"밖"_s, QDateTime(), TaskPriority::none, false, madeAt));
         ASSERT_TRUE(context->save());
 
         TaskItem *child = project->projectTasks().first();
@@ -452,8 +459,8 @@ TEST_F(ModelContextTest, SaveWritesOnlyWhatChanged)
 {
     {
         auto context = open();
-        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
-        context->insert(std::make_unique<TaskItem>(u"b"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false, madeAt));
+        context->insert(std::make_unique<TaskItem>(u"b"_s, QDateTime(), TaskPriority::none, false, madeAt));
         ASSERT_TRUE(context->save());
     }
     auto context = open();
@@ -470,12 +477,13 @@ TEST_F(ModelContextTest, EverySaveWritesWhatChangedSinceTheLastOne)
 {
     auto context = open();
     const auto task = [&](const QString &title) {
-        return context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+        return context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, madeAt));
     };
     TaskItem *a = task(u"a"_s);
     TaskItem *b = task(u"b"_s);
     TaskItem *c = task(u"c"_s);
-    Note *note = context->insert(std::make_unique<Note>(u"n"_s, u""_s));
+    Note *note = context->insert(std::make_unique<Note>(u"n"_s, u""_s, madeAt, madeAt));
     const struct
     {
         const char *name;
@@ -515,9 +523,9 @@ TEST_F(ModelContextTest, WrongTypesReadAsDefaultsAndStayStored)
 {
     {
         auto context = open();
-        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false, madeAt));
         context->insert(std::make_unique<DietProfile>(at(3)));
-        context->insert(std::make_unique<Note>(u"n"_s, u"본문"_s));
+        context->insert(std::make_unique<Note>(u"n"_s, u"본문"_s, madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     rawExecute("UPDATE TaskItem SET title = x'00ff', priorityRaw = 'high', subtasks = '[{\"id\":1}]', "
@@ -561,12 +569,8 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
 {
     const auto task
         = [](auto show) { return [show](ModelContext &c) { return show(*c.fetch<TaskItem>()[0]); }; };
-    const auto date = [](const QDateTime &d) {
-        if (!d.isValid())
-            return u"none"_s;
-        return qAbs(d.secsTo(QDateTime::currentDateTimeUtc())) < 600 ? u"now"_s
-                                                                     : QString::number(d.toMSecsSinceEpoch());
-    };
+    const auto date
+        = [](const QDateTime &d) { return d.isValid() ? QString::number(d.toMSecsSinceEpoch()) : u"none"_s; };
     const struct
     {
         const char *column; // "Table SET column"
@@ -587,8 +591,11 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
             {{"NULL", u"0"_s}, {"0", u"0"_s}, {"2", u"1"_s}}},
         {"TaskItem SET dueDate", task([&](const TaskItem &t) { return date(t.dueDate()); }),
             {{"NULL", u"none"_s}, {"0", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
+        // A date every record has reads as the start of 1970 when it is missing, on every read.
         {"TaskItem SET createdAt", task([&](const TaskItem &t) { return date(t.createdAt()); }),
-            {{"NULL", u"now"_s}, {"''", u"now"_s}, {"1700000000000", u"1700000000000"_s}}},
+            {{"NULL", u"0"_s}, {"''", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
+        {"Note SET date", [&](ModelContext &c) { return date(c.fetch<Note>()[0]->date()); },
+            {{"NULL", u"0"_s}, {"'today'", u"0"_s}, {"1700000000000", u"1700000000000"_s}}},
         {"TaskItem SET uid", task([](const TaskItem &t) { return t.uid().isNull() ? u"none"_s : u"some"_s; }),
             {{"NULL", u"some"_s}, {"''", u"some"_s}}},
         {"TaskItem SET uid", task([](const TaskItem &t) { return UuidText::format(t.uid()); }),
@@ -622,7 +629,7 @@ TEST_F(ModelContextTest, NullEmptyAndStoredValuesOfEachKindReadBack)
                 auto context = open();
                 context->insert(std::make_unique<TaskItem>(u"a"_s, at(1), TaskPriority::none, false, at(2)));
                 context->insert(std::make_unique<DietProfile>(at(3)));
-                context->insert(std::make_unique<Note>(u"n"_s, u"x"_s));
+                context->insert(std::make_unique<Note>(u"n"_s, u"x"_s, madeAt, madeAt));
                 ASSERT_TRUE(context->save());
             }
             rawExecute(update.constData());
@@ -640,7 +647,7 @@ TEST_F(ModelContextTest, SignalsChangesAndSaves)
     auto context = open();
     QSignalSpy changed(context.get(), &ModelContext::changed);
     QSignalSpy saved(context.get(), &ModelContext::didSave);
-    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s));
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s, madeAt, madeAt));
     ASSERT_TRUE(context->save());
     EXPECT_EQ(saved.count(), 1);
 
@@ -686,14 +693,14 @@ TEST_F(ModelContextTest, AnnouncesInsertsRemovalsAndChangesAsTheyHappen)
     });
 
     // A task that joined a project before either was inserted.
-    auto project = std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true);
-    auto child = std::make_unique<TaskItem>(u"c"_s, QDateTime(), TaskPriority::none, false);
+    auto project = std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true, madeAt);
+    auto child = std::make_unique<TaskItem>(u"c"_s, QDateTime(), TaskPriority::none, false, madeAt);
     child->setProject(project.get());
     TaskItem *c = context->insert(std::move(child));
     TaskItem *p = context->insert(std::move(project));
     TaskItem *other
-        = context->insert(std::make_unique<TaskItem>(u"o"_s, QDateTime(), TaskPriority::none, false));
-    Note *note = context->insert(std::make_unique<Note>(u"n"_s, QString()));
+        = context->insert(std::make_unique<TaskItem>(u"o"_s, QDateTime(), TaskPriority::none, false, madeAt));
+    Note *note = context->insert(std::make_unique<Note>(u"n"_s, QString(), madeAt, madeAt));
     EXPECT_EQ(log,
         (QStringList{u"+c"_s, u"+P"_s, u"~c:%1"_s.arg(int(TaskItem::Property::project)), u"+o"_s, u"+n"_s}));
     ASSERT_TRUE(context->save());
@@ -740,7 +747,9 @@ TEST_F(ModelContextTest, TheGenerationMovesWithEveryAnnouncedChange)
         bool moves;
     } cases[] = {
         {"a record inserted", nothing,
-            [](ModelContext &c, Records &) { c.insert(std::make_unique<Note>(u"새 노트"_s, QString())); },
+            [](ModelContext &c, Records &) {
+                c.insert(std::make_unique<Note>(u"새 노트"_s, QString(), madeAt, madeAt));
+            },
             true},
         {"a property set to a new value", nothing,
             [](ModelContext &, Records &r) { r.note->setTitle(u"b"_s); }, true},
@@ -756,7 +765,7 @@ TEST_F(ModelContextTest, TheGenerationMovesWithEveryAnnouncedChange)
             false},
         {"a record of no context edited", nothing,
             [](ModelContext &, Records &) {
-                Note outside(u"밖"_s, QString());
+                Note outside(u"밖"_s, QString(), madeAt, madeAt);
                 outside.setTitle(u"d"_s);
             },
             false},
@@ -766,12 +775,12 @@ TEST_F(ModelContextTest, TheGenerationMovesWithEveryAnnouncedChange)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Records records{};
-        records.project
-            = context->insert(std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true));
-        auto task = std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false);
+        records.project = context->insert(
+            std::make_unique<TaskItem>(u"P"_s, QDateTime(), TaskPriority::none, true, madeAt));
+        auto task = std::make_unique<TaskItem>(u"t"_s, QDateTime(), TaskPriority::none, false, madeAt);
         task->setProject(records.project);
         records.task = context->insert(std::move(task));
-        records.note = context->insert(std::make_unique<Note>(u"a"_s, QString()));
+        records.note = context->insert(std::make_unique<Note>(u"a"_s, QString(), madeAt, madeAt));
         c.before(*context, records);
         const quint64 before = context->generation();
         c.action(*context, records);
@@ -782,7 +791,7 @@ TEST_F(ModelContextTest, TheGenerationMovesWithEveryAnnouncedChange)
 TEST_F(ModelContextTest, FailedSaveKeepsThePendingChanges)
 {
     auto context = open();
-    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s));
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u""_s, madeAt, madeAt));
     ASSERT_TRUE(context->save());
     note->setTitle(u"b"_s);
 
@@ -828,7 +837,7 @@ TEST_F(ModelContextTest, AStoreThatTakesNoWritesIsNotOpened)
 {
     {
         auto context = open();
-        context->insert(std::make_unique<Note>(u"a"_s, u"본문"_s));
+        context->insert(std::make_unique<Note>(u"a"_s, u"본문"_s, madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     const QByteArray stored = [&] {
@@ -912,7 +921,8 @@ TEST_F(ModelContextTest, LargePropertiesReadFromTheStoreEqualTheStoredOnes)
     {
         auto context = open();
         for (const auto &c : cases) {
-            Note *note = context->insert(std::make_unique<Note>(QString::fromUtf8(c.name), c.content));
+            Note *note = context->insert(
+                std::make_unique<Note>(QString::fromUtf8(c.name), c.content, madeAt, madeAt));
             note->setDrawingData(c.drawing);
             note->setPagesData(c.pages);
         }
@@ -958,7 +968,7 @@ TEST_F(ModelContextTest, TextsReadFromTheStoreTakeNoMoreRoomThanTheyNeed)
     {
         auto context = open();
         for (const auto &c : cases)
-            context->insert(std::make_unique<Note>(c.text, c.text));
+            context->insert(std::make_unique<Note>(c.text, c.text, madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     auto context = open();
@@ -981,7 +991,7 @@ TEST_F(ModelContextTest, BodiesReadOneByOneAreDroppedAgainButEditsStay)
     {
         auto context = open();
         for (int n = 0; n < count; ++n)
-            context->insert(std::make_unique<Note>(QString::number(n), body(n, 300'000)));
+            context->insert(std::make_unique<Note>(QString::number(n), body(n, 300'000), madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     auto context = open();
@@ -1005,7 +1015,7 @@ TEST_F(ModelContextTest, ADeletedNoteKeepsItsValuesOnceItsRowIsGone)
 {
     {
         auto context = open();
-        Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"지울 본문"_s));
+        Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"지울 본문"_s, madeAt, madeAt));
         note->setDrawingData(QByteArray("ink"));
         ASSERT_TRUE(context->save());
     }
@@ -1025,11 +1035,11 @@ TEST_F(ModelContextTest, VisitingBodiesKeepsNoneButThoseTheVisitChanged)
     {
         auto context = open();
         for (int n = 0; n < stored; ++n)
-            context->insert(std::make_unique<Note>(QString::number(n), body(n, 2000)));
+            context->insert(std::make_unique<Note>(QString::number(n), body(n, 2000), madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     auto context = open();
-    Note *unsaved = context->insert(std::make_unique<Note>(u"new"_s, u"아직 저장 안 됨"_s));
+    Note *unsaved = context->insert(std::make_unique<Note>(u"new"_s, u"아직 저장 안 됨"_s, madeAt, madeAt));
     Note *read = context->fetch<Note>()[3];
     EXPECT_EQ(read->content(), body(3, 2000));
     const qint64 readsBefore = context->largeReads();
@@ -1062,7 +1072,7 @@ TEST_F(ModelContextTest, VisitingBodiesKeepsNoneButThoseTheVisitChanged)
 TEST_F(ModelContextTest, StoredTextIsWhatTheFileHoldsUntilASave)
 {
     auto context = open();
-    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"처음"_s));
+    Note *note = context->insert(std::make_unique<Note>(u"a"_s, u"처음"_s, madeAt, madeAt));
     constexpr int content = int(Note::Property::content);
     EXPECT_EQ(context->storedText(*note, content), QString()) << "not saved yet";
     EXPECT_FALSE(note->matchesStore(content));
@@ -1080,7 +1090,7 @@ TEST_F(ModelContextTest, AnEditMadeWhileTheStoreCouldNotBeReadIsKept)
 {
     {
         auto context = open();
-        context->insert(std::make_unique<Note>(u"a"_s, u"옛 본문"_s));
+        context->insert(std::make_unique<Note>(u"a"_s, u"옛 본문"_s, madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
     auto context = open();
@@ -1142,9 +1152,11 @@ protected:
     void SetUp() override
     {
         auto context = open();
-        context->insert(std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false));
+        context->insert(
+            std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false, madeAt));
         for (int i = 0; i < count; ++i) {
-            Note *note = context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), body(i, 200), at(i)));
+            Note *note
+                = context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), body(i, 200), at(i), madeAt));
             note->setIsPinned(i % 3 == 0);
             if (i % 97 == 0)
                 note->setDrawingData(QByteArray("ink") + QByteArray::number(i));
@@ -1208,8 +1220,8 @@ TEST_F(LateNotesTest, NotesInsertedAndRemovedWhileSlicesAreLeftComeOutRight)
         context->loadInBackground();
         QCoreApplication::processEvents();
         ASSERT_TRUE(context->isLoading());
-        Note *kept = context->insert(std::make_unique<Note>(u"새 노트"_s, u"본문"_s, at(-1)));
-        Note *dropped = context->insert(std::make_unique<Note>(u"지울 노트"_s, u"본문"_s, at(-2)));
+        Note *kept = context->insert(std::make_unique<Note>(u"새 노트"_s, u"본문"_s, at(-1), madeAt));
+        Note *dropped = context->insert(std::make_unique<Note>(u"지울 노트"_s, u"본문"_s, at(-2), madeAt));
         ASSERT_TRUE(context->save());
         context->remove(dropped);
         ASSERT_TRUE(context->save());
@@ -1300,7 +1312,7 @@ TEST_F(ModelContextTest, ALargeTaskTableAnswersAsItWasSaved)
             for (int i = 0; i < count; ++i) {
                 auto task = std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i),
                     i % 2 ? at(1'780'000'000'000 + i) : QDateTime(), TaskPriority(i % 4),
-                    i % 1000 == 0 || i == count - 1);
+                    i % 1000 == 0 || i == count - 1, madeAt);
                 if (i % 7 == 0)
                     task->setSubtasks({{QUuid::createUuid(), u"하위 %1"_s.arg(i), i % 2 == 0}});
                 if (i % 5 == 0)
@@ -1398,14 +1410,15 @@ TEST_F(ModelContextTest, EveryStoredRowReadsOnceWhateverItsID)
         {
             auto context = open();
             TaskItem *project = context->insert(
-                std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true));
+                std::make_unique<TaskItem>(u"프로젝트"_s, QDateTime(), TaskPriority::none, true, madeAt));
             for (qsizetype i = 1; i < n; ++i)
                 context
                     ->insert(std::make_unique<TaskItem>(
-                        u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false))
+                        u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, madeAt))
                     ->setProject(project);
             for (qsizetype i = 0; i < n; ++i)
-                context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문 %1"_s.arg(i), at(i)));
+                context->insert(
+                    std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문 %1"_s.arg(i), at(i), madeAt));
             ASSERT_TRUE(context->save());
         }
         sqlite3 *db = nullptr;
@@ -1445,9 +1458,9 @@ TEST_F(ModelContextTest, EveryStoredRowReadsOnceWhateverItsID)
             for (int i = 0; i < 2; ++i) {
                 context
                     ->insert(std::make_unique<TaskItem>(
-                        u"새 할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false))
+                        u"새 할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, madeAt))
                     ->setProject(project);
-                context->insert(std::make_unique<Note>(u"새 노트 %1"_s.arg(i), u"새 본문"_s, at(-1)));
+                context->insert(std::make_unique<Note>(u"새 노트 %1"_s.arg(i), u"새 본문"_s, at(-1), madeAt));
                 QString error;
                 EXPECT_TRUE(context->save(&error)) << error.toStdString();
             }
@@ -1510,8 +1523,8 @@ TEST_F(ModelContextTest, AnotherProgramWritesWhileTheStoreOpens)
     {
         auto context = open();
         for (int i = 0; i < 10'000; ++i)
-            context->insert(
-                std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false));
+            context->insert(std::make_unique<TaskItem>(
+                u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, madeAt));
         ASSERT_TRUE(context->save());
     }
     // A writer that does not wait for a lock: it is refused at once while one is held.

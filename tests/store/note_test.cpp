@@ -5,20 +5,21 @@
 
 using namespace Qt::StringLiterals;
 
-TEST(Note, NewNoteCarriesTheCurrentTime)
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
+TEST(Note, NewNoteIsOfItsDayAndMadeAtTheMomentGiven)
 {
-    const QDateTime before = QDateTime::currentDateTimeUtc();
-    const Note note(u"제목"_s, u"본문"_s);
-    const QDateTime after = QDateTime::currentDateTimeUtc();
-    EXPECT_GE(note.date(), before);
-    EXPECT_LE(note.date(), after);
-    EXPECT_GE(note.createdAt(), before);
-    EXPECT_LE(note.updatedAt(), after);
+    const QDateTime day(QDate(2026, 2, 27), QTime(0, 0), QTimeZone::utc());
+    const Note note(u"제목"_s, u"본문"_s, day, madeAt);
+    EXPECT_EQ(note.date(), day);
+    EXPECT_EQ(note.createdAt(), madeAt);
+    EXPECT_EQ(note.updatedAt(), madeAt);
     EXPECT_FALSE(note.isPinned());
     EXPECT_FALSE(note.isDaily());
     EXPECT_EQ(note.drawingData(), std::nullopt);
     EXPECT_EQ(note.pagesData(), std::nullopt);
-    EXPECT_NE(Note(u""_s, u""_s).uid(), Note(u""_s, u""_s).uid());
+    EXPECT_NE(Note(u""_s, u""_s, madeAt, madeAt).uid(), Note(u""_s, u""_s, madeAt, madeAt).uid());
 }
 
 TEST(Note, ExportText)
@@ -36,13 +37,13 @@ TEST(Note, ExportText)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
-        EXPECT_EQ(Note(c.title, c.content).exportText(), c.expected);
+        EXPECT_EQ(Note(c.title, c.content, madeAt, madeAt).exportText(), c.expected);
     }
 }
 
 TEST(Note, DrawingAndPagesNeedAtLeastOneByte)
 {
-    Note note(u""_s, u""_s);
+    Note note(u""_s, u""_s, madeAt, madeAt);
     EXPECT_FALSE(note.hasDrawing());
     EXPECT_FALSE(note.hasPages());
     note.setDrawingData(QByteArray());
@@ -59,7 +60,7 @@ TEST(Note, DrawingAndPagesNeedAtLeastOneByte)
 
 TEST(Note, TouchableEditStampsOnlyRealChanges)
 {
-    Note note(u"회의"_s, u"본문"_s);
+    Note note(u"회의"_s, u"본문"_s, madeAt, madeAt);
     const QDateTime created = note.updatedAt();
     const QDateTime later = created.addSecs(90);
     EXPECT_FALSE(Touchable::edit(note, &Note::setContent, u"본문"_s, later));
@@ -89,7 +90,7 @@ TEST(Note, BindingWritesOnlyRealChanges)
     };
     for (const auto &c : texts) {
         SCOPED_TRACE(c.name);
-        Note note(composed, composed, day);
+        Note note(composed, composed, day, madeAt);
         note.setUpdatedAt(day);
         const auto title = Touchable::bind(note, &Note::title, &Note::setTitle);
         EXPECT_EQ(title.write(c.text, later), c.written);
@@ -99,7 +100,7 @@ TEST(Note, BindingWritesOnlyRealChanges)
     }
 
     // A stored decomposed text is also no change for its composed form.
-    Note stored(decomposed, QString(), day);
+    Note stored(decomposed, QString(), day, madeAt);
     stored.setUpdatedAt(day);
     EXPECT_FALSE(Touchable::bind(stored, &Note::title, &Note::setTitle).write(composed, later));
     EXPECT_EQ(stored.title(), decomposed);
@@ -116,7 +117,7 @@ TEST(Note, BindingWritesOnlyRealChanges)
     };
     for (const auto &c : dates) {
         SCOPED_TRACE(c.name);
-        Note note(QString(), QString(), day);
+        Note note(QString(), QString(), day, madeAt);
         note.setUpdatedAt(day);
         EXPECT_EQ(Touchable::bind(note, &Note::date, &Note::setDate).write(c.date, later), c.written);
         EXPECT_EQ(note.updatedAt(), c.written ? later : day);
@@ -139,7 +140,7 @@ TEST(Note, DisplayTitle)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown.toStdString());
-        Note note(c.title, QString(), day);
+        Note note(c.title, QString(), day, madeAt);
         note.setIsDaily(c.daily);
         EXPECT_EQ(note.displayTitle(), c.shown);
     }

@@ -8,6 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 constexpr int recordCount = 100;
@@ -34,8 +37,8 @@ TEST(PendingReads, ATurnReadsSlicesUntilTheStoresBudgetIsSpent)
         context->setTurnBudget(c.budget);
         QList<PersistentModel *> records;
         for (int i = 0; i < recordCount; ++i)
-            records.append(context->insert(
-                std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false)));
+            records.append(context->insert(std::make_unique<TaskItem>(
+                u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, madeAt)));
         qsizetype read = 0;
         qsizetype largestSlice = 0;
         PendingReads pending(
@@ -71,8 +74,8 @@ struct TaskStore
             return;
         context->setTurnBudget(budget);
         for (int i = 0; i < recordCount; ++i)
-            records.append(context->insert(
-                std::make_unique<TaskItem>(u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false)));
+            records.append(context->insert(std::make_unique<TaskItem>(
+                u"할 일 %1"_s.arg(i), QDateTime(), TaskPriority::none, false, madeAt)));
     }
 
     QTemporaryDir dir;

@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QByteArray checksum(const QString &path)
@@ -36,7 +39,7 @@ void makeStore(const QString &path)
     QString error;
     auto context = ModelContext::open(path, &error);
     ASSERT_TRUE(context) << error.toStdString();
-    context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false));
+    context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false, madeAt));
     ASSERT_TRUE(context->save());
 }
 
@@ -196,7 +199,8 @@ TEST(PersistenceController, EveryStoreFileHasItsOwnID)
     ASSERT_EQ(sqlite3_open(older.toUtf8().constData(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, StoreSchema::migrations()[0], nullptr, nullptr, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                  "INSERT INTO Note (uid, title) VALUES ('0E5B0F9C-7A6D-4C77-9D3B-2C1F4E8A9B10', 'kept');"
+                  "INSERT INTO Note (uid, title) VALUES "
+                  "('0E5B0F9C-7A6D-4C77-9D3B-2C1F4E8A9B10', 'kept');"
                   "PRAGMA user_version = 1",
                   nullptr, nullptr, nullptr),
         SQLITE_OK);

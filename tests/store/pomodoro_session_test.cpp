@@ -8,13 +8,11 @@ TEST(PomodoroSession, NewRecordIsStampedWhenMade)
 {
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1'000'000, Qt::UTC);
     const QString taskID = u"0F3A9C1E-7B2D-4E5F-A1B2-C3D4E5F60718"_s;
-    const QDateTime before = QDateTime::currentDateTimeUtc();
-    const PomodoroSession first(u"집중"_s, start, start.addSecs(1500), 1500, true, taskID);
-    const PomodoroSession second(u"집중"_s, start, start.addSecs(600), 600, false, taskID);
-    const QDateTime after = QDateTime::currentDateTimeUtc();
+    const QDateTime madeAt = start.addSecs(1500);
+    const PomodoroSession first(u"집중"_s, start, start.addSecs(1500), 1500, true, taskID, madeAt);
+    const PomodoroSession second(u"집중"_s, start, start.addSecs(600), 600, false, taskID, madeAt);
 
-    EXPECT_GE(first.updatedAt(), before);
-    EXPECT_LE(second.updatedAt(), after);
+    EXPECT_EQ(first.updatedAt(), madeAt);
     EXPECT_EQ(first.startDate(), start);
     EXPECT_EQ(first.focusSeconds(), 1500);
     EXPECT_TRUE(first.completed());

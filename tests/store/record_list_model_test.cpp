@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 class RecordListModelTest : public ::testing::Test
@@ -24,7 +27,7 @@ protected:
 
     TaskItem *addTask(const QString &title, double sortOrder, bool isProject = false)
     {
-        auto task = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject);
+        auto task = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject, madeAt);
         task->setSortOrder(sortOrder);
         return m_context->insert(std::move(task));
     }
@@ -105,7 +108,8 @@ TEST_P(RecordListOrderTest, FollowsTheStoreRowByRow)
         {"leaves the filter", [&] { b->setStatusRaw(2); }, {u"d"_s, u"c1"_s, u"a"_s, u"c2"_s}, {u"-1"_s}},
         {"comes back", [&] { b->setStatusRaw(0); }, {u"d"_s, u"b"_s, u"c1"_s, u"a"_s, u"c2"_s}, {u"+1"_s}},
         {"removed", [&] { m_context->remove(c); }, {u"d"_s, u"b"_s, u"a"_s, u"c2"_s}, {u"-2"_s}},
-        {"another type", [&] { m_context->insert(std::make_unique<Note>(u"n"_s, QString())); },
+        {"another type",
+            [&] { m_context->insert(std::make_unique<Note>(u"n"_s, QString(), madeAt, madeAt)); },
             {u"d"_s, u"b"_s, u"a"_s, u"c2"_s}, {}},
     };
     for (const auto &s : steps) {
@@ -216,7 +220,7 @@ TEST_F(RecordListModelTest, AnArrangedListMatchesAFreshBuildAfterEveryChange)
         switch (live.size() < 4 ? 0 : random.bounded(6)) {
         case 0:
             m_context->insert(
-                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(20))));
+                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(20)), madeAt));
             ++notes;
             break;
         case 1:
@@ -278,7 +282,7 @@ TEST_F(RecordListModelTest, AnArrangementThatReadsOnlyTitlesFollowsOtherChangesB
         switch (live.size() < 6 ? 0 : random.bounded(8)) {
         case 0:
             m_context->insert(
-                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(5))));
+                std::make_unique<Note>(someTitle(), QString(), base.addDays(random.bounded(5)), madeAt));
             break;
         case 1:
             m_context->remove(some);
@@ -405,7 +409,7 @@ TEST(RowDiffTest, TheAnnouncedStepsLeadToTheTarget)
 TEST_F(RecordListModelTest, AListOfEveryRecordReadsTheStoreWhenFirstAskedFor)
 {
     for (int i = 0; i < 3; ++i)
-        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문"_s));
+        m_context->insert(std::make_unique<Note>(u"노트 %1"_s.arg(i), u"본문"_s, madeAt, madeAt));
     ASSERT_TRUE(m_context->save());
     QString error;
     m_context = ModelContext::open(m_dir.filePath(u"Test.store"_s), &error);
@@ -414,7 +418,7 @@ TEST_F(RecordListModelTest, AListOfEveryRecordReadsTheStoreWhenFirstAskedFor)
     RecordList<Note> notes(m_context.get());
     EXPECT_TRUE(m_context->isLoading());
     // Changes before the first look are in the rows the list reads then.
-    m_context->insert(std::make_unique<Note>(u"새 노트"_s, u""_s));
+    m_context->insert(std::make_unique<Note>(u"새 노트"_s, u""_s, madeAt, madeAt));
     EXPECT_TRUE(m_context->isLoading());
     QAbstractItemModelTester tester(&notes, QAbstractItemModelTester::FailureReportingMode::Warning);
     EXPECT_EQ(titles(notes), (QStringList{u"노트 0"_s, u"노트 1"_s, u"노트 2"_s, u"새 노트"_s}));

@@ -7,6 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime day(int y, int m, int d, int h = 9, int min = 30)
@@ -16,7 +19,7 @@ QDateTime day(int y, int m, int d, int h = 9, int min = 30)
 
 std::unique_ptr<TaskItem> repeatingTask(RepeatType type, int interval, const QDateTime &due)
 {
-    auto task = std::make_unique<TaskItem>(u"반복"_s, due, TaskPriority::none, false);
+    auto task = std::make_unique<TaskItem>(u"반복"_s, due, TaskPriority::none, false, madeAt);
     task->setRepeatType(type);
     task->setRepeatInterval(interval);
     return task;

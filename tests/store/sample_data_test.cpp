@@ -60,8 +60,8 @@ protected:
 
     TaskItem *addTask(const QString &title, const QDateTime &updatedAt, bool project = false)
     {
-        auto *task
-            = m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project));
+        auto *task = m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, project, m_now));
         task->setUpdatedAt(updatedAt);
         return task;
     }
@@ -288,7 +288,7 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     const QStringList &titles = SampleData::taskTitles();
     const QDateTime today = Dates::startOfDay(m_now);
     const auto task = [&](const QString &title, const QDateTime &due, TaskPriority priority) {
-        return m_context->insert(std::make_unique<TaskItem>(title, due, priority, false));
+        return m_context->insert(std::make_unique<TaskItem>(title, due, priority, false, m_now));
     };
 
     // What the user made that only shares a sample's title.
@@ -303,9 +303,9 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     otherSubtasks->setSubtasks({Subtask{.title = u"할 일 선택"_s}});
     TaskItem *withDueDate = task(titles[4], Dates::addingDays(today, 1), TaskPriority::none);
     TaskItem *project = m_context->insert(
-        std::make_unique<TaskItem>(SampleData::projectTitle, QDateTime(), TaskPriority::high, true));
+        std::make_unique<TaskItem>(SampleData::projectTitle, QDateTime(), TaskPriority::high, true, m_now));
     Note *imported = m_context->insert(
-        std::make_unique<Note>(SampleData::welcomeNoteTitle, u"# 가져온 노트\n내가 쓴 글"_s, today));
+        std::make_unique<Note>(SampleData::welcomeNoteTitle, u"# 가져온 노트\n내가 쓴 글"_s, today, m_now));
     const QList<PersistentModel *> mine{
         waterAtThree, waterOnce, withNote, otherPriority, otherSubtasks, withDueDate, project, imported};
     ASSERT_TRUE(m_context->save());

@@ -9,6 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 constexpr int taskCount = 200;
@@ -29,7 +32,7 @@ TEST(StoreKill, WriterChild)
     QList<TaskItem *> tasks = context->fetch<TaskItem>();
     for (int i = tasks.size(); i < taskCount; ++i)
         tasks << context->insert(
-            std::make_unique<TaskItem>(u"round 0"_s, QDateTime(), TaskPriority::none, false));
+            std::make_unique<TaskItem>(u"round 0"_s, QDateTime(), TaskPriority::none, false, madeAt));
     ASSERT_TRUE(context->save(&error)) << error.toStdString();
     for (int round = 1;; ++round) {
         for (TaskItem *task : tasks) {

@@ -8,11 +8,14 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 TaskItem makeTask(const QDateTime &due = {})
 {
-    return TaskItem(u"할 일"_s, due, TaskPriority::none, false);
+    return TaskItem(u"할 일"_s, due, TaskPriority::none, false, madeAt);
 }
 
 } // namespace
@@ -38,7 +41,7 @@ TEST(TaskItem, NewTaskHasTheDefaults)
 
 TEST(TaskItem, OutOfRangeCodesReadAsTheFirstCase)
 {
-    TaskItem task = makeTask(QDateTime::currentDateTimeUtc());
+    TaskItem task = makeTask(madeAt);
     const struct
     {
         int code;
@@ -143,7 +146,7 @@ TEST(TaskItem, TimeBlockNeedsTimeMinutesAndDueDate)
 
 TEST(TaskItem, ProjectsDoNotRepeat)
 {
-    TaskItem project(u"프로젝트"_s, QDateTime::currentDateTimeUtc(), TaskPriority::none, true);
+    TaskItem project(u"프로젝트"_s, madeAt, TaskPriority::none, true, madeAt);
     project.setRepeatType(RepeatType::daily);
     EXPECT_FALSE(project.isRepeating());
     TaskItem undated = makeTask();
@@ -153,9 +156,9 @@ TEST(TaskItem, ProjectsDoNotRepeat)
 
 TEST(TaskItem, SetProjectMovesTheTaskBetweenLists)
 {
-    TaskItem a(u"A"_s, {}, TaskPriority::none, true);
-    TaskItem b(u"B"_s, {}, TaskPriority::none, true);
-    auto child = std::make_unique<TaskItem>(u"하위"_s, QDateTime(), TaskPriority::none, false);
+    TaskItem a(u"A"_s, {}, TaskPriority::none, true, madeAt);
+    TaskItem b(u"B"_s, {}, TaskPriority::none, true, madeAt);
+    auto child = std::make_unique<TaskItem>(u"하위"_s, QDateTime(), TaskPriority::none, false, madeAt);
 
     EXPECT_TRUE(child->setProject(&a));
     EXPECT_FALSE(child->setProject(&a));
@@ -171,7 +174,7 @@ TEST(TaskItem, SetProjectMovesTheTaskBetweenLists)
 
 TEST(TaskItem, ProjectProgressCountsDoneChildren)
 {
-    TaskItem project(u"P"_s, {}, TaskPriority::none, true);
+    TaskItem project(u"P"_s, {}, TaskPriority::none, true, madeAt);
     EXPECT_EQ(project.projectProgress(), (TaskItem::Progress{0, 0}));
     TaskItem done = makeTask(), started = makeTask(), open = makeTask();
     done.setStatusRaw(2);
@@ -185,9 +188,9 @@ TEST(TaskItem, ProjectProgressCountsDoneChildren)
 // either order.
 TEST(TaskItem, ProjectProgressFollowsStatusAndMoves)
 {
-    TaskItem a(u"A"_s, {}, TaskPriority::none, true);
-    TaskItem b(u"B"_s, {}, TaskPriority::none, true);
-    auto first = std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false);
+    TaskItem a(u"A"_s, {}, TaskPriority::none, true, madeAt);
+    TaskItem b(u"B"_s, {}, TaskPriority::none, true, madeAt);
+    auto first = std::make_unique<TaskItem>(u"할 일"_s, QDateTime(), TaskPriority::none, false, madeAt);
     TaskItem second = makeTask();
     const int done = TaskCodes::code(TaskStatus::done);
     const int open = TaskCodes::code(TaskStatus::open);

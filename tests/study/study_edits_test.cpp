@@ -12,6 +12,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // 5 March 2026 is a Thursday.
@@ -42,7 +45,7 @@ protected:
     }
     Note *note(const QString &title, const QString &content = {})
     {
-        return m_context->insert(std::make_unique<Note>(title, content, day(1)));
+        return m_context->insert(std::make_unique<Note>(title, content, day(1), madeAt));
     }
     QString id(const Note *n) const { return UuidText::format(n->uid()); }
 

@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // Days of March 2025; the 5th is a Wednesday.
@@ -54,7 +57,7 @@ protected:
     }
     Note *note(const QString &title)
     {
-        m_notes.push_back(std::make_unique<Note>(title, QString(), now));
+        m_notes.push_back(std::make_unique<Note>(title, QString(), now, madeAt));
         return m_notes.back().get();
     }
 

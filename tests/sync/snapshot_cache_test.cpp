@@ -8,6 +8,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime ms(qint64 milliseconds)
@@ -27,7 +30,7 @@ protected:
             m_tasks.append(task(u"할 일 "_s + QString::number(i)));
         m_project = task(u"프로젝트"_s);
         m_project->setIsProject(true);
-        m_note = m_context->insert(std::make_unique<Note>(u"메모"_s, u"본문"_s, ms(5000)));
+        m_note = m_context->insert(std::make_unique<Note>(u"메모"_s, u"본문"_s, ms(5000), madeAt));
         m_note->setUpdatedAt(ms(5000));
     }
 

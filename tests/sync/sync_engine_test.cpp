@@ -186,7 +186,8 @@ TEST_F(SyncEngineTest, StartsTheStateAfreshForAnotherAccount)
 {
     const auto d = device(u"a"_s);
     ASSERT_TRUE(d->signIn(u"mina"_s, password, true).ok());
-    d->context().insert(std::make_unique<TaskItem>(u"장보기"_s, QDateTime(), TaskPriority::none, false));
+    d->context().insert(
+        std::make_unique<TaskItem>(u"장보기"_s, QDateTime(), TaskPriority::none, false, m_clock.now()));
     d->sync();
     signOut(*d);
 
@@ -440,7 +441,7 @@ TEST_F(SyncEngineTest, TheFirstTidyingWaitsUntilTheNotesAreRead)
     const QByteArray jpeg("\xFF\xD8\xFF inline page", 15);
     const QString unused = BlobStore::put("unused");
     d->context()
-        .insert(std::make_unique<Note>(u"옛 노트"_s, QString()))
+        .insert(std::make_unique<Note>(u"옛 노트"_s, QString(), m_clock.now(), m_clock.now()))
         ->setPagesData(QByteArray(R"([{"w":600,"h":800,"img":")") + jpeg.toBase64() + "\"}]");
     ASSERT_TRUE(d->context().save());
     d->open();

@@ -184,7 +184,8 @@ protected:
 
     QByteArray m_originalData = qgetenv("XDG_DATA_HOME");
     QTemporaryDir m_dir;
-    // A minute ahead of the records the test makes, so that what the engine stamps is later.
-    ManualClock m_clock{QDateTime::currentDateTimeUtc().addSecs(60)};
+    // After every moment the tests give their records themselves, so that what the engine stamps
+    // is later.
+    ManualClock m_clock{QDateTime(QDate(2026, 12, 26), QTime(9, 0), Qt::UTC)};
     SyncTestServer m_server{m_clock};
 };

@@ -18,6 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime ms(qint64 milliseconds)
@@ -136,7 +139,7 @@ TEST_F(SyncMapperTest, SnapshotsEveryObjectUnderItsKey)
     EXPECT_TRUE(snapshot(*m_context).isEmpty());
 
     TaskItem *a = task(taskA, u"하나"_s, 63);
-    Note *note = m_context->insert(std::make_unique<Note>(u"메모"_s, u"본문"_s, ms(now)));
+    Note *note = m_context->insert(std::make_unique<Note>(u"메모"_s, u"본문"_s, ms(now), madeAt));
     note->setUid(uuid(taskB.toLower()));
     note->setUpdatedAt(ms(-63));
     LocalSnapshot first = snapshot(*m_context);
@@ -305,7 +308,7 @@ TEST_F(SyncMapperTest, AppliesTombstones)
         m_reminders.sync(*t);
     }
     ASSERT_EQ(pending().size(), 3);
-    Note *note = m_context->insert(std::make_unique<Note>(u"n"_s, QString(), ms(now)));
+    Note *note = m_context->insert(std::make_unique<Note>(u"n"_s, QString(), ms(now), madeAt));
     note->setUpdatedAt(ms(10));
     const QString noteID = UuidText::format(note->uid());
     const QString stranger = u"C0000000-0000-4000-8000-00000000000C"_s;
@@ -454,20 +457,20 @@ TEST_F(SyncMapperTest, RoundTripsAStoreThroughRecords)
     a->setDueDate(ms(now + 86400000));
     a->setHasDueTime(true);
     a->setNoteIDs({u"x"_s});
-    Note *note = m_context->insert(std::make_unique<Note>(u"노트"_s, u"# 제목\n본문"_s, ms(now)));
+    Note *note = m_context->insert(std::make_unique<Note>(u"노트"_s, u"# 제목\n본문"_s, ms(now), madeAt));
     note->setIsDaily(true);
     note->setPagesData(QByteArray(R"([{"h":842,"w":595}])"));
     note->setDrawingData(InkDrawing{{mouseStroke(straight({10, 10}, {90, 40}, 8), 2.5)}}.encode());
     note->setUpdatedAt(ms(now - 3000));
     auto session
-        = std::make_unique<PomodoroSession>(u"집중"_s, ms(now - 1500000), ms(now), 1500, true, taskA);
+        = std::make_unique<PomodoroSession>(u"집중"_s, ms(now - 1500000), ms(now), 1500, true, taskA, madeAt);
     session->setUpdatedAt(ms(now - 2000));
     m_context->insert(std::move(session));
     auto profile = std::make_unique<DietProfile>(ms(now));
     profile->setDayWorkoutsJSON(u"{\"2\":1}"_s);
     profile->setUpdatedAt(ms(now - 1000));
     m_context->insert(std::move(profile));
-    auto meal = std::make_unique<DietLog>(DietLog::Kind::meal, ms(now));
+    auto meal = std::make_unique<DietLog>(DietLog::Kind::meal, ms(now), madeAt);
     meal->setItems({{QUuid::createUuid(), u"김밥"_s, u"한 줄"_s, 480}});
     meal->setPhoto(QByteArray("jpeg bytes"));
     meal->setUpdatedAt(ms(now - 500));

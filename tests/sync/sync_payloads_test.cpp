@@ -16,6 +16,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime ms(qint64 milliseconds)
@@ -233,7 +236,7 @@ TEST(TaskPayload, WritesEveryFieldAndResetsAbsentOnes)
 
 TEST(NotePayload, WritesGoldenTexts)
 {
-    Note note(u"회의 \\ 메모"_s, u"# 제목\n- [ ] 할 일"_s, ms(1741132800000));
+    Note note(u"회의 \\ 메모"_s, u"# 제목\n- [ ] 할 일"_s, ms(1741132800000), madeAt);
     note.setCreatedAt(ms(1741140000250));
     EXPECT_EQ(text(NotePayload::of(note).encode()),
         R"({"content":"# 제목\n- [ ] 할 일","createdAt":1741140000.25,"date":1741132800,"isPinned":false,)"
@@ -310,7 +313,7 @@ TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
             json += ",\"strokes\":\"" + QByteArray(*c.strokes).replace("\"", "\\\"") + '"';
         const std::optional<NotePayload> payload = NotePayload::decode(json + '}');
         ASSERT_TRUE(payload);
-        Note note(u"old"_s, u"old"_s, ms(0));
+        Note note(u"old"_s, u"old"_s, ms(0), madeAt);
         note.setDrawingData(ours);
         payload->writeInto(note);
         if (c.bytes) {
@@ -343,7 +346,7 @@ TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
             QByteArray(R"({"content":"c","createdAt":1,"date":2,"isPinned":true,"isDaily":true,"title":"t")")
             + c.pagesKey + '}');
         ASSERT_TRUE(payload);
-        Note note(u"old"_s, u"old"_s, ms(0));
+        Note note(u"old"_s, u"old"_s, ms(0), madeAt);
         note.setPagesData(QByteArray("[old]"));
         payload->writeInto(note);
         EXPECT_EQ(note.pagesData(), c.pages);
@@ -360,7 +363,7 @@ TEST(NotePayload, ChoosesTheDrawingAndWritesThePages)
 
 TEST(PomodoroPayload, WritesGoldenTextsAndReadsThemBack)
 {
-    PomodoroSession session(u"집중"_s, ms(1741167000000), ms(1741168500250), 1500, true, QString());
+    PomodoroSession session(u"집중"_s, ms(1741167000000), ms(1741168500250), 1500, true, QString(), madeAt);
     EXPECT_EQ(text(PomodoroPayload::of(session).encode()),
         R"({"completed":true,"endDate":1741168500.25,"focusSeconds":1500,"startDate":1741167000,"title":"집중"})");
     session.setTaskID(u"AAAAAAAA-BBBB-4CCC-8DDD-EEEEEEEEEEEE"_s);
@@ -457,7 +460,7 @@ TEST(DietPayload, WritesNormalisedDaysAndWorkouts)
 
 TEST(DietLogPayload, WritesGoldenTexts)
 {
-    DietLog weight(DietLog::Kind::weight, ms(1741132800000));
+    DietLog weight(DietLog::Kind::weight, ms(1741132800000), madeAt);
     weight.setCreatedAt(ms(1741132800001));
     weight.setKindRaw(2);
     weight.setKcal(500);
@@ -467,7 +470,7 @@ TEST(DietLogPayload, WritesGoldenTexts)
         << "a code other than meal is sent as a weight, also at 0, without kcal or meal";
 
     const QByteArray photo("\xff\xd8 meal photo");
-    DietLog meal(DietLog::Kind::meal, ms(1741150800000));
+    DietLog meal(DietLog::Kind::meal, ms(1741150800000), madeAt);
     meal.setCreatedAt(ms(1741150800000));
     meal.setTitle(u"점심"_s);
     meal.setItems(
@@ -530,7 +533,7 @@ TEST(DietLogPayload, ReadsItemsLenientlyAndPhotosByTheirKey)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        DietLog log(DietLog::Kind::meal, ms(0));
+        DietLog log(DietLog::Kind::meal, ms(0), madeAt);
         log.setPhoto(stored);
         log.setPhotoID(u"kept"_s);
         QByteArray json = R"({"createdAt":1,"date":2,"kind":1)";
@@ -552,6 +555,30 @@ TEST(DietLogPayload, ReadsItemsLenientlyAndPhotosByTheirKey)
     ASSERT_TRUE(kindOne);
     EXPECT_EQ(kindOne->create()->kind(), DietLog::Kind::meal);
     EXPECT_EQ(kindOne->create()->date(), ms(2000));
+}
+
+// A record pulled for the first time is made at the moments the payload holds, never at the
+// moment of the pull: pulled twice, it is the same record.
+TEST(SyncPayloads, RecordsMadeFromAPayloadCarryItsOwnDates)
+{
+    TaskPayload task;
+    task.title = u"장보기"_s;
+    task.createdAt = ms(5000);
+    EXPECT_EQ(task.create()->createdAt(), ms(5000));
+    EXPECT_EQ(task.create()->updatedAt(), ms(5000));
+
+    PomodoroPayload session;
+    session.startDate = ms(1000);
+    session.endDate = ms(1'501'000);
+    EXPECT_EQ(session.create()->updatedAt(), ms(1'501'000)) << "recorded when it ended";
+
+    DietLogPayload log;
+    log.kind = int(DietLog::Kind::meal);
+    log.date = ms(9000);
+    log.createdAt = ms(7000);
+    const std::unique_ptr<DietLog> made = log.create();
+    EXPECT_EQ(made->createdAt(), ms(7000));
+    EXPECT_EQ(made->updatedAt(), ms(7000));
 }
 
 TEST(PayloadText, RoundsMillisecondsHalvesAwayFromZero)

@@ -156,7 +156,8 @@ protected:
 
     TaskItem *addTask(SyncDevice &d, const QString &title)
     {
-        return d.context().insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+        return d.context().insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, m_clock.now()));
     }
 
     // A bit of everything that syncs, saved.
@@ -165,13 +166,15 @@ protected:
         d.use();
         for (int i = 0; i < 3; ++i)
             addTask(d, u"할 일 "_s + QString::number(i));
-        Note *ink = d.context().insert(std::make_unique<Note>(u"손글씨"_s, u"# 필기"_s));
+        Note *ink = d.context().insert(
+            std::make_unique<Note>(u"손글씨"_s, u"# 필기"_s, m_clock.now(), m_clock.now()));
         ink->setDrawingData(InkDrawing{{mouseStroke({{10, 20}, {30, 40}}, 2)}}.encode());
         ink->setPagesData(pagesNaming({"page-image-1", "page-image-2"}));
         d.context().insert(std::make_unique<PomodoroSession>(
-            u"집중"_s, m_clock.now().addSecs(-1500), m_clock.now(), 1500, true, QString()));
+            u"집중"_s, m_clock.now().addSecs(-1500), m_clock.now(), 1500, true, QString(), m_clock.now()));
         d.context().insert(std::make_unique<DietProfile>(m_clock.now()));
-        DietLog *meal = d.context().insert(std::make_unique<DietLog>(DietLog::Kind::meal, m_clock.now()));
+        DietLog *meal = d.context().insert(
+            std::make_unique<DietLog>(DietLog::Kind::meal, m_clock.now(), m_clock.now()));
         meal->setTitle(u"점심"_s);
         meal->setPhoto(QByteArray("\xFF\xD8\xFF meal photo", 14));
         d.save();
@@ -311,8 +314,8 @@ TEST_F(SyncRunTest, ASecondDeviceTakesAnAccountOfLargeNotes)
     const qsizetype lineBytes = line.toUtf8().size();
     const QString body = line.repeated(((4 << 20) + lineBytes - 1) / lineBytes);
     for (int i = 0; i < 17; ++i)
-        a->context().insert(
-            std::make_unique<Note>(u"큰 노트 "_s + QString::number(i), QString::number(i) + body));
+        a->context().insert(std::make_unique<Note>(
+            u"큰 노트 "_s + QString::number(i), QString::number(i) + body, m_clock.now(), m_clock.now()));
     a->save();
     a->sync();
     ASSERT_EQ(a->engine().phase(), SyncEngine::Phase::idle());
@@ -346,7 +349,8 @@ TEST_F(SyncRunTest, SendsBatchesOfFiftyAndAsksForBlobsFiveHundredAtATime)
                 m_server.storeBlob(u"mina"_s, images.last());
         }
         a->context()
-            .insert(std::make_unique<Note>(u"노트 "_s + QString::number(n), QString()))
+            .insert(std::make_unique<Note>(
+                u"노트 "_s + QString::number(n), QString(), m_clock.now(), m_clock.now()))
             ->setPagesData(pagesNaming(images));
     }
     a->save();
@@ -440,8 +444,8 @@ TEST_F(SyncRunTest, AFailedStepLeavesTheStateFileAndTheNextRunFinishes)
             [this](SyncDevice &d, const QString &id) -> std::function<void()> {
                 // Another device has something new; the store is locked once this one saved.
                 auto other = signedIn(u"other "_s + id, id);
-                other->context().insert(
-                    std::make_unique<TaskItem>(u"다른 기기"_s, QDateTime(), TaskPriority::none, false));
+                other->context().insert(std::make_unique<TaskItem>(
+                    u"다른 기기"_s, QDateTime(), TaskPriority::none, false, m_clock.now()));
                 other->sync();
                 d.use();
                 d.save();
@@ -557,7 +561,8 @@ TEST_F(SyncRunTest, MovesInlinePageImagesToBlobsAndSyncsAgain)
 {
     const auto a = signedIn(u"a"_s, u"mina"_s);
     const QByteArray jpeg("\xFF\xD8\xFF inline page", 15);
-    Note *note = a->context().insert(std::make_unique<Note>(u"옛 노트"_s, QString()));
+    Note *note
+        = a->context().insert(std::make_unique<Note>(u"옛 노트"_s, QString(), m_clock.now(), m_clock.now()));
     note->setPagesData(QByteArray(R"([{"w":600,"h":800,"img":")") + jpeg.toBase64() + "\"}]");
     a->save();
     const qsizetype before = syncs();
@@ -575,9 +580,11 @@ TEST_F(SyncRunTest, KeepsBlobsThatSomethingNames)
     const QString unused = BlobStore::put("unused");
     const QByteArray photo("photo bytes");
     a->context()
-        .insert(std::make_unique<Note>(u"노트"_s, QString()))
+        .insert(std::make_unique<Note>(u"노트"_s, QString(), m_clock.now(), m_clock.now()))
         ->setPagesData(NotePages::encode({{.w = 1, .h = 1, .img = std::nullopt, .blob = page}}));
-    a->context().insert(std::make_unique<DietLog>(DietLog::Kind::meal, m_clock.now()))->setPhoto(photo);
+    a->context()
+        .insert(std::make_unique<DietLog>(DietLog::Kind::meal, m_clock.now(), m_clock.now()))
+        ->setPhoto(photo);
     const QString photoBlob = BlobStore::put(photo);
     a->save();
     SyncEngine::cleanUnusedBlobs(a->context());
@@ -679,8 +686,8 @@ TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitl
     water->setDueDate(Dates::at(today, 15, 0));
     water->setHasDueTime(true);
     water->setRepeatType(RepeatType::daily);
-    Note *imported
-        = a->context().insert(std::make_unique<Note>(SampleData::welcomeNoteTitle, u"가져온 글"_s, today));
+    Note *imported = a->context().insert(
+        std::make_unique<Note>(SampleData::welcomeNoteTitle, u"가져온 글"_s, today, m_clock.now()));
     const QUuid waterID = water->uid();
     const QUuid importedID = imported->uid();
     a->save();

@@ -84,6 +84,18 @@ TEST(AITaskParser, MergesOnlyWhatTheSentenceMentions)
             with([](QuickAddResult &r) { r.title = u"치과 예약"_s; })},
         {"a glued span without reminder words too", u"한시간뒤에 치과 예약",
             answer(u"치과 예약"_s, u""_s, 60, 0), with([](QuickAddResult &r) { r.title = u"치과 예약"_s; })},
+        {"a span too long to hold is no span", u"99999999999999999999분 후 3시 치과 예약 10분 전에 알려줘",
+            answer(u"치과 예약"_s, u"15:30"_s, 10, 0), with([](QuickAddResult &r) {
+                r.title = u"치과 예약"_s;
+                r.minute = 30;
+                r.remindMinutes = 10;
+            })},
+        {"nor is a part of it", u"35791394시간 59분 후 3시 치과 예약 10분 전에 알려줘",
+            answer(u"치과 예약"_s, u"15:30"_s, 10, 0), with([](QuickAddResult &r) {
+                r.title = u"치과 예약"_s;
+                r.minute = 30;
+                r.remindMinutes = 10;
+            })},
         {"blank model title keeps the rule title", u"3시 치과 알려줘", answer(u" \n "_s, u"15:00"_s, 30, 0),
             rules},
     };

@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // "Now" is Wednesday 5 March 2025, 14:00 in Seoul.
@@ -37,7 +40,8 @@ protected:
     }
     TaskItem *add(const QString &title, const QDateTime &due = {}, bool isProject = false)
     {
-        return m_context->insert(std::make_unique<TaskItem>(title, due, TaskPriority::none, isProject));
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, due, TaskPriority::none, isProject, madeAt));
     }
     // "today dueSoon inbox overdue all done" as kept.
     QString kept(const QDateTime &now)
@@ -97,7 +101,8 @@ TEST_F(StoreTaskCountsTest, FollowsEveryChangeWithoutCountingAgain)
         {"reopened", [&] { today->setStatus(TaskStatus::open, now); }, u"2 2 4 1 4 0"_s},
         {"made a project", [&] { today->setIsProject(true); }, u"1 1 3 1 3 0"_s},
         {"deleted", [&] { m_context->remove(soon); }, u"0 0 2 1 2 0"_s},
-        {"a note changes nothing", [&] { m_context->insert(std::make_unique<Note>(u"n"_s, u"x"_s)); },
+        {"a note changes nothing",
+            [&] { m_context->insert(std::make_unique<Note>(u"n"_s, u"x"_s, madeAt, madeAt)); },
             u"0 0 2 1 2 0"_s},
     };
     for (const auto &s : steps) {

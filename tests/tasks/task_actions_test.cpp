@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime day(int d, int hour = 0, int minute = 0)
@@ -35,7 +38,7 @@ protected:
     }
     Note *note(const QString &content)
     {
-        Note *n = m_context->insert(std::make_unique<Note>(u"메모"_s, content, day(1)));
+        Note *n = m_context->insert(std::make_unique<Note>(u"메모"_s, content, day(1), madeAt));
         n->setUpdatedAt(day(1));
         return n;
     }

@@ -7,11 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 std::unique_ptr<TaskItem> task(const QString &title)
 {
-    return std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false);
+    return std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, madeAt);
 }
 
 QStringList titles(const QList<TaskItem *> &tasks)

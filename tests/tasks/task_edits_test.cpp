@@ -14,6 +14,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // 5 March 2026 is a Thursday.
@@ -52,7 +55,8 @@ protected:
 
 TEST_F(TaskEditsTest, StatusControlTicksReopensAndSaves)
 {
-    Note *list = m_context->insert(std::make_unique<Note>(u"할 일"_s, u"- [x] [[보고서]]\n"_s, created));
+    Note *list
+        = m_context->insert(std::make_unique<Note>(u"할 일"_s, u"- [x] [[보고서]]\n"_s, created, madeAt));
 
     TaskItem *report = task(u"보고서"_s, day(5, 14, 0), true);
     TaskEdits::setStatus(*report, TaskStatus::done, m_reminders, now);
@@ -392,7 +396,8 @@ TEST_F(TaskEditsTest, FocusSummaryAndFooter)
     std::vector<std::unique_ptr<PomodoroSession>> owned;
     QList<PomodoroSession *> sessions;
     const auto session = [&](int seconds, bool completed, const QString &taskID) {
-        owned.push_back(std::make_unique<PomodoroSession>(u"집중"_s, now, now, seconds, completed, taskID));
+        owned.push_back(
+            std::make_unique<PomodoroSession>(u"집중"_s, now, now, seconds, completed, taskID, madeAt));
         sessions.append(owned.back().get());
     };
     EXPECT_EQ(TaskEdits::focusSummary(*t, sessions, 25), u"기록 없음"_s);

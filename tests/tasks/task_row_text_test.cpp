@@ -9,6 +9,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 QDateTime day(int d, int hour = 0, int minute = 0)
@@ -25,7 +28,7 @@ protected:
         m_context = ModelContext::open(m_dir.filePath(u"Brindlewick.store"_s), &error);
         ASSERT_TRUE(m_context) << error.toStdString();
         m_project = m_context->insert(
-            std::make_unique<TaskItem>(u"가족 여행"_s, QDateTime(), TaskPriority::none, true));
+            std::make_unique<TaskItem>(u"가족 여행"_s, QDateTime(), TaskPriority::none, true, madeAt));
     }
 
     QTemporaryDir m_dir;
@@ -78,7 +81,7 @@ TEST_F(TaskRowTextTest, MetaTextFollowsTheSectionAndTheRow)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         TaskItem *task
-            = m_context->insert(std::make_unique<TaskItem>(u"t"_s, c.due, TaskPriority::none, false));
+            = m_context->insert(std::make_unique<TaskItem>(u"t"_s, c.due, TaskPriority::none, false, madeAt));
         task->setHasDueTime(c.hasTime);
         task->setSubtasks(c.subtasks);
         task->setRepeatType(c.repeat);
@@ -93,7 +96,7 @@ TEST_F(TaskRowTextTest, TitleAndDangerColour)
     const QDateTime now = day(5, 12, 0);
     const QDateTime dayStart = Dates::startOfDay(now);
     TaskItem *task
-        = m_context->insert(std::make_unique<TaskItem>(QString(), day(2), TaskPriority::none, false));
+        = m_context->insert(std::make_unique<TaskItem>(QString(), day(2), TaskPriority::none, false, madeAt));
     EXPECT_EQ(TaskRowText::title(*task), u"제목 없음"_s);
     task->setTitle(u" "_s);
     EXPECT_EQ(TaskRowText::title(*task), u" "_s);

@@ -19,6 +19,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 const QDateTime now = Dates::make(2026, 11, 2, 9, 30);
@@ -82,7 +85,7 @@ protected:
     void fill(ModelContext &context)
     {
         const auto note = [&](const QString &title, const QString &content, const QDateTime &date) {
-            return context.insert(std::make_unique<Note>(title, content, date));
+            return context.insert(std::make_unique<Note>(title, content, date, madeAt));
         };
         note(u"회의록"_s, u"## 안건\n\n- [ ] 예산 #업무 #회의\n[[프로젝트]]"_s,
             Dates::make(2026, 10, 12, 14, 5))

@@ -15,6 +15,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 const QDateTime start = Dates::make(2026, 10, 16, 10, 5);
@@ -40,7 +43,8 @@ public:
     Note *note(
         const QString &title, int day, bool daily = false, std::optional<QByteArray> drawing = std::nullopt)
     {
-        m_notes.push_back(std::make_unique<Note>(title, u"본문 "_s + title, Dates::make(2026, 10, day)));
+        m_notes.push_back(
+            std::make_unique<Note>(title, u"본문 "_s + title, Dates::make(2026, 10, day), madeAt));
         Note *note = m_notes.back().get();
         note->setIsDaily(daily);
         note->setDrawingData(drawing);
@@ -48,7 +52,7 @@ public:
     }
     TaskItem *task(const QString &title, const QDateTime &due, double order, bool project = false)
     {
-        m_tasks.push_back(std::make_unique<TaskItem>(title, due, TaskPriority::none, project));
+        m_tasks.push_back(std::make_unique<TaskItem>(title, due, TaskPriority::none, project, madeAt));
         TaskItem *task = m_tasks.back().get();
         task->setSortOrder(order);
         return task;

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using Export = NoteExportMenu::Export;
 
 TEST(NoteExportMenu, OffersTheHandwritingPdfOnlyWithInkOrPages)
@@ -25,7 +29,7 @@ TEST(NoteExportMenu, OffersTheHandwritingPdfOnlyWithInkOrPages)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Note note(u"t"_s, QString());
+        Note note(u"t"_s, QString(), madeAt, madeAt);
         note.setDrawingData(c.drawing);
         note.setPagesData(c.pages);
         EXPECT_EQ(NoteExportMenu::exports(note), c.exports);
@@ -34,7 +38,7 @@ TEST(NoteExportMenu, OffersTheHandwritingPdfOnlyWithInkOrPages)
 
 TEST(NoteExportMenu, EachEntryWritesItsFile)
 {
-    Note note(u"장보기"_s, u"- [ ] 우유"_s, Dates::make(2026, 10, 16));
+    Note note(u"장보기"_s, u"- [ ] 우유"_s, Dates::make(2026, 10, 16), madeAt);
     const struct
     {
         Export kind;

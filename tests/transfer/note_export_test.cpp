@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 const QDateTime day = Dates::make(2026, 10, 16);
@@ -175,8 +178,8 @@ TEST(NoteExport, TaskListSections)
 
 TEST(NoteExport, TaskLineOfATask)
 {
-    TaskItem project(u"가족 여행"_s, QDateTime(), TaskPriority::none, true);
-    TaskItem item(u"숙소 예약"_s, Dates::at(day, 14, 0), TaskPriority::high, false);
+    TaskItem project(u"가족 여행"_s, QDateTime(), TaskPriority::none, true, madeAt);
+    TaskItem item(u"숙소 예약"_s, Dates::at(day, 14, 0), TaskPriority::high, false, madeAt);
     item.setHasDueTime(true);
     item.setProject(&project);
     item.setRepeatType(RepeatType::weekly);
@@ -197,7 +200,7 @@ TEST(NoteExport, TaskLineOfATask)
     EXPECT_EQ(line.project, u"가족 여행"_s);
 
     // A repeat rule without a due date does not repeat; no project gives none.
-    TaskItem loose(u"물"_s, QDateTime(), TaskPriority::none, false);
+    TaskItem loose(u"물"_s, QDateTime(), TaskPriority::none, false, madeAt);
     loose.setRepeatType(RepeatType::daily);
     EXPECT_EQ(NoteExport::taskLine(loose).repeatLabel, std::nullopt);
     EXPECT_EQ(NoteExport::taskLine(loose).project, std::nullopt);
@@ -206,7 +209,7 @@ TEST(NoteExport, TaskLineOfATask)
 
 TEST(NoteExport, MarkdownFileIsPrivateAndReplacesTheLastExport)
 {
-    Note note(u"회의: 1차"_s, u"첫 판"_s, day);
+    Note note(u"회의: 1차"_s, u"첫 판"_s, day, madeAt);
     QString error;
     const QString first = NoteExport::markdownFile(note, &error);
     ASSERT_FALSE(first.isEmpty()) << error.toStdString();

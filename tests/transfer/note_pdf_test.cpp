@@ -22,6 +22,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 const QDateTime day = Dates::make(2026, 10, 16);
@@ -314,10 +317,10 @@ TEST(NotePDF, PngOfADrawingOnWhite)
 
 TEST(NotePDF, ANoteWithOtherLineBreaksReadsPreviewsExportsAndPrintsAsItsLineFeedTwin)
 {
-    const Note twin(u"제목"_s, longNote(), day);
+    const Note twin(u"제목"_s, longNote(), day, madeAt);
     for (const QString &breakText : {u"\r\n"_s, u"\r"_s}) {
         SCOPED_TRACE(breakText == u"\r"_s ? "lone returns" : "pairs");
-        const Note note(u"제목"_s, QString(longNote()).replace(u'\n', breakText), day);
+        const Note note(u"제목"_s, QString(longNote()).replace(u'\n', breakText), day, madeAt);
         EXPECT_EQ(note.content(), twin.content());
         EXPECT_EQ(PreviewBlocks::read(note.content()), PreviewBlocks::read(twin.content()));
         EXPECT_EQ(NoteExport::markdownDocument(note.title(), note.content(), day, false),
@@ -333,7 +336,7 @@ TEST(NotePDF, ANoteWithOtherLineBreaksReadsPreviewsExportsAndPrintsAsItsLineFeed
 
 TEST(NotePDF, PdfFilesOfANote)
 {
-    Note note(u"여행: 계획"_s, u"본문 글"_s, day);
+    Note note(u"여행: 계획"_s, u"본문 글"_s, day, madeAt);
     note.setDrawingData(twoStrokes().encode());
     QString error;
     const QString withText = NoteExport::pdfFile(note, true, fonts, &error);

@@ -12,6 +12,10 @@
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using NotionImport::Plan;
 using NotionImport::PlannedNote;
 using NotionImport::PlannedTask;
@@ -293,7 +297,7 @@ TEST_F(NotionImportTest, AppliesIntoTheStore)
 
 TEST_F(NotionImportTest, TakesEverythingBackWhenSavingFails)
 {
-    context().insert(std::make_unique<Note>(u"before"_s, u""_s));
+    context().insert(std::make_unique<Note>(u"before"_s, u""_s, madeAt, madeAt));
     ASSERT_TRUE(context().save());
     const Plan plan = planned(sampleExport());
 

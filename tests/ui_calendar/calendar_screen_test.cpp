@@ -66,7 +66,7 @@ protected:
     static void settle(const MonthScreen &month) { const_cast<CalendarRangeFeed &>(month.feed()).flush(); }
     Note *addNote(const QString &title, const QDateTime &date)
     {
-        return m_context->insert(std::make_unique<Note>(title, QString(), date));
+        return m_context->insert(std::make_unique<Note>(title, QString(), date, m_clock.now()));
     }
 };
 
@@ -356,7 +356,7 @@ TEST_F(CalendarScreenTest, TheDayPanelsListTheStudyNotesOfTheDay)
     TaskItem *project = m_context->insert(
         std::make_unique<TaskItem>(u"영어"_s, QDateTime(), TaskPriority::none, true, at(3, 1)));
     project->setStudySlots({{{4}, 480, 30, std::nullopt}});
-    Note *note = m_context->insert(std::make_unique<Note>(u"단어장"_s, QString(), at(3, 1)));
+    Note *note = m_context->insert(std::make_unique<Note>(u"단어장"_s, QString(), at(3, 1), m_clock.now()));
     project->setNoteIDs({UuidText::format(note->uid())});
     m_context->save();
 

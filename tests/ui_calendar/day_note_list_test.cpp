@@ -18,6 +18,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 // Counts the rows a list paints, handing the painting on to its own delegate.
@@ -70,7 +73,8 @@ protected:
     void reshow() { m_panel->setDay(at(3, 11), range(at(3, 11), at(3, 12)).day(at(3, 11))); }
     Note *addNote(const QString &title, const QString &content, int minute)
     {
-        return m_context->insert(std::make_unique<Note>(title, content, at(3, 11, 9).addSecs(minute * 60)));
+        return m_context->insert(
+            std::make_unique<Note>(title, content, at(3, 11, 9).addSecs(minute * 60), madeAt));
     }
     QPoint centreOf(int row) const { return m_list->visualRect(m_list->model()->index(row, 0)).center(); }
 

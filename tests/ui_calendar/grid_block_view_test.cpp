@@ -5,6 +5,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 class GridBlockViewTest : public CalendarViewFixture
@@ -82,12 +85,12 @@ TEST_F(GridBlockViewTest, MarksTasksDoneOrRepeatedAndNamesFocusAndStudy)
     EXPECT_EQ(GridBlockView::style(taskEntry(task, true), 60, light).title, u"✓ 운동"_s) << "done wins";
     EXPECT_EQ(GridBlockView::style(taskEntry(task, true), 60, light).subtitle, u"14:00–14:30 · 반복"_s);
 
-    PomodoroSession session(u"영어 단어"_s, at(3, 11, 7), at(3, 11, 7, 25), 1500, true, QString());
+    PomodoroSession session(u"영어 단어"_s, at(3, 11, 7), at(3, 11, 7, 25), 1500, true, QString(), madeAt);
     const GridEntry focus = GridEntry::ofSession(session);
     EXPECT_EQ(GridBlockView::style(focus, 60, light),
         (GridBlockView::Style{u"집중 세션"_s, u"07:00–07:25 · 영어 단어"_s, light.accent, light.accentSoft}));
 
-    auto project = std::make_unique<TaskItem>(u"한국사"_s, QDateTime(), TaskPriority::none, true);
+    auto project = std::make_unique<TaskItem>(u"한국사"_s, QDateTime(), TaskPriority::none, true, madeAt);
     project->setColorHex(u"#2F6FDE"_s);
     GridEntry study;
     study.source = GridEntry::Source::study;

@@ -317,8 +317,8 @@ TEST_F(TimeGridTest, ShowsTheDraggedCardAboveTheOthers)
 TEST_F(TimeGridTest, ClicksOpenWhatACardStandsFor)
 {
     TaskItem *task = addTask(u"보고서"_s, at(3, 11, 15), true, 60);
-    auto session
-        = std::make_unique<PomodoroSession>(u"집중"_s, at(3, 11, 7), at(3, 11, 7, 25), 1500, true, QString());
+    auto session = std::make_unique<PomodoroSession>(
+        u"집중"_s, at(3, 11, 7), at(3, 11, 7, 25), 1500, true, QString(), m_clock.now());
     m_context->insert(std::move(session));
     auto project = std::make_unique<TaskItem>(u"한국사"_s, QDateTime(), TaskPriority::none, true, at(1, 1));
     project->setStudySlots({StudySlot{{4}, 19 * 60, 60, {}}});

@@ -49,13 +49,13 @@ protected:
     }
     DietLog *addWeight(const QDateTime &date, double kg)
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, date);
+        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, date, m_clock.now());
         log->setWeight(kg);
         return m_context->insert(std::move(log));
     }
     DietLog *addMeal(const QDateTime &date, const QString &title, int kcal)
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date);
+        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date, m_clock.now());
         log->setTitle(title);
         log->setKcal(kcal);
         return m_context->insert(std::move(log));

@@ -7,6 +7,10 @@
 #include "ui/diet/diet_setup_form.h"
 
 using namespace Qt::StringLiterals;
+
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 using Diet::Workout;
 
 class DietSetupFormTest : public ShellFixture
@@ -17,7 +21,7 @@ protected:
 
     DietLog *addWeight(double kg, int daysAgo)
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, Dates::addingDays(now, -daysAgo));
+        auto log = std::make_unique<DietLog>(DietLog::Kind::weight, Dates::addingDays(now, -daysAgo), madeAt);
         log->setWeight(kg);
         DietLog *stored = m_context->insert(std::move(log));
         m_context->save();

@@ -186,7 +186,7 @@ TEST_F(DietSheetsTest, AFoodAddedFromTheKeyboardTakesWhatIsTypedNext)
 
 TEST_F(DietSheetsTest, MealEditorChangesOrDeletesAStoredMeal)
 {
-    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0), m_clock.now());
     log->setTitle(u"<b>토스트</b>"_s);
     log->setKcal(320);
     log->setSource(u"ai"_s);
@@ -485,7 +485,8 @@ TEST_F(DietSheetsTest, MealRowsOpenAndDeleteTheirMeals)
         bool picture;
     } meals[] = {{"비빔밥", jpeg, true}, {"김밥", QByteArray("no image"), false}};
     for (const auto &m : meals) {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+        auto log
+            = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0), m_clock.now());
         log->setTitle(QString::fromUtf8(m.title));
         log->setKcal(500);
         log->setPhoto(m.photo);
@@ -564,7 +565,8 @@ TEST_F(DietSheetsTest, SheetsCloseWithoutWritingWhenAPullDeletesTheirRecord)
 {
     DietSetupForm::make(m_clock.now()).save(*m_context, m_defaults, nullptr, m_clock.now());
     const auto meal = [this](const QString &title) {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+        auto log
+            = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0), m_clock.now());
         log->setTitle(title);
         log->setKcal(320);
         log->setUpdatedAt(m_clock.now());
@@ -691,7 +693,7 @@ TEST_F(DietSheetsTest, AFirstGoalSavedAfterAPullBroughtOneWritesIntoThatGoal)
 
 TEST_F(DietSheetsTest, AnEditorWhoseMealWentWritesNothingMore)
 {
-    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0));
+    auto log = std::make_unique<DietLog>(DietLog::Kind::meal, Dates::make(2026, 1, 14, 8, 0), m_clock.now());
     log->setTitle(u"토스트"_s);
     log->setKcal(320);
     DietLog *stored = m_context->insert(std::move(log));

@@ -11,6 +11,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 MealItem item(const QString &name, int kcal, const QString &amount = {})
@@ -53,7 +56,7 @@ class MealDraftTest : public ShellFixture
 protected:
     DietLog *addMeal(const QDateTime &date, int mealRaw, int kcal, const QList<MealItem> &items = {})
     {
-        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date);
+        auto log = std::make_unique<DietLog>(DietLog::Kind::meal, date, madeAt);
         log->setMealRaw(mealRaw);
         log->setTitle(u"점심"_s);
         log->setKcal(kcal);

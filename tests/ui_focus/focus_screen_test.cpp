@@ -44,7 +44,8 @@ protected:
     static void settle() { QCoreApplication::processEvents(); }
     TaskItem *addTask(const QString &title)
     {
-        return m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+        return m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, m_clock.now()));
     }
     FocusTimerPane &pane() { return *m_screen->timerPane(); }
     FocusSidePane &side() { return *m_screen->sidePane(); }
@@ -73,7 +74,7 @@ TEST_F(FocusScreenTest, TimerPaneFollowsTheTimersState)
     TaskItem *task = addTask(u"기출문제"_s);
     task->setProject(project);
     m_context->insert(std::make_unique<PomodoroSession>(task->title(), m_clock.now().addDays(-3),
-        m_clock.now().addDays(-3), 1500, true, UuidText::format(task->uid())));
+        m_clock.now().addDays(-3), 1500, true, UuidText::format(task->uid()), m_clock.now()));
     m_context->save();
 
     const struct

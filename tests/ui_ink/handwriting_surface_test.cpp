@@ -21,7 +21,7 @@ class HandwritingSurfaceTest : public ShellFixture
 protected:
     Note *addNote()
     {
-        auto note = std::make_unique<Note>(u"필기"_s, QString(), m_clock.now());
+        auto note = std::make_unique<Note>(u"필기"_s, QString(), m_clock.now(), m_clock.now());
         note->setUpdatedAt(m_clock.now().addDays(-1));
         return m_context->insert(std::move(note));
     }

@@ -442,7 +442,7 @@ TEST_F(MarkdownEditorTest, AKeystrokeKeepsTheStoredLineBreaksItDidNotTouch)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Note note(u"메모"_s, c.stored);
+        Note note(u"메모"_s, c.stored, m_clock.now(), m_clock.now());
         m_editor.bindNote(&note);
         m_editor.selectRange({m_editor.text().size(), 0});
         if (c.typed == u"\n")

@@ -88,7 +88,7 @@ protected:
 
     void show(const QString &content, int width = 600)
     {
-        m_note = std::make_unique<Note>(u"주간 보고"_s, content);
+        m_note = std::make_unique<Note>(u"주간 보고"_s, content, m_clock.now(), m_clock.now());
         m_view->setNote(m_note.get());
         m_page.resize(width, 400);
         m_page.show();
@@ -236,8 +236,8 @@ TEST_F(MarkdownViewTest, ATypedNoncharacterShowsAsReplacementOnItsLine)
 
 TEST_F(MarkdownViewTest, LinksGoToTheirHandlers)
 {
-    Note weekly(u"Weekly"_s, {});
-    TaskItem task(u"주간 보고"_s, {}, TaskPriority::none, false);
+    Note weekly(u"Weekly"_s, {}, m_clock.now(), m_clock.now());
+    TaskItem task(u"주간 보고"_s, {}, TaskPriority::none, false, m_clock.now());
     m_view->setNotes({&weekly});
     m_view->setTasks({&task});
     show(u"[[weekly]] [[주간 보고]] [[ 새 메모 ]] #개인금융부"_s);
@@ -331,7 +331,7 @@ TEST_F(MarkdownViewTest, ANoteWrittenAnewShowsItsLinesInTheViewsOfTheLinesBefore
     ASSERT_NE(heading, nullptr);
     MarkdownView fresh(m_clock);
     fresh.setFonts(NoteFontSettings{});
-    Note level2(u"회의"_s, u"## 회의"_s);
+    Note level2(u"회의"_s, u"## 회의"_s, m_clock.now(), m_clock.now());
     fresh.setNote(&level2);
     fresh.resize(600, 100);
     fresh.show();
@@ -631,9 +631,9 @@ TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)
 
 TEST_F(MarkdownViewTest, ATaskItemShowsAndTogglesItsTask)
 {
-    TaskItem task(u"주담대 심사"_s, {}, TaskPriority::none, false);
-    task.setStatus(TaskStatus::done, QDateTime::currentDateTimeUtc());
-    TaskItem open(u"등록 확인"_s, {}, TaskPriority::none, false);
+    TaskItem task(u"주담대 심사"_s, {}, TaskPriority::none, false, m_clock.now());
+    task.setStatus(TaskStatus::done, m_clock.now());
+    TaskItem open(u"등록 확인"_s, {}, TaskPriority::none, false, m_clock.now());
     m_view->setTasks({&task, &open});
     show(u"- [ ] [[주담대 심사]]\n- [x] [[등록 확인]]\n- [x] [[없는 할 일]]"_s);
     const QList<PreviewBlocks::Block> blocks = m_view->blocks();

@@ -102,8 +102,8 @@ protected:
 
     Note *add(const QString &title, const QString &content, int day = 0)
     {
-        auto *note = m_context->insert(
-            std::make_unique<Note>(title, content, QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addDays(day)));
+        auto *note = m_context->insert(std::make_unique<Note>(
+            title, content, QDateTime(QDate(2026, 3, 1), QTime(9, 0)).addDays(day), m_clock.now()));
         m_context->save();
         return note;
     }
@@ -578,7 +578,8 @@ TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
 TEST_F(NoteEditorPaneTest, TheSidePanelEndsALongLinkedTitleWithAnEllipsis)
 {
     const QString title = u"제주 여행 렌터카 가격 비교와 보험 조건 확인하기"_s;
-    m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false));
+    m_context->insert(
+        std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, m_clock.now()));
     Note *note = add(u"주간"_s, u"[["_s + title + u"]]"_s);
     m_state->setSelectedNoteID(note->uid());
     NotesScreen screen(m_environment);

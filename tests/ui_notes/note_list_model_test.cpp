@@ -10,6 +10,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 class NoteListModelTest : public ::testing::Test
 {
 protected:
@@ -25,7 +28,7 @@ protected:
 
     Note *add(const QString &title, const QString &content, int day, bool pinned = false, bool daily = false)
     {
-        auto note = std::make_unique<Note>(title, content, m_day.addDays(day));
+        auto note = std::make_unique<Note>(title, content, m_day.addDays(day), madeAt);
         note->setIsPinned(pinned);
         note->setIsDaily(daily);
         note->setUpdatedAt(m_day);

@@ -44,8 +44,8 @@ protected:
 
     Note *add(const QString &title, const QString &content, int day = 0, bool pinned = false)
     {
-        auto note
-            = std::make_unique<Note>(title, content, QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addDays(day));
+        auto note = std::make_unique<Note>(
+            title, content, QDateTime(QDate(2026, 3, 1), QTime(0, 0)).addDays(day), m_clock.now());
         note->setIsPinned(pinned);
         return m_context->insert(std::move(note));
     }
@@ -306,9 +306,10 @@ TEST(NoteListRow, Excerpt)
         {"both", u""_s, true, true, u"PDF"_s},
         {"nothing", u""_s, false, false, u"내용 없음"_s},
     };
+    const QDateTime written(QDate(2026, 3, 1), QTime(9, 0));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        Note note(QString(), c.content);
+        Note note(QString(), c.content, written, written);
         if (c.pages)
             note.setPagesData(QByteArray("[]"));
         if (c.drawing)

@@ -17,13 +17,13 @@ using Rows = TableFormat::Rows;
 
 namespace {
 
-const QDateTime past = QDateTime::currentDateTimeUtc().addDays(-1);
+const QDateTime past(QDate(2026, 3, 10), QTime(18, 22));
 
 class TableEditorSheetTest : public ::testing::Test
 {
 protected:
-    Note m_note{u"표"_s, u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s};
     ManualClock m_clock{QDateTime(QDate(2026, 3, 11), QTime(18, 22))};
+    Note m_note{u"표"_s, u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s, m_clock.now(), m_clock.now()};
 
     void SetUp() override { m_note.setUpdatedAt(past); }
 

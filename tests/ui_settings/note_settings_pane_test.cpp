@@ -123,12 +123,12 @@ TEST_F(NoteSettingsPaneTest, ANotionExportAsksFirstAndImportsOnConfirmation)
 TEST_F(NoteSettingsPaneTest, TheProgramsOwnBackupComesBackThroughTheImportRow)
 {
     Note *daily = m_context->insert(
-        std::make_unique<Note>(QString(), u"일기"_s, QDateTime(QDate(2026, 3, 2), QTime())));
+        std::make_unique<Note>(QString(), u"일기"_s, QDateTime(QDate(2026, 3, 2), QTime()), m_clock.now()));
     daily->setIsDaily(true);
-    m_context->insert(
-        std::make_unique<Note>(u"회의록"_s, u"# 안건\n- 예산"_s, QDateTime(QDate(2026, 3, 1), QTime(9, 0))));
+    m_context->insert(std::make_unique<Note>(
+        u"회의록"_s, u"# 안건\n- 예산"_s, QDateTime(QDate(2026, 3, 1), QTime(9, 0)), m_clock.now()));
     m_context->insert(std::make_unique<TaskItem>(
-        u"보고서"_s, QDateTime(QDate(2026, 3, 5), QTime()), TaskPriority::high, false));
+        u"보고서"_s, QDateTime(QDate(2026, 3, 5), QTime()), TaskPriority::high, false, m_clock.now()));
     ASSERT_TRUE(m_context->save());
     QString error;
     const QString path = NoteExport::backupZip(m_context->fetch<Note>(), m_context->fetch<TaskItem>(), &error,
@@ -282,7 +282,7 @@ TEST_F(NoteSettingsPaneTest, CreatedNotesCarryTheirShareOfPagesAndAFailedRenderM
 
 TEST_F(NoteSettingsPaneTest, TheBackupIsMadeOnceAndOfferedForSaving)
 {
-    m_context->insert(std::make_unique<Note>(u"제주 여행"_s, u"본문"_s));
+    m_context->insert(std::make_unique<Note>(u"제주 여행"_s, u"본문"_s, m_clock.now(), m_clock.now()));
     ASSERT_TRUE(m_context->save());
     QStringList offered;
     QByteArray saved;

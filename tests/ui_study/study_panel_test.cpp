@@ -67,7 +67,7 @@ protected:
     ProjectNotesSection &notes() { return *m_screen->listPane()->projectNotes(); }
     Note *note(const QString &title, const QDateTime &date)
     {
-        Note *n = m_context->insert(std::make_unique<Note>(title, QString(), date));
+        Note *n = m_context->insert(std::make_unique<Note>(title, QString(), date, m_clock.now()));
         m_context->save();
         return n;
     }
@@ -376,7 +376,7 @@ TEST_F(StudyPanelTest, StudyNotesOfADay)
 
     const auto task = [this](const QString &title, bool isProject) {
         return m_context->insert(
-            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject));
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, isProject, m_clock.now()));
     };
     // The rows are made again only for what a notes section shows: a note or a project, not an
     // ordinary task that comes or goes.

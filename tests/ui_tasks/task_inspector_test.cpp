@@ -94,7 +94,7 @@ protected:
     }
     Note *note(const QString &title, const QString &content, const QDateTime &date)
     {
-        Note *n = m_context->insert(std::make_unique<Note>(title, content, date));
+        Note *n = m_context->insert(std::make_unique<Note>(title, content, date, m_clock.now()));
         m_context->save();
         return n;
     }
@@ -348,9 +348,12 @@ TEST_F(TaskInspectorTest, FocusRowAndStudyNotes)
     TaskItem *task = add(u"정보처리기사 공부"_s, day(5));
     task->setProject(project);
     const QString id = UuidText::format(task->uid());
-    m_context->insert(std::make_unique<PomodoroSession>(u"a"_s, day(4), day(4), 1500, true, id));
-    m_context->insert(std::make_unique<PomodoroSession>(u"b"_s, day(4), day(4), 1500, true, id));
-    m_context->insert(std::make_unique<PomodoroSession>(u"c"_s, day(4), day(4), 600, false, id));
+    m_context->insert(
+        std::make_unique<PomodoroSession>(u"a"_s, day(4), day(4), 1500, true, id, m_clock.now()));
+    m_context->insert(
+        std::make_unique<PomodoroSession>(u"b"_s, day(4), day(4), 1500, true, id, m_clock.now()));
+    m_context->insert(
+        std::make_unique<PomodoroSession>(u"c"_s, day(4), day(4), 600, false, id, m_clock.now()));
     m_context->save();
     open();
     select(task);

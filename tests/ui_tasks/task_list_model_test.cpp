@@ -49,7 +49,7 @@ protected:
     }
     TaskItem *project(const QString &title)
     {
-        auto task = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true);
+        auto task = std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, m_clock.now());
         task->setSortOrder(++m_order);
         return m_context->insert(std::move(task));
     }
@@ -317,11 +317,11 @@ TEST(TaskListModelDangerTest, AnOverdueMetaIsInDangerUntilTheTaskChanges)
     RecordingReminders reminders;
     TaskListModel model(&lists.taskList, context.get(), reminders, today);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    TaskItem *late
-        = context->insert(std::make_unique<TaskItem>(u"late"_s, day(3), TaskPriority::none, false));
-    TaskItem *later
-        = context->insert(std::make_unique<TaskItem>(u"later"_s, day(2), TaskPriority::none, false));
-    context->insert(std::make_unique<TaskItem>(u"today"_s, day(5), TaskPriority::none, false));
+    TaskItem *late = context->insert(
+        std::make_unique<TaskItem>(u"late"_s, day(3), TaskPriority::none, false, clock.now()));
+    TaskItem *later = context->insert(
+        std::make_unique<TaskItem>(u"later"_s, day(2), TaskPriority::none, false, clock.now()));
+    context->insert(std::make_unique<TaskItem>(u"today"_s, day(5), TaskPriority::none, false, clock.now()));
     model.show(TaskFilter::today(), TaskSort::due);
     // The rows as shown, each task with whether its meta text is in danger ("!").
     const auto shown = [&model] {

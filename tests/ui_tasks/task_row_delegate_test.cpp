@@ -15,6 +15,9 @@
 
 using namespace Qt::StringLiterals;
 
+// When the records of these tests were made, where that plays no part.
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+
 namespace {
 
 constexpr int rowWidth = 420;
@@ -48,7 +51,7 @@ TEST(TaskRowDelegate, MarksFollowTheRowAndTheTheme)
 {
     const Theme light = Theme::make(false, AccentChoice::blue, SurfaceTheme::mono);
     const Theme dark = Theme::make(true, AccentChoice::blue, SurfaceTheme::mono);
-    TaskItem task(u"보고서 제출"_s, {}, TaskPriority::none, false);
+    TaskItem task(u"보고서 제출"_s, {}, TaskPriority::none, false, madeAt);
     QWidget host;
     QStandardItemModel model(1, 1);
     const QModelIndex index = model.index(0, 0);

@@ -38,7 +38,7 @@ protected:
     }
     TaskItem *add(const QString &title, const QDateTime &due = {}, bool isProject = false)
     {
-        auto task = std::make_unique<TaskItem>(title, due, TaskPriority::none, isProject);
+        auto task = std::make_unique<TaskItem>(title, due, TaskPriority::none, isProject, m_clock.now());
         task->setSortOrder(++m_order);
         return m_context->insert(std::move(task));
     }
@@ -214,7 +214,8 @@ TEST_F(TaskSidebarModelTest, ProjectRowsFollowEveryChangeThatTouchesThem)
         {"deleted", [&] { m_context->remove(task); }, {u"P 0/0"_s, u"Q 0/0"_s}},
         {"inserted into Q",
             [&] {
-                auto made = std::make_unique<TaskItem>(u"u"_s, QDateTime(), TaskPriority::none, false);
+                auto made = std::make_unique<TaskItem>(
+                    u"u"_s, QDateTime(), TaskPriority::none, false, m_clock.now());
                 made->setProject(q);
                 m_context->insert(std::move(made));
             },

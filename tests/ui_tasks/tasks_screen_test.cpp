@@ -635,8 +635,8 @@ TEST_F(TasksScreenTest, TheSidebarDrawsOnlyTheProjectsInViewAndFollowsThemRowByR
     constexpr int projectCount = 2'000;
     QList<TaskItem *> projects;
     for (int i = 0; i < projectCount; ++i)
-        projects.append(m_context->insert(
-            std::make_unique<TaskItem>(u"프로젝트 %1"_s.arg(i), QDateTime(), TaskPriority::none, true)));
+        projects.append(m_context->insert(std::make_unique<TaskItem>(
+            u"프로젝트 %1"_s.arg(i), QDateTime(), TaskPriority::none, true, m_clock.now())));
     open();
     TaskSidebar &sidebar = *m_screen->sidebar();
     QListView *list = sidebar.projectList();
@@ -682,7 +682,8 @@ TEST_F(TasksScreenTest, TheSidebarDrawsOnlyTheProjectsInViewAndFollowsThemRowByR
     const QModelIndex repainted = changed.first().at(0).value<QModelIndex>();
     EXPECT_EQ(repainted.data().toString(), u"프로젝트 5"_s);
     EXPECT_EQ(repainted.data(TaskSidebar::trailingRole).toString(), u"1"_s);
-    m_context->insert(std::make_unique<TaskItem>(u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true));
+    m_context->insert(
+        std::make_unique<TaskItem>(u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true, m_clock.now()));
     QCoreApplication::processEvents();
     EXPECT_EQ(inserted.size(), 1);
     EXPECT_TRUE(reset.isEmpty());
@@ -692,7 +693,8 @@ TEST_F(TasksScreenTest, TheSidebarDrawsOnlyTheProjectsInViewAndFollowsThemRowByR
 
 TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
 {
-    m_context->insert(std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true));
+    m_context->insert(
+        std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true, m_clock.now()));
     const struct
     {
         const char *name;
@@ -725,7 +727,8 @@ TEST_F(TasksScreenTest, ATabMadeNarrowOffScreenComesBackWithItsChipsInView)
 TEST_F(TasksScreenTest, TheChipRowScrollsToTheListShown)
 {
     for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
-        m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+        m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, m_clock.now()));
     const struct
     {
         const char *name;
@@ -862,7 +865,8 @@ TEST_F(TasksScreenTest, TheChipRowOfThousandsOfProjectsDrawsOnlyWhatItShows)
 
 TEST_F(TasksScreenTest, NarrowLayoutShowsChipsInsteadOfTheSidebar)
 {
-    m_context->insert(std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true));
+    m_context->insert(
+        std::make_unique<TaskItem>(u"여행"_s, QDateTime(), TaskPriority::none, true, m_clock.now()));
     open(1200);
     EXPECT_TRUE(m_screen->sidebar()->isVisible());
     EXPECT_TRUE(pane().chipRow()->isHidden());

@@ -113,7 +113,7 @@ TEST_F(SpokenAudioTest, OnlyBareKeysNameAFile)
 
 TEST_F(SpokenAudioTest, PruneRemovesOldSoundsThatNoRequestKeeps)
 {
-    const QDateTime now = QDateTime::currentDateTime().addSecs(-3600);
+    const QDateTime now(QDate(2026, 3, 2), QTime(9, 0));
     const struct
     {
         QString name;

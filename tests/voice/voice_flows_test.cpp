@@ -78,7 +78,8 @@ protected:
     RecordingSoundPlayer m_sound;
     VoiceMemoPlayer m_player{m_memos, m_sound};
     NoteVoiceMemo m_memo{m_speech, m_memos, &m_player, *m_context, m_clock};
-    Note *m_note = m_context->insert(std::make_unique<Note>(u"회의"_s, u"첫 줄\n\n\n"_s, m_clock.now()));
+    Note *m_note = m_context->insert(
+        std::make_unique<Note>(u"회의"_s, u"첫 줄\n\n\n"_s, m_clock.now(), m_clock.now()));
 };
 
 TEST_F(NoteVoiceMemoTest, AddsTheLinkAndTheTextBelowTheNote)
@@ -234,7 +235,8 @@ TEST_F(NoteVoiceMemoTest, DeletingNotesKeepsTheMemosOthersStillLink)
         QFile file(QDir(m_memos.folder()).filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    Note *copy = m_context->insert(std::make_unique<Note>(u"사본"_s, u"brindlewick://audio/A-1.m4a"_s));
+    Note *copy = m_context->insert(
+        std::make_unique<Note>(u"사본"_s, u"brindlewick://audio/A-1.m4a"_s, m_clock.now(), m_clock.now()));
     m_note->setContent(u"brindlewick://audio/A-1.m4a brindlewick://audio/B-2.m4a"_s);
     const VoiceServices services({[] { return std::make_unique<FakeAudioInput>(); }, nullptr, m_recognizer},
         m_clock, m_memos, m_player);

@@ -101,7 +101,7 @@ void dietPlan(LogicSelfTest::Run &run)
         u"60분 · 19시: "_s + (task ? task->title() : u"-"_s));
 
     if (context) {
-        auto dinner = std::make_unique<DietLog>(DietLog::Kind::meal, run.now);
+        auto dinner = std::make_unique<DietLog>(DietLog::Kind::meal, run.now, run.now);
         dinner->setKcal(2150);
         context->insert(std::move(dinner));
         context->save();

@@ -31,12 +31,12 @@ QList<Group> standardGroups()
     };
 }
 
-int run(QTextStream &out, const QList<Group> &groups)
+int run(QTextStream &out, const Clock &clock, const QList<Group> &groups)
 {
     CheckReporter reporter(out);
     const QDateTime now = Dates::make(2026, 10, 16, 10);
     Run state{reporter, now, Dates::startOfDay(now), {u"개인금융부"_s, u"Brindlewick 둘러보기"_s},
-        PrivateFiles::scratchDirectory(u"selftest"_s)};
+        PrivateFiles::scratchDirectory(u"selftest"_s), clock};
     for (const Group &group : groups)
         group(state);
 

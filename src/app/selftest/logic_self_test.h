@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/selftest/check_reporter.h"
+#include "platform/api/clock.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,6 +22,7 @@ struct Run
     QDateTime today; // the start of now's day
     QStringList projects; // the existing project names some quick-add checks pass
     QString scratchDirectory; // private folder for throw-away stores
+    const Clock &clock; // the program's clock, for the one check on the real day
 
     void check(bool holds, const QString &label) { reporter.check(holds, label); }
 };
@@ -31,6 +33,6 @@ using Group = std::function<void(Run &)>;
 QList<Group> standardGroups();
 
 // Runs the groups and prints the summary; 0 when every check held, else 1.
-int run(QTextStream &out, const QList<Group> &groups = standardGroups());
+int run(QTextStream &out, const Clock &clock, const QList<Group> &groups = standardGroups());
 
 } // namespace LogicSelfTest

@@ -39,7 +39,7 @@ void repeatRules(LogicSelfTest::Run &run)
         u"설명: Due를 목요일로 바꾸면 목요일"_s);
     run.check(Repeat::describe(RepeatType::weekly, 3, QDateTime()) == u"3주마다", u"설명: 3주마다"_s);
 
-    TaskItem weekly(u"주간 회의"_s, make(2026, 10, 16, 10), TaskPriority::none, false);
+    TaskItem weekly(u"주간 회의"_s, make(2026, 10, 16, 10), TaskPriority::none, false, run.now);
     weekly.setHasDueTime(true);
     weekly.setBlockMinutes(60);
     weekly.setRepeatType(RepeatType::weekly);

@@ -49,8 +49,8 @@ void sampleData(LogicSelfTest::Run &run)
                     note->setUid(QUuid::createUuid());
             }
         }
-        mine = context->insert(
-            std::make_unique<TaskItem>(u"내가 넣은 할 일"_s, QDateTime(), TaskPriority::none, false));
+        mine = context->insert(std::make_unique<TaskItem>(
+            u"내가 넣은 할 일"_s, QDateTime(), TaskPriority::none, false, run.now));
         mine->setProject(lastProject);
         context->save();
         SampleData::removeDuplicates(*context, run.now);

@@ -22,7 +22,7 @@ void spokenSentences(LogicSelfTest::Run &run)
     run.check(allDay == u"내일 할 일 알림입니다. 엄마 생신.", u"시각 없는 알림 문장: "_s + allDay);
 
     // The one check on the real day: the answer names the due day as seen from now.
-    const QDateTime realNow = QDateTime::currentDateTime();
+    const QDateTime realNow = run.clock.now();
     const QString answer = SpokenText::confirmation(
         u"회의"_s, Dates::at(Dates::startOfDay(realNow), 19, 0), true, 10, false, realNow);
     run.check(

@@ -148,7 +148,7 @@ bool holdsTwoStrokes(const std::optional<QByteArray> &data)
 }
 
 // The note record a device of another platform sends: the portable ink text and no drawing.
-SyncRecord foreignNote(const QString &inkText)
+SyncRecord foreignNote(const QString &inkText, const QDateTime &sentAt)
 {
     QString escaped = inkText;
     escaped.replace(u"\\"_s, u"\\\\"_s).replace(u"\""_s, u"\\\""_s);
@@ -156,8 +156,8 @@ SyncRecord foreignNote(const QString &inkText)
         = u"{\"content\":\"\",\"createdAt\":1760000000,\"date\":1760000000,\"isPinned\":false,"
           u"\"title\":\"안드로이드 손글씨\",\"strokes\":\""_s
         + escaped + u"\"}"_s;
-    return {u"note"_s, u"A0000000-0000-4000-8000-00000000ABCD"_s, double(QDateTime::currentMSecsSinceEpoch()),
-        false, payload, std::nullopt};
+    return {u"note"_s, u"A0000000-0000-4000-8000-00000000ABCD"_s, double(sentAt.toMSecsSinceEpoch()), false,
+        payload, std::nullopt};
 }
 
 class Scenario
@@ -204,11 +204,11 @@ private:
         m_task->setSubtasks({Subtask{QUuid::createUuid(), u"하위 작업"_s, false}});
         m_task->setHasDueTime(true);
         m_task->setBlockMinutes(45);
-        m_note = a.insert(std::make_unique<Note>(u"손글씨 노트"_s, u"본문"_s, now));
-        m_note->setDrawingData(sampleDrawing().encode());
+        m_note = a.insert(std::make_unique<Note>(u"손글씨 노트"_s, u"본문"_s, now, now));
+        m_note->setDrawingData(sampleDrawing(now).encode());
         m_note->setIsDaily(true);
         a.insert(std::make_unique<PomodoroSession>(
-            u"집중"_s, now.addSecs(-1500), now, 1500, true, UuidText::format(m_task->uid())));
+            u"집중"_s, now.addSecs(-1500), now, 1500, true, UuidText::format(m_task->uid()), now));
         m_a->save();
     }
 
@@ -256,7 +256,7 @@ private:
     // Steps 12 to 16: the portable ink text, and a note that carries nothing else.
     void inkFromElsewhere()
     {
-        const std::optional<QString> ink = InkFormat::json(sampleDrawing());
+        const std::optional<QString> ink = InkFormat::json(sampleDrawing(m_clock.now()));
         check(ink && ink->contains(u"\"ink\":\"pen\""_s), u"손글씨 → 공통 형식 JSON"_s);
         check(ink && holdsTwoStrokes(InkFormat::drawingData(*ink, m_clock.now())),
             u"공통 형식 → PencilKit 손글씨 (획 2개)"_s);
@@ -268,8 +268,9 @@ private:
         if (!base)
             throw Stop{SyncError::badURL().description()};
         const SyncAPI api(*base, account->token);
-        const SyncResult<SyncResponse> sent = wait<SyncResponse>(
-            [&](QObject *context, auto done) { api.sync(0, {foreignNote(*ink)}, context, done); });
+        const SyncResult<SyncResponse> sent = wait<SyncResponse>([&](QObject *context, auto done) {
+            api.sync(0, {foreignNote(*ink, m_clock.now())}, context, done);
+        });
         if (!sent.ok())
             throw Stop{sent.failure().description()};
         const bool received = m_b->sync();
@@ -305,8 +306,8 @@ private:
         profile->setWorkoutRaw(int(Diet::Workout::gym));
         profile->setIntensityRaw(int(Diet::Intensity::hard));
         Diet::setDayWorkouts(*profile, {{6, Diet::Workout::swim}});
-        a.insert(std::make_unique<DietLog>(DietLog::Kind::weight, now))->setWeight(79.4);
-        DietLog *meal = a.insert(std::make_unique<DietLog>(DietLog::Kind::meal, now));
+        a.insert(std::make_unique<DietLog>(DietLog::Kind::weight, now, now))->setWeight(79.4);
+        DietLog *meal = a.insert(std::make_unique<DietLog>(DietLog::Kind::meal, now, now));
         meal->setKcal(750);
         meal->setTitle(u"김치찌개"_s);
         meal->setSource(u"ai"_s);
@@ -427,12 +428,12 @@ private:
     Note *m_bNote = nullptr;
 };
 
-InkStroke stroke(QPointF from, QPointF to, const QColor &color)
+InkStroke stroke(QPointF from, QPointF to, const QColor &color, const QDateTime &drawnAt)
 {
     InkStroke stroke;
     stroke.ink = InkType::pen;
     stroke.color = color;
-    stroke.creationDate = QDateTime::currentMSecsSinceEpoch();
+    stroke.creationDate = drawnAt.toMSecsSinceEpoch();
     for (int i = 0; i <= 10; ++i) {
         const double t = i / 10.0;
         const QPointF at = from + (to - from) * t;
@@ -453,10 +454,10 @@ std::optional<Invite> inviteFrom(const QProcessEnvironment &environment)
         environment.value(u"BRINDLEWICK_INVITE_NEW_PASSWORD"_s)};
 }
 
-InkDrawing sampleDrawing()
+InkDrawing sampleDrawing(const QDateTime &drawnAt)
 {
-    return InkDrawing{
-        {stroke({20, 20}, {200, 80}, Qt::black), stroke({20, 80}, {200, 20}, QColor(0, 122, 255))}};
+    return InkDrawing{{stroke({20, 20}, {200, 80}, Qt::black, drawnAt),
+        stroke({20, 80}, {200, 20}, QColor(0, 122, 255), drawnAt)}};
 }
 
 int run(QTextStream &out, const QString &server, const std::optional<Invite> &invite)

@@ -30,7 +30,7 @@ std::optional<Invite> inviteFrom(const QProcessEnvironment &environment);
 // every check held, else 1. Spins the event loop while it waits for the server.
 int run(QTextStream &out, const QString &server, const std::optional<Invite> &invite);
 
-// Two pen strokes crossing each other, black and blue, eleven points each.
-InkDrawing sampleDrawing();
+// Two pen strokes crossing each other, black and blue, eleven points each, drawn at `drawnAt`.
+InkDrawing sampleDrawing(const QDateTime &drawnAt);
 
 } // namespace SyncSelfTest

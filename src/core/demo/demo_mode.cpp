@@ -313,7 +313,7 @@ void insertDemoData(ModelContext &context, Defaults &defaults, const QDateTime &
     for (const auto &[hour, minute] : {std::pair{8, 0}, std::pair{8, 40}}) {
         const QDateTime start = Dates::at(today, hour, minute);
         context.insert(std::make_unique<PomodoroSession>(booking->title(), start, start.addSecs(25 * 60),
-            25 * 60, true, UuidText::format(booking->uid())));
+            25 * 60, true, UuidText::format(booking->uid()), now));
     }
 
     insertDietRecords(context, now);

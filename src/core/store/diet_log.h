@@ -43,7 +43,7 @@ public:
 
     // A new record, not yet in any context, of the moment `date`, created and updated at `now`
     // (the program's clock).
-    DietLog(Kind kind, const QDateTime &date, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    DietLog(Kind kind, const QDateTime &date, const QDateTime &now);
     explicit DietLog(Restore) { }
 
     QUuid uid() const { return m_uid; }

@@ -37,9 +37,7 @@ public:
 
     // A new note, not yet in any context, with a random uid, of the day of `date`, created and
     // updated at `now` (the program's clock).
-    Note(const QString &title, const QString &content,
-        const QDateTime &date = QDateTime::currentDateTimeUtc(),
-        const QDateTime &now = QDateTime::currentDateTimeUtc());
+    Note(const QString &title, const QString &content, const QDateTime &date, const QDateTime &now);
     explicit Note(Restore) { }
 
     QUuid uid() const { return m_uid; }

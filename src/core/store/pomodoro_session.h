@@ -16,8 +16,7 @@ public:
     // A new record, not yet in any context, with a random uid and updatedAt `now` (the program's
     // clock). `taskID` is the focused task's uid text, empty for none.
     PomodoroSession(const QString &title, const QDateTime &startDate, const QDateTime &endDate,
-        int focusSeconds, bool completed, const QString &taskID,
-        const QDateTime &now = QDateTime::currentDateTimeUtc());
+        int focusSeconds, bool completed, const QString &taskID, const QDateTime &now);
     explicit PomodoroSession(Restore) { }
 
     QUuid uid() const { return m_uid; }

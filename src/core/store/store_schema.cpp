@@ -84,14 +84,16 @@ struct OptionalDate
     }
 };
 
-// A date every record has; its default is the time the record is materialised.
+// A date every record has. One stored without it (NULL, or not a number) reads as the start of
+// 1970: the same moment on every read, so the record neither changes nor moves in the lists from one
+// opening to the next, and the earliest one, so it never passes for newer than a dated record (in
+// "최신순", or against the account server's copy when the two are merged).
 struct Date
 {
     static void bind(SqliteStatement &s, int i, const QDateTime &v) { OptionalDate::bind(s, i, v); }
     static std::optional<QDateTime> read(const SqliteValue &v)
     {
-        return v.type() == SQLITE_INTEGER ? QDateTime::fromMSecsSinceEpoch(v.integer(), Qt::UTC)
-                                          : QDateTime::currentDateTimeUtc();
+        return QDateTime::fromMSecsSinceEpoch(v.type() == SQLITE_INTEGER ? v.integer() : 0, Qt::UTC);
     }
 };
 

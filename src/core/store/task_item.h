@@ -60,7 +60,7 @@ public:
     // A new record, not yet in any context: a random uid, creation and update time `now`, and the
     // sort order `now` in seconds since 1970.
     TaskItem(const QString &title, const QDateTime &dueDate, TaskPriority priority, bool isProject,
-        const QDateTime &now = QDateTime::currentDateTimeUtc());
+        const QDateTime &now);
     explicit TaskItem(Restore);
     ~TaskItem() override;
 

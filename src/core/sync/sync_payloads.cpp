@@ -270,7 +270,7 @@ std::optional<TaskPayload> TaskPayload::decode(QByteArrayView text)
 
 std::unique_ptr<TaskItem> TaskPayload::create() const
 {
-    return std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false);
+    return std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, false, createdAt);
 }
 
 void TaskPayload::writeInto(TaskItem &task) const
@@ -435,7 +435,8 @@ std::optional<PomodoroPayload> PomodoroPayload::decode(QByteArrayView text)
 
 std::unique_ptr<PomodoroSession> PomodoroPayload::create() const
 {
-    return std::make_unique<PomodoroSession>(title, startDate, endDate, focusSeconds, completed, QString());
+    return std::make_unique<PomodoroSession>(
+        title, startDate, endDate, focusSeconds, completed, QString(), endDate);
 }
 
 void PomodoroPayload::writeInto(PomodoroSession &session) const
@@ -636,7 +637,7 @@ std::optional<DietLogPayload> DietLogPayload::decode(QByteArrayView text)
 std::unique_ptr<DietLog> DietLogPayload::create() const
 {
     return std::make_unique<DietLog>(
-        kind == int(DietLog::Kind::meal) ? DietLog::Kind::meal : DietLog::Kind::weight, date);
+        kind == int(DietLog::Kind::meal) ? DietLog::Kind::meal : DietLog::Kind::weight, date, createdAt);
 }
 
 void DietLogPayload::writeInto(DietLog &log) const

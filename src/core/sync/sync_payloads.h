@@ -77,7 +77,8 @@ struct TaskPayload
     // None when a number is not finite or a date is out of range: such a task cannot be sent.
     std::optional<QByteArray> encode() const;
     static std::optional<TaskPayload> decode(QByteArrayView text);
-    // A new task with this payload's title; its other fields wait for writeInto().
+    // A new task with this payload's title, made at its creation time; its other fields wait for
+    // writeInto().
     std::unique_ptr<TaskItem> create() const;
     // Every field but the project (linked once a whole batch is applied) and `updatedAt`. Study
     // slot days keep only 1 to 7, once each, ascending; note ids keep their first occurrences.
@@ -126,6 +127,7 @@ struct PomodoroPayload
     static PomodoroPayload of(const PomodoroSession &session);
     std::optional<QByteArray> encode() const;
     static std::optional<PomodoroPayload> decode(QByteArrayView text);
+    // A new session stamped with its end, when it was recorded.
     std::unique_ptr<PomodoroSession> create() const;
     void writeInto(PomodoroSession &session) const;
 };
@@ -187,6 +189,7 @@ struct DietLogPayload
     static DietLogPayload of(const DietLog &log);
     std::optional<QByteArray> encode() const;
     static std::optional<DietLogPayload> decode(QByteArrayView text);
+    // A new entry made at its creation time.
     std::unique_ptr<DietLog> create() const;
     // The photo: a "photo" that is no valid blob key removes it; a key that the stored photo
     // already hashes to leaves it; any other key is kept with the blob's bytes, or with no bytes

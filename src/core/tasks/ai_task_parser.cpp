@@ -30,13 +30,18 @@ bool mentionsTime(const QString &text)
     return words.match(text).hasMatch();
 }
 
-// A span from now such as 30분 후 anywhere in the sentence.
+// A span from now such as 30분 후 anywhere in the sentence. One too long to hold is none, nor is any
+// part of it (the 59분 후 of 35791394시간 59분 후): the rules keep it in the title and take no time
+// from it.
 bool mentionsSpan(const QString &text)
 {
     const QStringList tokens = QuickAddTokens::splitGlued(QuickAddTokens::tokenize(text));
     for (int i = 0; i < tokens.size(); ++i) {
-        if (QuickAddTokens::relativeSpan(tokens, i))
+        const std::optional<QuickAddTokens::RelativeSpan> span = QuickAddTokens::relativeSpan(tokens, i);
+        if (span && span->minutes)
             return true;
+        if (span)
+            i += span->used - 1;
     }
     return false;
 }

@@ -20,16 +20,16 @@ namespace TaskQueries {
 // completion time, newest first, without one last; every other list by `ordered`.
 // `showCompleted` matters only for `all` and `project`.
 QList<TaskItem *> filter(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
-    const QString &search, const QDateTime &now = QDateTime::currentDateTime());
+    const QString &search, const QDateTime &now);
 // The same tasks in the order `tasks` holds them, for counting them.
 QList<TaskItem *> unordered(const QList<TaskItem *> &tasks, const TaskFilter &filter, bool showCompleted,
-    const QString &search, const QDateTime &now = QDateTime::currentDateTime());
+    const QString &search, const QDateTime &now);
 
 // The tasks due on the calendar day of `day` (done ones only with includeCompleted), and with
 // includeOverdue the open tasks due before the start of the real today; no projects, no undated
 // tasks; ordered by `ordered`. A repeating task is listed on its stored due day only.
 QList<TaskItem *> tasks(const QDateTime &day, const QList<TaskItem *> &tasks, bool includeOverdue,
-    bool includeCompleted, const QDateTime &now = QDateTime::currentDateTime());
+    bool includeCompleted, const QDateTime &now);
 
 // The same lists as queries of a task list model, whose rows then equal `filter` or `tasks` over the
 // store's tasks after every change. The key names the list and `now`'s day.

@@ -87,7 +87,7 @@ QString backupName(const QDateTime &start);
 // every task that is not a project, the projects ordered by their sort order. `directory` puts the
 // archive elsewhere (the self-check keeps it in its scratch folder). The archive's path, or empty
 // with `error` set.
-QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error = nullptr,
-    const QDateTime &start = QDateTime::currentDateTime(), const QString &directory = QString());
+QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error,
+    const QDateTime &start, const QString &directory = QString());
 
 } // namespace NoteExport

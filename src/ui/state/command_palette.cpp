@@ -300,12 +300,13 @@ void CommandPalette::appendCreateRows(QList<Item> &items, const QString &q, cons
     const QString detail = !due.isValid() ? u"수신함"_s : r.hasTime() ? Fmt::mmddTime(due) : Fmt::mmdd(due);
     AppState *app = m_env.appState;
     QPointer<ModelContext> context = m_env.context;
+    Clock *clock = m_env.clock;
     items.append({u"quick-add"_s, u"Create"_s, u"할 일 추가: "_s + r.title, detail, u"+"_s,
-        [app, context, r, due, project] {
+        [app, context, clock, r, due, project] {
             if (!context)
                 return;
-            auto task
-                = std::make_unique<TaskItem>(r.title, due, r.priority.value_or(TaskPriority::none), false);
+            auto task = std::make_unique<TaskItem>(
+                r.title, due, r.priority.value_or(TaskPriority::none), false, clock->now());
             task->setHasDueTime(r.hasTime());
             task->setRepeatType(r.repeatType);
             task->setRepeatInterval(r.repeatInterval);
