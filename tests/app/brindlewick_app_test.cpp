@@ -219,7 +219,8 @@ TEST_F(BrindlewickAppTest, ASecondDemoRunIsTurnedAwayBeforeWritingAnythingOfTheF
     auto first = start({u"-BWDemo"_s, u"YES"_s});
     ASSERT_TRUE(first);
     first->defaults().set(Settings::appearance, 2);
-    first->context().insert(std::make_unique<TaskItem>(u"첫 데모"_s, QDateTime(), TaskPriority::none, false));
+    first->context().insert(
+        std::make_unique<TaskItem>(u"첫 데모"_s, QDateTime(), TaskPriority::none, false, madeAt));
     ASSERT_TRUE(first->context().save());
     QApplication::processEvents();
     // Each file of the demo folder with a digest of what it holds.

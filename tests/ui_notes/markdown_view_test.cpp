@@ -417,7 +417,7 @@ protected:
     QScrollArea m_scroll;
     QWidget *m_page = new QWidget;
     MarkdownView *m_view = new MarkdownView(m_clock, m_page);
-    Note m_note{u"긴 노트"_s, longText()};
+    Note m_note{u"긴 노트"_s, longText(), m_clock.now(), m_clock.now()};
 
     static QString longText()
     {

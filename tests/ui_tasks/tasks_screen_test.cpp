@@ -765,7 +765,8 @@ TEST_F(TasksScreenTest, TheChipRowScrollsToTheListShown)
 TEST_F(TasksScreenTest, TheChipRowWorksFromTheKeyboard)
 {
     for (const QString &title : {u"정보처리기사 실기"_s, u"제주 여행 준비"_s, u"이사 체크리스트"_s})
-        m_context->insert(std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true));
+        m_context->insert(
+            std::make_unique<TaskItem>(title, QDateTime(), TaskPriority::none, true, m_clock.now().toUTC()));
     m_state->setTaskFilter(TaskFilter::inbox());
     open(900);
     m_screen->resize(760, 800);
@@ -851,7 +852,8 @@ TEST_F(TasksScreenTest, TheChipRowOfThousandsOfProjectsDrawsOnlyWhatItShows)
     EXPECT_GT(end, 3);
     EXPECT_LT(end, 30) << "the chips beyond the view are not drawn";
 
-    m_context->insert(std::make_unique<TaskItem>(u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true));
+    m_context->insert(std::make_unique<TaskItem>(
+        u"새 프로젝트"_s, QDateTime(), TaskPriority::none, true, m_clock.now().toUTC().addSecs(60)));
     QCoreApplication::processEvents();
     ASSERT_EQ(chipLabels().last(), u"새 프로젝트"_s);
     m_state->setTaskFilter(chips().chips().item(2006).filter);
