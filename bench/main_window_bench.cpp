@@ -50,11 +50,11 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
-#include <time.h>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -838,9 +838,9 @@ private:
 // (the notes' bodies, which the indexes read, among them) from the same file, right after it in
 // the same run. Goals: the longest wait at most 50 ms on both; the work at most 3x the bare read
 // on the 200k store (shown for the 50k store too). That work is a read of the whole store and what
-// the indexes make of it, so the bare read of the same rows is the cost it stands against; a
-// faster start or a faster store only lowers the ratio. The turns of the palette's texts alone are
-// shown beside it, made as at the start on the same store.
+// the indexes make of it, so the bare read of the same rows is the cost it stands against; making
+// the program faster only lowers the ratio. The turns of the palette's texts alone are shown
+// beside it, made as at the start on the same store.
 void BM_WaitAfterFirstPaint(benchmark::State &state)
 {
     const QTemporaryDir bus;

@@ -28,8 +28,11 @@ NoteBodyPass::NoteBodyPass(ModelContext *store)
         if (auto *note = dynamic_cast<Note *>(record); note && !isDone())
             m_insertedSince.append(note);
     });
+    // Once done, a reader that joins takes in every note itself.
     connect(&m_pending, &PendingReads::done, this, [this] {
-        m_insertedSince.clear();
+        m_notes = {};
+        m_next = 0;
+        m_insertedSince = {};
         Q_EMIT done();
     });
     m_pending.setRecords(QList<PersistentModel *>(m_notes.cbegin(), m_notes.cend()));

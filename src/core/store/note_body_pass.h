@@ -52,7 +52,7 @@ private:
 
     ModelContext *m_store;
     PendingReads m_pending;
-    QList<Note *> m_notes; // every note the pass takes, in store order
+    QList<Note *> m_notes; // every note the pass takes, in store order, until it is done
     qsizetype m_next = 0; // the first of m_notes not read yet
     QList<Note *> m_insertedSince;
     std::vector<Reader> m_readers;
