@@ -1,6 +1,7 @@
 #include "all_open_store.h"
 #include "app/brindlewick_app.h"
 #include "app/main_window.h"
+#include "bare_read.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
@@ -51,6 +52,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +64,14 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Steady = std::chrono::steady_clock;
+
+// The processor time the process has used so far, on all its threads.
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
 
 // One user's data, settings and cache folders, and the program started on them as at a later
 // start: the first start's sample data in the store, and for the big stores the generated records
@@ -797,12 +807,14 @@ public:
             if (!m_counting) {
                 m_counting = m_painted;
                 m_start = m_lastBusy = now;
+                m_cpuAtStart = m_cpuAtLastBusy = processCpuTime();
             } else {
                 const double turn = std::chrono::duration<double, std::milli>(now - m_last).count();
                 m_longestMs = std::max(m_longestMs, turn);
                 if (turn >= busyMs) {
                     ++m_busyTurns;
                     m_lastBusy = now;
+                    m_cpuAtLastBusy = processCpuTime();
                 }
                 m_turnsOverGoal += turn > goalMs;
             }
@@ -827,6 +839,12 @@ public:
     {
         return std::chrono::duration<double, std::milli>(m_lastBusy - m_start).count();
     }
+    // The processor time of the process over the same span, on every thread: the idle wait for the
+    // program to go quiet after the last turn that did work is not in it.
+    double busyCpuMs() const
+    {
+        return std::chrono::duration<double, std::milli>(m_cpuAtLastBusy - m_cpuAtStart).count();
+    }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -840,6 +858,7 @@ private:
     bool m_painted = false;
     bool m_counting = false;
     Steady::time_point m_start, m_last, m_lastBusy;
+    std::chrono::nanoseconds m_cpuAtStart{}, m_cpuAtLastBusy{};
     double m_longestMs = 0;
     qint64 m_busyTurns = 0;
     qint64 m_turnsOverGoal = 0;
@@ -848,8 +867,14 @@ private:
 // The main thread after the first paint, on the 50k store and the 200k store where every task is
 // open: the longest turn of the event loop from the first paint until the work after it (the rest
 // of the store, the link index, the tag counts, the task counts, the palette's texts, the daily
-// tasks) is done, which is the longest an input waits meanwhile. Goal: at most 50 ms on both. The
-// turns of the palette's texts alone are shown beside it, made as at the start on the same store.
+// tasks) is done, which is the longest an input waits meanwhile, and the processor time that work
+// takes, against a bare sqlite3 loop that reads the columns the start reads of every task and note
+// (the notes' bodies, which the indexes read, among them) from the same file, right after it in
+// the same run. Goals: the longest wait at most 50 ms on both; the work at most 3x the bare read
+// on the 200k store (shown for the 50k store too). That work is a read of the whole store and what
+// the indexes make of it, so the bare read of the same rows is the cost it stands against; making
+// the program faster only lowers the ratio. The turns of the palette's texts alone are shown
+// beside it, made as at the start on the same store.
 void BM_WaitAfterFirstPaint(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -877,6 +902,22 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
             goals.did("every stored record was read after the first paint",
                 !context.isLoading() && context.recordsRead() >= 2 * store.records);
             goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
+
+            const std::chrono::nanoseconds bareBegun = processCpuTime();
+            const qint64 bareRows = BareRead::rows(context.path(),
+                {BareRead::select<TaskItem>(),
+                    BareRead::select<Note>(PersistentModel::mask(Note::Property::content))});
+            const double bareMs
+                = std::chrono::duration<double, std::milli>(processCpuTime() - bareBegun).count();
+            state.counters[name + "_cpu_after_paint_ms"] = watch.busyCpuMs();
+            state.counters[name + "_bare_read_cpu_ms"] = bareMs;
+            state.counters[name + "_bare_rows_read"] = double(bareRows);
+            goals.did("the bare loop read every task and note", bareRows >= 2 * store.records);
+            const double toBare = watch.busyCpuMs() / bareMs;
+            if (store.records == BenchStore::twoHundredK)
+                goals.atMost((name + "_cpu_after_paint_to_bare").c_str(), toBare, 3);
+            else
+                state.counters[name + "_cpu_after_paint_to_bare"] = toBare;
 
             // The palette's texts as the start makes them, on records fresh from the store.
             QString error;

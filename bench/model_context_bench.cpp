@@ -1,13 +1,12 @@
+#include "bare_read.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/model_context.h"
-#include "core/store/store_schema.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -15,60 +14,6 @@ namespace {
 
 using namespace BenchStore;
 using Clock = std::chrono::steady_clock;
-
-// The columns the store reads of a model's rows when it opens: the row id and every column but
-// the large ones (a note's body, drawing and pages are read when first asked for).
-template <class Model> QByteArray loadedColumns()
-{
-    QByteArray list = "id";
-    const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if constexpr (requires { Model::largeProperties; }) {
-            if (Model::largeProperties & (PersistentModel::PropertyMask(1) << i))
-                continue;
-        }
-        list += QByteArray(", ") + table.columns[i].name;
-    }
-    return "SELECT " + list + " FROM " + table.name;
-}
-
-// What a bare sqlite3 loop does with the same rows: step through them and read each column the
-// store reads, asked for as the store asks.
-qint64 readRowsBare(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    qint64 rows = 0;
-    for (const QByteArray &sql : {loadedColumns<TaskItem>(), loadedColumns<Note>()}) {
-        sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr);
-        const int columns = sqlite3_column_count(statement);
-        qint64 bytes = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            for (int c = 0; c < columns; ++c) {
-                switch (sqlite3_column_type(statement, c)) {
-                case SQLITE_INTEGER:
-                    bytes += sqlite3_column_int64(statement, c);
-                    break;
-                case SQLITE_FLOAT:
-                    bytes += qint64(sqlite3_column_double(statement, c));
-                    break;
-                case SQLITE_TEXT:
-                    bytes += sqlite3_column_text(statement, c)[0] + sqlite3_column_bytes(statement, c);
-                    break;
-                case SQLITE_BLOB:
-                    bytes += sqlite3_column_bytes(statement, c);
-                    break;
-                }
-            }
-            ++rows;
-        }
-        benchmark::DoNotOptimize(bytes);
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return rows;
-}
 
 // Opening the store and loading every task and note, against the bare loop (target: at most 3).
 // Thirty rounds take longer than the least run the goals are judged on.
@@ -87,7 +32,7 @@ void BM_OpenAndLoadStore(benchmark::State &state)
         state.PauseTiming();
         context.reset();
         const auto t2 = Clock::now();
-        bareRows = readRowsBare(path);
+        bareRows = BareRead::rows(path, {BareRead::select<TaskItem>(), BareRead::select<Note>()});
         const auto t3 = Clock::now();
         state.ResumeTiming();
         storeTime += t1 - t0;

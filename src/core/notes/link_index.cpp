@@ -51,14 +51,26 @@ LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &task
 }
 
 template <class State>
+LinkIndex::Rank LinkIndex::rankOf(qsizetype slot, const QHash<qsizetype, State> &states)
+{
+    // Looked up in place: a copy of the state would copy its texts' references with it.
+    const auto found = states.constFind(slot);
+    return found == states.cend() ? Rank() : found->rank;
+}
+
+template <class State>
 void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states)
 {
-    const Rank rank = states.value(slot).rank;
+    const Rank rank = rankOf(slot, states);
     // Built from lists, every slot comes after those before it: the common case appends.
     const auto before = [&states](qsizetype a, const std::pair<Rank, qsizetype> &b) {
-        const Rank ra = states.value(a).rank;
+        const Rank ra = rankOf(a, states);
         return ra != b.first ? ra < b.first : a < b.second;
     };
+    // An insert makes room for just the one slot: a title or a link that many notes share would
+    // copy its whole list at every note taken in, so the room grows twofold instead.
+    if (slots.size() == slots.capacity())
+        slots.reserve(2 * slots.size());
     slots.insert(std::lower_bound(slots.begin(), slots.end(), std::pair(rank, slot), before), slot);
 }
 
@@ -76,8 +88,8 @@ template <class State>
 void LinkIndex::sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const
 {
     std::sort(slots.begin(), slots.end(), [&states](qsizetype a, qsizetype b) {
-        const Rank ra = states.value(a).rank;
-        const Rank rb = states.value(b).rank;
+        const Rank ra = rankOf(a, states);
+        const Rank rb = rankOf(b, states);
         return ra != rb ? ra < rb : a < b;
     });
 }

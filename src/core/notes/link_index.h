@@ -100,6 +100,8 @@ private:
     // Most titles name one record: its slot is held in place, without a list of its own.
     using Slots = QVarLengthArray<qsizetype, 1>;
 
+    // The rank the slot holds in `states`; the default rank for a slot it does not hold.
+    template <class State> static Rank rankOf(qsizetype slot, const QHash<qsizetype, State> &states);
     // Keeps `slots` in rank order (then slot order).
     template <class State>
     void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);

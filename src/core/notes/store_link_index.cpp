@@ -3,6 +3,7 @@
 #include "core/notes/note_lines.h"
 #include "core/notes/note_text.h"
 #include "core/store/model_context.h"
+#include "core/store/note_body_pass.h"
 #include "core/text/plain_text.h"
 
 #include <algorithm>
@@ -53,25 +54,39 @@ void StoreLinkIndex::begin()
 {
     if (std::exchange(m_begun, true) || !m_context)
         return;
-    QList<PersistentModel *> records;
-    const QList<Note *> notes = m_context->fetch<Note>();
+    // The notes' bodies are read once for every index over them; the index reads itself only the
+    // notes that pass will not bring it, and the tasks.
+    m_pass = NoteBodyPass::of(m_context);
+    const QList<Note *> notes = m_pass->join(this, [this](Note &note) {
+        if (!m_notes.contains(note.persistentID()))
+            addNote(&note);
+    });
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    const qsizetype noteCount = m_context->fetch<Note>().size();
+    QList<PersistentModel *> records;
     records.reserve(notes.size() + tasks.size());
     // Room for every record at once: a table that grows copies what it holds, in one turn.
-    m_notes.reserve(notes.size());
+    m_notes.reserve(noteCount);
     m_tasks.reserve(tasks.size());
-    m_index.reserve(notes.size(), tasks.size());
+    m_index.reserve(noteCount, tasks.size());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
     records.append(QList<PersistentModel *>(tasks.cbegin(), tasks.cend()));
     m_pending.setRecords(std::move(records));
 }
 
+bool StoreLinkIndex::isComplete() const
+{
+    return m_begun && m_pending.isDone() && (!m_pass || m_pass->isDone());
+}
+
 void StoreLinkIndex::complete() const
 {
     auto *self = const_cast<StoreLinkIndex *>(this);
-    if (m_begun && m_pending.isDone())
+    if (isComplete())
         return;
     self->begin();
+    if (m_pass)
+        m_pass->finish();
     self->m_pending.finish();
 }
 

@@ -12,6 +12,7 @@
 
 class ModelContext;
 class Note;
+class NoteBodyPass;
 class PersistentModel;
 class TaskItem;
 
@@ -58,6 +59,7 @@ private:
     static LinkIndex::Rank rank(const TaskItem &task);
     // The index is what the store holds: answering a query first completes it.
     void complete() const;
+    bool isComplete() const;
     void begin();
     void read(const QList<PersistentModel *> &slice);
     void addNote(Note *note);
@@ -69,7 +71,8 @@ private:
     void noteChanged(Note *note, bool contentChanged);
 
     QPointer<ModelContext> m_context;
-    PendingReads m_pending;
+    PendingReads m_pending; // the tasks, and the notes the pass does not bring
+    QPointer<NoteBodyPass> m_pass; // which reads the rest of the notes
     bool m_begun = false; // the records to read are set
     LinkIndex m_index;
     QHash<qsizetype, Note *> m_notes;

@@ -3,6 +3,7 @@
 #include "core/notes/note_lines.h"
 #include "core/notes/note_text.h"
 #include "core/store/model_context.h"
+#include "core/store/note_body_pass.h"
 #include "core/text/plain_text.h"
 
 namespace {
@@ -48,7 +49,18 @@ StoreTagCounts::StoreTagCounts(ModelContext *context, QObject *parent)
     connect(context, &ModelContext::removed, this, &StoreTagCounts::onRemoved);
     connect(context, &ModelContext::changed, this, &StoreTagCounts::onChanged);
     connect(context, &ModelContext::didSave, this, [this] { m_bodies.saved(); });
-    connect(&m_pending, &PendingReads::done, this, &StoreTagCounts::countsChanged);
+    connect(&m_pending, &PendingReads::done, this, &StoreTagCounts::maybeCounted);
+}
+
+bool StoreTagCounts::isCounted() const
+{
+    return m_begun && m_pending.isDone() && (!m_pass || m_pass->isDone());
+}
+
+void StoreTagCounts::maybeCounted()
+{
+    if (isCounted())
+        Q_EMIT countsChanged();
 }
 
 void StoreTagCounts::countInBackground()
@@ -61,7 +73,11 @@ void StoreTagCounts::begin()
 {
     if (std::exchange(m_begun, true) || !m_context)
         return;
-    const QList<Note *> notes = m_context->fetch<Note>();
+    // The notes' bodies are read once for every index over them; the counts read themselves only
+    // the notes that pass will not bring them.
+    m_pass = NoteBodyPass::of(m_context);
+    connect(m_pass, &NoteBodyPass::done, this, &StoreTagCounts::maybeCounted);
+    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { read(note); });
     m_pending.setRecords(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
 }
 
@@ -71,6 +87,8 @@ void StoreTagCounts::complete() const
         return;
     auto *self = const_cast<StoreTagCounts *>(this);
     self->begin();
+    if (m_pass)
+        m_pass->finish();
     self->m_pending.finish();
 }
 

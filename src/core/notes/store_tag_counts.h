@@ -11,6 +11,7 @@
 
 class ModelContext;
 class Note;
+class NoteBodyPass;
 class PersistentModel;
 
 // The tag counts of a store's notes, kept current from the context's announcements, for the
@@ -30,7 +31,7 @@ public:
     // once every note is counted.
     void countInBackground();
     // Whether every note has been read, so that the counts answer without reading.
-    bool isCounted() const { return m_begun && m_pending.isDone(); }
+    bool isCounted() const;
 
     // Both first read the notes not read yet.
     const TagCounts &counts() const;
@@ -46,13 +47,16 @@ Q_SIGNALS:
 private:
     void complete() const;
     void begin();
+    // Tells once every note is counted.
+    void maybeCounted();
     void read(Note &note);
     void onInserted(PersistentModel *record);
     void onRemoved(PersistentModel *record);
     void onChanged(PersistentModel *record, int property);
 
     QPointer<ModelContext> m_context;
-    PendingReads m_pending;
+    PendingReads m_pending; // the notes the pass does not bring
+    QPointer<NoteBodyPass> m_pass; // which reads the rest
     bool m_begun = false; // the notes to read are set
     TagCounts m_counts;
     IndexedBodies m_bodies; // each note's content as its tags were last read

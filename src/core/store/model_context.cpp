@@ -384,9 +384,11 @@ bool ModelContext::readNotes(bool all, QString *error)
     m_recordsRead += qint64(read.size());
     if (!markStoredNonEmpty(table, read, error))
         return false;
-    // The notes read go before those inserted since the store was opened.
-    const auto at = std::find_if(m_notes.begin(), m_notes.end(),
-        [this](const std::unique_ptr<Note> &note) { return note->m_rowID > m_notesStoredUpTo; });
+    // The notes read go before those inserted since the store was opened, which stand last: looked
+    // for from the end, a slice costs what it reads, not every note read before it.
+    auto at = m_notes.end();
+    while (at != m_notes.begin() && (*std::prev(at))->m_rowID > m_notesStoredUpTo)
+        --at;
     m_notes.insert(at, std::make_move_iterator(read.begin()), std::make_move_iterator(read.end()));
     return true;
 }

@@ -91,10 +91,13 @@ void StoreTaskCounts::recount(const QDateTime &now)
 void StoreTaskCounts::begin(const QDateTime &now)
 {
     ++m_recounts;
-    m_now = now;
+    // The same moment in UTC, as the tasks' dates are read: a local time is taken to UTC through
+    // the C library, which looks at the zone's file again, at every date of every task compared
+    // with it.
+    m_now = now.toUTC();
     m_day = Dates::startOfDay(now);
     for (std::size_t i = 0; i < countedLists.size(); ++i)
-        m_rules[i] = TaskQueries::filterQuery(countedLists[i], false, QString(), now).admits;
+        m_rules[i] = TaskQueries::filterQuery(countedLists[i], false, QString(), m_now).admits;
     m_bits.clear();
     m_tallies.fill(0);
     if (!m_context)

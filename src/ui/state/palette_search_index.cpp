@@ -2,6 +2,7 @@
 
 #include "core/notes/note_order.h"
 #include "core/store/model_context.h"
+#include "core/store/note_body_pass.h"
 #include "core/tasks/task_queries.h"
 #include "core/text/plain_text.h"
 
@@ -181,7 +182,7 @@ QList<qsizetype> PaletteSearchIndex::holdingSlots(const Slots &slots, const Line
 
 bool PaletteSearchIndex::readyToPass(const Line &line)
 {
-    if (!m_begun || !m_pending.isDone() || line.folded.isEmpty() || line.folded.contains(QChar(u'\0')))
+    if (!isFolded() || line.folded.isEmpty() || line.folded.contains(QChar(u'\0')))
         return false;
     QList<Note *> notes;
     for (PersistentModel *record : std::as_const(m_changed)) {
@@ -322,13 +323,21 @@ void PaletteSearchIndex::beginFolding()
     if (std::exchange(m_begun, true) || !m_context)
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
-    const QList<Note *> notes = m_context->fetch<Note>();
     m_tasksTexts.reserve(tasks.size());
-    m_noteSlotOf.reserve(notes.size());
+    m_noteSlotOf.reserve(m_context->fetch<Note>().size());
+    // The notes' bodies are read once for every index over them; the palette reads itself only the
+    // notes that pass will not bring it, after the tasks.
+    m_pass = NoteBodyPass::of(m_context);
+    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { foldNote(note); });
     QList<PersistentModel *> records(tasks.cbegin(), tasks.cend());
     records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
     m_pending.setRecords(std::move(records));
     m_pending.start();
+}
+
+bool PaletteSearchIndex::isFolded() const
+{
+    return m_begun && m_pending.isDone() && (!m_pass || m_pass->isDone());
 }
 
 void PaletteSearchIndex::foldSlice(const QList<PersistentModel *> &slice)
@@ -408,7 +417,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
     for (; at < records.size() && held < limit; ++at) {
         Note *note = records[at];
         qsizetype slot = m_noteSlotOf.value(note, -1);
-        if (slot < 0 && m_pending.isDone()) {
+        if (slot < 0 && isFolded()) {
             // Changed since it was taken in.
             foldNotes({note});
             slot = m_noteSlotOf.value(note, -1);

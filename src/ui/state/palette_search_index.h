@@ -16,6 +16,7 @@
 
 class ModelContext;
 class Note;
+class NoteBodyPass;
 class PersistentModel;
 class TaskItem;
 
@@ -148,9 +149,12 @@ private:
     void arrange(List list);
     // Sets the records to fold and starts taking them in, once.
     void beginFolding();
+    // Every record of the store is taken in.
+    bool isFolded() const;
 
     QPointer<ModelContext> m_context;
-    PendingReads m_pending;
+    PendingReads m_pending; // the tasks, and the notes the pass does not bring
+    QPointer<NoteBodyPass> m_pass; // which reads the rest of the notes
     bool m_backgroundAsked = false; // foldInBackground was called
     bool m_begun = false; // the records to fold are set
     QHash<const TaskItem *, Texts> m_tasksTexts;
