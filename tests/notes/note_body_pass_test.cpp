@@ -10,6 +10,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int noteCount = 700; // more than one turn reads
+const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 
 } // namespace
 
@@ -20,10 +21,10 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        m_context->insert(std::make_unique<Note>(u"검토"_s, u"#표적"_s));
+        m_context->insert(std::make_unique<Note>(u"검토"_s, u"#표적"_s, madeAt, madeAt));
         for (int n = 0; n < noteCount; ++n)
-            m_context->insert(
-                std::make_unique<Note>(u"노트 %1"_s.arg(n), u"[[검토]] #공통 #태그%1"_s.arg(n % 7)));
+            m_context->insert(std::make_unique<Note>(
+                u"노트 %1"_s.arg(n), u"[[검토]] #공통 #태그%1"_s.arg(n % 7), madeAt, madeAt));
         ASSERT_NO_FATAL_FAILURE(reopen());
         m_target = m_context->fetch<Note>().first();
     }
@@ -67,7 +68,7 @@ TEST_F(NoteBodyPassTest, AnIndexBegunLaterTakesInWhatThePassReadBeforeAndWhatCam
     const qint64 readBefore = m_context->largeReads();
     EXPECT_GT(readBefore, 0);
     // Inserted while the pass reads, before the counts begin: the pass does not bring it.
-    m_context->insert(std::make_unique<Note>(u"새 노트"_s, u"[[검토]] #공통"_s));
+    m_context->insert(std::make_unique<Note>(u"새 노트"_s, u"[[검토]] #공통"_s, madeAt, madeAt));
     StoreTagCounts tags(m_context.get());
     tags.countInBackground();
     runUntil([&] { return tags.isCounted(); });
