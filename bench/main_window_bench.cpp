@@ -4,6 +4,7 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
+#include "core/notes/note_side_panel_model.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
@@ -17,6 +18,7 @@
 #include "ui/notes/markdown_view.h"
 #include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
+#include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
@@ -940,6 +942,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     qsizetype blocks = 0;
     qint64 blocksMade = 0;
     qint64 blocksMeasured = 0;
+    qint64 sideLinesRead = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         if (!opened)
@@ -962,6 +965,9 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
             && pane->editor()->text() == text;
         if (!opened)
             break;
+        // The side panel starts from the pane's reading of the text: the note is read once.
+        if (NoteSidePanel *side = screen->sidePanel())
+            sideLinesRead += side->model()->linesRead();
         const qsizetype made = pane->preview() ? pane->preview()->blocksMade() : 0;
         const qsizetype measured = pane->preview() ? pane->preview()->blocksMeasured() : 0;
         splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
@@ -982,6 +988,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     state.counters["open_ms"] = openMs / perRound;
     state.counters["split_ms"] = splitMs / perRound;
     state.counters["bare_ms"] = bareMs / perRound;
+    state.counters["side_panel_lines_read_per_open"] = double(sideLinesRead) / perRound;
     state.counters["preview_blocks"] = double(blocks);
     state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perRound;
     state.counters["preview_blocks_measured_per_split"] = double(blocksMeasured) / perRound;

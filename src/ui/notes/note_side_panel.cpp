@@ -60,10 +60,11 @@ ToneLabel *label(const QString &text, const QFont &font, ToneLabel::Tone tone, Q
 
 } // namespace
 
-NoteSidePanel::NoteSidePanel(Note *note, const ShellEnvironment &environment, QWidget *parent)
+NoteSidePanel::NoteSidePanel(
+    Note *note, const NoteTextFacts &known, const ShellEnvironment &environment, QWidget *parent)
     : QScrollArea(parent)
     , m_environment(environment)
-    , m_model(new NoteSidePanelModel(note, environment.context, environment.links, this))
+    , m_model(new NoteSidePanelModel(note, environment.context, environment.links, known, this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
