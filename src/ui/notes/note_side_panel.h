@@ -36,7 +36,8 @@ private:
     // What `which` shows from the model, in a form that tells whether it changed.
     QStringList shownIn(Section which) const;
     QWidget *makeSection(Section which);
-    QWidget *section(const QString &title, QLayout *content);
+    // Lays out `box` (a child of the content, holding the entries) as a titled section.
+    QWidget *section(QWidget *box, const QString &title, QLayout *content);
 
     ShellEnvironment m_environment;
     NoteSidePanelModel *m_model; // child
