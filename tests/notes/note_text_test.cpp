@@ -3,7 +3,9 @@
 #include "core/text/text_pattern.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using NoteText::ChecklistItem;
@@ -14,6 +16,26 @@ namespace {
 const QString sample = u"# 펀드 권유자\n일정 : 개인금융부 미팅 후 정리 #개인금융부 #회의\n## 체크\n"
                        u"- [ ] [[주담대 심사 체크리스트]]\n- [x] 투자권유대행인 등록 요건 확인\n## 참고\n"
                        u"[[개인금융부 미팅]] ↗ 이슈 #1"_s;
+
+// The first of every text of up to `longest` characters from `letters`, shortest first, that
+// `agree` says no to.
+std::optional<QString> firstDisagreeing(
+    const QString &letters, int longest, const std::function<bool(const QString &)> &agree)
+{
+    for (int length = 0; length <= longest; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= int(letters.size());
+        for (int n = 0; n < combinations; ++n) {
+            QString text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
+                text += letters[rest % letters.size()];
+            if (!agree(text))
+                return text;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -231,17 +253,9 @@ TEST(NoteText, LinkTextsAgreeWithThePattern)
             found.append(link.toString());
         return found;
     };
-    for (int length = 0; length <= 7; ++length) {
-        int combinations = 1;
-        for (int i = 0; i < length; ++i)
-            combinations *= int(letters.size());
-        for (int n = 0; n < combinations; ++n) {
-            QString text;
-            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
-                text += letters[rest % letters.size()];
-            ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
-        }
-    }
+    const std::optional<QString> wrong
+        = firstDisagreeing(letters, 7, [&](const QString &text) { return byScan(text) == byPattern(text); });
+    EXPECT_FALSE(wrong) << wrong->toStdString();
     QRandomGenerator random(5);
     for (int n = 0; n < 2000; ++n) {
         QString text;
@@ -272,17 +286,8 @@ TEST(NoteText, LineReadersAgreeWithThePatterns)
         const auto [patternHeading, patternItem] = byPattern(line);
         return heading == patternHeading && item == patternItem;
     };
-    for (int length = 0; length <= 6; ++length) {
-        int combinations = 1;
-        for (int i = 0; i < length; ++i)
-            combinations *= int(letters.size());
-        for (int n = 0; n < combinations; ++n) {
-            QString line;
-            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
-                line += letters[rest % letters.size()];
-            ASSERT_TRUE(agree(line)) << line.toStdString();
-        }
-    }
+    const std::optional<QString> wrong = firstDisagreeing(letters, 6, agree);
+    EXPECT_FALSE(wrong) << wrong->toStdString();
     const QString lines[] = {
         u"## 주간 회의 정리"_s,
         u"### 👍🏽 이모지 제목  "_s,
