@@ -920,10 +920,12 @@ protected:
 };
 
 // A 200 KB note in the window on the sample store: opened in the notes tab from another note, in
-// EDIT, until its text is painted (what the window lays out after that goes on while the user
-// reads and types), and switched to SPLIT, until the window is idle and painted again; against a
-// plain text edit with the baseline highlighter given the same text, until it paints, in the same
-// run. Goals: the open at most 1.5x the plain edit, the switch to SPLIT at most 3x.
+// EDIT, until its text is painted (what the window lays out after that goes on while the user reads
+// and types; the pane's reading of the text, the editor and the side panel's outline, which takes
+// that reading over, are all made before that paint), and switched to SPLIT, until the window is
+// idle and painted again; against a plain text edit with the baseline highlighter given the same
+// text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
+// to SPLIT at most 3x.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
