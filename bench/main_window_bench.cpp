@@ -5,6 +5,7 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
+#include "core/notes/note_side_panel_model.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
@@ -19,6 +20,7 @@
 #include "ui/notes/markdown_view.h"
 #include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
+#include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/shell/command_palette_view.h"
 #include "ui/shell/mono_root_view.h"
@@ -960,10 +962,12 @@ protected:
 };
 
 // A 200 KB note in the window on the sample store: opened in the notes tab from another note, in
-// EDIT, until its text is painted (what the window lays out after that goes on while the user
-// reads and types), and switched to SPLIT, until the window is idle and painted again; against a
-// plain text edit with the baseline highlighter given the same text, until it paints, in the same
-// run. Goals: the open at most 1.5x the plain edit, the switch to SPLIT at most 3x.
+// EDIT, until its text is painted (what the window lays out after that goes on while the user reads
+// and types; the pane's reading of the text, the editor and the side panel's outline, which takes
+// that reading over, are all made before that paint), and switched to SPLIT, until the window is
+// idle and painted again; against a plain text edit with the baseline highlighter given the same
+// text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
+// to SPLIT at most 3x.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
@@ -983,6 +987,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     qsizetype blocks = 0;
     qint64 blocksMade = 0;
     qint64 blocksMeasured = 0;
+    qint64 sideLinesRead = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         if (!opened)
@@ -1005,6 +1010,9 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
             && pane->editor()->text() == text;
         if (!opened)
             break;
+        // The side panel starts from the pane's reading of the text: the note is read once.
+        if (NoteSidePanel *side = screen->sidePanel())
+            sideLinesRead += side->model()->linesRead();
         const qsizetype made = pane->preview() ? pane->preview()->blocksMade() : 0;
         const qsizetype measured = pane->preview() ? pane->preview()->blocksMeasured() : 0;
         splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
@@ -1025,6 +1033,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     state.counters["open_ms"] = openMs / perRound;
     state.counters["split_ms"] = splitMs / perRound;
     state.counters["bare_ms"] = bareMs / perRound;
+    state.counters["side_panel_lines_read_per_open"] = double(sideLinesRead) / perRound;
     state.counters["preview_blocks"] = double(blocks);
     state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perRound;
     state.counters["preview_blocks_measured_per_split"] = double(blocksMeasured) / perRound;

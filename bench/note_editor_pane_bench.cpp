@@ -165,7 +165,7 @@ struct Pane
         pane->resize(1000, 800);
         pane->show();
         if (withSide) {
-            side = std::make_unique<NoteSidePanel>(note, shell.environment);
+            side = std::make_unique<NoteSidePanel>(note, pane->facts(), shell.environment);
             side->resize(220, 800);
             side->show();
         }

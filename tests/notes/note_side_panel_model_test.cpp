@@ -105,3 +105,33 @@ TEST_F(NoteSidePanelModelTest, FollowsEditsWithoutRereadingEveryNote)
     note->setTitle(u"주간 보고"_s);
     EXPECT_TRUE(model.backlinks().isEmpty());
 }
+
+// Made beside the editor pane, the model starts from the pane's reading and reads only the lines
+// that reading got wrong; whatever it starts from, it shows what the note's own text holds.
+TEST_F(NoteSidePanelModelTest, StartsFromAReadingItIsGiven)
+{
+    const QString text = u"# 개요\n[[계획]] 준비 #업무\n본문\n## 마무리 #정리"_s;
+    Note *plan = addNote(u"계획"_s, QString(), -1);
+    Note *note = addNote(u"주간"_s, text, 0);
+    const NoteSidePanelModel fresh(note, m_context.get(), m_links.get());
+    EXPECT_EQ(fresh.linesRead(), 4);
+
+    const struct
+    {
+        const char *name;
+        QString known;
+        qsizetype linesRead;
+    } cases[] = {
+        {"the note's own text", text, 0},
+        {"a line behind", u"# 개요\n[[계획]] 준비 #업무\n본문\n## 마무#정리"_s, 1},
+        {"another note", u"### 다른 노트\n#다른"_s, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const NoteSidePanelModel model(note, m_context.get(), m_links.get(), NoteTextFacts(c.known));
+        EXPECT_EQ(model.linesRead(), c.linesRead);
+        EXPECT_EQ(model.headings(), fresh.headings());
+        EXPECT_EQ(model.tags(), (QStringList{u"업무"_s, u"정리"_s}));
+        EXPECT_EQ(model.linkedNotes(), QList<Note *>{plan});
+    }
+}

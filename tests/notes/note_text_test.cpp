@@ -1,8 +1,11 @@
 #include "core/notes/note_text.h"
+#include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using NoteText::ChecklistItem;
@@ -13,6 +16,26 @@ namespace {
 const QString sample = u"# 펀드 권유자\n일정 : 개인금융부 미팅 후 정리 #개인금융부 #회의\n## 체크\n"
                        u"- [ ] [[주담대 심사 체크리스트]]\n- [x] 투자권유대행인 등록 요건 확인\n## 참고\n"
                        u"[[개인금융부 미팅]] ↗ 이슈 #1"_s;
+
+// The first of every text of up to `longest` characters from `letters`, shortest first, that
+// `agree` says no to.
+std::optional<QString> firstDisagreeing(
+    const QString &letters, int longest, const std::function<bool(const QString &)> &agree)
+{
+    for (int length = 0; length <= longest; ++length) {
+        int combinations = 1;
+        for (int i = 0; i < length; ++i)
+            combinations *= int(letters.size());
+        for (int n = 0; n < combinations; ++n) {
+            QString text;
+            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
+                text += letters[rest % letters.size()];
+            if (!agree(text))
+                return text;
+        }
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -230,17 +253,9 @@ TEST(NoteText, LinkTextsAgreeWithThePattern)
             found.append(link.toString());
         return found;
     };
-    for (int length = 0; length <= 7; ++length) {
-        int combinations = 1;
-        for (int i = 0; i < length; ++i)
-            combinations *= int(letters.size());
-        for (int n = 0; n < combinations; ++n) {
-            QString text;
-            for (int i = 0, rest = n; i < length; ++i, rest /= int(letters.size()))
-                text += letters[rest % letters.size()];
-            ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
-        }
-    }
+    const std::optional<QString> wrong
+        = firstDisagreeing(letters, 7, [&](const QString &text) { return byScan(text) == byPattern(text); });
+    EXPECT_FALSE(wrong) << wrong->toStdString();
     QRandomGenerator random(5);
     for (int n = 0; n < 2000; ++n) {
         QString text;
@@ -248,4 +263,43 @@ TEST(NoteText, LinkTextsAgreeWithThePattern)
             text += letters[random.bounded(int(letters.size()))];
         ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
     }
+}
+
+TEST(NoteText, LineReadersAgreeWithThePatterns)
+{
+    // Every line of up to six characters from the letters that decide a heading or a checklist
+    // item (white space that is a blank and that is a line end, a Hangul syllable), and lines with
+    // emoji, combining marks and other white space.
+    const QString letters = u"#-[] x\u3000\u2028가"_s;
+    auto byPattern = [](QStringView line) {
+        std::optional<Heading> heading;
+        if (const auto m = NoteText::headingPattern().matchWhole(line))
+            heading = Heading{
+                int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(line, 2)).toString(), 4};
+        return std::pair(heading, NoteText::checklistPattern().matchWhole(line).has_value());
+    };
+    auto byScan = [](QStringView line) {
+        return std::pair(NoteText::lineHeading(line, 4), NoteText::isChecklistLine(line));
+    };
+    const auto agree = [&](const QString &line) {
+        const auto [heading, item] = byScan(line);
+        const auto [patternHeading, patternItem] = byPattern(line);
+        return heading == patternHeading && item == patternItem;
+    };
+    const std::optional<QString> wrong = firstDisagreeing(letters, 6, agree);
+    EXPECT_FALSE(wrong) << wrong->toStdString();
+    const QString lines[] = {
+        u"## 주간 회의 정리"_s,
+        u"### 👍🏽 이모지 제목  "_s,
+        u"# e\u0301te\u0301 요약\u3000"_s,
+        u"#\u3000\u3000"_s,
+        u"## 제목\r\n"_s,
+        u"- [ ] [[예산 검토]] 자료 준비 #업무"_s,
+        u"* [X] 👩‍👩‍👧 가족 일정"_s,
+        u"\u00a0- [x]\u3000끝\u2029"_s,
+        u"- [ ]\r\n"_s,
+        u"- [ ] 다음 줄\vx"_s,
+    };
+    for (const QString &line : lines)
+        EXPECT_TRUE(agree(line)) << line.toStdString();
 }

@@ -388,7 +388,7 @@ TEST_F(NoteEditorPaneTest, CtrlEndAndCtrlHomeTakeThePreviewToTheEndAndTheTop)
 TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
 {
     Note *note = add(u"회의"_s, u"## 안건\n예산 #업무 #회의"_s);
-    NoteSidePanel panel(note, m_environment);
+    NoteSidePanel panel(note, NoteTextFacts(), m_environment);
     panel.resize(240, 600);
     panel.show();
     QApplication::processEvents();

@@ -11,11 +11,12 @@
 using namespace Qt::StringLiterals;
 
 NoteSidePanelModel::NoteSidePanelModel(
-    Note *note, ModelContext *context, StoreLinkIndex *links, QObject *parent)
+    Note *note, ModelContext *context, StoreLinkIndex *links, const NoteTextFacts &known, QObject *parent)
     : QObject(parent)
     , m_note(note)
     , m_context(context)
     , m_links(links)
+    , m_facts(known)
 {
     readText();
     resolveLinks();
@@ -64,7 +65,9 @@ void NoteSidePanelModel::onChanged(PersistentModel *record, int property)
 
 bool NoteSidePanelModel::readText()
 {
-    if (m_facts.update(m_note->content()) == 0 && m_textReads > 0)
+    const qsizetype lines = m_facts.update(m_note->content());
+    m_linesRead += lines;
+    if (lines == 0 && m_textReads > 0)
         return false;
     ++m_textReads;
     QList<NoteText::Heading> headings = m_facts.headings();

@@ -18,13 +18,19 @@ class TaskItem;
 // links name, the notes linking to it, and its tags. The note's own readings follow its text line
 // by line (NoteTextFacts); the links come from the store's live link index, so a keystroke never
 // reads every note again. Main thread only.
+//
+// A model made beside a view that has already read the note (the editor pane) takes those
+// readings and reads only the lines that differ from the note's text now: opening a long note
+// reads it once.
 class NoteSidePanelModel : public QObject
 {
     Q_OBJECT
 
 public:
-    // The note, the context and the index must outlive the model.
-    NoteSidePanelModel(Note *note, ModelContext *context, StoreLinkIndex *links, QObject *parent = nullptr);
+    // The note, the context and the index must outlive the model. `known` is a reading of some
+    // text, ideally the note's own.
+    NoteSidePanelModel(Note *note, ModelContext *context, StoreLinkIndex *links,
+        const NoteTextFacts &known = NoteTextFacts(), QObject *parent = nullptr);
 
     Note *note() const { return m_note; }
     QList<NoteText::Heading> headings() const { return m_headings; }
@@ -45,6 +51,8 @@ public:
 
     // How many times the note's text was read (for measurements).
     qsizetype textReads() const { return m_textReads; }
+    // How many of its lines were read, over all those times (for measurements).
+    qsizetype linesRead() const { return m_linesRead; }
 
 Q_SIGNALS:
     // After an edit that changed something the panel shows.
@@ -68,4 +76,5 @@ private:
     QList<Note *> m_backlinks;
     QStringList m_tags;
     qsizetype m_textReads = 0;
+    qsizetype m_linesRead = 0;
 };

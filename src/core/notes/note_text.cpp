@@ -12,6 +12,21 @@ using namespace Qt::StringLiterals;
 namespace NoteText {
 namespace {
 
+// The first offset from `from` on whose unit is no pattern white space (every such code point is
+// in the basic plane).
+qsizetype skipSpace(QStringView line, qsizetype from)
+{
+    while (from < line.size() && TextPattern::isSpace(line[from].unicode()))
+        ++from;
+    return from;
+}
+
+bool holdsLineEnd(QStringView text)
+{
+    return std::any_of(
+        text.cbegin(), text.cend(), [](QChar c) { return TextPattern::isLineEnd(c.unicode()); });
+}
+
 const TextPattern &boxPattern()
 {
     static const TextPattern pattern(uR"(\[[ xX]\])");
@@ -84,25 +99,36 @@ QStringList lineLinks(QStringView line)
     return result;
 }
 
+// The two line readers below read what headingPattern() and checklistPattern() match, by hand:
+// every line of a note is read when it opens.
+
 std::optional<Heading> lineHeading(QStringView line, qsizetype number)
 {
-    // Most lines are no heading, which the first character tells without the pattern.
-    if (!line.startsWith(u'#'))
+    qsizetype level = 0;
+    while (level < line.size() && line[level] == u'#')
+        ++level;
+    const qsizetype title = skipSpace(line, level);
+    if (level == 0 || level > 3 || title == level)
         return std::nullopt;
-    if (const auto m = headingPattern().matchWhole(line))
-        return Heading{
-            int(m->end(1) - m->start(1)), PlainText::trimmed(m->captured(line, 2)).toString(), number};
-    return std::nullopt;
+    // The title takes at least one character: after marks and nothing but white space, the last of
+    // it, when there are two or more.
+    const qsizetype start = title < line.size() ? title : title - 1;
+    if (start == level || holdsLineEnd(line.sliced(start)))
+        return std::nullopt;
+    return Heading{int(level), PlainText::trimmed(line.sliced(start)).toString(), number};
 }
 
 bool isChecklistLine(QStringView line)
 {
-    // The pattern's leading white space is white space to QChar too: a line whose first other
-    // character is no bullet is no item, which is most lines.
-    const auto mark = std::find_if_not(line.cbegin(), line.cend(), [](QChar c) { return c.isSpace(); });
-    if (mark == line.cend() || (*mark != u'-' && *mark != u'*'))
+    const qsizetype mark = skipSpace(line, 0);
+    if (mark == line.size() || (line[mark] != u'-' && line[mark] != u'*'))
         return false;
-    return checklistPattern().matchWhole(line).has_value();
+    const qsizetype box = skipSpace(line, mark + 1);
+    if (box == mark + 1 || box + 3 > line.size() || line[box] != u'[' || line[box + 2] != u']')
+        return false;
+    if (line[box + 1] != u' ' && line[box + 1] != u'x' && line[box + 1] != u'X')
+        return false;
+    return !holdsLineEnd(line.sliced(skipSpace(line, box + 3)));
 }
 
 QList<QStringView> linkTexts(QStringView text)

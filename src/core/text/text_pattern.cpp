@@ -124,12 +124,6 @@ QStringView TextPattern::tagSource()
 
 namespace {
 
-// "\s" as ICU's pattern reads it: the code points of the White_Space property.
-bool isPatternSpace(char32_t c)
-{
-    return u_isUWhiteSpace(UChar32(c));
-}
-
 // [\p{L}\p{N}_\-\/]
 bool isTagCharacter(char32_t c)
 {
@@ -156,7 +150,7 @@ QList<QStringView> TextPattern::tagNames(QStringView text)
     for (qsizetype at = text.indexOf(QChar(u'#')); at >= 0; at = text.indexOf(QChar(u'#'), from)) {
         from = at + 1;
         // The lead is one code point, never a surrogate: every blank is in the basic plane.
-        if (at > 0 && text[at - 1] != u'(' && !isPatternSpace(text[at - 1].unicode()))
+        if (at > 0 && text[at - 1] != u'(' && !isSpace(text[at - 1].unicode()))
             continue;
         qsizetype end = at + 1;
         while (end < text.size()) {
@@ -171,6 +165,16 @@ QList<QStringView> TextPattern::tagNames(QStringView text)
         from = end;
     }
     return names;
+}
+
+bool TextPattern::isSpace(char32_t c)
+{
+    return u_isUWhiteSpace(UChar32(c));
+}
+
+bool TextPattern::isLineEnd(char32_t c)
+{
+    return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;
 }
 
 const TextPattern &TextPattern::tag()

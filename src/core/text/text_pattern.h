@@ -54,6 +54,11 @@ public:
     // no tag holds a line break, a whole text gives the names of its lines one after another.
     static QList<QStringView> tagNames(QStringView text);
 
+    // What the patterns' "\s" matches: the code points of the White_Space property.
+    static bool isSpace(char32_t c);
+    // Where the patterns' "." stops: the line terminators.
+    static bool isLineEnd(char32_t c);
+
 private:
     enum class Mode { Whole, Start, Find };
     QList<Match> run(QStringView text, Mode mode, bool all) const;

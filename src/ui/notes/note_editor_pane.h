@@ -63,6 +63,8 @@ public:
     ~NoteEditorPane() override;
 
     Note *note() const { return m_note; }
+    // What the pane read of its note's text, kept up with every change.
+    const NoteTextFacts &facts() const { return m_facts; }
     EditorMode mode() const { return m_mode; }
     // A mode picked in the switch: shown, and remembered unless it is draw.
     void chooseMode(EditorMode mode);

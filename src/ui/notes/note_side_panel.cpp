@@ -60,10 +60,11 @@ ToneLabel *label(const QString &text, const QFont &font, ToneLabel::Tone tone, Q
 
 } // namespace
 
-NoteSidePanel::NoteSidePanel(Note *note, const ShellEnvironment &environment, QWidget *parent)
+NoteSidePanel::NoteSidePanel(
+    Note *note, const NoteTextFacts &known, const ShellEnvironment &environment, QWidget *parent)
     : QScrollArea(parent)
     , m_environment(environment)
-    , m_model(new NoteSidePanelModel(note, environment.context, environment.links, this))
+    , m_model(new NoteSidePanelModel(note, environment.context, environment.links, known, this))
 {
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
@@ -91,9 +92,8 @@ void NoteSidePanel::scheduleRebuild()
     QMetaObject::invokeMethod(this, &NoteSidePanel::rebuild, Qt::QueuedConnection);
 }
 
-QWidget *NoteSidePanel::section(const QString &title, QLayout *content)
+QWidget *NoteSidePanel::section(QWidget *box, const QString &title, QLayout *content)
 {
-    auto *box = new QWidget(widget());
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
@@ -165,7 +165,10 @@ void NoteSidePanel::rebuild()
 
 QWidget *NoteSidePanel::makeSection(Section which)
 {
-    QWidget *content = widget();
+    // The section's entries are made in its box, so that its layout takes them as they are: moved
+    // there afterwards, each of the hundreds of an outline would take its new parent's font,
+    // palette and style once more.
+    auto *content = new QWidget(widget());
     AppState *state = m_environment.appState;
     switch (which) {
     case Section::outline: {
@@ -181,7 +184,7 @@ QWidget *NoteSidePanel::makeSection(Section which)
             line->setWordWrap(true);
             outline->addWidget(line);
         }
-        return section(u"Outline"_s, outline);
+        return section(content, u"Outline"_s, outline);
     }
     case Section::linked: {
         Note *note = m_model->note();
@@ -225,7 +228,7 @@ QWidget *NoteSidePanel::makeSection(Section which)
             row->addStretch(1);
             linked->addLayout(row);
         }
-        return section(u"Linked"_s, linked);
+        return section(content, u"Linked"_s, linked);
     }
     case Section::backlinks: {
         auto *backlinks = new QVBoxLayout;
@@ -235,7 +238,7 @@ QWidget *NoteSidePanel::makeSection(Section which)
             connect(title, &QAbstractButton::clicked, this, [state, other] { state->open(*other); });
             backlinks->addWidget(title, 0, Qt::AlignLeft);
         }
-        return section(m_model->backlinksTitle(), backlinks);
+        return section(content, m_model->backlinksTitle(), backlinks);
     }
     case Section::tags:
         break;
@@ -255,5 +258,5 @@ QWidget *NoteSidePanel::makeSection(Section which)
         }
         tags->addLayout(flow);
     }
-    return section(u"Tags"_s, tags);
+    return section(content, u"Tags"_s, tags);
 }

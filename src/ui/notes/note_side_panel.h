@@ -7,6 +7,7 @@
 #include <array>
 
 class NoteSidePanelModel;
+class NoteTextFacts;
 class Note;
 class QVBoxLayout;
 
@@ -20,7 +21,9 @@ class NoteSidePanel : public QScrollArea
 
 public:
     // The note belongs to the environment's store and must stay alive while the panel shows it.
-    NoteSidePanel(Note *note, const ShellEnvironment &environment, QWidget *parent = nullptr);
+    // `known` is a reading of its text that the panel starts from (see NoteSidePanelModel).
+    NoteSidePanel(Note *note, const NoteTextFacts &known, const ShellEnvironment &environment,
+        QWidget *parent = nullptr);
 
     NoteSidePanelModel *model() const { return m_model; }
 
@@ -33,7 +36,8 @@ private:
     // What `which` shows from the model, in a form that tells whether it changed.
     QStringList shownIn(Section which) const;
     QWidget *makeSection(Section which);
-    QWidget *section(const QString &title, QLayout *content);
+    // Lays out `box` (a child of the content, holding the entries) as a titled section.
+    QWidget *section(QWidget *box, const QString &title, QLayout *content);
 
     ShellEnvironment m_environment;
     NoteSidePanelModel *m_model; // child

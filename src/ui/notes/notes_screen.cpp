@@ -144,11 +144,11 @@ void NotesScreen::placeSide(bool inlineSide, bool overlaySide)
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(0);
         column->addWidget(new Hairline(Qt::Vertical, m_sideColumn));
-        m_side = new NoteSidePanel(m_note, m_environment, m_sideColumn);
+        m_side = new NoteSidePanel(m_note, m_pane->facts(), m_environment, m_sideColumn);
         column->addWidget(m_side, 1);
         m_sideColumn->setFixedWidth(NotesLayout::sideWidth + 1);
     } else if (overlaySide) {
-        m_side = new NoteSidePanel(m_note, m_environment);
+        m_side = new NoteSidePanel(m_note, m_pane->facts(), m_environment);
         m_overlay = new OverlayPanel(m_side, NotesLayout::overlayWidth, this);
         connect(m_overlay, &OverlayPanel::closeRequested, this, [this] { setShowSide(false); });
         m_overlay->setGeometry(rect());
