@@ -16,7 +16,7 @@ class TaskItem;
 // not a parse of every note. Built from lists, an entry's slot is its position and results come in
 // list order. Kept live, each entry has a slot of the caller's choosing (a record's row id) and a
 // rank, its place in the order the lists would have; results come in rank order, and an edit costs
-// that one entry.
+// that one entry. A query may put a list of the index in order, so one thread uses an index.
 class LinkIndex
 {
 public:
