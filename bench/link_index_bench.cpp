@@ -89,4 +89,65 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
 }
 BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
 
+// Taking in `count` notes that all link to one title, with the ranks of a store's link index (the
+// newest day first), in the order the store is read: oldest first, as a store that has grown holds
+// its notes, against newest first. Each arm takes them into an empty index and asks for the title's
+// backlinks once, as the first note opened after the start does (target: oldest first within 1.5x
+// of newest first).
+void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto count = qsizetype(state.range(0));
+    const QStringList links{u"회의"_s};
+    QList<QUuid> uids;
+    QStringList titles;
+    uids.reserve(count);
+    titles.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        uids.append(QUuid::createUuid());
+        titles.append(u"회의록 %1"_s.arg(i));
+    }
+    const LinkIndex::NoteEntry target{QUuid::createUuid(), u"회의"_s, {}};
+    // Slot i is the note of day i: a later day ranks first.
+    const auto takeIn = [&](bool oldestFirst, qsizetype &taken, qsizetype &newestBacklink) {
+        LinkIndex index;
+        index.reserve(count, 0);
+        for (qsizetype n = 0; n < count; ++n) {
+            const qsizetype slot = oldestFirst ? n : count - 1 - n;
+            index.setNote(slot, uids[slot], titles[slot], links, {-double(slot), slot});
+            ++taken;
+        }
+        const QList<qsizetype> backlinks = index.backlinks(target);
+        newestBacklink = backlinks.isEmpty() ? -1 : backlinks.first();
+        benchmark::DoNotOptimize(backlinks);
+    };
+
+    Clock::duration oldestTime{};
+    Clock::duration newestTime{};
+    qsizetype taken = 0;
+    bool newestComesFirst = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        qsizetype first = -1;
+        const auto t0 = Clock::now();
+        takeIn(true, taken, first);
+        const auto t1 = Clock::now();
+        newestComesFirst = newestComesFirst && first == count - 1;
+        takeIn(false, taken, first);
+        const auto t2 = Clock::now();
+        newestComesFirst = newestComesFirst && first == count - 1;
+        oldestTime += t1 - t0;
+        newestTime += t2 - t1;
+    }
+    state.counters["notes_taken_in"] = benchmark::Counter(double(taken), benchmark::Counter::kAvgIterations);
+    state.counters["oldest_first_ms"]
+        = std::chrono::duration<double, std::milli>(oldestTime).count() / double(state.iterations());
+    state.counters["newest_first_ms"]
+        = std::chrono::duration<double, std::milli>(newestTime).count() / double(state.iterations());
+    goals.did("every note taken in", taken == 2 * count * qsizetype(state.iterations()));
+    goals.did("backlinks newest first", newestComesFirst);
+    goals.atMost("oldest_to_newest", double(oldestTime.count()) / double(newestTime.count()), 1.5);
+}
+BENCHMARK(BM_LinkIndexSharedLinkTakeIn)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -142,4 +143,51 @@ TEST(LinkIndex, KeptLiveByRank)
     EXPECT_EQ(index.taskNamed(u"장보기"_s), 10);
     index.removeTask(10);
     EXPECT_EQ(index.taskNamed(u"장보기"_s), std::nullopt);
+}
+
+TEST(LinkIndex, SharedLinksInRankOrderWhateverOrderTheyCameIn)
+{
+    // Slot i is the note of day i, ranked as a store ranks its notes: the newest day first.
+    constexpr qsizetype count = 6;
+    QList<QUuid> uids;
+    for (qsizetype i = 0; i < count; ++i)
+        uids.append(QUuid::createUuid());
+    const NoteEntry meeting = note(u"회의"_s);
+    const QStringList links{u"회의"_s};
+    const auto take = [&](LinkIndex &index, qsizetype slot) {
+        index.setNote(slot, uids[slot], u"회의록"_s, links, {-double(slot), slot});
+    };
+    const struct
+    {
+        const char *name;
+        QList<qsizetype> order;
+    } cases[] = {
+        {"oldest first", {0, 1, 2, 3, 4, 5}},
+        {"newest first", {5, 4, 3, 2, 1, 0}},
+        {"mixed", {2, 5, 0, 3, 1, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkIndex index;
+        // Half the notes, a read, then the rest and a removal before the next read.
+        for (qsizetype i = 0; i < count / 2; ++i)
+            take(index, c.order[i]);
+        QList<qsizetype> firstHalf = c.order.first(count / 2);
+        std::sort(firstHalf.begin(), firstHalf.end(), std::greater());
+        EXPECT_EQ(index.backlinks(meeting), firstHalf);
+        EXPECT_EQ(index.noteNamed(u"회의록"_s), firstHalf.first());
+        for (qsizetype i = count / 2; i < count; ++i)
+            take(index, c.order[i]);
+        index.removeNote(c.order.last());
+        QList<qsizetype> expected = c.order.first(count - 1);
+        std::sort(expected.begin(), expected.end(), std::greater());
+        EXPECT_EQ(index.backlinks(meeting), expected);
+        EXPECT_EQ(index.noteNamed(u"회의록"_s), expected.first());
+
+        // The newest note moves to a day before all others: it goes last, read again or not.
+        take(index, c.order.last());
+        index.setNote(5, uids[5], u"회의록"_s, links, {1, 5});
+        EXPECT_EQ(index.backlinks(meeting), (QList<qsizetype>{4, 3, 2, 1, 0, 5}));
+        EXPECT_EQ(index.noteNamed(u"회의록"_s), 4);
+    }
 }

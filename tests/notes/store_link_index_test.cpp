@@ -129,3 +129,21 @@ TEST_F(StoreLinkIndexTest, MadeInTheBackgroundItAnswersAsOneMadeAtOnce)
     for (int n = 0; n < 30; ++n)
         EXPECT_EQ(background.taskNamed(u"할 일 %1"_s.arg(n)), atOnce.taskNamed(u"할 일 %1"_s.arg(n)));
 }
+
+TEST_F(StoreLinkIndexTest, BacklinksComeNewestFirstWhateverOrderTheNotesAreStoredIn)
+{
+    // The notes linking to one title are stored oldest first, those linking to the other newest first.
+    Note *meeting = addNote(u"회의"_s, {}, 0);
+    Note *plan = addNote(u"계획"_s, {}, 0);
+    QList<Note *> toMeeting;
+    QList<Note *> toPlan;
+    for (int day = 1; day <= 4; ++day) {
+        toMeeting.prepend(addNote(u"회의록"_s, u"[[회의]]"_s, day));
+        toPlan.append(addNote(u"계획표"_s, u"[[계획]]"_s, 5 - day));
+    }
+    StoreLinkIndex links(m_context.get());
+    EXPECT_EQ(links.backlinks(*meeting), toMeeting);
+    EXPECT_EQ(links.backlinks(*plan), toPlan);
+    EXPECT_EQ(links.noteNamed(u"회의록"_s), toMeeting.first());
+    EXPECT_EQ(links.noteNamed(u"계획표"_s), toPlan.first());
+}

@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -61,17 +62,35 @@ LinkIndex::Rank LinkIndex::rankOf(qsizetype slot, const QHash<qsizetype, State> 
 template <class State>
 void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states)
 {
-    const Rank rank = rankOf(slot, states);
-    // Built from lists, every slot comes after those before it: the common case appends.
-    const auto before = [&states](qsizetype a, const std::pair<Rank, qsizetype> &b) {
-        const Rank ra = rankOf(a, states);
-        return ra != b.first ? ra < b.first : a < b.second;
+    const auto comesLast = [&] {
+        const qsizetype last = slots.items.last();
+        return std::pair(rankOf(last, states), last) < std::pair(rankOf(slot, states), slot);
     };
-    // An insert makes room for just the one slot: a title or a link that many notes share would
-    // copy its whole list at every note taken in, so the room grows twofold instead.
-    if (slots.size() == slots.capacity())
-        slots.reserve(2 * slots.size());
-    slots.insert(std::lower_bound(slots.begin(), slots.end(), std::pair(rank, slot), before), slot);
+    if (slots.ordered == slots.items.size() && (slots.items.isEmpty() || comesLast()))
+        ++slots.ordered;
+    // Room grows twofold, so that a link that many notes share is not copied at every note.
+    if (slots.items.size() == slots.items.capacity())
+        slots.items.reserve(2 * slots.items.size());
+    slots.items.append(slot);
+}
+
+template <class State>
+const QVarLengthArray<qsizetype, 1> &LinkIndex::ordered(
+    const Slots &slots, const QHash<qsizetype, State> &states)
+{
+    if (slots.ordered == slots.items.size())
+        return slots.items;
+    std::vector<std::pair<Rank, qsizetype>> ranked;
+    ranked.reserve(slots.items.size());
+    for (const qsizetype slot : std::as_const(slots.items))
+        ranked.emplace_back(rankOf(slot, states), slot);
+    const auto waiting = ranked.begin() + slots.ordered;
+    std::sort(waiting, ranked.end());
+    std::inplace_merge(ranked.begin(), waiting, ranked.end());
+    for (qsizetype i = 0; i < slots.items.size(); ++i)
+        slots.items[i] = ranked[size_t(i)].second;
+    slots.ordered = slots.items.size();
+    return slots.items;
 }
 
 void LinkIndex::removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot)
@@ -79,8 +98,13 @@ void LinkIndex::removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsi
     const auto found = byKey.find(key);
     if (found == byKey.end())
         return;
-    found->removeOne(slot);
-    if (found->isEmpty())
+    const auto at = std::find(found->items.cbegin(), found->items.cend(), slot);
+    if (at == found->items.cend())
+        return;
+    if (at - found->items.cbegin() < found->ordered)
+        --found->ordered;
+    found->items.erase(at);
+    if (found->items.isEmpty())
         byKey.erase(found);
 }
 
@@ -190,7 +214,7 @@ std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
     const auto found = m_notesByTitle.constFind(PlainText::matchKey(PlainText::trimmed(linkText)));
     if (found == m_notesByTitle.cend())
         return std::nullopt;
-    return found->first();
+    return ordered(*found, m_notes).first();
 }
 
 std::optional<qsizetype> LinkIndex::taskNamed(QStringView linkText) const
@@ -201,7 +225,7 @@ std::optional<qsizetype> LinkIndex::taskNamed(QStringView linkText) const
     const auto found = m_tasksByTitle.constFind(PlainText::matchKey(title));
     if (found == m_tasksByTitle.cend())
         return std::nullopt;
-    return found->first();
+    return ordered(*found, m_tasks).first();
 }
 
 QList<qsizetype> LinkIndex::linkedNotes(const NoteEntry &note) const
@@ -249,7 +273,7 @@ QList<qsizetype> LinkIndex::backlinks(const QString &title, const QUuid &self) c
     const auto linkers = m_linkers.constFind(PlainText::matchKey(title));
     if (linkers == m_linkers.cend())
         return result;
-    for (const qsizetype i : *linkers) {
+    for (const qsizetype i : ordered(*linkers, m_notes)) {
         if (m_notes.value(i).uid != self)
             result.append(i);
     }
@@ -261,7 +285,8 @@ QList<qsizetype> LinkIndex::notesLinkedTo(const TaskEntry &task) const
     QList<qsizetype> result;
     const auto take = [&result](const QHash<QString, Slots> &byKey, const QString &key) {
         if (const auto found = byKey.constFind(key); found != byKey.cend()) {
-            for (const qsizetype slot : *found)
+            // In any order: the result is put in rank order below.
+            for (const qsizetype slot : std::as_const(found->items))
                 result.append(slot);
         }
     };

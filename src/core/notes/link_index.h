@@ -16,7 +16,7 @@ class TaskItem;
 // not a parse of every note. Built from lists, an entry's slot is its position and results come in
 // list order. Kept live, each entry has a slot of the caller's choosing (a record's row id) and a
 // rank, its place in the order the lists would have; results come in rank order, and an edit costs
-// that one entry.
+// that one entry. A query may put a list of the index in order, so one thread uses an index.
 class LinkIndex
 {
 public:
@@ -97,14 +97,25 @@ private:
         QString titleKey; // empty for an untitled task and for a project
         Rank rank;
     };
-    // Most titles name one record: its slot is held in place, without a list of its own.
-    using Slots = QVarLengthArray<qsizetype, 1>;
+    // The records under one title or link key. A slot that comes after all the others is appended
+    // in place; one that does not waits at the end until the list is next read, which puts every
+    // waiting slot in place at once. So a store read oldest first costs what one read newest first
+    // does, where inserting each slot in place would move the whole list at every note.
+    struct Slots
+    {
+        // Most titles name one record: its slot is held in place, without a list of its own.
+        mutable QVarLengthArray<qsizetype, 1> items;
+        mutable qsizetype ordered = 0; // the first `ordered` items are in rank order (then slot order)
+    };
 
     // The rank the slot holds in `states`; the default rank for a slot it does not hold.
     template <class State> static Rank rankOf(qsizetype slot, const QHash<qsizetype, State> &states);
-    // Keeps `slots` in rank order (then slot order).
     template <class State>
-    void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);
+    static void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);
+    // The slots in rank order (then slot order).
+    template <class State>
+    static const QVarLengthArray<qsizetype, 1> &ordered(
+        const Slots &slots, const QHash<qsizetype, State> &states);
     static void removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot);
     template <class State>
     void sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const;
