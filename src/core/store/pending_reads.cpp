@@ -59,10 +59,12 @@ private:
         connect(&m_turn, &QTimer::timeout, this, &Queue::takeTurn);
     }
 
+    // Never destroyed: a store held in a static of its own outlives every static made after it,
+    // and its queue still leaves the table as it goes at exit.
     static QHash<const QObject *, Queue *> &queues()
     {
-        static QHash<const QObject *, Queue *> all;
-        return all;
+        static auto *all = new QHash<const QObject *, Queue *>;
+        return *all;
     }
 
     void takeTurn()
