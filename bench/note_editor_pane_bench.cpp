@@ -79,6 +79,17 @@ void drain()
     }
 }
 
+// A key sent to `widget`, and everything it queued.
+Steady::duration press(
+    QWidget *widget, int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const auto start = Steady::now();
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(widget, &event);
+    drain();
+    return Steady::now() - start;
+}
+
 // Counts the layout passes a widget asks for.
 class LayoutRequests : public QObject
 {
@@ -195,11 +206,7 @@ struct Pane
     // The key, and everything it queued.
     Steady::duration press(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const auto start = Steady::now();
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(pane->editor(), &event);
-        drain();
-        return Steady::now() - start;
+        return ::press(pane->editor(), key, text, modifiers);
     }
 
     // One character typed and taken back, so the text is the same in every round; in this order,
@@ -385,11 +392,7 @@ struct BareTextEdit
 
     Steady::duration press(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        const auto start = Steady::now();
-        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-        QApplication::sendEvent(&edit, &event);
-        drain();
-        return Steady::now() - start;
+        return ::press(&edit, key, text, modifiers);
     }
 };
 
