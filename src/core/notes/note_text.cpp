@@ -57,7 +57,7 @@ QStringView nextLinkText(QStringView text, qsizetype &from)
         qsizetype end = at + 2;
         while (end < text.size() && text[end] != u'[' && text[end] != u']' && text[end] != u'\n')
             ++end;
-        if (end > at + 2 && text.sliced(end).startsWith(u"]]")) {
+        if (end > at + 2 && end + 1 < text.size() && text[end] == u']' && text[end + 1] == u']') {
             from = end + 2;
             return text.sliced(at + 2, end - at - 2);
         }
