@@ -1,5 +1,8 @@
 #include "bench_goal.h"
+#include "bench_store.h"
 #include "core/notes/link_index.h"
+#include "core/notes/note_text.h"
+#include "core/notes/tag_counts.h"
 
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -149,5 +152,67 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
     goals.atMost("oldest_to_newest", double(oldestTime.count()) / double(newestTime.count()), 1.5);
 }
 BENCHMARK(BM_LinkIndexSharedLinkTakeIn)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// What a store's link index and tag counts do at each note body the start's background pass reads:
+// the note's links and tags read and taken in, over `count` notes as the benchmark stores write them
+// (about 2 KB, a link to one shared title and one shared tag on every line). Beside it, as a peer
+// in the same run, a plain pass over the same bodies that finds every "[" and "#" and does nothing
+// with them.
+void BM_LinkIndexAndTagCountsTakeInStoreNotes(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto count = qsizetype(state.range(0));
+    QStringList bodies;
+    QStringList titles;
+    QList<QUuid> uids;
+    bodies.reserve(count);
+    titles.reserve(count);
+    uids.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        bodies.append(BenchStore::noteBody(int(i)));
+        titles.append(u"노트 %1"_s.arg(i));
+        uids.append(QUuid::createUuid());
+    }
+
+    Clock::duration takeInTime{};
+    Clock::duration scanTime{};
+    qsizetype backlinks = 0;
+    int tagged = 0;
+    qsizetype marks = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        LinkIndex index;
+        TagCounts counts;
+        index.reserve(count, 0);
+        for (qsizetype i = 0; i < count; ++i) {
+            index.setNote(i, uids[i], titles[i], NoteText::links(bodies[i]), {-double(i), i});
+            counts.set(i, TagCounts::keysOf(bodies[i]));
+        }
+        const auto t1 = Clock::now();
+        marks = 0;
+        for (const QString &body : std::as_const(bodies)) {
+            for (const QChar mark : {QChar(u'['), QChar(u'#')}) {
+                for (qsizetype at = body.indexOf(mark); at >= 0; at = body.indexOf(mark, at + 1))
+                    ++marks;
+            }
+        }
+        const auto t2 = Clock::now();
+        backlinks = index.backlinks(u"검토"_s, QUuid()).size();
+        tagged = counts.count(u"개인금융부"_s);
+        takeInTime += t1 - t0;
+        scanTime += t2 - t1;
+        benchmark::DoNotOptimize(marks);
+    }
+    const double iterations = double(state.iterations());
+    state.counters["notes_taken_in"] = double(count);
+    state.counters["take_in_ms"] = std::chrono::duration<double, std::milli>(takeInTime).count() / iterations;
+    state.counters["bare_scan_ms"] = std::chrono::duration<double, std::milli>(scanTime).count() / iterations;
+    state.counters["take_in_to_bare_scan"] = double(takeInTime.count()) / double(scanTime.count());
+    state.counters["marks_found"] = double(marks);
+    goals.did("every note's link taken in", backlinks == count);
+    goals.did("every note's tag counted", tagged == count);
+}
+BENCHMARK(BM_LinkIndexAndTagCountsTakeInStoreNotes)->Arg(20'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/notes/note_text.h"
+#include "core/notes/tag_counts.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
@@ -262,6 +263,73 @@ TEST(NoteText, LinkTextsAgreeWithThePattern)
         for (int i = random.bounded(40); i > 0; --i)
             text += letters[random.bounded(int(letters.size()))];
         ASSERT_EQ(byScan(text), byPattern(text)) << text.toStdString();
+    }
+}
+
+TEST(NoteText, LinksAndTagsAgreeWithThePatterns)
+{
+    // Each reading as the patterns and the compared form define it: every match in turn, one per
+    // lower case of the composed text, the first as written.
+    const auto key
+        = [](QStringView text) { return text.toString().normalized(QString::NormalizationForm_C).toLower(); };
+    const auto firstOfEachKey = [&](const QStringList &found, bool asKeys) {
+        QStringList result;
+        QStringList keys;
+        for (const QString &text : found) {
+            if (keys.contains(key(text)))
+                continue;
+            keys.append(key(text));
+            result.append(asKeys ? key(text) : text);
+        }
+        return result;
+    };
+    const auto patternLinks = [&](QStringView text) {
+        QStringList found;
+        for (const TextPattern::Match &m : NoteText::linkPattern().findAll(text)) {
+            const QStringView link = PlainText::trimmed(m.captured(text, 1));
+            if (!link.isEmpty())
+                found.append(link.toString());
+        }
+        return firstOfEachKey(found, false);
+    };
+    const auto patternTags = [&](QStringView text, bool asKeys) {
+        QStringList found;
+        for (const TextPattern::Match &m : TextPattern::tag().findAll(text)) {
+            if (!PlainText::isAllNumbers(m.captured(text, 3)))
+                found.append(m.captured(text, 3).toString());
+        }
+        return firstOfEachKey(found, asKeys);
+    };
+    const QString line = u"- [ ] 항목: 다음 주 출시 일정과 #개인금융부 예산을 [[검토]]합니다\n"_s;
+    const struct
+    {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"empty", u""_s},
+        {"code spans and fences", u"`[[코드]]` `#코드`\n```\n[[펜스]] #펜스\n```\n[[코드]]"_s},
+        {"escaped brackets and marks", u"\\[[a]] \\#b [\\[c]] [[d\\]] \\[\\[e]]"_s},
+        {"# in addresses and headings",
+            u"https://example.com/#anchor (#괄호) ## 제목 #태그 a#b http://x.kr/#/path #태그"_s},
+        {"decomposed Hangul", u"[[\u1112\u1161\u11ab]] [[한]] #\u1112\u1161\u11ab #한 [[가\u11a8]] [[각]]"_s},
+        {"CRLF", u"[[a]]\r\n#b\r\n[[A]]\r\n#B\r\n[[c\r]]"_s},
+        {"surrogate pairs", u"[[😀 웃음]] #😀 #𝐀𝐁 [[\U00010400]] [[\U00010428]] #\U00010400 #\U00010428"_s},
+        {"unclosed links", u"[[열림 #태그 [[닫힘]] [[a] [[b\n]] [[c]"_s},
+        {"brackets in a row", u"[[[a]]] [[[[b]]]] [ [c]] []] [[]] [[ ]]"_s},
+        {"repeats in other spellings", u"[[b]] [[ a]] [[B]] [[a ]] [[a]] #X #x #Ä #ä #A\u0308"_s},
+        {"a dotted capital I", u"[[\u0130stanbul]] [[istanbul]] #\u0130 #i"_s},
+        {"a lone surrogate", u"[[a\xd800z]] #a\xd800z [[\xdc00]]"_s},
+        {"numbers", u"#2024 #１２ #1차 [[2024]]"_s},
+        {"very long",
+            u"[["_s + QString(1 << 16, u'가') + u"]] #"_s + QString(1 << 16, u'a') + u" [["_s
+                + QString(1 << 16, u'b')},
+        {"a bench note", line.repeated(30)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NoteText::links(c.text), patternLinks(c.text));
+        EXPECT_EQ(NoteText::tags(c.text), patternTags(c.text, false));
+        EXPECT_EQ(TagCounts::keysOf(c.text), patternTags(c.text, true));
     }
 }
 

@@ -34,6 +34,42 @@ TEST(PlainText, SearchKeyFindsDecomposedHangulAndOtherCases)
     EXPECT_EQ(PlainText::matchKey(u"ΣΟΦΙΑ"_s), PlainText::matchKey(u"σοφια"_s));
 }
 
+TEST(PlainText, MatchKeyIsTheLowerCaseOfTheComposedText)
+{
+    // Texts the key is made of by lowering ASCII alone or given back as they are, and texts beside
+    // them that need Unicode's tables.
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool alreadyKey;
+    } cases[] = {
+        {"empty", u""_s, true},
+        {"Hangul syllables and ASCII", u"회의록 2024-05 #a/b"_s, true},
+        {"ASCII capitals", u"Weekly REVIEW 회의"_s, false},
+        {"CRLF and controls", u"줄\r\n끝\t\u0001"_s, true},
+        {"decomposed Hangul", u"\u1112\u1161\u11ab\u1100\u1173\u11af"_s, false},
+        {"a syllable with a trailing jamo", u"가\u11a8"_s, false},
+        {"a combining accent", u"Cafe\u0301"_s, false},
+        {"Latin-1 capitals", u"\u00c9T\u00c9"_s, false},
+        {"a dotted capital I", u"\u0130stanbul"_s, false},
+        {"Greek capitals", u"ΣΟΦΙΑΣ"_s, false},
+        {"the Kelvin sign", u"\u212a"_s, false},
+        {"full-width capitals", u"\uff21\uff22"_s, false},
+        {"surrogate pairs", u"😀 \U00010400\U00010428"_s, false},
+        {"a lone surrogate", u"a\xd800z"_s, true},
+        {"lower-case Latin-1 and CJK", u"caf\u00e9 漢字"_s, true},
+        {"very long", u"회의 Project "_s.repeated(10000) + u"END"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = PlainText::matchKey(c.text);
+        EXPECT_EQ(key, c.text.normalized(QString::NormalizationForm_C).toLower());
+        EXPECT_EQ(PlainText::matchKey(QStringView(c.text)), key);
+        EXPECT_EQ(key.constData() == c.text.constData(), c.alreadyKey) << "no copy of a text that is its key";
+    }
+}
+
 TEST(PlainText, ComposedTextIsSearchedWithoutRegardToCaseAsItsSearchKey)
 {
     // Each text is long enough for the blocks the composition test reads at once, with the case in

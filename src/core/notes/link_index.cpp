@@ -158,18 +158,29 @@ void LinkIndex::updateNote(qsizetype slot, const QUuid &uid, const QString &titl
 
 void LinkIndex::setNoteKeys(qsizetype slot, NoteState state)
 {
-    if (const auto old = m_notes.constFind(slot); old != m_notes.cend()) {
-        if (old->uid == state.uid && old->titleKey == state.titleKey && old->linkKeys == state.linkKeys
-            && old->rank == state.rank)
+    // One look-up finds the slot's state or makes room for it: most notes set are new to the index.
+    const qsizetype held = m_notes.size();
+    NoteState &placed = m_notes[slot];
+    if (m_notes.size() == held) {
+        if (placed.uid == state.uid && placed.titleKey == state.titleKey && placed.linkKeys == state.linkKeys
+            && placed.rank == state.rank)
             return;
-        removeNote(slot);
+        unlistNote(slot, placed);
     }
+    placed = std::move(state);
     // A link key just made for this note has no note yet; it gets this one below.
-    const auto placed = m_notes.insert(slot, std::move(state));
-    if (!placed->titleKey.isEmpty())
-        insertSlot(m_notesByTitle[placed->titleKey], slot, m_notes);
-    for (const QString &key : std::as_const(placed->linkKeys))
+    if (!placed.titleKey.isEmpty())
+        insertSlot(m_notesByTitle[placed.titleKey], slot, m_notes);
+    for (const QString &key : std::as_const(placed.linkKeys))
         insertSlot(m_linkers[key], slot, m_notes);
+}
+
+void LinkIndex::unlistNote(qsizetype slot, const NoteState &state)
+{
+    if (!state.titleKey.isEmpty())
+        removeSlot(m_notesByTitle, state.titleKey, slot);
+    for (const QString &key : state.linkKeys)
+        removeSlot(m_linkers, key, slot);
 }
 
 void LinkIndex::removeNote(qsizetype slot)
@@ -177,10 +188,7 @@ void LinkIndex::removeNote(qsizetype slot)
     const auto found = m_notes.constFind(slot);
     if (found == m_notes.cend())
         return;
-    if (!found->titleKey.isEmpty())
-        removeSlot(m_notesByTitle, found->titleKey, slot);
-    for (const QString &key : found->linkKeys)
-        removeSlot(m_linkers, key, slot);
+    unlistNote(slot, *found);
     m_notes.erase(found);
 }
 
@@ -189,14 +197,18 @@ void LinkIndex::setTask(qsizetype slot, const TaskEntry &task, Rank rank)
     // An untitled task would sit under the empty key, which no link can name.
     TaskState state{
         task.isProject || task.title.isEmpty() ? QString() : PlainText::matchKey(task.title), rank};
-    if (const auto old = m_tasks.constFind(slot); old != m_tasks.cend()) {
-        if (old->titleKey == state.titleKey && old->rank == state.rank)
+    // One look-up, as for a note.
+    const qsizetype held = m_tasks.size();
+    TaskState &placed = m_tasks[slot];
+    if (m_tasks.size() == held) {
+        if (placed.titleKey == state.titleKey && placed.rank == state.rank)
             return;
-        removeTask(slot);
+        if (!placed.titleKey.isEmpty())
+            removeSlot(m_tasksByTitle, placed.titleKey, slot);
     }
-    m_tasks.insert(slot, state);
-    if (!state.titleKey.isEmpty())
-        insertSlot(m_tasksByTitle[state.titleKey], slot, m_tasks);
+    placed = std::move(state);
+    if (!placed.titleKey.isEmpty())
+        insertSlot(m_tasksByTitle[placed.titleKey], slot, m_tasks);
 }
 
 void LinkIndex::removeTask(qsizetype slot)

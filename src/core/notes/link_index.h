@@ -120,6 +120,8 @@ private:
     template <class State>
     void sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const;
     void setNoteKeys(qsizetype slot, NoteState state);
+    // Takes the slot out of the lists of the state's title and links.
+    void unlistNote(qsizetype slot, const NoteState &state);
 
     QHash<qsizetype, NoteState> m_notes;
     QHash<qsizetype, TaskState> m_tasks;

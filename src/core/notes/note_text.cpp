@@ -43,6 +43,31 @@ void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView cand
     list.append(candidate.toString());
 }
 
+// The text between "[[" and "]]" of the first of linkPattern()'s matches that the search from
+// `from` finds, with `from` moved past it; an empty view when there is none (a link text is never
+// empty).
+QStringView nextLinkText(QStringView text, qsizetype &from)
+{
+    // Found by its first bracket, which a search finds many units at a time, unlike the pair.
+    for (qsizetype at = text.indexOf(QChar(u'['), from); at >= 0; at = text.indexOf(QChar(u'['), from)) {
+        if (at + 1 == text.size() || text[at + 1] != u'[') {
+            from = at + 1;
+            continue;
+        }
+        qsizetype end = at + 2;
+        while (end < text.size() && text[end] != u'[' && text[end] != u']' && text[end] != u'\n')
+            ++end;
+        if (end > at + 2 && end + 1 < text.size() && text[end] == u']' && text[end + 1] == u']') {
+            from = end + 2;
+            return text.sliced(at + 2, end - at - 2);
+        }
+        // The pattern tries again one place on: "[[[a]]" holds "[[a]]".
+        from = at + 1;
+    }
+    from = text.size();
+    return {};
+}
+
 } // namespace
 
 const TextPattern &linkPattern()
@@ -69,7 +94,9 @@ QStringList tags(QStringView text)
     QStringList result;
     QSet<QString> seen;
     QSet<QStringView> spellings; // as written: most repeats are spared the compared form
-    for (const QStringView tag : TextPattern::tagNames(text)) {
+    qsizetype from = 0;
+    for (QStringView tag = TextPattern::nextTagName(text, from); !tag.isEmpty();
+         tag = TextPattern::nextTagName(text, from)) {
         if (spellings.contains(tag) || PlainText::isAllNumbers(tag))
             continue;
         spellings.insert(tag);
@@ -135,18 +162,8 @@ QList<QStringView> linkTexts(QStringView text)
 {
     QList<QStringView> result;
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(u"[["); at >= 0; at = text.indexOf(u"[[", from)) {
-        qsizetype end = at + 2;
-        while (end < text.size() && text[end] != u'[' && text[end] != u']' && text[end] != u'\n')
-            ++end;
-        if (end > at + 2 && text.sliced(end).startsWith(u"]]")) {
-            result.append(text.sliced(at + 2, end - at - 2));
-            from = end + 2;
-        } else {
-            // The pattern tries again one place on: "[[[a]]" holds "[[a]]".
-            from = at + 1;
-        }
-    }
+    for (QStringView link = nextLinkText(text, from); !link.isEmpty(); link = nextLinkText(text, from))
+        result.append(link);
     return result;
 }
 
@@ -154,7 +171,14 @@ QStringList links(QStringView text)
 {
     QStringList result;
     QSet<QString> seen;
-    for (const QStringView raw : linkTexts(text)) {
+    // Link texts as written, untrimmed: a note writes few links, most of them more than once, and
+    // a repeat is spared the trimming and the compared form.
+    QSet<QStringView> spellings;
+    qsizetype from = 0;
+    for (QStringView raw = nextLinkText(text, from); !raw.isEmpty(); raw = nextLinkText(text, from)) {
+        if (spellings.contains(raw))
+            continue;
+        spellings.insert(raw);
         const QStringView link = PlainText::trimmed(raw);
         if (!link.isEmpty())
             appendFirstWritten(result, seen, link);

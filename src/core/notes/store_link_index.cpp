@@ -57,10 +57,7 @@ void StoreLinkIndex::begin()
     // The notes' bodies are read once for every index over them; the index reads itself only the
     // notes that pass will not bring it, and the tasks.
     m_pass = NoteBodyPass::of(m_context);
-    const QList<Note *> notes = m_pass->join(this, [this](Note &note) {
-        if (!m_notes.contains(note.persistentID()))
-            addNote(&note);
-    });
+    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { addNote(&note); });
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const qsizetype noteCount = m_context->fetch<Note>().size();
     QList<PersistentModel *> records;
@@ -96,14 +93,11 @@ void StoreLinkIndex::read(const QList<PersistentModel *> &slice)
     for (PersistentModel *record : slice) {
         if (auto *note = dynamic_cast<Note *>(record))
             notes.append(note);
-        else if (auto *task = dynamic_cast<TaskItem *>(record);
-                 task && !m_tasks.contains(task->persistentID()))
+        else if (auto *task = dynamic_cast<TaskItem *>(record))
             addTask(task);
     }
-    m_context->visitLoaded<Note>(notes, PersistentModel::mask(Note::Property::content), [this](Note &note) {
-        if (!m_notes.contains(note.persistentID()))
-            addNote(&note);
-    });
+    m_context->visitLoaded<Note>(
+        notes, PersistentModel::mask(Note::Property::content), [this](Note &note) { addNote(&note); });
 }
 
 const LinkIndex &StoreLinkIndex::index() const
@@ -183,9 +177,13 @@ QList<Note *> StoreLinkIndex::backlinks(const Note &note) const
 void StoreLinkIndex::addNote(Note *note)
 {
     const qsizetype slot = note->persistentID();
+    // One look-up tells a note taken in before and makes room for a new one.
+    Note *&held = m_notes[slot];
+    if (held == note)
+        return;
+    held = note;
     const QString content = note->content();
     ++m_linkReads;
-    m_notes.insert(slot, note);
     m_bodies.read(*note, content);
     m_index.setNote(slot, note->uid(), note->title(), NoteText::links(content), rank(*note));
 }
@@ -193,7 +191,10 @@ void StoreLinkIndex::addNote(Note *note)
 void StoreLinkIndex::addTask(TaskItem *task)
 {
     const qsizetype slot = task->persistentID();
-    m_tasks.insert(slot, task);
+    TaskItem *&held = m_tasks[slot];
+    if (held == task)
+        return;
+    held = task;
     m_index.setTask(slot, LinkIndex::entry(*task), rank(*task));
 }
 

@@ -62,6 +62,7 @@ private:
     bool isComplete() const;
     void begin();
     void read(const QList<PersistentModel *> &slice);
+    // Both take in a record the index does not hold yet, and nothing else.
     void addNote(Note *note);
     void addTask(TaskItem *task);
     void onInserted(PersistentModel *record);

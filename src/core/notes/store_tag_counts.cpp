@@ -78,6 +78,7 @@ void StoreTagCounts::begin()
     m_pass = NoteBodyPass::of(m_context);
     connect(m_pass, &NoteBodyPass::done, this, &StoreTagCounts::maybeCounted);
     const QList<Note *> notes = m_pass->join(this, [this](Note &note) { read(note); });
+    m_counts.reserve(m_context->fetch<Note>().size());
     m_pending.setRecords(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
 }
 

@@ -10,7 +10,9 @@ QStringList TagCounts::keysOf(QStringView text)
     // A note writes few tags, most of them more than once: each spelling is read once.
     QStringList keys;
     QList<QStringView> spellings;
-    for (const QStringView tag : TextPattern::tagNames(text)) {
+    qsizetype from = 0;
+    for (QStringView tag = TextPattern::nextTagName(text, from); !tag.isEmpty();
+         tag = TextPattern::nextTagName(text, from)) {
         if (spellings.contains(tag))
             continue;
         spellings.append(tag);
@@ -48,25 +50,29 @@ void TagCounts::drop(const TagIDs &ids)
 void TagCounts::set(qint64 id, const QStringList &keys)
 {
     const TagIDs ids = idsOf(keys);
-    const auto found = m_byNote.find(id);
-    if (found != m_byNote.end()) {
-        if (*found == ids)
+    if (ids.isEmpty()) {
+        remove(id);
+        return;
+    }
+    // One look-up finds the note's numbers or makes room for them: most notes set are new.
+    const qsizetype held = m_byNote.size();
+    TagIDs &placed = m_byNote[id];
+    if (m_byNote.size() == held) {
+        if (placed == ids)
             return;
-        drop(*found);
+        drop(placed);
     }
     for (const int tag : ids)
         ++m_counts[tag];
-    if (ids.isEmpty()) {
-        if (found != m_byNote.end())
-            m_byNote.erase(found);
-    } else if (found != m_byNote.end()) {
-        // Copied onto the note's old numbers, never moved: Qt 6.4 loses the room an array held
-        // outside itself when another such array is moved onto it.
-        *found = ids;
-    } else {
-        m_byNote.insert(id, ids);
-    }
+    // Copied onto the note's old numbers, never moved: Qt 6.4 loses the room an array held outside
+    // itself when another such array is moved onto it.
+    placed = ids;
     m_order.reset();
+}
+
+void TagCounts::reserve(qsizetype notes)
+{
+    m_byNote.reserve(notes);
 }
 
 void TagCounts::remove(qint64 id)

@@ -18,6 +18,9 @@ public:
     // Counts `keys` (compared forms, each once) for the note `id` instead of what it had.
     void set(qint64 id, const QStringList &keys);
     void remove(qint64 id);
+    // Makes room for `notes` notes at once, so that counting a whole store never stops to grow the
+    // table on the way.
+    void reserve(qsizetype notes);
     void clear();
 
     // The number of notes carrying the tag (in its compared form).

@@ -127,7 +127,11 @@ namespace {
 // [\p{L}\p{N}_\-\/]
 bool isTagCharacter(char32_t c)
 {
-    if (c == u'_' || c == u'-' || c == u'/')
+    // ASCII and the Hangul syllables (letters all) are told apart without Unicode's tables.
+    if (c < 0x80)
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_'
+            || c == u'-' || c == u'/';
+    if (c >= 0xAC00 && c <= 0xD7A3)
         return true;
     return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
@@ -147,7 +151,14 @@ QList<QStringView> TextPattern::tagNames(QStringView text)
 {
     QList<QStringView> names;
     qsizetype from = 0;
-    for (qsizetype at = text.indexOf(QChar(u'#')); at >= 0; at = text.indexOf(QChar(u'#'), from)) {
+    for (QStringView name = nextTagName(text, from); !name.isEmpty(); name = nextTagName(text, from))
+        names.append(name);
+    return names;
+}
+
+QStringView TextPattern::nextTagName(QStringView text, qsizetype &from)
+{
+    for (qsizetype at = text.indexOf(QChar(u'#'), from); at >= 0; at = text.indexOf(QChar(u'#'), from)) {
         from = at + 1;
         // The lead is one code point, never a surrogate: every blank is in the basic plane.
         if (at > 0 && text[at - 1] != u'(' && !isSpace(text[at - 1].unicode()))
@@ -161,14 +172,17 @@ QList<QStringView> TextPattern::tagNames(QStringView text)
         }
         if (end == at + 1)
             continue;
-        names.append(text.sliced(at + 1, end - at - 1));
         from = end;
+        return text.sliced(at + 1, end - at - 1);
     }
-    return names;
+    from = text.size();
+    return {};
 }
 
 bool TextPattern::isSpace(char32_t c)
 {
+    if (c < 0x80)
+        return c == u' ' || (c >= u'\t' && c <= u'\r');
     return u_isUWhiteSpace(UChar32(c));
 }
 

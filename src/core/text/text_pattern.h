@@ -53,6 +53,10 @@ public:
     // pattern: the same matches at a fraction of the cost, for readers that scan whole notes. As
     // no tag holds a line break, a whole text gives the names of its lines one after another.
     static QList<QStringView> tagNames(QStringView text);
+    // The name of the first of those matches that the search from `from` finds, with `from` moved
+    // past it; an empty view when there is none. A reader that goes from match to match this way
+    // keeps no list of them.
+    static QStringView nextTagName(QStringView text, qsizetype &from);
 
     // What the patterns' "\s" matches: the code points of the White_Space property.
     static bool isSpace(char32_t c);
