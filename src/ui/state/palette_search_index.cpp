@@ -19,12 +19,6 @@ constexpr qsizetype sliceSize = 256;
 // then twice as many each time, so that a line found in the first few notes reads just those.
 constexpr qsizetype largestReading = 256;
 
-// `text` as PlainText::searchKey() gives it, the text itself, shared, when folding changes nothing.
-QString searchable(const QString &text)
-{
-    return PlainText::caseFolded(PlainText::composed(text));
-}
-
 // Whether `text` holds `part`, unit for unit. It jumps from one place of the first unit to the
 // next, which the processor finds many units at a time, so a body that holds no part of the line
 // costs little more than a read of it.
@@ -92,25 +86,28 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
 
 void PaletteSearchIndex::foldTask(const TaskItem *task)
 {
-    if (m_tasksTexts.contains(task))
+    // One look-up: a task taken in already leaves the count as it was.
+    const qsizetype taken = m_tasksTexts.size();
+    Texts &texts = m_tasksTexts[task];
+    if (m_tasksTexts.size() == taken)
         return;
-    Texts texts{searchable(task->title()), searchable(task->note())};
+    texts.first = PlainText::searchKey(task->title());
+    texts.second = PlainText::searchKey(task->note());
     texts.slot = addSlot(m_taskSlots, task, {texts.first, texts.second});
-    m_tasksTexts.insert(task, std::move(texts));
 }
 
 void PaletteSearchIndex::foldNote(const Note &note)
 {
     if (m_noteSlotOf.contains(&note))
         return;
-    const GramSignature grams(searchable(note.content()), &m_contentUnits);
-    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {searchable(note.title())}, &grams));
+    const GramSignature grams(PlainText::searchKey(note.content()), &m_contentUnits);
+    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())}, &grams));
 }
 
-qsizetype PaletteSearchIndex::addSlot(
-    Slots &slots, const PersistentModel *record, const QStringList &texts, const GramSignature *grams)
+qsizetype PaletteSearchIndex::addSlot(Slots &slots, const PersistentModel *record,
+    std::initializer_list<QStringView> texts, const GramSignature *grams)
 {
-    for (const QString &text : texts) {
+    for (const QStringView text : texts) {
         slots.texts += text;
         slots.texts += QChar(u'\0');
         slots.textUnits.add(text);
@@ -405,7 +402,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
     const auto read = [&] {
         qsizetype next = 0;
         m_context->visitLoaded<Note>(toRead, PersistentModel::mask(Note::Property::content), [&](Note &note) {
-            const bool holds = ::holds(searchable(note.content()), line.folded);
+            const bool holds = ::holds(PlainText::searchKey(note.content()), line.folded);
             verdicts[std::size_t(toReadAt[next++])] = holds ? holding : lacking;
             held += holds;
         });
@@ -427,7 +424,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
             verdict = holds(m_noteSlots.textsOf(slot), line.folded) ? holding
                 : m_noteSlots.mayHold(slot, line.grams)             ? unread
                                                                     : lacking;
-        else if (holds(searchable(note->title()), line.folded))
+        else if (holds(PlainText::searchKey(note->title()), line.folded))
             verdict = holding;
         verdicts.push_back(verdict);
         if (verdict == holding) {

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class ModelContext;
@@ -126,8 +127,8 @@ private:
         bool mayHold(qsizetype slot, const GramSignature::Probe &probe) const;
     };
     // Appends the texts of a record (its content's grams besides for a note) as a new slot.
-    static qsizetype addSlot(Slots &slots, const PersistentModel *record, const QStringList &texts,
-        const GramSignature *grams = nullptr);
+    static qsizetype addSlot(Slots &slots, const PersistentModel *record,
+        std::initializer_list<QStringView> texts, const GramSignature *grams = nullptr);
     // Drops the slot; the texts of the slots left are moved together once most are dropped, and
     // `moved` is told each record's new slot.
     static void dropSlot(Slots &slots, qsizetype slot,
