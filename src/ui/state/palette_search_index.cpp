@@ -19,6 +19,12 @@ constexpr qsizetype sliceSize = 256;
 // then twice as many each time, so that a line found in the first few notes reads just those.
 constexpr qsizetype largestReading = 256;
 
+// The tasks of the palette's list: every one but the projects.
+bool listedTask(const TaskItem &task)
+{
+    return !task.isProject();
+}
+
 // Whether `text` holds `part`, unit for unit. It jumps from one place of the first unit to the
 // next, which the processor finds many units at a time, so a body that holds no part of the line
 // costs little more than a read of it.
@@ -68,16 +74,21 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
 {
     if (m_context) {
         connect(m_context, &ModelContext::inserted, this, [this](PersistentModel *record) {
-            if (const auto *task = dynamic_cast<const TaskItem *>(record))
+            if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
+                m_tasksToOrder.reset();
                 foldTask(task);
-            else if (auto *note = dynamic_cast<Note *>(record))
+            } else if (auto *note = dynamic_cast<Note *>(record))
                 foldNotes({note});
         });
         connect(m_context, &ModelContext::changed, this, [this](PersistentModel *record) {
+            if (dynamic_cast<const TaskItem *>(record))
+                m_tasksToOrder.reset();
             forget(record);
             m_changed.insert(record);
         });
         connect(m_context, &ModelContext::removed, this, [this](PersistentModel *record) {
+            if (dynamic_cast<const TaskItem *>(record))
+                m_tasksToOrder.reset();
             forget(record);
             m_changed.remove(record);
         });
@@ -261,13 +272,16 @@ void PaletteSearchIndex::arrange(List list)
     }
     case tasksList: {
         RecordList<TaskItem>::Query tasks;
-        tasks.admits = [](const TaskItem &task) { return !task.isProject(); };
+        tasks.admits = &listedTask;
         tasks.less = [](const TaskItem &a, const TaskItem &b) { return TaskQueries::ordered(&a, &b); };
         tasks.sort
             = [](const QList<TaskItem *> &list) { return TaskQueries::sort(list, TaskSort::priority); };
         tasks.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::statusRaw,
             TaskItem::Property::priorityRaw, TaskItem::Property::dueDate, TaskItem::Property::sortOrder);
-        m_tasks.setQuery(std::move(tasks));
+        if (m_tasksToOrder)
+            m_tasks.setQuery(std::move(tasks), *std::exchange(m_tasksToOrder, std::nullopt));
+        else
+            m_tasks.setQuery(std::move(tasks));
         break;
     }
     case projectsList: {
@@ -304,13 +318,18 @@ void PaletteSearchIndex::foldInBackground()
     if (std::exchange(m_backgroundAsked, true) || !m_context)
         return;
     // A list a turn: on a large store, ordering the three in one turn held it far longer than any
-    // turn of the folding.
+    // turn of the folding. The tasks are read in one turn and put in order in the next, each of
+    // which costs about as much as the other.
     arrange(notesList);
     QTimer::singleShot(0, this, [this] {
-        arrange(tasksList);
+        if (!(m_arranged & tasksList) && m_context)
+            m_tasksToOrder = m_context->fetch<TaskItem>(&listedTask);
         QTimer::singleShot(0, this, [this] {
-            arrange(projectsList);
-            beginFolding();
+            arrange(tasksList);
+            QTimer::singleShot(0, this, [this] {
+                arrange(projectsList);
+                beginFolding();
+            });
         });
     });
 }

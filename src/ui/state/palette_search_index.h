@@ -167,6 +167,9 @@ private:
     UnitPresence m_contentUnits;
     QSet<PersistentModel *> m_changed; // live records forgotten since they changed
     unsigned m_arranged = 0; // the Lists in order
+    // The tasks of the task list in store order, read a turn before the list is put in order; let
+    // go once a task is announced meanwhile.
+    std::optional<QList<TaskItem *>> m_tasksToOrder;
     RecordList<Note> m_notes;
     RecordList<TaskItem> m_tasks;
     RecordList<TaskItem> m_projects;
