@@ -146,6 +146,7 @@ public:
     Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
 
 protected:
+    // The query on records of any type.
     static RecordListModel::Query erased(Query query)
     {
         RecordListModel::Query erased;

@@ -77,8 +77,9 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
             if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
                 m_tasksToOrder.reset();
                 foldTask(task);
-            } else if (auto *note = dynamic_cast<Note *>(record))
+            } else if (auto *note = dynamic_cast<Note *>(record)) {
                 foldNotes({note});
+            }
         });
         connect(m_context, &ModelContext::changed, this, [this](PersistentModel *record) {
             if (dynamic_cast<const TaskItem *>(record))
@@ -318,8 +319,8 @@ void PaletteSearchIndex::foldInBackground()
     if (std::exchange(m_backgroundAsked, true) || !m_context)
         return;
     // A list a turn: on a large store, ordering the three in one turn held it far longer than any
-    // turn of the folding. The tasks are read in one turn and put in order in the next, each of
-    // which costs about as much as the other.
+    // turn of the folding. The tasks are read from the store in one turn and put in order in the
+    // next, which on a large store took longer together than any other turn after the first paint.
     arrange(notesList);
     QTimer::singleShot(0, this, [this] {
         if (!(m_arranged & tasksList) && m_context)
