@@ -66,3 +66,25 @@ TEST(GramSignature, RulesOutALineWithAGramTheTextLacks)
         EXPECT_EQ(GramSignature(c.text).mayHold(GramSignature::Probe(c.line)), c.may);
     }
 }
+
+TEST(GramSignature, IsTheSameWhateverTextsCameBefore)
+{
+    const QString texts[] = {
+        u"회의록 정리"_s,
+        crowdedText(),
+        u"- [ ] 항목 1\n- [ ] 항목 2\n- [ ] 항목 3\n"_s,
+        u"q"_s,
+        u"𐐨𐐩 기록 🙂 끝"_s,
+        u"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"_s,
+    };
+    QList<QList<quint64>> alone;
+    for (const QString &text : texts)
+        alone.append(GramSignature(text).words());
+    // Each again, after every other text, in the other order.
+    for (qsizetype i = std::size(texts) - 1; i >= 0; --i) {
+        SCOPED_TRACE(texts[i].left(40).toStdString());
+        for (const QString &other : texts)
+            GramSignature{other};
+        EXPECT_EQ(GramSignature(texts[i]).words(), alone[i]);
+    }
+}

@@ -60,7 +60,7 @@ namespace {
 void takeInAll(PaletteSearchIndex &index)
 {
     index.foldInBackground();
-    for (int turn = 0; turn < 20; ++turn)
+    for (int turn = 0; turn < 100; ++turn)
         QCoreApplication::processEvents();
 }
 
@@ -213,4 +213,57 @@ TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
     note->setContent(u"출시q 확인"_s);
     m_context->fetch<TaskItem>().first()->setTitle(u"출시q 배포"_s);
     EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "edited to hold it";
+}
+
+// In the background the tasks are read in one turn and put in order in the next; a task announced
+// in between leaves the list as ordering it at once gives.
+TEST_F(PaletteSearchIndexTest, TasksOrderedInTheBackgroundAreTheTasksOrderedOnDemand)
+{
+    const QDateTime day(QDate(2026, 3, 1), QTime(9, 0), Qt::UTC);
+    for (int n = 0; n < 40; ++n)
+        m_context->insert(std::make_unique<TaskItem>(u"할 일 %1"_s.arg(n),
+            n % 3 ? day.addDays(n % 7) : QDateTime(), TaskPriority(n % 4), n % 10 == 0, madeAt));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    const struct
+    {
+        const char *name;
+        std::function<void(ModelContext &, const QList<TaskItem *> &)> between;
+    } cases[] = {
+        {"nothing announced", [](ModelContext &, const QList<TaskItem *> &) {}},
+        {"a task added",
+            [](ModelContext &context, const QList<TaskItem *> &) {
+                context.insert(std::make_unique<TaskItem>(
+                    u"새 할 일"_s, QDateTime(), TaskPriority::high, false, madeAt));
+            }},
+        {"a task made a project",
+            [](ModelContext &, const QList<TaskItem *> &tasks) { tasks[1]->setIsProject(true); }},
+        {"a project made a task",
+            [](ModelContext &, const QList<TaskItem *> &tasks) { tasks[10]->setIsProject(false); }},
+        {"a task of another priority",
+            [](ModelContext &, const QList<TaskItem *> &tasks) {
+                tasks[2]->setPriority(TaskPriority::high);
+            }},
+        {"a task removed",
+            [](ModelContext &context, const QList<TaskItem *> &tasks) { context.remove(tasks[3]); }},
+    };
+    const auto rowsOf = [](const RecordList<TaskItem> &list) {
+        QList<TaskItem *> rows;
+        for (int row = 0; row < list.size(); ++row)
+            rows.append(list.at(row));
+        return rows;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaletteSearchIndex background(m_context.get());
+        background.foldInBackground();
+        // The turn that reads the tasks.
+        QCoreApplication::processEvents();
+        c.between(*m_context, m_context->fetch<TaskItem>());
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        PaletteSearchIndex onDemand(m_context.get());
+        const QList<TaskItem *> ordered = rowsOf(onDemand.orderedTasks());
+        EXPECT_EQ(rowsOf(background.orderedTasks()), ordered);
+        EXPECT_FALSE(ordered.isEmpty());
+    }
 }

@@ -136,6 +136,39 @@ TEST(PlainText, CaseFoldingAgreesWithUnicodes)
     }
 }
 
+// The search key of a whole text is Unicode's folding of its NFC, and the text itself, not a copy,
+// where neither changes it.
+TEST(PlainText, SearchKeyIsTheFoldedComposedText)
+{
+    const QString longRun = u"회의록 다음 주 출시 일정\n"_s.repeated(200);
+    const struct
+    {
+        const char *name;
+        QString text;
+        bool unchanged;
+    } cases[] = {
+        {"lower ASCII and Hangul syllables", u"회의록 project review (12)"_s, true},
+        {"line breaks of both kinds", u"첫 줄\r\n둘째 줄\n"_s, true},
+        {"a long run", longRun, true},
+        {"a capital after a long run", longRun + u"Q"_s, false},
+        {"decomposed Hangul after a long run", longRun + u"\u1112\u1161\u11ab"_s, false},
+        {"a combining accent", u"Cafe\u0301"_s, false},
+        {"the Kelvin sign", u"\u212A"_s, false},
+        {"pairs of surrogates", u"𐐨𐐩 기록 🙂"_s, true},
+        {"capitals beyond ASCII", u"ΣΟΦΙΑΣ Straße"_s, false},
+        {"Latin-1 in lower case", u"école"_s, true},
+        {"empty", QString(), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = PlainText::searchKey(c.text);
+        EXPECT_EQ(key, c.text.normalized(QString::NormalizationForm_C).toCaseFolded());
+        EXPECT_EQ(key, PlainText::searchKey(QStringView(c.text)));
+        EXPECT_EQ(key.constData() == c.text.constData(), c.unchanged)
+            << "no copy of a text that is its own key";
+    }
+}
+
 TEST(PlainText, CountsWhatTheReaderSeesAndKnowsNumbers)
 {
     EXPECT_EQ(PlainText::characterCount(u"회의가"_s), 3);

@@ -37,12 +37,12 @@ QVariant RecordListModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void RecordListModel::setErasedQuery(Query query)
+void RecordListModel::setErasedQuery(Query query, std::optional<QList<PersistentModel *>> admitted)
 {
     if (!query.key.isEmpty() && query.key == m_query.key)
         return;
     m_query = std::move(query);
-    rebuild();
+    rebuild(std::move(admitted));
 }
 
 void RecordListModel::listEveryRecordLater()
@@ -66,11 +66,12 @@ const QList<PersistentModel *> &RecordListModel::rows() const
     return m_rows;
 }
 
-void RecordListModel::rebuild()
+void RecordListModel::rebuild(std::optional<QList<PersistentModel *>> admitted)
 {
     beginResetModel();
     m_unread = false;
-    QList<PersistentModel *> rows = storeRecords(m_query.admits, m_query.reads);
+    QList<PersistentModel *> rows
+        = admitted ? std::move(*admitted) : storeRecords(m_query.admits, m_query.reads);
     // Store order breaks ties, as the stable sort keeps it.
     if (m_query.sortKey) {
         std::vector<std::pair<double, PersistentModel *>> keyed;

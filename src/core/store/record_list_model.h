@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 // The rows of one record type of a store context, chosen by a filter and kept in order, that follow
 // the context's announcements row by row: an inserted record is placed where the order puts it, a
@@ -52,7 +53,9 @@ protected:
 
     ModelContext *context() const { return m_context; }
     PersistentModel *recordAt(int row) const { return rows().at(row); }
-    void setErasedQuery(Query query);
+    // `admitted`, when given, are the records `query.admits` lets in, in store order, as the store
+    // holds them now: the list is put in order without a pass over the store.
+    void setErasedQuery(Query query, std::optional<QList<PersistentModel *>> admitted = std::nullopt);
     // Every record in store order, read when the rows are first asked for.
     void listEveryRecordLater();
     // The context's live records of the model's type that `admits` lets in (all for an empty
@@ -66,7 +69,7 @@ protected:
 private:
     // The rows, read now where they were left to read.
     const QList<PersistentModel *> &rows() const;
-    void rebuild();
+    void rebuild(std::optional<QList<PersistentModel *>> admitted = std::nullopt);
     void forget();
     void onInserted(PersistentModel *record);
     void onRemoved(PersistentModel *record);
@@ -130,7 +133,21 @@ public:
         listEveryRecordLater();
     }
 
-    void setQuery(Query query)
+    void setQuery(Query query) { setErasedQuery(erased(std::move(query))); }
+    // The same, given `admitted`: the records `query.admits` lets in, in store order, as the store
+    // holds them now (read in an earlier turn of the event loop, with no record announced since),
+    // so that reading them and putting them in order take a turn each.
+    void setQuery(Query query, const QList<Model *> &admitted)
+    {
+        setErasedQuery(
+            erased(std::move(query)), QList<PersistentModel *>(admitted.cbegin(), admitted.cend()));
+    }
+
+    Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
+
+protected:
+    // The query on records of any type.
+    static RecordListModel::Query erased(Query query)
     {
         RecordListModel::Query erased;
         if (query.admits)
@@ -153,12 +170,8 @@ public:
         erased.reads = query.reads;
         erased.arrangeReads = query.arrangeReads;
         erased.key = std::move(query.key);
-        setErasedQuery(std::move(erased));
+        return erased;
     }
-
-    Model *at(int row) const { return static_cast<Model *>(recordAt(row)); }
-
-protected:
     // `reorder` on lists of PersistentModel *.
     static std::function<QList<PersistentModel *>(const QList<PersistentModel *> &)> typedList(
         std::function<QList<Model *>(const QList<Model *> &)> reorder)

@@ -5,6 +5,42 @@
 #include <algorithm>
 #include <unicode/uchar.h>
 
+namespace {
+
+bool hangulSyllable(char16_t u)
+{
+    return char16_t(u - 0xAC00) <= char16_t(0xD7A3 - 0xAC00);
+}
+
+// ASCII that case folding leaves as it is.
+bool lowerAscii(char16_t u)
+{
+    return (u < 0x80) & (char16_t(u - u'A') > char16_t(u'Z' - u'A'));
+}
+
+// Whether `plain` (1 or 0 for a unit) gives 1 for every unit of `text`. Blocks of a fixed length
+// without an early exit let the compiler test several units at once.
+template <typename Plain> bool everyUnit(const QString &text, Plain plain)
+{
+    const char16_t *p = QStringView(text).utf16();
+    qsizetype left = text.size();
+    constexpr qsizetype block = 64;
+    for (; left >= block; left -= block, p += block) {
+        unsigned all = 1;
+        for (qsizetype i = 0; i < block; ++i)
+            all &= plain(p[i]);
+        if (!all)
+            return false;
+    }
+    for (qsizetype i = 0; i < left; ++i) {
+        if (!plain(p[i]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 namespace PlainText {
 
 bool isBlank(QChar c)
@@ -81,29 +117,30 @@ QString matchKey(const QString &text)
 
 QString searchKey(QStringView text)
 {
-    return caseFolded(composed(text.toString()));
+    return searchKey(text.toString());
+}
+
+QString searchKey(const QString &text)
+{
+    // Lower ASCII and Hangul syllables neither compose nor fold: text of those alone (most of what
+    // is typed here) is looked at once.
+    if (everyUnit(text, [](char16_t u) { return unsigned(lowerAscii(u)) | unsigned(hangulSyllable(u)); }))
+        return text;
+    return caseFolded(composed(text));
 }
 
 QString caseFolded(const QString &text)
 {
     // Unicode's tables are asked once a character beyond ASCII is not a Hangul syllable: those
     // have no case, and folding ASCII lowers A to Z alone.
-    const QStringView view(text);
-    qsizetype firstUpper = -1;
-    for (qsizetype i = 0; i < view.size(); ++i) {
-        const char16_t u = view[i].unicode();
-        if (u >= 0x80 && char16_t(u - 0xAC00) > char16_t(0xD7A3 - 0xAC00))
-            return text.toCaseFolded();
-        if (firstUpper < 0 && u >= u'A' && u <= u'Z')
-            firstUpper = i;
-    }
-    if (firstUpper < 0)
+    if (!everyUnit(text, [](char16_t u) { return unsigned(u < 0x80) | unsigned(hangulSyllable(u)); }))
+        return text.toCaseFolded();
+    if (everyUnit(text, [](char16_t u) { return unsigned(char16_t(u - u'A') > char16_t(u'Z' - u'A')); }))
         return text;
     QString folded = text;
-    QChar *units = folded.data();
-    for (qsizetype i = firstUpper; i < folded.size(); ++i) {
-        if (units[i] >= u'A' && units[i] <= u'Z')
-            units[i] = QChar(units[i].unicode() + (u'a' - u'A'));
+    for (QChar &unit : folded) {
+        if (unit >= u'A' && unit <= u'Z')
+            unit = QChar(unit.unicode() + (u'a' - u'A'));
     }
     return folded;
 }
@@ -111,24 +148,10 @@ QString caseFolded(const QString &text)
 QString composed(const QString &text)
 {
     // Below U+0300 and among the precomposed Hangul syllables no character is changed or combined
-    // by NFC, so text of those alone (most of what is typed here) needs no closer look. Blocks of
-    // a fixed length without an early exit let the compiler test several characters at once.
-    const auto plain = [](char16_t u) {
-        return unsigned(u < 0x300) | unsigned(char16_t(u - 0xAC00) <= char16_t(0xD7A3 - 0xAC00));
-    };
-    const char16_t *p = QStringView(text).utf16();
-    qsizetype left = text.size();
-    constexpr qsizetype block = 64;
-    bool plainText = true;
-    for (; plainText && left >= block; left -= block, p += block) {
-        unsigned all = 1;
-        for (qsizetype i = 0; i < block; ++i)
-            all &= plain(p[i]);
-        plainText = all != 0;
-    }
-    for (qsizetype i = 0; plainText && i < left; ++i)
-        plainText = plain(p[i]) != 0;
-    return plainText ? text : text.normalized(QString::NormalizationForm_C);
+    // by NFC, so text of those alone (most of what is typed here) needs no closer look.
+    if (everyUnit(text, [](char16_t u) { return unsigned(u < 0x300) | unsigned(hangulSyllable(u)); }))
+        return text;
+    return text.normalized(QString::NormalizationForm_C);
 }
 
 qsizetype characterCount(const QString &text)

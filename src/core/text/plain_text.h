@@ -24,6 +24,8 @@ QString matchKey(const QString &text);
 // The form in which searched text and the typed query meet: NFC, then Unicode case folding, so a
 // title stored in decomposed Hangul or in another case is still found by a plain substring test.
 QString searchKey(QStringView text);
+// The same; a text that is its own key (most of what is typed here) gives itself back, shared.
+QString searchKey(const QString &text);
 // The text in NFC; the text itself, shared and not copied, when it is in that form already. Text
 // in NFC holds a searchKey() exactly where a case-insensitive substring test finds it, since the
 // folding maps each character on its own.

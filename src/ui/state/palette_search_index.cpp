@@ -19,10 +19,10 @@ constexpr qsizetype sliceSize = 256;
 // then twice as many each time, so that a line found in the first few notes reads just those.
 constexpr qsizetype largestReading = 256;
 
-// `text` as PlainText::searchKey() gives it, the text itself, shared, when folding changes nothing.
-QString searchable(const QString &text)
+// The tasks of the palette's list: every one but the projects.
+bool listedTask(const TaskItem &task)
 {
-    return PlainText::caseFolded(PlainText::composed(text));
+    return !task.isProject();
 }
 
 // Whether `text` holds `part`, unit for unit. It jumps from one place of the first unit to the
@@ -74,16 +74,22 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
 {
     if (m_context) {
         connect(m_context, &ModelContext::inserted, this, [this](PersistentModel *record) {
-            if (const auto *task = dynamic_cast<const TaskItem *>(record))
+            if (const auto *task = dynamic_cast<const TaskItem *>(record)) {
+                m_tasksToOrder.reset();
                 foldTask(task);
-            else if (auto *note = dynamic_cast<Note *>(record))
+            } else if (auto *note = dynamic_cast<Note *>(record)) {
                 foldNotes({note});
+            }
         });
         connect(m_context, &ModelContext::changed, this, [this](PersistentModel *record) {
+            if (dynamic_cast<const TaskItem *>(record))
+                m_tasksToOrder.reset();
             forget(record);
             m_changed.insert(record);
         });
         connect(m_context, &ModelContext::removed, this, [this](PersistentModel *record) {
+            if (dynamic_cast<const TaskItem *>(record))
+                m_tasksToOrder.reset();
             forget(record);
             m_changed.remove(record);
         });
@@ -92,25 +98,28 @@ PaletteSearchIndex::PaletteSearchIndex(ModelContext *context, QObject *parent)
 
 void PaletteSearchIndex::foldTask(const TaskItem *task)
 {
-    if (m_tasksTexts.contains(task))
+    // One look-up: a task taken in already leaves the count as it was.
+    const qsizetype taken = m_tasksTexts.size();
+    Texts &texts = m_tasksTexts[task];
+    if (m_tasksTexts.size() == taken)
         return;
-    Texts texts{searchable(task->title()), searchable(task->note())};
+    texts.first = PlainText::searchKey(task->title());
+    texts.second = PlainText::searchKey(task->note());
     texts.slot = addSlot(m_taskSlots, task, {texts.first, texts.second});
-    m_tasksTexts.insert(task, std::move(texts));
 }
 
 void PaletteSearchIndex::foldNote(const Note &note)
 {
     if (m_noteSlotOf.contains(&note))
         return;
-    const GramSignature grams(searchable(note.content()), &m_contentUnits);
-    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {searchable(note.title())}, &grams));
+    const GramSignature grams(PlainText::searchKey(note.content()), &m_contentUnits);
+    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())}, &grams));
 }
 
-qsizetype PaletteSearchIndex::addSlot(
-    Slots &slots, const PersistentModel *record, const QStringList &texts, const GramSignature *grams)
+qsizetype PaletteSearchIndex::addSlot(Slots &slots, const PersistentModel *record,
+    std::initializer_list<QStringView> texts, const GramSignature *grams)
 {
-    for (const QString &text : texts) {
+    for (const QStringView text : texts) {
         slots.texts += text;
         slots.texts += QChar(u'\0');
         slots.textUnits.add(text);
@@ -264,13 +273,16 @@ void PaletteSearchIndex::arrange(List list)
     }
     case tasksList: {
         RecordList<TaskItem>::Query tasks;
-        tasks.admits = [](const TaskItem &task) { return !task.isProject(); };
+        tasks.admits = &listedTask;
         tasks.less = [](const TaskItem &a, const TaskItem &b) { return TaskQueries::ordered(&a, &b); };
         tasks.sort
             = [](const QList<TaskItem *> &list) { return TaskQueries::sort(list, TaskSort::priority); };
         tasks.reads = PersistentModel::mask(TaskItem::Property::isProject, TaskItem::Property::statusRaw,
             TaskItem::Property::priorityRaw, TaskItem::Property::dueDate, TaskItem::Property::sortOrder);
-        m_tasks.setQuery(std::move(tasks));
+        if (m_tasksToOrder)
+            m_tasks.setQuery(std::move(tasks), *std::exchange(m_tasksToOrder, std::nullopt));
+        else
+            m_tasks.setQuery(std::move(tasks));
         break;
     }
     case projectsList: {
@@ -307,13 +319,18 @@ void PaletteSearchIndex::foldInBackground()
     if (std::exchange(m_backgroundAsked, true) || !m_context)
         return;
     // A list a turn: on a large store, ordering the three in one turn held it far longer than any
-    // turn of the folding.
+    // turn of the folding. The tasks are read from the store in one turn and put in order in the
+    // next, which on a large store took longer together than any other turn after the first paint.
     arrange(notesList);
     QTimer::singleShot(0, this, [this] {
-        arrange(tasksList);
+        if (!(m_arranged & tasksList) && m_context)
+            m_tasksToOrder = m_context->fetch<TaskItem>(&listedTask);
         QTimer::singleShot(0, this, [this] {
-            arrange(projectsList);
-            beginFolding();
+            arrange(tasksList);
+            QTimer::singleShot(0, this, [this] {
+                arrange(projectsList);
+                beginFolding();
+            });
         });
     });
 }
@@ -405,7 +422,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
     const auto read = [&] {
         qsizetype next = 0;
         m_context->visitLoaded<Note>(toRead, PersistentModel::mask(Note::Property::content), [&](Note &note) {
-            const bool holds = ::holds(searchable(note.content()), line.folded);
+            const bool holds = ::holds(PlainText::searchKey(note.content()), line.folded);
             verdicts[std::size_t(toReadAt[next++])] = holds ? holding : lacking;
             held += holds;
         });
@@ -427,7 +444,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
             verdict = holds(m_noteSlots.textsOf(slot), line.folded) ? holding
                 : m_noteSlots.mayHold(slot, line.grams)             ? unread
                                                                     : lacking;
-        else if (holds(searchable(note->title()), line.folded))
+        else if (holds(PlainText::searchKey(note->title()), line.folded))
             verdict = holding;
         verdicts.push_back(verdict);
         if (verdict == holding) {

@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class ModelContext;
@@ -126,8 +127,8 @@ private:
         bool mayHold(qsizetype slot, const GramSignature::Probe &probe) const;
     };
     // Appends the texts of a record (its content's grams besides for a note) as a new slot.
-    static qsizetype addSlot(Slots &slots, const PersistentModel *record, const QStringList &texts,
-        const GramSignature *grams = nullptr);
+    static qsizetype addSlot(Slots &slots, const PersistentModel *record,
+        std::initializer_list<QStringView> texts, const GramSignature *grams = nullptr);
     // Drops the slot; the texts of the slots left are moved together once most are dropped, and
     // `moved` is told each record's new slot.
     static void dropSlot(Slots &slots, qsizetype slot,
@@ -166,6 +167,9 @@ private:
     UnitPresence m_contentUnits;
     QSet<PersistentModel *> m_changed; // live records forgotten since they changed
     unsigned m_arranged = 0; // the Lists in order
+    // The tasks of the task list in store order, read a turn before the list is put in order; let
+    // go once a task is announced meanwhile.
+    std::optional<QList<TaskItem *>> m_tasksToOrder;
     RecordList<Note> m_notes;
     RecordList<TaskItem> m_tasks;
     RecordList<TaskItem> m_projects;
