@@ -12,6 +12,11 @@ bool hangulSyllable(char16_t u)
     return char16_t(u - 0xAC00) <= char16_t(0xD7A3 - 0xAC00);
 }
 
+unsigned asciiOrSyllable(char16_t u)
+{
+    return unsigned(u < 0x80) | unsigned(hangulSyllable(u));
+}
+
 // ASCII that case folding leaves as it is.
 bool lowerAscii(char16_t u)
 {
@@ -73,28 +78,6 @@ bool isAllNumbers(QStringView text)
     return true;
 }
 
-namespace {
-
-// How far the compared form of a text is from the text itself, read from its code units alone.
-enum class KeyShape { Same, AsciiCapitals, Other };
-
-KeyShape keyShape(QStringView text)
-{
-    // Neither NFC nor lowering changes ASCII but for A to Z, nor a precomposed Hangul syllable, which
-    // has no case and combines only with a jamo, itself beyond ASCII: titles, tags and links of
-    // those alone (most of what is written here) need no look at Unicode's tables.
-    bool capitals = false;
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x80 && char16_t(u - 0xAC00) > char16_t(0xD7A3 - 0xAC00))
-            return KeyShape::Other;
-        capitals = capitals || (u >= u'A' && u <= u'Z');
-    }
-    return capitals ? KeyShape::AsciiCapitals : KeyShape::Same;
-}
-
-} // namespace
-
 QString matchKey(QStringView text)
 {
     return matchKey(text.toString());
@@ -102,15 +85,11 @@ QString matchKey(QStringView text)
 
 QString matchKey(const QString &text)
 {
-    switch (keyShape(text)) {
-    case KeyShape::Same:
-        return text;
-    case KeyShape::AsciiCapitals:
-        // Over such text lowering is folding.
+    // Neither NFC nor lowering changes ASCII but for A to Z, nor a precomposed Hangul syllable, which
+    // has no case and combines only with a jamo, itself beyond ASCII: over titles, tags and links of
+    // those alone (most of what is written here) lowering is folding, done without Unicode's tables.
+    if (everyUnit(text, asciiOrSyllable))
         return caseFolded(text);
-    case KeyShape::Other:
-        break;
-    }
     // Both steps leave a text they do not change shared.
     return text.normalized(QString::NormalizationForm_C).toLower();
 }
@@ -133,7 +112,7 @@ QString caseFolded(const QString &text)
 {
     // Unicode's tables are asked once a character beyond ASCII is not a Hangul syllable: those
     // have no case, and folding ASCII lowers A to Z alone.
-    if (!everyUnit(text, [](char16_t u) { return unsigned(u < 0x80) | unsigned(hangulSyllable(u)); }))
+    if (!everyUnit(text, asciiOrSyllable))
         return text.toCaseFolded();
     if (everyUnit(text, [](char16_t u) { return unsigned(char16_t(u - u'A') > char16_t(u'Z' - u'A')); }))
         return text;
