@@ -246,6 +246,7 @@ ModelContext::~ModelContext()
     m_valueSelects.clear();
     m_rangeSelects.clear();
     m_noteSliceSelect.reset();
+    m_nonEmptySelects.clear();
     sqlite3_close(m_db);
 }
 
@@ -433,13 +434,23 @@ template <class Model>
 bool ModelContext::markStoredNonEmpty(
     const StoreSchema::Table<Model> &table, const Records<Model> &records, QString *error)
 {
+    if (records.empty())
+        return true;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (!(largePropertiesOf<Model>() & bit(i)) || !table.columns[i].nonEmpty)
             continue;
-        // Few rows hold a drawing or pages: an index of just those answers without reading others.
-        SqliteStatement select(m_db,
-            "SELECT id FROM " + QByteArray(table.name) + " WHERE "
-                + QByteArray(table.columns[i].nonEmpty).replace('$', table.columns[i].name));
+        // Few rows hold a drawing or pages: an index of just those answers without reading others,
+        // and of those only the ones among the records' ids, so that reading the notes in slices
+        // costs each slice its own rows, however many drawings the store holds.
+        std::unique_ptr<SqliteStatement> &kept = m_nonEmptySelects[int(indexOf<Model>()) * 32 + int(i)];
+        if (!kept)
+            kept = std::make_unique<SqliteStatement>(m_db,
+                "SELECT id FROM " + QByteArray(table.name) + " WHERE "
+                    + QByteArray(table.columns[i].nonEmpty).replace('$', table.columns[i].name)
+                    + " AND id >= ?1 AND id <= ?2");
+        SqliteStatement &select = *kept;
+        select.bindInteger(1, records.front()->m_rowID);
+        select.bindInteger(2, records.back()->m_rowID);
         int result;
         while ((result = select.step()) == SQLITE_ROW) {
             const qint64 row = select.columnInteger(0);
@@ -450,8 +461,10 @@ bool ModelContext::markStoredNonEmpty(
         }
         if (!select.isValid() || result != SQLITE_DONE) {
             *error = lastError(m_db);
+            select.reset();
             return false;
         }
+        select.reset();
     }
     return true;
 }

@@ -241,6 +241,8 @@ private:
     std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_valueSelects; // by table * 32 + property
     std::unordered_map<quint64, std::unique_ptr<SqliteStatement>>
         m_rangeSelects; // by table << 32 | properties
+    // The ids of the rows whose large value is present and not empty, in a range of ids.
+    std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_nonEmptySelects; // by table * 32 + property
     qint64 m_largeReads = 0;
     qint64 m_largeBytesRead = 0;
     bool m_reportedLoadFailure = false;
