@@ -2,7 +2,9 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/model_context.h"
+#include "core/store/note_body_pass.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -99,5 +101,51 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
         (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds), 1.0 / 50);
 }
 BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
+
+// The pass over every note's body that the indexes share, as the window runs it after the start:
+// slices on turns of the event loop within the program's turn budget, each body read, taken in
+// and dropped again. Against a bare loop reading the same bodies (target: at most 3x); what the
+// indexes make of the bodies is theirs to time.
+void BM_NoteBodyPass(benchmark::State &state)
+{
+    const QString &path = generatedStore(fiftyK);
+    Clock::duration passTime{}, bareTime{};
+    qint64 bodies = 0, bodyUnits = 0, bareRows = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        QString error;
+        std::unique_ptr<ModelContext> context = ModelContext::open(path, &error);
+        context->setTurnBudget(std::chrono::milliseconds(6)); // the program's own
+        context->fetch<Note>();
+        QObject reader;
+        bodies = bodyUnits = 0;
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        NoteBodyPass *pass = NoteBodyPass::of(context.get());
+        pass->join(&reader, [&](Note &note) {
+            ++bodies;
+            bodyUnits += note.content().size();
+        });
+        QEventLoop loop;
+        QObject::connect(pass, &NoteBodyPass::done, &loop, &QEventLoop::quit);
+        loop.exec();
+        const auto t1 = Clock::now();
+        state.PauseTiming();
+        context.reset();
+        const auto t2 = Clock::now();
+        bareRows = BareRead::rows(path, {"SELECT id, content FROM Note"});
+        const auto t3 = Clock::now();
+        state.ResumeTiming();
+        passTime += t1 - t0;
+        bareTime += t3 - t2;
+    }
+    state.counters["bodies_read"] = double(bodies);
+    state.counters["body_units_read"] = double(bodyUnits);
+    state.counters["bare_rows_read"] = double(bareRows);
+    goals.did("every body read", bodies > 0 && bodies == bareRows);
+    goals.atMost("ratio_to_bare_sqlite", double(passTime.count()) / double(bareTime.count()), 3);
+}
+BENCHMARK(BM_NoteBodyPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <iostream>
 #include <limits>
 #include <linux/fs.h>
+#include <set>
 #include <sqlite3.h>
 #include <string_view>
 #include <sys/ioctl.h>
@@ -1067,6 +1069,96 @@ TEST_F(ModelContextTest, VisitingBodiesKeepsNoneButThoseTheVisitChanged)
     ASSERT_TRUE(context->save());
     context.reset();
     EXPECT_EQ(open()->fetch<Note>()[7]->content(), u"고침"_s);
+}
+
+// The notes a visit asks for may come in any order, twice, far apart or close together, some of
+// their rows gone from the store: each one present is read once with its stored values, an
+// edit waiting to be saved stays, and one whose row is gone stays unread.
+TEST_F(ModelContextTest, AVisitReadsTheBodiesOfNotesInAnyOrderAndSpread)
+{
+    // Row ids spread over the whole range of ids: close runs, wide gaps, negative ids, the end.
+    const std::vector<qint64> rows = {std::numeric_limits<qint64>::min(), -5, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8,
+        9, 10, 20, 21, 29, 30, 40, 60, 1'000, 1'008, 1'017, std::numeric_limits<qint64>::max() - 1,
+        std::numeric_limits<qint64>::max()};
+    const auto bodyOf = [](qint64 row) { return body(int(row % 1000), 100 + (row & 0x3ff)); };
+    const auto drawingOf = [](qint64 row) { return QByteArray::number(row) + QByteArray(3, '\0'); };
+    const struct
+    {
+        const char *name;
+        std::vector<std::size_t> order; // positions in `rows`
+        std::vector<qint64> goneRows;
+    } cases[] = {
+        {"store order",
+            {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24}, {}},
+        {"reversed",
+            {24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {}},
+        {"twice and shuffled", {5, 0, 24, 5, 13, 2, 2, 19, 23, 0}, {}},
+        {"every other one", {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24}, {}},
+        {"far apart", {0, 14, 19, 20, 24}, {}},
+        {"rows gone among those read", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 21, 22, 23, 24}, {-1, 4, 5, 1'008}},
+        {"every row gone", {3, 4, 5}, {0, 1, 2}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        removeStore();
+        {
+            auto context = open();
+            ASSERT_TRUE(context->save());
+        }
+        QByteArray sql = "BEGIN;";
+        for (const qint64 row : rows) {
+            Note made(QString::number(row), bodyOf(row), madeAt, madeAt);
+            sql += "INSERT INTO Note (id, uid, title, content, date, isPinned, drawingData, isDaily, "
+                   "createdAt, "
+                   "updatedAt) VALUES ("
+                + QByteArray::number(row) + ", '" + UuidText::format(made.uid()).toUtf8() + "', '"
+                + QByteArray::number(row) + "', '" + made.content().toUtf8() + "', 0, 0, x'"
+                + drawingOf(row).toHex() + "', 0, 0, 0);";
+        }
+        rawExecute((sql + "COMMIT;").constData());
+        auto context = open();
+        const QList<Note *> notes = context->fetch<Note>();
+        ASSERT_EQ(notes.size(), qsizetype(rows.size()));
+        // An edit of the note at 2 waits to be saved.
+        ASSERT_TRUE(notes[5]->setContent(u"고친 본문"_s));
+        const qint64 readsBefore = context->largeReads();
+        // Another program takes rows away after the notes were read.
+        for (const qint64 row : c.goneRows)
+            rawExecute(("DELETE FROM Note WHERE id = " + QByteArray::number(row)).constData());
+
+        QList<Note *> asked;
+        for (const std::size_t position : c.order)
+            asked.append(notes[qsizetype(position)]);
+        const PersistentModel::PropertyMask large = PersistentModel::mask(Note::Property::content)
+            | PersistentModel::mask(Note::Property::drawingData);
+        QList<std::pair<QString, QByteArray>> seen;
+        QList<bool> atHand; // the values were read before the visit, none as it asked for them
+        context->visitLoaded<Note>(asked, large, [&](Note &note) {
+            const qint64 readsThen = context->largeReads();
+            seen.append({note.content(), note.drawingData().value_or(QByteArray("none"))});
+            atHand.append(context->largeReads() == readsThen);
+        });
+        ASSERT_EQ(seen.size(), asked.size());
+        std::set<qint64> read;
+        for (qsizetype i = 0; i < asked.size(); ++i) {
+            const qint64 row = rows[c.order[std::size_t(i)]];
+            SCOPED_TRACE(row);
+            const bool isGone = std::ranges::count(c.goneRows, row) > 0;
+            if (row == 2) {
+                EXPECT_EQ(seen[i].first, u"고친 본문"_s);
+                EXPECT_EQ(seen[i].second, isGone ? QByteArray("none") : drawingOf(row));
+            } else if (isGone) {
+                EXPECT_EQ(seen[i], std::make_pair(QString(), QByteArray("none")));
+            } else {
+                EXPECT_EQ(seen[i], std::make_pair(bodyOf(row), drawingOf(row)));
+            }
+            EXPECT_TRUE(atHand[i]);
+            if (!isGone)
+                read.insert(row);
+        }
+        // Each value read once: two for each note present, one for the edited note.
+        EXPECT_EQ(context->largeReads() - readsBefore, 2 * qint64(read.size()) - qint64(read.count(2)));
+    }
 }
 
 TEST_F(ModelContextTest, StoredTextIsWhatTheFileHoldsUntilASave)

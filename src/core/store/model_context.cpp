@@ -6,7 +6,6 @@
 #include "core/store/store_schema.h"
 
 #include <QDeadlineTimer>
-#include <QHash>
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -245,6 +244,9 @@ ModelContext::~ModelContext()
     m_loaded.clear();
     m_tasks.clear();
     m_valueSelects.clear();
+    m_rangeSelects.clear();
+    m_noteSliceSelect.reset();
+    m_nonEmptySelects.clear();
     sqlite3_close(m_db);
 }
 
@@ -367,13 +369,17 @@ bool ModelContext::readNotes(bool all, QString *error)
             return false;
         m_notesFrom.reset();
     } else {
-        SqliteStatement select(m_db,
-            "SELECT id" + loadedColumnList(table) + " FROM " + table.name
-                + " WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+        if (!m_noteSliceSelect)
+            m_noteSliceSelect = std::make_unique<SqliteStatement>(m_db,
+                "SELECT id" + loadedColumnList(table) + " FROM " + table.name
+                    + " WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+        SqliteStatement &select = *m_noteSliceSelect;
         select.bindInteger(1, *m_notesFrom);
         select.bindInteger(2, m_notesStoredUpTo);
         select.bindInteger(3, noteSlice);
-        if (!readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error))
+        const bool sliceRead = readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error);
+        select.reset();
+        if (!sliceRead)
             return false;
         // The highest stored id ends the last slice, a short slice too; below it there is an id after.
         if (read.size() < std::size_t(noteSlice) || read.back()->m_rowID == m_notesStoredUpTo)
@@ -428,13 +434,23 @@ template <class Model>
 bool ModelContext::markStoredNonEmpty(
     const StoreSchema::Table<Model> &table, const Records<Model> &records, QString *error)
 {
+    if (records.empty())
+        return true;
     for (std::size_t i = 0; i < table.columns.size(); ++i) {
         if (!(largePropertiesOf<Model>() & bit(i)) || !table.columns[i].nonEmpty)
             continue;
-        // Few rows hold a drawing or pages: an index of just those answers without reading others.
-        SqliteStatement select(m_db,
-            "SELECT id FROM " + QByteArray(table.name) + " WHERE "
-                + QByteArray(table.columns[i].nonEmpty).replace('$', table.columns[i].name));
+        // Few rows hold a drawing or pages: an index of just those answers without reading others,
+        // and of those only the ones among the records' ids, so that reading the notes in slices
+        // costs each slice its own rows, however many drawings the store holds.
+        std::unique_ptr<SqliteStatement> &kept = m_nonEmptySelects[int(indexOf<Model>()) * 32 + int(i)];
+        if (!kept)
+            kept = std::make_unique<SqliteStatement>(m_db,
+                "SELECT id FROM " + QByteArray(table.name) + " WHERE "
+                    + QByteArray(table.columns[i].nonEmpty).replace('$', table.columns[i].name)
+                    + " AND id >= ?1 AND id <= ?2");
+        SqliteStatement &select = *kept;
+        select.bindInteger(1, records.front()->m_rowID);
+        select.bindInteger(2, records.back()->m_rowID);
         int result;
         while ((result = select.step()) == SQLITE_ROW) {
             const qint64 row = select.columnInteger(0);
@@ -445,8 +461,10 @@ bool ModelContext::markStoredNonEmpty(
         }
         if (!select.isValid() || result != SQLITE_DONE) {
             *error = lastError(m_db);
+            select.reset();
             return false;
         }
+        select.reset();
     }
     return true;
 }
@@ -744,48 +762,74 @@ void ModelContext::loadBatchOf(const std::vector<PersistentModel *> &records,
     PersistentModel::PropertyMask large, std::vector<PersistentModel::PropertyMask> &read)
 {
     large &= largePropertiesOf<Model>();
-    QHash<qint64, std::size_t> wanting; // row id -> position in `records`
+    std::vector<std::size_t> wanting; // positions in `records`, in store order
+    wanting.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i]->m_unloaded & large)
-            wanting.insert(records[i]->m_rowID, i);
+            wanting.push_back(i);
     }
-    if (wanting.isEmpty())
+    if (wanting.empty())
         return;
+    const auto rowOf = [&records](std::size_t position) { return records[position]->m_rowID; };
+    const auto storeOrder = [&rowOf](std::size_t a, std::size_t b) { return rowOf(a) < rowOf(b); };
+    // A pass over every note gives them in store order already.
+    if (!std::is_sorted(wanting.begin(), wanting.end(), storeOrder))
+        std::stable_sort(wanting.begin(), wanting.end(), storeOrder);
     const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
-    QByteArray sql = "SELECT id";
     std::vector<std::size_t> properties;
-    for (std::size_t i = 0; i < table.columns.size(); ++i) {
-        if (large & bit(i)) {
-            sql += QByteArray(", ") + table.columns[i].name;
-            properties.push_back(i);
+    forEachProperty(large, [&properties](int property) { properties.push_back(std::size_t(property)); });
+    SqliteStatement &select = rangeSelect<Model>(large);
+    for (std::size_t next = 0; next < wanting.size();) {
+        // Ids close together are read as one range, row after row in store order: the few rows
+        // between them that are not wanted cost less than looking each wanted one up.
+        std::size_t end = next + 1;
+        while (end < wanting.size()
+            && quint64(rowOf(wanting[end])) - quint64(rowOf(wanting[end - 1])) <= rangeGap)
+            ++end;
+        select.bindInteger(1, rowOf(wanting[next]));
+        select.bindInteger(2, rowOf(wanting[end - 1]));
+        std::size_t at = next;
+        while (at < end && select.isValid() && select.step() == SQLITE_ROW) {
+            const qint64 row = select.columnInteger(0);
+            // A record whose row is gone from the store stays unread.
+            while (at < end && rowOf(wanting[at]) < row)
+                ++at;
+            // A record listed twice is read once.
+            for (; at < end && rowOf(wanting[at]) == row; ++at) {
+                auto &record = static_cast<Model &>(*records[wanting[at]]);
+                for (std::size_t c = 0; c < properties.size(); ++c) {
+                    const std::size_t property = properties[c];
+                    if (!(record.m_unloaded & bit(property)) || (record.m_changedProperties & bit(property)))
+                        continue;
+                    const StoreSchema::Column<Model> &column = table.columns[property];
+                    quietly(record, [&] {
+                        record.m_unloaded &= ~bit(property);
+                        column.read(record, select, int(c) + 1);
+                    });
+                    read[wanting[at]] |= bit(property);
+                    ++m_largeReads;
+                    m_largeBytesRead += column.bytes(record);
+                }
+            }
         }
+        select.reset();
+        next = end;
     }
-    sql += QByteArray(" FROM ") + table.name + " WHERE id IN (" + QByteArray("?, ").repeated(wanting.size());
-    sql.chop(2);
-    sql += ')';
-    SqliteStatement select(m_db, sql);
-    int index = 1;
-    for (auto it = wanting.cbegin(); it != wanting.cend(); ++it)
-        select.bindInteger(index++, it.key());
-    while (select.isValid() && select.step() == SQLITE_ROW) {
-        const auto found = wanting.constFind(select.columnInteger(0));
-        if (found == wanting.cend())
-            continue;
-        auto &record = static_cast<Model &>(*records[*found]);
-        for (std::size_t c = 0; c < properties.size(); ++c) {
-            const std::size_t property = properties[c];
-            if (!(record.m_unloaded & bit(property)) || (record.m_changedProperties & bit(property)))
-                continue;
-            const StoreSchema::Column<Model> &column = table.columns[property];
-            quietly(record, [&] {
-                record.m_unloaded &= ~bit(property);
-                column.read(record, select, int(c) + 1);
-            });
-            read[*found] |= bit(property);
-            ++m_largeReads;
-            m_largeBytesRead += column.bytes(record);
-        }
+}
+
+template <class Model> SqliteStatement &ModelContext::rangeSelect(PersistentModel::PropertyMask properties)
+{
+    std::unique_ptr<SqliteStatement> &select
+        = m_rangeSelects[quint64(indexOf<Model>()) << 32 | quint64(properties)];
+    if (!select) {
+        const StoreSchema::Table<Model> &table = StoreSchema::table<Model>();
+        QByteArray sql = "SELECT id";
+        forEachProperty(properties,
+            [&](int property) { sql += QByteArray(", ") + table.columns[std::size_t(property)].name; });
+        select = std::make_unique<SqliteStatement>(
+            m_db, sql + " FROM " + table.name + " WHERE id >= ?1 AND id <= ?2 ORDER BY id");
     }
+    return *select;
 }
 
 void ModelContext::releaseBatch(

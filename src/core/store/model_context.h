@@ -198,6 +198,11 @@ private:
     template <class Model> void loadOne(Model &record, int property);
     // The prepared statement that reads one property of one row, its id bound as parameter 1.
     template <class Model> SqliteStatement &valueSelect(int property);
+    // The prepared statement that reads the row id and `properties` of the rows whose ids lie
+    // between parameters 1 and 2, in store order.
+    template <class Model> SqliteStatement &rangeSelect(PersistentModel::PropertyMask properties);
+    // How far apart two ids wanted in one batch may lie to be read in one range.
+    static constexpr quint64 rangeGap = 8;
     // Reads the large properties of `large` that the records lack; gives, per record, those it read.
     std::vector<PersistentModel::PropertyMask> loadBatch(
         const std::vector<PersistentModel *> &records, PersistentModel::PropertyMask large);
@@ -234,6 +239,10 @@ private:
     std::deque<Loaded> m_loaded;
     qsizetype m_loadedBytes = 0;
     std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_valueSelects; // by table * 32 + property
+    std::unordered_map<quint64, std::unique_ptr<SqliteStatement>>
+        m_rangeSelects; // by table << 32 | properties
+    // The ids of the rows whose large value is present and not empty, in a range of ids.
+    std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_nonEmptySelects; // by table * 32 + property
     qint64 m_largeReads = 0;
     qint64 m_largeBytesRead = 0;
     bool m_reportedLoadFailure = false;
@@ -247,6 +256,7 @@ private:
     static constexpr int noteSlice = 512;
     bool m_notesLeft = false;
     std::optional<qint64> m_notesFrom;
+    std::unique_ptr<SqliteStatement> m_noteSliceSelect; // prepared at the first slice, kept for the others
     qint64 m_notesStoredUpTo = 0;
     qint64 m_recordsRead = 0;
     QTimer m_noteTurn;
