@@ -152,6 +152,11 @@ void NoteSidePanel::rebuild()
             continue;
         m_drawn[i] = std::move(shown);
         QWidget *box = makeSection(Section(i));
+        // A section put into the shown column shows on the next turn and lays itself out at the
+        // size it has then: given its width in the column now, it is not laid out first at a new
+        // widget's default width, where an outline would wrap every title.
+        const QMargins margins = m_column->contentsMargins();
+        box->resize(widget()->width() - margins.left() - margins.right(), box->height());
         if (QWidget *old = std::exchange(m_sections[i], box)) {
             const int at = m_column->indexOf(old);
             m_column->removeWidget(old);
