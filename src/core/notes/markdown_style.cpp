@@ -1,5 +1,6 @@
 #include "core/notes/markdown_style.h"
 
+#include "core/notes/markdown_line_marks.h"
 #include "core/notes/table_format.h"
 #include "core/text/text_pattern.h"
 
@@ -61,20 +62,23 @@ Patch foreground(Color c)
 }
 
 // The look of every unit of one line, as indexes into a small table of distinct looks, so that a
-// rule costs one step per unit it covers however many rules overlap.
+// rule costs one step per unit it covers however many rules overlap. A line no rule touches (most
+// lines of prose) costs nothing.
 class LinePaint
 {
 public:
     LinePaint(qsizetype length, const Attributes &base)
         : m_looks{base}
-        , m_ids(length, 0)
+        , m_length(length)
     { }
 
     void add(qsizetype from, qsizetype length, const Patch &patch)
     {
         int lastOld = -1;
         int lastNew = 0;
-        const qsizetype to = std::min(from + length, m_ids.size());
+        const qsizetype to = std::min(from + length, m_length);
+        if (m_ids.isEmpty() && std::max<qsizetype>(from, 0) < to)
+            m_ids.resize(m_length, 0);
         for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
             if (m_ids[i] != lastOld) {
                 lastOld = m_ids[i];
@@ -124,32 +128,9 @@ private:
     }
 
     QList<Attributes> m_looks; // [0] is the base look
-    QList<int> m_ids;
+    qsizetype m_length;
+    QList<int> m_ids; // empty until a rule covers a unit
 };
-
-const TextPattern &headingPattern()
-{
-    static const TextPattern p(uR"((#{1,3})\s+)");
-    return p;
-}
-
-const TextPattern &checklistPattern()
-{
-    static const TextPattern p(uR"(\s*[-*]\s+\[([ xX])\]\s?)");
-    return p;
-}
-
-const TextPattern &listPattern()
-{
-    static const TextPattern p(uR"(\s*([-*+]|\d+[.)])\s+)");
-    return p;
-}
-
-const TextPattern &quotePattern()
-{
-    static const TextPattern p(uR"(>\s?)");
-    return p;
-}
 
 const TextPattern &italicPattern()
 {
@@ -292,8 +273,8 @@ double MarkdownStyle::lineHeight(QStringView line, int previousState) const
     if (previousState == insideFence || !line.startsWith(u'#') || TableFormat::isTableLine(line)
         || isRuleLine(line))
         return b * spacing();
-    const auto m = headingPattern().matchStart(line);
-    return std::max(m ? headingSize(m->end(1) - m->start(1)) : b, b) * spacing();
+    const auto heading = MarkdownLineMarks::heading(line);
+    return std::max(heading ? headingSize(heading->marks) : b, b) * spacing();
 }
 
 MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previousState) const
@@ -332,22 +313,20 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
 
     // The block kind: at most one applies.
     if (line.startsWith(u'#')) {
-        if (const auto m = headingPattern().matchStart(line)) {
-            const double size = headingSize(m->end(1) - m->start(1));
-            whole(Patch().withFont({size, true, false}));
-            paint.add(0, m->end(), foreground(Color::Faded));
+        if (const auto heading = MarkdownLineMarks::heading(line)) {
+            whole(Patch().withFont({headingSize(heading->marks), true, false}));
+            paint.add(0, heading->end, foreground(Color::Faded));
         }
-    } else if (line.startsWith(u'>')) {
-        const auto m = quotePattern().matchStart(line);
+    } else if (const auto quote = MarkdownLineMarks::quoteMarker(line)) {
         whole(foreground(Color::Muted));
-        paint.add(0, m ? m->end() : 1, foreground(Color::Faded));
+        paint.add(0, *quote, foreground(Color::Faded));
     } else if (mayBeListItem(line)) {
-        if (const auto m = checklistPattern().matchStart(line)) {
-            paint.add(0, m->end(), foreground(Color::Faded));
-            if (m->captured(line, 1) != u" ")
-                paint.add(m->end(), line.size() - m->end(), foreground(Color::Muted).struck());
-        } else if (const auto m = listPattern().matchStart(line)) {
-            paint.add(0, m->end(), foreground(Color::Muted));
+        if (const auto box = MarkdownLineMarks::checklistBox(line)) {
+            paint.add(0, box->end, foreground(Color::Faded));
+            if (box->mark != u' ')
+                paint.add(box->end, line.size() - box->end, foreground(Color::Muted).struck());
+        } else if (const auto marker = MarkdownLineMarks::listMarker(line)) {
+            paint.add(0, *marker, foreground(Color::Muted));
         }
     }
 
@@ -363,7 +342,7 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
     }
     if (line.contains(u"**"))
         paintPaired(paint, line, u"**", Patch().withFont({b, true, false}));
-    if (line.contains(u'*') || line.contains(u'_')) {
+    if (MarkdownLineMarks::mayHoldEmphasis(line)) {
         for (const TextPattern::Match &m : italicPattern().findAll(line)) {
             const qsizetype p = m.start(2);
             const qsizetype n = m.end() - p;

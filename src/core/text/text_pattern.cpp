@@ -172,6 +172,11 @@ bool TextPattern::isSpace(char32_t c)
     return u_isUWhiteSpace(UChar32(c));
 }
 
+bool TextPattern::isDigit(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
+}
+
 bool TextPattern::isLineEnd(char32_t c)
 {
     return (c >= 0x0A && c <= 0x0D) || c == 0x85 || c == 0x2028 || c == 0x2029;

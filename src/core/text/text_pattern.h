@@ -56,6 +56,8 @@ public:
 
     // What the patterns' "\s" matches: the code points of the White_Space property.
     static bool isSpace(char32_t c);
+    // What the patterns' "\d" matches: the decimal digits (general category Nd).
+    static bool isDigit(char32_t c);
     // Where the patterns' "." stops: the line terminators.
     static bool isLineEnd(char32_t c);
 
