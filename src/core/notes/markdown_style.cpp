@@ -4,6 +4,7 @@
 #include "core/notes/table_format.h"
 #include "core/text/text_pattern.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -68,9 +69,10 @@ class LinePaint
 {
 public:
     LinePaint(qsizetype length, const Attributes &base)
-        : m_looks{base}
-        , m_length(length)
-    { }
+        : m_length(length)
+    {
+        m_looks.append(base);
+    }
 
     void add(qsizetype from, qsizetype length, const Patch &patch)
     {
@@ -92,6 +94,10 @@ public:
     QList<MarkdownStyle::Span> spans() const
     {
         QList<MarkdownStyle::Span> result;
+        qsizetype runs = 0;
+        for (qsizetype i = 0; i < m_ids.size(); ++i)
+            runs += m_ids[i] != 0 && (i == 0 || m_ids[i - 1] != m_ids[i]);
+        result.reserve(runs);
         qsizetype i = 0;
         while (i < m_ids.size()) {
             qsizetype j = i + 1;
@@ -127,9 +133,10 @@ private:
         return int(m_looks.size() - 1);
     }
 
-    QList<Attributes> m_looks; // [0] is the base look
+    // Both on the stack for the lines of a note, which hold few looks and rarely a long line.
+    QVarLengthArray<Attributes, 8> m_looks; // [0] is the base look
     qsizetype m_length;
-    QList<int> m_ids; // empty until a rule covers a unit
+    QVarLengthArray<int, 256> m_ids; // empty until a rule covers a unit
 };
 
 const TextPattern &italicPattern()
