@@ -197,6 +197,52 @@ bool mayBeListItem(QStringView line)
     return false;
 }
 
+// The characters the inline rules start from that a line holds, found in one pass: most lines
+// hold few of them, and a rule whose character is missing looks no further.
+struct InlineMarkers
+{
+    bool bracket = false;
+    bool hash = false;
+    bool star = false;
+    bool underscore = false;
+    bool tilde = false;
+    bool equals = false;
+    bool backtick = false;
+};
+
+InlineMarkers inlineMarkers(QStringView line)
+{
+    InlineMarkers found;
+    for (const QChar c : line) {
+        switch (c.unicode()) {
+        case u'[':
+            found.bracket = true;
+            break;
+        case u'#':
+            found.hash = true;
+            break;
+        case u'*':
+            found.star = true;
+            break;
+        case u'_':
+            found.underscore = true;
+            break;
+        case u'~':
+            found.tilde = true;
+            break;
+        case u'=':
+            found.equals = true;
+            break;
+        case u'`':
+            found.backtick = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
+}
+
 // Marks at both ends of a run between `marker` and `marker` fade; the inside gets `inner`.
 void paintPaired(LinePaint &paint, QStringView line, QStringView marker, const Patch &inner)
 {
@@ -338,18 +384,19 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
     }
 
     // Inline rules, in this order; each looks for its marker first, which most lines lack.
-    if (line.contains(u"[[")) {
+    const InlineMarkers markers = inlineMarkers(line);
+    if (markers.bracket && line.contains(u"[[")) {
         for (const auto &[start, end] : markedRuns(line, u"[[", u"]]", u"[]\n"))
             paint.add(start, end - start, foreground(Color::Accent));
     }
-    if (line.contains(u'#')) {
+    if (markers.hash) {
         // The tag with its "#" takes the accent; found as the pattern finds it, without running it.
         for (const QStringView name : TextPattern::tagNames(line))
             paint.add(name.data() - line.data() - 1, name.size() + 1, foreground(Color::Accent));
     }
-    if (line.contains(u"**"))
+    if (markers.star && line.contains(u"**"))
         paintPaired(paint, line, u"**", Patch().withFont({b, true, false}));
-    if (MarkdownLineMarks::mayHoldEmphasis(line)) {
+    if ((markers.star || markers.underscore) && MarkdownLineMarks::mayHoldEmphasis(line)) {
         for (const TextPattern::Match &m : italicPattern().findAll(line)) {
             const qsizetype p = m.start(2);
             const qsizetype n = m.end() - p;
@@ -360,11 +407,11 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
             paint.add(p + n - 1, 1, foreground(Color::Faded));
         }
     }
-    if (line.contains(u"~~"))
+    if (markers.tilde && line.contains(u"~~"))
         paintPaired(paint, line, u"~~", foreground(Color::Muted).struck());
-    if (line.contains(u"=="))
+    if (markers.equals && line.contains(u"=="))
         paintPaired(paint, line, u"==", Patch().withBackground(Color::AccentSoft));
-    if (line.contains(u'`'))
+    if (markers.backtick)
         paintPaired(paint, line, u"`", mono.withBackground(Color::CodeBackground));
     return {paint.spans(), outsideFence};
 }
