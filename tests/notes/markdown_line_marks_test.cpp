@@ -140,32 +140,39 @@ TEST(MarkdownLineMarks, EachScanReadsWhatItsPatternMatches)
     }
 }
 
-TEST(MarkdownLineMarks, ALineTakenToHoldNoEmphasisHoldsNone)
+TEST(MarkdownLineMarks, EmphasesAreWhatTheirPatternFinds)
 {
-    const struct
-    {
-        QString line;
-        bool searched;
-    } cases[] = {
-        {u"오늘은 *중요한* 일정"_s, true},
-        {u"*처음부터* 기울임"_s, true},
-        {u"_밑줄_ 기울임"_s, true},
-        {u"(*괄호*) 안"_s, true},
-        {u"- [x] ~~보고서~~ 초안 **마감** 확인"_s, false},
-        {u"**굵게만**"_s, false},
-        {u"snake_case_name 그대로"_s, false},
-        {u"단어*안에* 별"_s, false},
-        {u"끝에 별*"_s, false},
+    // Beside the lines above: marks after and before units of every kind the pattern tells apart
+    // (letters of other scripts and outside the basic plane, combining marks, digits, joiners,
+    // an emoji), runs that the next mark cuts short, and several on one line.
+    const QString more[] = {
+        u"é*x* 뒤"_s,
+        u"a\u0301*x*"_s,
+        u"٣*x*"_s,
+        u"\u200d*x*"_s,
+        u"😀*x*"_s,
+        u"*x*😀"_s,
+        u"*x*\u0301"_s,
+        u"*x*y"_s,
+        u"*x*_"_s,
+        u"**x*"_s,
+        u"_x_ _y_"_s,
+        u"*a*b*c*"_s,
+        u"*a_b*"_s,
+        u"x *a* *b* _c_"_s,
+        u"\r*x*"_s,
+        u"*\U0001D400*"_s,
+        u"*x\ry*"_s,
+        u"*\u3000x*"_s,
+        u"*x *"_s,
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.line.toStdString());
-        EXPECT_EQ(MarkdownLineMarks::mayHoldEmphasis(c.line), c.searched);
-    }
-    // Every line passed over holds no match of the pattern.
-    for (const QString &line : lines) {
+    QList<QString> all(std::begin(lines), std::end(lines));
+    all.append(QList<QString>(std::begin(more), std::end(more)));
+    for (const QString &line : std::as_const(all)) {
         SCOPED_TRACE(line.toStdString());
-        if (!MarkdownLineMarks::mayHoldEmphasis(line)) {
-            EXPECT_TRUE(emphasisPattern().findAll(line).isEmpty());
-        }
+        QList<std::pair<qsizetype, qsizetype>> expected;
+        for (const TextPattern::Match &m : emphasisPattern().findAll(line))
+            expected.append({m.start(2), m.end()});
+        EXPECT_EQ(MarkdownLineMarks::emphases(line), expected);
     }
 }

@@ -28,13 +28,30 @@ std::optional<qsizetype> blanks(QStringView line, qsizetype at)
     return end;
 }
 
-// Units that belong to a word whatever the script tables say: ASCII letters, digits and "_", and
-// the Hangul syllables.
-bool surelyWordUnit(QChar c)
+// "[^*\w]": the unit before an opening mark and after a closing one.
+bool isMarkBoundary(char32_t c)
 {
-    const char16_t u = c.unicode();
-    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
-        || (u >= 0xAC00 && u <= 0xD7A3);
+    return c != U'*' && !TextPattern::isWordCharacter(c);
+}
+
+// The emphasis whose opening mark stands at `at`, if one does: where it ends.
+std::optional<qsizetype> emphasisAt(QStringView line, qsizetype at)
+{
+    if (at + 1 >= line.size() || (line[at] != u'*' && line[at] != u'_'))
+        return std::nullopt;
+    const QChar mark = line[at];
+    const auto [first, width] = TextPattern::codePointAt(line, at + 1);
+    if (first == U'*' || first == U'_' || TextPattern::isSpace(first))
+        return std::nullopt;
+    // The inside holds no mark of either kind, so the first one after it must close it.
+    qsizetype close = at + 1 + width;
+    while (close < line.size() && line[close] != u'*' && line[close] != u'_' && line[close] != u'\n')
+        ++close;
+    if (close >= line.size() || line[close] != mark)
+        return std::nullopt;
+    if (close + 1 < line.size() && !isMarkBoundary(TextPattern::codePointAt(line, close + 1).first))
+        return std::nullopt;
+    return close + 1;
 }
 
 } // namespace
@@ -80,12 +97,10 @@ std::optional<qsizetype> listMarker(QStringView line)
         // Digits, each a code point, then "." or ")".
         qsizetype at = start;
         while (at < line.size()) {
-            const QChar c = line[at];
-            const bool pair = c.isHighSurrogate() && at + 1 < line.size() && line[at + 1].isLowSurrogate();
-            const char32_t code = pair ? QChar::surrogateToUcs4(c, line[at + 1]) : c.unicode();
-            if (!TextPattern::isDigit(code))
+            const auto [c, width] = TextPattern::codePointAt(line, at);
+            if (!TextPattern::isDigit(c))
                 break;
-            at += pair ? 2 : 1;
+            at += width;
         }
         if (at == start || at >= line.size() || (line[at] != u'.' && line[at] != u')'))
             return std::nullopt;
@@ -101,20 +116,29 @@ std::optional<qsizetype> quoteMarker(QStringView line)
     return line.size() > 1 && isBlank(line[1]) ? 2 : 1;
 }
 
-bool mayHoldEmphasis(QStringView line)
+QList<std::pair<qsizetype, qsizetype>> emphases(QStringView line)
 {
-    for (qsizetype i = 0; i + 1 < line.size(); ++i) {
-        const QChar marker = line[i];
-        if (marker != u'*' && marker != u'_')
+    QList<std::pair<qsizetype, qsizetype>> found;
+    qsizetype at = 0;
+    while (at < line.size()) {
+        // At the line's start the mark may open it; elsewhere, and failing that, the unit at `at`
+        // must be a boundary with the mark after it.
+        qsizetype open = 0;
+        std::optional<qsizetype> end = at == 0 ? emphasisAt(line, 0) : std::nullopt;
+        const auto [c, width] = TextPattern::codePointAt(line, at);
+        if (!end && isMarkBoundary(c)) {
+            open = at + width;
+            end = emphasisAt(line, open);
+        }
+        const qsizetype after = end.value_or(-1);
+        if (after < 0) {
+            at += width;
             continue;
-        const QChar next = line[i + 1];
-        if (next == u'*' || next == u'_' || isBlank(next))
-            continue;
-        if (i > 0 && (line[i - 1] == u'*' || surelyWordUnit(line[i - 1])))
-            continue;
-        return true;
+        }
+        found.append({open, after});
+        at = after;
     }
-    return false;
+    return found;
 }
 
 } // namespace MarkdownLineMarks

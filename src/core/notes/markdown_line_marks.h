@@ -1,13 +1,16 @@
 #pragma once
 
 #include <QChar>
+#include <QList>
 #include <QStringView>
 #include <optional>
+#include <utility>
 
-// The marks at the start of a markdown line that decide its block look, read by plain scans: the
-// editor reads them for every line it styles, so a long note opens without running a regular
-// expression per line. Blanks and digits are those of the text patterns ("\s" and "\d",
-// TextPattern::isSpace and TextPattern::isDigit), so each reading gives what its pattern would.
+// The marks of a markdown line that decide its look (those at its start that make it a heading,
+// a checklist item, a list item or a quote, and its emphases), read by plain scans: the editor
+// reads them for every line it styles, so a long note opens without running a regular expression
+// per line. Blanks, digits and word characters are those of the text patterns ("\s", "\d" and
+// "\w" of TextPattern), so each reading gives what its pattern would.
 namespace MarkdownLineMarks {
 
 // A heading's marks, "#" one to three times and at least one blank (the pattern "(#{1,3})\s+"):
@@ -36,10 +39,9 @@ std::optional<qsizetype> listMarker(QStringView line);
 // Where a quote's text starts after its ">" and one blank, ">\s?".
 std::optional<qsizetype> quoteMarker(QStringView line);
 
-// Whether the line may hold an emphasis by one "*" or "_": somewhere a marker stands at the
-// start or after a unit that is neither "*" nor surely part of a word, before a unit that is
-// neither "*", "_" nor a blank. A line for which this is false holds none (a bold's "**", a
-// snake_case name); a line for which it is true is searched.
-bool mayHoldEmphasis(QStringView line);
+// The emphases by one "*" or "_" of the line, left to right, as the pattern
+// "(^|[^*\w])([*_])([^*_\s][^*_\n]*?)\2(?=[^*\w]|$)" finds them, each search going on where the
+// last one ended: [start, end) of each, from its opening mark to past its closing one.
+QList<std::pair<qsizetype, qsizetype>> emphases(QStringView line);
 
 } // namespace MarkdownLineMarks

@@ -139,12 +139,6 @@ private:
     QVarLengthArray<int, 256> m_ids; // empty until a rule covers a unit
 };
 
-const TextPattern &italicPattern()
-{
-    static const TextPattern p(uR"((^|[^*\w])([*_])([^*_\s][^*_\n]*?)\2(?=[^*\w]|$))");
-    return p;
-}
-
 // A run between two markers on one line, as `open`, one or more units none of which is in
 // `excluded`, then `close`: the matches of that regular expression, left to right, each search
 // going on where the last match ended. `close` starts with an excluded unit, so a run ends where a
@@ -396,12 +390,9 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
     }
     if (markers.star && line.contains(u"**"))
         paintPaired(paint, line, u"**", Patch().withFont({b, true, false}));
-    if ((markers.star || markers.underscore) && MarkdownLineMarks::mayHoldEmphasis(line)) {
-        for (const TextPattern::Match &m : italicPattern().findAll(line)) {
-            const qsizetype p = m.start(2);
-            const qsizetype n = m.end() - p;
-            if (n < 3)
-                continue;
+    if (markers.star || markers.underscore) {
+        for (const auto &[p, end] : MarkdownLineMarks::emphases(line)) {
+            const qsizetype n = end - p;
             paint.add(p + 1, n - 2, Patch().slanted());
             paint.add(p, 1, foreground(Color::Faded));
             paint.add(p + n - 1, 1, foreground(Color::Faded));
