@@ -11,7 +11,7 @@
 // The side panel's outline of a note: one line per heading, in text order, indented by its level,
 // each title wrapped at the outline's width. Painted as one widget, as tall as its headings (the
 // panel scrolls, the outline never does), so that an outline of hundreds of headings measures
-// each title once and lays out and paints only the lines in view.
+// each title once, breaks only those wider than the line, and paints only the lines in view.
 class NoteOutline : public QWidget
 {
     Q_OBJECT
