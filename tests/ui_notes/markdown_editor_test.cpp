@@ -259,6 +259,39 @@ TEST_F(MarkdownEditorTest, TheTableUnderTheCaretFollowsARunSplitAndJoinedAgain)
     });
 }
 
+TEST_F(MarkdownEditorTest, ATextTallerThanTheScreenHasItsScrollBarBeforeItIsLaidOut)
+{
+    const struct
+    {
+        const char *what;
+        int lines;
+        bool scrolls;
+    } cases[] = {
+        {"a text taller than the screen", 3000, true},
+        {"a short text", 3, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << u"본문 %1"_s.arg(i);
+        MarkdownEditor editor(&m_controller, &m_defaults, m_clock,
+            MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{}));
+        editor.resize(420, 300);
+        editor.setDocumentText(lines.join(u'\n'), std::nullopt);
+        QScrollBar *bar = editor.verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > bar->minimum(), c.scrolls);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_EQ(bar->isVisible(), c.scrolls);
+        // The first line is laid out at the width the text has beside the bar, if any.
+        const QTextLayout *first = editor.document()->firstBlock().layout();
+        ASSERT_GT(first->lineCount(), 0);
+        EXPECT_EQ(first->lineAt(0).width(), editor.document()->textWidth());
+        EXPECT_EQ(int(editor.document()->textWidth()), editor.viewport()->width());
+    }
+}
+
 TEST_F(MarkdownEditorTest, ALookChangeRestylesTheTextInOneLayoutPass)
 {
     QStringList lines;

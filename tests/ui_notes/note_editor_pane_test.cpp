@@ -23,6 +23,7 @@
 #include "ui/notes/note_editor_pane.h"
 #include "ui/notes/note_list_pane.h"
 #include "ui/notes/note_meta_row.h"
+#include "ui/notes/note_outline.h"
 #include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/notes/preview_text.h"
@@ -36,6 +37,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +52,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -401,10 +405,10 @@ TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
         }
         return shown;
     };
-    const auto heading = [&panel]() -> ToneLabel * {
-        for (ToneLabel *label : panel.findChildren<ToneLabel *>()) {
-            if (label->isVisible() && label->text().startsWith(u"안건"_s))
-                return label;
+    const auto outline = [&panel]() -> NoteOutline * {
+        for (NoteOutline *shown : panel.findChildren<NoteOutline *>()) {
+            if (shown->isVisible())
+                return shown;
         }
         return nullptr;
     };
@@ -427,8 +431,8 @@ TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
     for (const auto &c : edits) {
         SCOPED_TRACE(c.what);
         const QList<QPointer<TextButton>> chipsBefore = chips();
-        const QPointer<ToneLabel> headingBefore = heading();
-        ASSERT_FALSE(headingBefore.isNull());
+        const QPointer<NoteOutline> outlineBefore = outline();
+        ASSERT_FALSE(outlineBefore.isNull());
         Touchable::edit(*note, &Note::setContent, c.content, m_clock.now());
         // The panel draws in the next turn, and a section drawn anew shows in the turn after.
         QApplication::processEvents();
@@ -437,10 +441,10 @@ TEST_F(NoteEditorPaneTest, TheSidePanelDrawsAgainOnlyWhatAnEditChanged)
         for (const QPointer<TextButton> &chip : chips())
             tags.append(chip->text());
         EXPECT_EQ(tags, c.tags);
-        ASSERT_NE(heading(), nullptr);
-        EXPECT_EQ(heading()->text(), c.heading);
+        ASSERT_NE(outline(), nullptr);
+        EXPECT_EQ(outline()->shownLines(), QList<QStringList>{{c.heading}});
         EXPECT_EQ(chips() != chipsBefore, c.chipsRemade);
-        EXPECT_EQ(heading() != headingBefore.data(), c.outlineRemade);
+        EXPECT_EQ(outline() != outlineBefore.data(), c.outlineRemade);
     }
 }
 
@@ -573,6 +577,70 @@ TEST_F(NoteEditorPaneTest, ScreenColumnsAndSidePanel)
     screen.resize(1200, 800);
     EXPECT_FALSE(screen.overlay());
     EXPECT_TRUE(screen.sidePanel());
+}
+
+TEST_F(NoteEditorPaneTest, TheOutlineWrapsEachTitleInsideTheRoomItsLevelLeaves)
+{
+    const QString longTitle = u"제주 여행 렌터카 가격 비교와 보험 조건 확인하기"_s;
+    const QString oneWord = u"가나다라마바사아자차카타파하가나다라마바사아자차"_s;
+    const struct
+    {
+        const char *what;
+        NoteText::Heading heading;
+        int width;
+        bool wraps;
+    } cases[] = {
+        {"a short title", {1, u"목표"_s, 0}, 200, false},
+        {"a long title at the first level", {1, longTitle, 0}, 120, true},
+        {"a long title at the third level", {3, longTitle, 0}, 120, true},
+        {"a long title that fits a wide outline", {2, longTitle, 0}, 600, false},
+        {"one word wider than the line", {2, oneWord, 0}, 100, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        NoteOutline outline({c.heading});
+        outline.resize(c.width, outline.heightForWidth(c.width));
+        const QList<QStringList> shown = outline.shownLines();
+        ASSERT_EQ(shown.size(), 1);
+        const QStringList &lines = shown.front();
+        EXPECT_EQ(lines.size() > 1, c.wraps) << lines.join(u'|').toStdString();
+        const int room = c.width - NoteSidePanelModel::headingIndent(c.heading.level);
+        for (const QString &line : lines)
+            EXPECT_LE(QFontMetricsF(outline.font()).horizontalAdvance(line), room) << line.toStdString();
+        EXPECT_EQ(lines.join(QString()).remove(u' '), QString(c.heading.title).remove(u' '));
+        const QFontMetricsF metrics(outline.font());
+        EXPECT_EQ(outline.heightForWidth(c.width),
+            int(std::ceil(metrics.height() * lines.size() + metrics.leading() * (lines.size() - 1))));
+    }
+}
+
+TEST_F(NoteEditorPaneTest, TheOutlinePaintsEachHeadingAtItsIndentBelowTheOneBefore)
+{
+    const QList<NoteText::Heading> headings
+        = {{1, u"첫째 목표"_s, 0}, {2, u"둘째 안건"_s, 2}, {3, u"셋째 세부"_s, 4}};
+    NoteOutline outline(headings);
+    const int width = 200;
+    outline.resize(width, outline.heightForWidth(width));
+    QImage drawn(outline.size(), QImage::Format_ARGB32);
+    drawn.fill(Qt::transparent);
+    outline.render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int row = int(std::ceil(QFontMetricsF(outline.font()).height()));
+    EXPECT_EQ(outline.height(), 3 * row + 2 * NoteOutline::rowGap);
+    for (qsizetype i = 0; i < headings.size(); ++i) {
+        SCOPED_TRACE(headings[i].title.toStdString());
+        // The leftmost and topmost inked pixels of the heading's row.
+        const int top = int(i) * (row + NoteOutline::rowGap);
+        int left = width;
+        for (int y = top; y < top + row; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (qAlpha(drawn.pixel(x, y)) > 128)
+                    left = std::min(left, x);
+            }
+        }
+        const int indent = NoteSidePanelModel::headingIndent(headings[i].level);
+        EXPECT_GE(left, indent);
+        EXPECT_LT(left, indent + 4);
+    }
 }
 
 TEST_F(NoteEditorPaneTest, TheSidePanelEndsALongLinkedTitleWithAnEllipsis)

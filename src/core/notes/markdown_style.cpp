@@ -1,8 +1,10 @@
 #include "core/notes/markdown_style.h"
 
+#include "core/notes/markdown_line_marks.h"
 #include "core/notes/table_format.h"
 #include "core/text/text_pattern.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 
@@ -61,20 +63,24 @@ Patch foreground(Color c)
 }
 
 // The look of every unit of one line, as indexes into a small table of distinct looks, so that a
-// rule costs one step per unit it covers however many rules overlap.
+// rule costs one step per unit it covers however many rules overlap. A line no rule touches (most
+// lines of prose) costs nothing.
 class LinePaint
 {
 public:
     LinePaint(qsizetype length, const Attributes &base)
-        : m_looks{base}
-        , m_ids(length, 0)
-    { }
+        : m_length(length)
+    {
+        m_looks.append(base);
+    }
 
     void add(qsizetype from, qsizetype length, const Patch &patch)
     {
         int lastOld = -1;
         int lastNew = 0;
-        const qsizetype to = std::min(from + length, m_ids.size());
+        const qsizetype to = std::min(from + length, m_length);
+        if (m_ids.isEmpty() && std::max<qsizetype>(from, 0) < to)
+            m_ids.resize(m_length, 0);
         for (qsizetype i = std::max<qsizetype>(from, 0); i < to; ++i) {
             if (m_ids[i] != lastOld) {
                 lastOld = m_ids[i];
@@ -88,6 +94,10 @@ public:
     QList<MarkdownStyle::Span> spans() const
     {
         QList<MarkdownStyle::Span> result;
+        qsizetype runs = 0;
+        for (qsizetype i = 0; i < m_ids.size(); ++i)
+            runs += m_ids[i] != 0 && (i == 0 || m_ids[i - 1] != m_ids[i]);
+        result.reserve(runs);
         qsizetype i = 0;
         while (i < m_ids.size()) {
             qsizetype j = i + 1;
@@ -123,39 +133,11 @@ private:
         return int(m_looks.size() - 1);
     }
 
-    QList<Attributes> m_looks; // [0] is the base look
-    QList<int> m_ids;
+    // Both on the stack for the lines of a note, which hold few looks and rarely a long line.
+    QVarLengthArray<Attributes, 8> m_looks; // [0] is the base look
+    qsizetype m_length;
+    QVarLengthArray<int, 256> m_ids; // empty until a rule covers a unit
 };
-
-const TextPattern &headingPattern()
-{
-    static const TextPattern p(uR"((#{1,3})\s+)");
-    return p;
-}
-
-const TextPattern &checklistPattern()
-{
-    static const TextPattern p(uR"(\s*[-*]\s+\[([ xX])\]\s?)");
-    return p;
-}
-
-const TextPattern &listPattern()
-{
-    static const TextPattern p(uR"(\s*([-*+]|\d+[.)])\s+)");
-    return p;
-}
-
-const TextPattern &quotePattern()
-{
-    static const TextPattern p(uR"(>\s?)");
-    return p;
-}
-
-const TextPattern &italicPattern()
-{
-    static const TextPattern p(uR"((^|[^*\w])([*_])([^*_\s][^*_\n]*?)\2(?=[^*\w]|$))");
-    return p;
-}
 
 // A run between two markers on one line, as `open`, one or more units none of which is in
 // `excluded`, then `close`: the matches of that regular expression, left to right, each search
@@ -207,6 +189,52 @@ bool mayBeListItem(QStringView line)
         return c == u'-' || c == u'*' || c == u'+' || c.isDigit();
     }
     return false;
+}
+
+// The characters the inline rules start from that a line holds, found in one pass: most lines
+// hold few of them, and a rule whose character is missing looks no further.
+struct InlineMarkers
+{
+    bool bracket = false;
+    bool hash = false;
+    bool star = false;
+    bool underscore = false;
+    bool tilde = false;
+    bool equals = false;
+    bool backtick = false;
+};
+
+InlineMarkers inlineMarkers(QStringView line)
+{
+    InlineMarkers found;
+    for (const QChar c : line) {
+        switch (c.unicode()) {
+        case u'[':
+            found.bracket = true;
+            break;
+        case u'#':
+            found.hash = true;
+            break;
+        case u'*':
+            found.star = true;
+            break;
+        case u'_':
+            found.underscore = true;
+            break;
+        case u'~':
+            found.tilde = true;
+            break;
+        case u'=':
+            found.equals = true;
+            break;
+        case u'`':
+            found.backtick = true;
+            break;
+        default:
+            break;
+        }
+    }
+    return found;
 }
 
 // Marks at both ends of a run between `marker` and `marker` fade; the inside gets `inner`.
@@ -292,8 +320,8 @@ double MarkdownStyle::lineHeight(QStringView line, int previousState) const
     if (previousState == insideFence || !line.startsWith(u'#') || TableFormat::isTableLine(line)
         || isRuleLine(line))
         return b * spacing();
-    const auto m = headingPattern().matchStart(line);
-    return std::max(m ? headingSize(m->end(1) - m->start(1)) : b, b) * spacing();
+    const auto heading = MarkdownLineMarks::heading(line);
+    return std::max(heading ? headingSize(heading->marks) : b, b) * spacing();
 }
 
 MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previousState) const
@@ -332,53 +360,49 @@ MarkdownStyle::LineStyle MarkdownStyle::styleLine(QStringView line, int previous
 
     // The block kind: at most one applies.
     if (line.startsWith(u'#')) {
-        if (const auto m = headingPattern().matchStart(line)) {
-            const double size = headingSize(m->end(1) - m->start(1));
-            whole(Patch().withFont({size, true, false}));
-            paint.add(0, m->end(), foreground(Color::Faded));
+        if (const auto heading = MarkdownLineMarks::heading(line)) {
+            whole(Patch().withFont({headingSize(heading->marks), true, false}));
+            paint.add(0, heading->end, foreground(Color::Faded));
         }
-    } else if (line.startsWith(u'>')) {
-        const auto m = quotePattern().matchStart(line);
+    } else if (const auto quote = MarkdownLineMarks::quoteMarker(line)) {
         whole(foreground(Color::Muted));
-        paint.add(0, m ? m->end() : 1, foreground(Color::Faded));
+        paint.add(0, *quote, foreground(Color::Faded));
     } else if (mayBeListItem(line)) {
-        if (const auto m = checklistPattern().matchStart(line)) {
-            paint.add(0, m->end(), foreground(Color::Faded));
-            if (m->captured(line, 1) != u" ")
-                paint.add(m->end(), line.size() - m->end(), foreground(Color::Muted).struck());
-        } else if (const auto m = listPattern().matchStart(line)) {
-            paint.add(0, m->end(), foreground(Color::Muted));
+        if (const auto box = MarkdownLineMarks::checklistBox(line)) {
+            paint.add(0, box->end, foreground(Color::Faded));
+            if (box->mark != u' ')
+                paint.add(box->end, line.size() - box->end, foreground(Color::Muted).struck());
+        } else if (const auto marker = MarkdownLineMarks::listMarker(line)) {
+            paint.add(0, *marker, foreground(Color::Muted));
         }
     }
 
     // Inline rules, in this order; each looks for its marker first, which most lines lack.
-    if (line.contains(u"[[")) {
+    const InlineMarkers markers = inlineMarkers(line);
+    if (markers.bracket && line.contains(u"[[")) {
         for (const auto &[start, end] : markedRuns(line, u"[[", u"]]", u"[]\n"))
             paint.add(start, end - start, foreground(Color::Accent));
     }
-    if (line.contains(u'#')) {
+    if (markers.hash) {
         // The tag with its "#" takes the accent; found as the pattern finds it, without running it.
         for (const QStringView name : TextPattern::tagNames(line))
             paint.add(name.data() - line.data() - 1, name.size() + 1, foreground(Color::Accent));
     }
-    if (line.contains(u"**"))
+    if (markers.star && line.contains(u"**"))
         paintPaired(paint, line, u"**", Patch().withFont({b, true, false}));
-    if (line.contains(u'*') || line.contains(u'_')) {
-        for (const TextPattern::Match &m : italicPattern().findAll(line)) {
-            const qsizetype p = m.start(2);
-            const qsizetype n = m.end() - p;
-            if (n < 3)
-                continue;
+    if (markers.star || markers.underscore) {
+        for (const auto &[p, end] : MarkdownLineMarks::emphases(line)) {
+            const qsizetype n = end - p;
             paint.add(p + 1, n - 2, Patch().slanted());
             paint.add(p, 1, foreground(Color::Faded));
             paint.add(p + n - 1, 1, foreground(Color::Faded));
         }
     }
-    if (line.contains(u"~~"))
+    if (markers.tilde && line.contains(u"~~"))
         paintPaired(paint, line, u"~~", foreground(Color::Muted).struck());
-    if (line.contains(u"=="))
+    if (markers.equals && line.contains(u"=="))
         paintPaired(paint, line, u"==", Patch().withBackground(Color::AccentSoft));
-    if (line.contains(u'`'))
+    if (markers.backtick)
         paintPaired(paint, line, u"`", mono.withBackground(Color::CodeBackground));
     return {paint.spans(), outsideFence};
 }

@@ -10,7 +10,7 @@ NoteTextFacts::Line NoteTextFacts::read(QStringView line)
 {
     Line facts;
     // A separating line feed is a grapheme of its own: the lines' counts add up to the text's.
-    facts.characters = PlainText::characterCount(line.toString());
+    facts.characters = PlainText::characterCount(line);
     facts.checklist = NoteText::isChecklistLine(line);
     facts.heading = NoteText::lineHeading(line, 0);
     facts.tags = NoteText::lineTags(line);
@@ -32,7 +32,9 @@ qsizetype NoteTextFacts::update(const QString &text)
         replaced = change.beforeCount;
         changed = QStringView(text).sliced(change.start, change.afterEnd - change.start);
     }
-    for (const QStringView line : NoteLines::split(changed))
+    const QList<QStringView> lines = NoteLines::split(changed);
+    fresh.reserve(lines.size());
+    for (const QStringView line : lines)
         fresh.append(read(line));
     // Headings after the change move when it takes a number of lines other than it gives.
     const bool sameHeadings = fresh.size() == replaced

@@ -133,7 +133,7 @@ QString composed(const QString &text)
     return text.normalized(QString::NormalizationForm_C);
 }
 
-qsizetype characterCount(const QString &text)
+qsizetype characterCount(QStringView text)
 {
     // Below the combining marks (but for a carriage return, which joins the line feed after it)
     // and among the Hangul syllables every code unit stands alone: most notes' lines are counted
@@ -142,7 +142,7 @@ qsizetype characterCount(const QString &text)
             return (c.unicode() < 0x300 && c != u'\r') || (c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3);
         }))
         return text.size();
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), text.size());
     qsizetype count = 0;
     while (finder.toNextBoundary() > 0)
         ++count;

@@ -34,6 +34,6 @@ QString composed(const QString &text);
 // Text of ASCII and Hangul syllables alone (most of what is typed here) folds by lowering A to Z.
 QString caseFolded(const QString &text);
 // User-perceived characters (grapheme clusters): a syllable or an emoji counts once.
-qsizetype characterCount(const QString &text);
+qsizetype characterCount(QStringView text);
 
 } // namespace PlainText

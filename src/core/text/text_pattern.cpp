@@ -136,15 +136,6 @@ bool isTagCharacter(char32_t c)
     return (U_GET_GC_MASK(UChar32(c)) & (U_GC_L_MASK | U_GC_N_MASK)) != 0;
 }
 
-// The code point at `i` and how many units it takes; a lone surrogate stands for itself.
-std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
 } // namespace
 
 QList<QStringView> TextPattern::tagNames(QStringView text)
@@ -184,6 +175,27 @@ bool TextPattern::isSpace(char32_t c)
     if (c < 0x80)
         return c == u' ' || (c >= u'\t' && c <= u'\r');
     return u_isUWhiteSpace(UChar32(c));
+}
+
+std::pair<char32_t, qsizetype> TextPattern::codePointAt(QStringView text, qsizetype i)
+{
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+    return {c.unicode(), 1};
+}
+
+bool TextPattern::isWordCharacter(char32_t c)
+{
+    // [\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\u200c\u200d]
+    if (c == 0x200C || c == 0x200D || u_hasBinaryProperty(UChar32(c), UCHAR_ALPHABETIC))
+        return true;
+    return (U_GET_GC_MASK(UChar32(c)) & (U_GC_M_MASK | U_GC_ND_MASK | U_GC_PC_MASK)) != 0;
+}
+
+bool TextPattern::isDigit(char32_t c)
+{
+    return u_charType(UChar32(c)) == U_DECIMAL_DIGIT_NUMBER;
 }
 
 bool TextPattern::isLineEnd(char32_t c)

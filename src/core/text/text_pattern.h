@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <memory>
 #include <optional>
+#include <utility>
 
 // A regular expression with ICU's semantics over UTF-16 (code points, "\s" as ICU defines it, "."
 // stopping at line breaks, "^" at the start of the searched text). Compiled once and then only read,
@@ -60,8 +61,16 @@ public:
 
     // What the patterns' "\s" matches: the code points of the White_Space property.
     static bool isSpace(char32_t c);
+    // What the patterns' "\w" matches: letters (the Alphabetic property), marks, decimal digits,
+    // connector punctuation such as "_", and the zero-width (non-)joiners.
+    static bool isWordCharacter(char32_t c);
+    // What the patterns' "\d" matches: the decimal digits (general category Nd).
+    static bool isDigit(char32_t c);
     // Where the patterns' "." stops: the line terminators.
     static bool isLineEnd(char32_t c);
+    // The code point at `i` of `text` and how many units it takes, as the patterns read it: a
+    // lone surrogate stands for itself.
+    static std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i);
 
 private:
     enum class Mode { Whole, Start, Find };

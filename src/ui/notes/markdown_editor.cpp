@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -160,6 +161,14 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         document()->setUndoRedoEnabled(true);
         m_highlighter->applyLineHeights(true);
         document()->setPageSize(page);
+        // A text taller than the screen needs the scroll bar at any size of the editor: with it
+        // there from the start, the text is first laid out at the width beside it, rather than
+        // across the whole width and once more when the bar comes.
+        if (const QScreen *shownOn = screen(); shownOn
+            && qreal(document()->blockCount()) * lineFormat().lineHeight()
+                > shownOn->availableGeometry().height()
+            && verticalScrollBar()->maximum() <= verticalScrollBar()->minimum())
+            verticalScrollBar()->setRange(0, 1);
         m_settingText = false;
         m_breaks->reset(text);
         m_boundText = text;

@@ -13,6 +13,7 @@
 #include "ui/design/theme_scope.h"
 #include "ui/design/tone_label.h"
 #include "ui/notes/note_buttons.h"
+#include "ui/notes/note_outline.h"
 #include "ui/state/app_state.h"
 
 #include <QHBoxLayout>
@@ -151,6 +152,11 @@ void NoteSidePanel::rebuild()
             continue;
         m_drawn[i] = std::move(shown);
         QWidget *box = makeSection(Section(i));
+        // A section put into the shown column shows on the next turn and lays itself out at the
+        // size it has then: given its width in the column now, it is not laid out first at a new
+        // widget's default width, where an outline would wrap every title.
+        const QMargins margins = m_column->contentsMargins();
+        box->resize(widget()->width() - margins.left() - margins.right(), box->height());
         if (QWidget *old = std::exchange(m_sections[i], box)) {
             const int at = m_column->indexOf(old);
             m_column->removeWidget(old);
@@ -173,17 +179,12 @@ QWidget *NoteSidePanel::makeSection(Section which)
     switch (which) {
     case Section::outline: {
         auto *outline = new QVBoxLayout;
-        outline->setSpacing(6);
         const QList<NoteText::Heading> headings = m_model->headings();
         if (headings.isEmpty())
             outline->addWidget(
                 label(u"## 헤딩이 없습니다"_s, DesignFont::body(12), ToneLabel::Tone::muted, content));
-        for (const NoteText::Heading &heading : headings) {
-            ToneLabel *line = label(heading.title, DesignFont::body(13), ToneLabel::Tone::text, content);
-            line->setContentsMargins(NoteSidePanelModel::headingIndent(heading.level), 0, 0, 0);
-            line->setWordWrap(true);
-            outline->addWidget(line);
-        }
+        else
+            outline->addWidget(new NoteOutline(headings, content));
         return section(content, u"Outline"_s, outline);
     }
     case Section::linked: {
