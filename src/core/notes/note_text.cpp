@@ -1,5 +1,6 @@
 #include "core/notes/note_text.h"
 
+#include "core/notes/markdown_line_marks.h"
 #include "core/notes/note_lines.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
@@ -126,36 +127,27 @@ QStringList lineLinks(QStringView line)
     return result;
 }
 
-// The two line readers below read what headingPattern() and checklistPattern() match, by hand:
-// every line of a note is read when it opens.
+// The two line readers below read what headingPattern() and checklistPattern() match from the
+// marks the editor styles by (MarkdownLineMarks), without the patterns: every line of a note is
+// read when it opens.
 
 std::optional<Heading> lineHeading(QStringView line, qsizetype number)
 {
-    qsizetype level = 0;
-    while (level < line.size() && line[level] == u'#')
-        ++level;
-    const qsizetype title = skipSpace(line, level);
-    if (level == 0 || level > 3 || title == level)
+    const std::optional<MarkdownLineMarks::Heading> marks = MarkdownLineMarks::heading(line);
+    if (!marks)
         return std::nullopt;
     // The title takes at least one character: after marks and nothing but white space, the last of
     // it, when there are two or more.
-    const qsizetype start = title < line.size() ? title : title - 1;
-    if (start == level || holdsLineEnd(line.sliced(start)))
+    const qsizetype start = marks->end < line.size() ? marks->end : marks->end - 1;
+    if (start == marks->marks || holdsLineEnd(line.sliced(start)))
         return std::nullopt;
-    return Heading{int(level), PlainText::trimmed(line.sliced(start)).toString(), number};
+    return Heading{int(marks->marks), PlainText::trimmed(line.sliced(start)).toString(), number};
 }
 
 bool isChecklistLine(QStringView line)
 {
-    const qsizetype mark = skipSpace(line, 0);
-    if (mark == line.size() || (line[mark] != u'-' && line[mark] != u'*'))
-        return false;
-    const qsizetype box = skipSpace(line, mark + 1);
-    if (box == mark + 1 || box + 3 > line.size() || line[box] != u'[' || line[box + 2] != u']')
-        return false;
-    if (line[box + 1] != u' ' && line[box + 1] != u'x' && line[box + 1] != u'X')
-        return false;
-    return !holdsLineEnd(line.sliced(skipSpace(line, box + 3)));
+    const std::optional<MarkdownLineMarks::Box> box = MarkdownLineMarks::checklistBox(line);
+    return box && !holdsLineEnd(line.sliced(skipSpace(line, box->end)));
 }
 
 QList<QStringView> linkTexts(QStringView text)
