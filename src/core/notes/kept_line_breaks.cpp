@@ -58,6 +58,10 @@ void KeptLineBreaks::reset(const QString &text)
     m_paused = false;
     // Unit for unit as the document holds it: a "\r\n" pair is one break.
     m_known = text;
+    // Most texts hold no carriage return: one pass finds that, and the text stays shared.
+    m_returns = m_known.count(u'\r');
+    if (m_returns == 0)
+        return;
     m_known.replace(u"\r\n"_s, u"\n"_s);
     m_returns = m_known.count(u'\r');
 }

@@ -77,12 +77,13 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
     QSet<int> seen;
     for (qsizetype i = pending.size() - 1; i >= 0; --i) {
         const QTextBlock block = pending[i].at.block();
+        const int start = block.position();
         const QTextBlockFormat now = block.blockFormat();
-        if (seen.contains(block.position())
+        if (seen.contains(start)
             || (now.lineHeightType() == QTextBlockFormat::FixedHeight
                 && qFuzzyCompare(now.lineHeight(), pending[i].height)))
             continue;
-        seen.insert(block.position());
+        seen.insert(start);
         changes.append(pending[i]);
     }
     // Right after an undo or redo a new step would throw away the redo history; that step brought
@@ -91,7 +92,8 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
         return;
     QTextBlockFormat height;
     const auto set = [&height](QTextCursor &edit, const PendingHeight &change) {
-        edit.setPosition(change.at.block().position());
+        // Anywhere in the line: its block format is the one merged into.
+        edit.setPosition(change.at.position());
         height.setLineHeight(change.height, QTextBlockFormat::FixedHeight);
         edit.mergeBlockFormat(height);
     };

@@ -14,7 +14,8 @@ QList<QStringView> split(QStringView text)
 {
     QList<QStringView> lines;
     qsizetype start = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    // From line feed to line feed: a whole note is split when it opens.
+    for (qsizetype i = text.indexOf(u'\n'); i >= 0; i = text.indexOf(u'\n', i + 1)) {
         if (isBreak(text, i)) {
             lines.append(text.sliced(start, i - start));
             start = i + 1;

@@ -109,7 +109,9 @@ QStringList tags(QStringView text)
 QStringList lineTags(QStringView line)
 {
     QStringList result;
-    for (const QStringView tag : TextPattern::tagNames(line)) {
+    qsizetype from = 0;
+    for (QStringView tag = TextPattern::nextTagName(line, from); !tag.isEmpty();
+         tag = TextPattern::nextTagName(line, from)) {
         if (!PlainText::isAllNumbers(tag))
             result.append(tag.toString());
     }

@@ -55,9 +55,14 @@ qsizetype NoteTextFacts::update(const QString &text)
         m_checklists += line.checklist ? 1 : 0;
     }
     const qsizetype read = fresh.size();
-    m_lines.remove(first, replaced);
-    m_lines.insert(first, read, Line());
-    std::move(fresh.begin(), fresh.end(), m_lines.begin() + first);
+    if (replaced == m_lines.size()) {
+        // A whole text read anew (the note just opened): its lines are the list as read.
+        m_lines = std::move(fresh);
+    } else {
+        m_lines.remove(first, replaced);
+        m_lines.insert(first, read, Line());
+        std::move(fresh.begin(), fresh.end(), m_lines.begin() + first);
+    }
     m_text = text;
     return read;
 }
