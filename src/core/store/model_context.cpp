@@ -361,32 +361,26 @@ void ModelContext::loadInBackground()
 bool ModelContext::readNotes(bool all, QString *error)
 {
     const StoreSchema::Table<Note> &table = StoreSchema::table<Note>();
+    // Through the index of the small columns in store order, without the pages of the bodies.
+    if (!m_noteSliceSelect)
+        m_noteSliceSelect = std::make_unique<SqliteStatement>(m_db,
+            "SELECT id" + loadedColumnList(table) + " FROM " + table.name
+                + " WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
+    SqliteStatement &select = *m_noteSliceSelect;
+    select.bindInteger(1, *m_notesFrom);
+    select.bindInteger(2, m_notesStoredUpTo);
+    // A negative limit is none.
+    select.bindInteger(3, all ? -1 : noteSlice);
     Records<Note> read;
-    if (all) {
-        // The rest in one pass over the index of the small columns, as a load at open reads them.
-        SqliteStatement select(m_db, "SELECT id" + loadedColumnList(table) + " FROM " + table.name);
-        if (!readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error))
-            return false;
+    const bool rowsRead = readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error);
+    select.reset();
+    if (!rowsRead)
+        return false;
+    // The highest stored id ends the last slice, a short slice too; below it there is an id after.
+    if (all || read.size() < std::size_t(noteSlice) || read.back()->m_rowID == m_notesStoredUpTo)
         m_notesFrom.reset();
-    } else {
-        if (!m_noteSliceSelect)
-            m_noteSliceSelect = std::make_unique<SqliteStatement>(m_db,
-                "SELECT id" + loadedColumnList(table) + " FROM " + table.name
-                    + " WHERE id >= ?1 AND id <= ?2 ORDER BY id LIMIT ?3");
-        SqliteStatement &select = *m_noteSliceSelect;
-        select.bindInteger(1, *m_notesFrom);
-        select.bindInteger(2, m_notesStoredUpTo);
-        select.bindInteger(3, noteSlice);
-        const bool sliceRead = readRows(select, read, *m_notesFrom, m_notesStoredUpTo, nullptr, error);
-        select.reset();
-        if (!sliceRead)
-            return false;
-        // The highest stored id ends the last slice, a short slice too; below it there is an id after.
-        if (read.size() < std::size_t(noteSlice) || read.back()->m_rowID == m_notesStoredUpTo)
-            m_notesFrom.reset();
-        else
-            m_notesFrom = read.back()->m_rowID + 1;
-    }
+    else
+        m_notesFrom = read.back()->m_rowID + 1;
     m_recordsRead += qint64(read.size());
     if (!markStoredNonEmpty(table, read, error))
         return false;

@@ -299,8 +299,8 @@ const std::array taskColumns{
 static_assert(taskColumns.size() == std::size_t(TaskItem::Property::project) + 1);
 static_assert(taskColumns.size() <= PersistentModel::maxProperties);
 
-// Opening the store reads every column but the large ones from the index NoteSmallColumns (layout
-// 3): a new small column belongs in it too.
+// Reading the notes takes every column but the large ones from the index NoteSmallColumnsByID
+// (layout 4): a new small column belongs in it too.
 using N = Note;
 const std::array noteColumns{
     column<Uuid, &N::uid, &N::setUid>("uid"),
@@ -407,6 +407,11 @@ constexpr const char *migrationSteps[] = {
     "CREATE INDEX NoteDrawings ON Note (id) "
     "WHERE (typeof(drawingData) = 'blob' AND length(drawingData) > 0);"
     "CREATE INDEX NotePages ON Note (id) WHERE (typeof(pagesData) = 'blob' AND length(pagesData) > 0);",
+    // Layout 4: the index of the small columns in store order, so that the notes read in slices of
+    // row ids after the start read it too, not the pages of their bodies.
+    "DROP INDEX NoteSmallColumns;"
+    "CREATE INDEX NoteSmallColumnsByID ON Note (id, uid, title, date, isPinned, isDaily, createdAt, "
+    "updatedAt);",
 };
 static_assert(std::size(migrationSteps) == StoreSchema::version);
 
