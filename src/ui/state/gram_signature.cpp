@@ -144,7 +144,8 @@ struct Scratch
     std::vector<quint32> taken;
     std::vector<quint32> pairs;
     std::array<quint64, wideWords> unitMarks{};
-    std::vector<char16_t> units;
+    // One more than the units there are, written and not counted once every one is met.
+    std::array<char16_t, 65'537> units{};
 };
 
 } // namespace
@@ -178,8 +179,20 @@ GramSignature::GramSignature(QStringView text, UnitPresence *seenUnits)
     std::vector<quint32> &taken = scratch.taken;
     std::vector<quint32> &pairs = scratch.pairs;
     pairs.clear();
+    // The units: the first, and the second of each pair met first.
+    quint64 *const marks = scratch.unitMarks.data();
+    char16_t *const units = scratch.units.data();
+    std::size_t distinctUnits = 0;
+    const auto markUnit = [&](char16_t each) {
+        quint64 &word = marks[each >> 6];
+        const quint64 mask = quint64(1) << (each & 63);
+        units[distinctUnits] = each;
+        distinctUnits += (word & mask) == 0;
+        word |= mask;
+    };
     const char16_t *unit = text.utf16();
     const qsizetype size = text.size();
+    markUnit(unit[0]);
     for (qsizetype i = 1; i < size;) {
         const quint32 pair = pairAt(unit, i);
         std::size_t place = metPlace(pair, metBits);
@@ -197,27 +210,12 @@ GramSignature::GramSignature(QStringView text, UnitPresence *seenUnits)
             taken.push_back(quint32(place));
         }
         pairs.push_back(pair);
+        markUnit(secondOf(pair));
         ++i;
     }
     for (const quint32 place : taken)
         met[place] = 0;
     taken.clear();
-    // The units: the first, and the second of each pair.
-    std::vector<char16_t> &units = scratch.units;
-    units.resize(qsizetype(pairs.size()) + 1);
-    quint64 *const marks = scratch.unitMarks.data();
-    std::size_t distinctUnits = 0;
-    const auto markUnit = [&](char16_t each) {
-        quint64 &word = marks[each >> 6];
-        const quint64 mask = quint64(1) << (each & 63);
-        units[distinctUnits] = each;
-        distinctUnits += (word & mask) == 0;
-        word |= mask;
-    };
-    markUnit(unit[0]);
-    for (const quint32 pair : pairs)
-        markUnit(secondOf(pair));
-    units.resize(distinctUnits);
     // A pair the table no longer took in may be counted twice: only past the count at which a
     // signature has its widest size.
     const qsizetype grams = qsizetype(pairs.size() + distinctUnits);
@@ -226,15 +224,15 @@ GramSignature::GramSignature(QStringView text, UnitPresence *seenUnits)
     quint64 *const folded = m_words.data();
     for (const quint32 pair : pairs)
         setGram(folded, words, hashOf(pairGram(firstOf(pair), secondOf(pair))));
-    for (const char16_t each : units) {
-        marks[each >> 6] = 0;
-        setGram(folded, words, hashOf(unitGram(each)));
+    for (std::size_t k = 0; k < distinctUnits; ++k) {
+        marks[units[k] >> 6] = 0;
+        setGram(folded, words, hashOf(unitGram(units[k])));
     }
     if (seenUnits) {
         for (const quint32 pair : pairs)
             seenUnits->addPair(firstOf(pair), secondOf(pair));
-        for (const char16_t each : units)
-            seenUnits->add(each);
+        for (std::size_t k = 0; k < distinctUnits; ++k)
+            seenUnits->add(units[k]);
     }
 }
 
