@@ -35,8 +35,7 @@ quint64 pairGram(char16_t first, char16_t second)
     return quint64(1) << 32 | quint64(first) << 16 | second;
 }
 
-// The multiplicative hash of a gram, of which the wide filter takes three bits and a text's list
-// of the pairs met one place.
+// The multiplicative hash of a gram, of which the wide filter takes three bits.
 quint64 hashOf(quint64 gram)
 {
     return gram * 0x9e3779b97f4a7c15ULL;
