@@ -1,4 +1,5 @@
 #include "bench_goal.h"
+#include "bench_store.h"
 #include "core/calendar/calendar_service.h"
 #include "core/focus/pomodoro_timer.h"
 #include "core/store/defaults.h"
@@ -18,7 +19,9 @@
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/command_registry.h"
+#include "ui/state/gram_signature.h"
 #include "ui/state/palette_search_index.h"
+#include "ui/state/unit_presence.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -200,5 +203,34 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
     goals.atMost("ratio_first_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 3);
 }
 BENCHMARK(BM_PaletteFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// The signatures of the bench stores' notes, as the palette's index makes them once the bodies are
+// read, with the units and pairs of all of them taken in besides: what a note's text costs, unit
+// for unit.
+void BM_NoteSignatures(benchmark::State &state)
+{
+    constexpr int notes = 2'000;
+    QList<QString> bodies;
+    for (int i = 0; i < notes; ++i)
+        bodies.append(BenchStore::noteBody(i * 100));
+    UnitPresence seen;
+    using Clock = std::chrono::steady_clock;
+    Clock::duration spent{};
+    qint64 units = 0, words = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        for (const QString &body : std::as_const(bodies)) {
+            const GramSignature signature(body, &seen);
+            words += signature.words().size();
+        }
+        spent += Clock::now() - t0;
+        for (const QString &body : std::as_const(bodies))
+            units += body.size();
+    }
+    state.counters["units"] = double(units);
+    state.counters["signature_words"] = double(words);
+    state.counters["ns_per_unit"] = std::chrono::duration<double, std::nano>(spent).count() / double(units);
+}
+BENCHMARK(BM_NoteSignatures)->Unit(benchmark::kMillisecond);
 
 } // namespace

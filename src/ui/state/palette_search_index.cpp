@@ -110,10 +110,13 @@ void PaletteSearchIndex::foldTask(const TaskItem *task)
 
 void PaletteSearchIndex::foldNote(const Note &note)
 {
-    if (m_noteSlotOf.contains(&note))
+    // One look-up, as for a task.
+    const qsizetype taken = m_noteSlotOf.size();
+    qsizetype &slot = m_noteSlotOf[&note];
+    if (m_noteSlotOf.size() == taken)
         return;
     const GramSignature grams(PlainText::searchKey(note.content()), &m_contentUnits);
-    m_noteSlotOf.insert(&note, addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())}, &grams));
+    slot = addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())}, &grams);
 }
 
 qsizetype PaletteSearchIndex::addSlot(Slots &slots, const PersistentModel *record,
