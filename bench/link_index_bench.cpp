@@ -1,7 +1,6 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/link_index.h"
-#include "core/notes/note_text.h"
 #include "core/notes/tag_counts.h"
 
 #include <QRandomGenerator>
@@ -101,7 +100,7 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const auto count = qsizetype(state.range(0));
-    const QStringList links{u"회의"_s};
+    const QString content = u"[[회의]]"_s;
     QList<QUuid> uids;
     QStringList titles;
     uids.reserve(count);
@@ -117,7 +116,7 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
         index.reserve(count, 0);
         for (qsizetype n = 0; n < count; ++n) {
             const qsizetype slot = oldestFirst ? n : count - 1 - n;
-            index.setNote(slot, uids[slot], titles[slot], links, {-double(slot), slot});
+            index.setNote(slot, uids[slot], titles[slot], content, {-double(slot), slot});
             ++taken;
         }
         const QList<qsizetype> backlinks = index.backlinks(target);
@@ -186,8 +185,8 @@ void BM_LinkIndexAndTagCountsTakeInStoreNotes(benchmark::State &state)
         TagCounts counts;
         index.reserve(count, 0);
         for (qsizetype i = 0; i < count; ++i) {
-            index.setNote(i, uids[i], titles[i], NoteText::links(bodies[i]), {-double(i), i});
-            counts.set(i, TagCounts::keysOf(bodies[i]));
+            index.setNote(i, uids[i], titles[i], bodies[i], {-double(i), i});
+            counts.setText(i, bodies[i]);
         }
         const auto t1 = Clock::now();
         marks = 0;
