@@ -141,13 +141,14 @@ template <class Take> void LinkIndex::forEachLinkKey(QStringView content, Take t
         if (raw == previous)
             continue;
         previous = raw;
-        const QStringView link = PlainText::trimmed(raw);
-        if (link.isEmpty())
-            continue;
-        if (link != m_lastLink) {
-            m_lastLink = link.toString();
-            m_lastLinkKey = PlainText::matchKey(m_lastLink);
+        if (raw != m_lastLink) {
+            m_lastLink = raw.toString();
+            const QStringView link = PlainText::trimmed(m_lastLink);
+            m_lastLinkKey = link.isEmpty() ? QString() : PlainText::matchKey(link);
         }
+        // A link of nothing but white space names nothing.
+        if (m_lastLinkKey.isEmpty())
+            continue;
         // Every note that links to a title keeps the one text of its key, not a copy of its own.
         auto linkers = m_linkers.find(m_lastLinkKey);
         if (linkers == m_linkers.end())

@@ -132,7 +132,8 @@ private:
     QHash<QString, Slots> m_tasksByTitle; // title key -> every ordinary task of that title
     QHash<QString, Slots> m_linkers; // link key -> the notes whose content has it
     quint64 m_readings = 0; // notes' contents read for their links, which Slots::seen counts by
-    // The last link text read and its key: most notes of a store link to the same few titles.
+    // The last link text read, untrimmed, and its key (empty for a blank link): most notes of a
+    // store link to the same few titles.
     QString m_lastLink;
     QString m_lastLinkKey;
 };

@@ -85,11 +85,15 @@ private:
     bool fitsDense(qsizetype slot) const { return slot < 2 * m_size + 1024; }
 
     // Makes the vector reach `slot`, twice the room at least so that slots coming one by one grow it
-    // rarely, and moves into it the slots of the hash that it now reaches.
+    // rarely (but no further than the room reserved, when that reaches the slot), and moves into it
+    // the slots of the hash that it now reaches.
     void grow(qsizetype slot)
     {
-        m_dense.resize(
-            std::max(std::size_t(slot) + 1, std::min(2 * m_dense.size(), std::size_t(2 * m_size + 1024))));
+        std::size_t room
+            = std::max(std::size_t(slot) + 1, std::min(2 * m_dense.size(), std::size_t(2 * m_size + 1024)));
+        if (std::size_t(slot) < m_dense.capacity())
+            room = std::min(room, m_dense.capacity());
+        m_dense.resize(room);
         for (auto it = m_sparse.begin(); it != m_sparse.end();) {
             if (it.key() >= 0 && std::size_t(it.key()) < m_dense.size()) {
                 m_dense[std::size_t(it.key())].emplace(std::move(it.value()));
