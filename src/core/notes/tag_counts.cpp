@@ -3,24 +3,28 @@
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
+#include <QSet>
 #include <algorithm>
 
 QStringList TagCounts::keysOf(QStringView text)
 {
     // A note writes few tags, most of them more than once: each spelling is read once.
     QStringList keys;
-    QList<QStringView> spellings;
+    QSet<QStringView> spellings;
+    QSet<QString> seen;
     qsizetype from = 0;
     for (QStringView tag = TextPattern::nextTagName(text, from); !tag.isEmpty();
          tag = TextPattern::nextTagName(text, from)) {
         if (spellings.contains(tag))
             continue;
-        spellings.append(tag);
+        spellings.insert(tag);
         if (PlainText::isAllNumbers(tag))
             continue;
         QString key = PlainText::matchKey(tag);
-        if (!keys.contains(key))
+        if (!seen.contains(key)) {
+            seen.insert(key);
             keys.append(std::move(key));
+        }
     }
     return keys;
 }
