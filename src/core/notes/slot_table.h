@@ -2,7 +2,9 @@
 
 #include <QHash>
 #include <QtGlobal>
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // Values by slot, a record's row id for the store's indexes: a store numbers its rows from 1 up, so
