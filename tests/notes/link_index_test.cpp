@@ -294,10 +294,13 @@ TEST(LinkIndex, AnswersAsItsNotesSayThroughEveryEdit)
         } else {
             index.removeNote(step.slot);
         }
-        // The slot 3000 only fits the table once it holds enough slots.
-        if (step.slot == 4)
-            for (qsizetype slot = 100; slot < 2100; ++slot)
-                index.setNote(slot, note(u"채움"_s), {1, slot});
+        // The slot 3000 only fits the table once it holds enough slots, and is reached as it grows.
+        if (step.slot == 4) {
+            for (qsizetype slot = 100; slot < 3100; ++slot) {
+                if (slot != 3000)
+                    index.setNote(slot, note(u"채움"_s), {1, slot});
+            }
+        }
         for (const QString &title : titles) {
             SCOPED_TRACE(title.toStdString());
             EXPECT_EQ(index.backlinks(title, QUuid()), expectedBacklinks(held, title));

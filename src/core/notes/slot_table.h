@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QtGlobal>
-#include <algorithm>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,23 +85,32 @@ private:
     // A slot up to about twice the number of values held, plus a start, is worth a vector's room.
     bool fitsDense(qsizetype slot) const { return slot < 2 * m_size + 1024; }
 
-    // Makes the vector reach `slot`, twice the room at least so that slots coming one by one grow it
-    // rarely (but no further than the room reserved, when that reaches the slot), and moves into it
-    // the slots of the hash that it now reaches.
+    // Makes the vector reach `slot`, one slot after another as a store's rows come: within the room
+    // reserved nothing moves and no turn clears a stretch of memory at once (beyond it the vector
+    // doubles its room itself). The slots of the hash that it now reaches move into it.
     void grow(qsizetype slot)
     {
-        std::size_t room
-            = std::max(std::size_t(slot) + 1, std::min(2 * m_dense.size(), std::size_t(2 * m_size + 1024)));
-        if (std::size_t(slot) < m_dense.capacity())
-            room = std::min(room, m_dense.capacity());
-        m_dense.resize(room);
-        for (auto it = m_sparse.begin(); it != m_sparse.end();) {
-            if (it.key() >= 0 && std::size_t(it.key()) < m_dense.size()) {
-                m_dense[std::size_t(it.key())].emplace(std::move(it.value()));
-                it = m_sparse.erase(it);
-            } else {
-                ++it;
+        const std::size_t from = m_dense.size();
+        m_dense.resize(std::size_t(slot) + 1);
+        if (m_sparse.isEmpty())
+            return;
+        const auto moveIn = [this](typename QHash<qsizetype, T>::iterator held) {
+            m_dense[std::size_t(held.key())].emplace(std::move(held.value()));
+            return m_sparse.erase(held);
+        };
+        // Whichever is shorter is looked through: the slots the vector now reaches, or the hash.
+        if (qsizetype(m_dense.size() - from) < m_sparse.size()) {
+            for (std::size_t at = from; at < m_dense.size(); ++at) {
+                if (const auto held = m_sparse.find(qsizetype(at)); held != m_sparse.end())
+                    moveIn(held);
             }
+            return;
+        }
+        for (auto held = m_sparse.begin(); held != m_sparse.end();) {
+            if (held.key() >= 0 && std::size_t(held.key()) < m_dense.size())
+                held = moveIn(held);
+            else
+                ++held;
         }
     }
 
