@@ -1,7 +1,6 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/link_index.h"
-#include "core/notes/note_text.h"
 #include "core/notes/tag_counts.h"
 
 #include <QRandomGenerator>
@@ -101,7 +100,7 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
     const auto count = qsizetype(state.range(0));
-    const QStringList links{u"회의"_s};
+    const QString content = u"[[회의]]"_s;
     QList<QUuid> uids;
     QStringList titles;
     uids.reserve(count);
@@ -117,7 +116,7 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
         index.reserve(count, 0);
         for (qsizetype n = 0; n < count; ++n) {
             const qsizetype slot = oldestFirst ? n : count - 1 - n;
-            index.setNote(slot, uids[slot], titles[slot], links, {-double(slot), slot});
+            index.setNote(slot, uids[slot], titles[slot], content, {-double(slot), slot});
             ++taken;
         }
         const QList<qsizetype> backlinks = index.backlinks(target);
@@ -186,8 +185,8 @@ void BM_LinkIndexAndTagCountsTakeInStoreNotes(benchmark::State &state)
         TagCounts counts;
         index.reserve(count, 0);
         for (qsizetype i = 0; i < count; ++i) {
-            index.setNote(i, uids[i], titles[i], NoteText::links(bodies[i]), {-double(i), i});
-            counts.set(i, TagCounts::keysOf(bodies[i]));
+            index.setNote(i, uids[i], titles[i], bodies[i], {-double(i), i});
+            counts.setText(i, bodies[i]);
         }
         const auto t1 = Clock::now();
         marks = 0;
@@ -214,5 +213,47 @@ void BM_LinkIndexAndTagCountsTakeInStoreNotes(benchmark::State &state)
     goals.did("every note's tag counted", tagged == count);
 }
 BENCHMARK(BM_LinkIndexAndTagCountsTakeInStoreNotes)->Arg(20'000)->Unit(benchmark::kMillisecond);
+
+// What a store's link index does at each task it reads: the task taken in under its row id and
+// title, over `count` tasks titled as the benchmark stores title them, each title its own. Beside it,
+// as a peer in the same run, a plain hash taking in the same titles by the same row ids.
+void BM_LinkIndexTakeInStoreTasks(benchmark::State &state)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto count = qsizetype(state.range(0));
+    QList<LinkIndex::TaskEntry> tasks;
+    tasks.reserve(count);
+    for (qsizetype i = 0; i < count; ++i)
+        tasks.append({u"할 일 %1 — 출시 준비"_s.arg(i), {}, false});
+
+    Clock::duration takeInTime{};
+    Clock::duration hashTime{};
+    bool everyTaskNamed = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        LinkIndex index;
+        index.reserve(0, count);
+        for (qsizetype i = 0; i < count; ++i)
+            index.setTask(i + 1, tasks[i], {double(i), i + 1});
+        const auto t1 = Clock::now();
+        QHash<QString, qsizetype> titles;
+        titles.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            titles.insert(tasks[i].title, i + 1);
+        const auto t2 = Clock::now();
+        takeInTime += t1 - t0;
+        hashTime += t2 - t1;
+        everyTaskNamed
+            = everyTaskNamed && index.taskNamed(tasks.last().title) == count && titles.size() == count;
+    }
+    const double iterations = double(state.iterations());
+    state.counters["tasks_taken_in"] = double(count);
+    state.counters["take_in_ms"] = std::chrono::duration<double, std::milli>(takeInTime).count() / iterations;
+    state.counters["bare_hash_ms"] = std::chrono::duration<double, std::milli>(hashTime).count() / iterations;
+    state.counters["take_in_to_bare_hash"] = double(takeInTime.count()) / double(hashTime.count());
+    goals.did("every task taken in", everyTaskNamed);
+}
+BENCHMARK(BM_LinkIndexTakeInStoreTasks)->Arg(200'000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "core/notes/link_index.h"
+#include "core/notes/note_text.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
+#include "core/text/plain_text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -153,9 +155,9 @@ TEST(LinkIndex, SharedLinksInRankOrderWhateverOrderTheyCameIn)
     for (qsizetype i = 0; i < count; ++i)
         uids.append(QUuid::createUuid());
     const NoteEntry meeting = note(u"회의"_s);
-    const QStringList links{u"회의"_s};
+    const QString content = u"[[회의]]"_s;
     const auto take = [&](LinkIndex &index, qsizetype slot) {
-        index.setNote(slot, uids[slot], u"회의록"_s, links, {-double(slot), slot});
+        index.setNote(slot, uids[slot], u"회의록"_s, content, {-double(slot), slot});
     };
     const struct
     {
@@ -186,8 +188,124 @@ TEST(LinkIndex, SharedLinksInRankOrderWhateverOrderTheyCameIn)
 
         // The newest note moves to a day before all others: it goes last, read again or not.
         take(index, c.order.last());
-        index.setNote(5, uids[5], u"회의록"_s, links, {1, 5});
+        index.setNote(5, uids[5], u"회의록"_s, content, {1, 5});
         EXPECT_EQ(index.backlinks(meeting), (QList<qsizetype>{4, 3, 2, 1, 0, 5}));
         EXPECT_EQ(index.noteNamed(u"회의록"_s), 4);
+    }
+}
+
+namespace {
+
+// What the index answers, worked out from the notes it holds with nothing but NoteText::links.
+struct HeldNote
+{
+    qsizetype slot;
+    NoteEntry entry;
+    LinkIndex::Rank rank;
+};
+
+QList<qsizetype> byRank(QList<HeldNote> notes)
+{
+    std::sort(notes.begin(), notes.end(), [](const HeldNote &a, const HeldNote &b) {
+        return std::pair(a.rank, a.slot) < std::pair(b.rank, b.slot);
+    });
+    QList<qsizetype> slots;
+    for (const HeldNote &held : notes)
+        slots.append(held.slot);
+    return slots;
+}
+
+QList<qsizetype> expectedBacklinks(const QList<HeldNote> &notes, const QString &title)
+{
+    QList<HeldNote> linking;
+    for (const HeldNote &held : notes) {
+        const QStringList links = NoteText::links(held.entry.content);
+        if (std::any_of(links.cbegin(), links.cend(),
+                [&](const QString &link) { return PlainText::matchKey(link) == PlainText::matchKey(title); }))
+            linking.append(held);
+    }
+    return byRank(linking);
+}
+
+std::optional<qsizetype> expectedNamed(const QList<HeldNote> &notes, const QString &text)
+{
+    QList<HeldNote> named;
+    for (const HeldNote &held : notes) {
+        if (!held.entry.title.isEmpty()
+            && PlainText::matchKey(held.entry.title) == PlainText::matchKey(PlainText::trimmed(text)))
+            named.append(held);
+    }
+    const QList<qsizetype> slots = byRank(named);
+    return slots.isEmpty() ? std::nullopt : std::optional(slots.first());
+}
+
+QString manyLinks(int count, const QString &pattern)
+{
+    QString content;
+    for (int i = 0; i < count; ++i)
+        content += pattern.arg(i);
+    return content;
+}
+
+} // namespace
+
+TEST(LinkIndex, AnswersAsItsNotesSayThroughEveryEdit)
+{
+    const QString nfd = u"검토"_s.normalized(QString::NormalizationForm_D);
+    // Titles the notes take and link to; every query below asks after each of them.
+    const QStringList titles{
+        u"검토"_s, u"a0"_s, u"a7"_s, u"a299"_s, u"회의"_s, u"😀노트"_s, u"Weekly"_s, u"b3"_s};
+    const QString hundreds = manyLinks(300, u"[[a%1]] "_s);
+    const QString repeated = manyLinks(300, u"[[A%1]] [[ a%1 ]]\r\n"_s) + hundreds;
+    // Each step sets (or removes) a note; slots are row ids, one far beyond the others, one that the
+    // table only reaches once it has grown.
+    const struct
+    {
+        const char *name;
+        qsizetype slot;
+        std::optional<HeldNote> note; // none: removed
+    } steps[] = {
+        {"one link on every line", 1,
+            HeldNote{1, note(u"노트 1"_s, u"[[검토]] 첫 줄\r\n[[검토]] #개인금융부\n"_s), {-5, 1}}},
+        {"the same link, decomposed", 2,
+            HeldNote{2, note(u"검토"_s, u"[["_s + nfd + u"]] [[ 검토 ]]"_s), {-4, 2}}},
+        {"hundreds of distinct links", 3, HeldNote{3, note(u"a7"_s, hundreds), {-3, 3}}},
+        {"far beyond the others", 1'000'000'000'000,
+            HeldNote{1'000'000'000'000, note(u"회의"_s, u"[[a7]] [[😀노트]]"_s), {-1, 0}}},
+        {"beyond the table until it grows", 3000,
+            HeldNote{3000, note(u"😀노트"_s, u"[[회의]][[Weekly]]"_s), {-2, 3000}}},
+        {"each of them again in other spellings", 4, HeldNote{4, note(u"A0"_s, repeated), {-6, 4}}},
+        {"links dropped", 3, HeldNote{3, note(u"a7"_s, u"[[ ]] [[]] 없음"_s), {-3, 3}}},
+        {"removed", 4, std::nullopt},
+        {"added again with the links back", 4, HeldNote{4, note(u"A0"_s, hundreds + u"[[검토]]"_s), {-7, 4}}},
+        {"moved to another day", 1,
+            HeldNote{1, note(u"노트 1"_s, u"[[검토]] 첫 줄\r\n[[검토]] #개인금융부\n"_s), {-9, 1}}},
+        {"empty", 5, HeldNote{5, note(QString(), QString()), {0, 5}}},
+        {"removed far beyond", 1'000'000'000'000, std::nullopt},
+    };
+    LinkIndex index;
+    QList<HeldNote> held;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        held.removeIf([&](const HeldNote &h) { return h.slot == step.slot; });
+        if (step.note) {
+            index.setNote(step.slot, step.note->entry, step.note->rank);
+            held.append(*step.note);
+        } else {
+            index.removeNote(step.slot);
+        }
+        // The slot 3000 only fits the table once it holds enough slots, and is reached as it grows.
+        if (step.slot == 4) {
+            for (qsizetype slot = 100; slot < 3100; ++slot) {
+                if (slot != 3000)
+                    index.setNote(slot, note(u"채움"_s), {1, slot});
+            }
+        }
+        for (const QString &title : titles) {
+            SCOPED_TRACE(title.toStdString());
+            EXPECT_EQ(index.backlinks(title, QUuid()), expectedBacklinks(held, title));
+            EXPECT_EQ(index.noteNamed(title), expectedNamed(held, title));
+        }
+        EXPECT_EQ(index.holdsNote(step.slot), step.note.has_value());
     }
 }

@@ -107,8 +107,19 @@ TEST_F(StoreLinkIndexTest, MadeInTheBackgroundItAnswersAsOneMadeAtOnce)
     ASSERT_TRUE(m_context->save());
     notes[5]->setContent(notes[5]->content() + u" [[새 제목]]"_s);
     notes[10]->setContent(u"링크 없음"_s);
+    const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
+    tasks[3]->setTitle(u"할 일 새"_s);
+    tasks[4]->setIsProject(true);
+    m_context->remove(tasks[5]);
     for (int turn = 0; turn < 20; ++turn)
         QCoreApplication::processEvents();
+    // And of tasks it has read, a new one among them.
+    tasks[6]->setTitle(u"할 일 1"_s);
+    tasks[7]->setSortOrder(-1);
+    tasks[7]->setTitle(u"할 일 8"_s);
+    m_context->remove(tasks[9]);
+    m_context->insert(
+        std::make_unique<TaskItem>(u"할 일 9"_s, QDateTime(), TaskPriority::none, false, madeAt));
     // It kept none of the bodies it read.
     const qint64 reads = m_context->largeReads();
     EXPECT_EQ(notes[300]->content(), u"첫 줄 [[노트 0]]\n- [ ] [[ 노트 301 ]] 과 [[할 일 20]]\n"_s);
@@ -128,6 +139,10 @@ TEST_F(StoreLinkIndexTest, MadeInTheBackgroundItAnswersAsOneMadeAtOnce)
     EXPECT_EQ(background.backlinks(*notes[1]), QList<Note *>{notes[5]});
     for (int n = 0; n < 30; ++n)
         EXPECT_EQ(background.taskNamed(u"할 일 %1"_s.arg(n)), atOnce.taskNamed(u"할 일 %1"_s.arg(n)));
+    EXPECT_EQ(background.taskNamed(u"할 일 새"_s), tasks[3]);
+    EXPECT_EQ(background.taskNamed(u"할 일 4"_s), nullptr);
+    EXPECT_EQ(background.taskNamed(u"할 일 8"_s), tasks[7]);
+    EXPECT_NE(background.taskNamed(u"할 일 9"_s), nullptr);
 }
 
 TEST_F(StoreLinkIndexTest, BacklinksComeNewestFirstWhateverOrderTheNotesAreStoredIn)

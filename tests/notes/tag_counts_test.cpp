@@ -58,3 +58,52 @@ TEST(TagCounts, ReplacingAndRemovingANoteRecountsOnlyIt)
     counts.set(1, {});
     EXPECT_TRUE(counts.top(6).isEmpty());
 }
+
+TEST(TagCounts, ReadingATextCountsWhatItsKeysCount)
+{
+    QString hundreds;
+    for (int i = 0; i < 300; ++i)
+        hundreds += u"#t%1 #T%1\r\n"_s.arg(i);
+    const QString nfd = u"#개인금융부"_s.normalized(QString::NormalizationForm_D);
+    QString veryLong;
+    while (veryLong.size() < 100'000)
+        veryLong += u"- [ ] 항목: 다음 주 #개인금융부 예산을 [[검토]]합니다\n"_s;
+    // Each step gives a note a text, as the store's counts read them one after another.
+    const struct
+    {
+        const char *name;
+        qint64 id;
+        QString text;
+    } steps[] = {
+        {"one tag on every line", 1, u"#개인금융부 첫 줄\r\n#개인금융부 둘째 줄\n"_s},
+        {"the same tag in another note", 2, u"(#개인금융부) #2024"_s},
+        {"decomposed", 3, nfd + u" "_s + nfd},
+        {"hundreds of distinct tags, each twice", 4, hundreds},
+        {"the tags of another note", 5, u"#t7 #😀이모지 #Work #work #WORK"_s},
+        {"numbers only", 6, u"#2024 #12"_s},
+        {"tags dropped", 4, u"태그 없음"_s},
+        {"empty", 1, QString()},
+        {"tags back", 4, hundreds + u"#개인금융부"_s},
+        {"very long", 7, veryLong},
+        {"a row id far beyond the others", 1'000'000'000'000, u"#t299 #Work"_s},
+    };
+    TagCounts read;
+    TagCounts keyed;
+    QStringList seen;
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        read.setText(step.id, step.text);
+        keyed.set(step.id, TagCounts::keysOf(step.text));
+        seen.append(TagCounts::keysOf(step.text));
+        EXPECT_EQ(read.top(1'000), keyed.top(1'000));
+        for (const QString &key : std::as_const(seen))
+            EXPECT_EQ(read.count(key), keyed.count(key)) << key.toStdString();
+    }
+    // Counted again from nothing, the numbers given to tags before count for nothing.
+    read.clear();
+    keyed.clear();
+    read.setText(1, u"#Work #새 #t5"_s);
+    keyed.set(1, TagCounts::keysOf(u"#Work #새 #t5"_s));
+    EXPECT_EQ(read.top(10), keyed.top(10));
+    EXPECT_EQ(read.count(u"work"_s), 1);
+}

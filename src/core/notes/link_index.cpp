@@ -51,16 +51,15 @@ LinkIndex::LinkIndex(const QList<NoteEntry> &notes, const QList<TaskEntry> &task
         setTask(i, tasks[i], positionRank(i));
 }
 
-template <class State>
-LinkIndex::Rank LinkIndex::rankOf(qsizetype slot, const QHash<qsizetype, State> &states)
+template <class State> LinkIndex::Rank LinkIndex::rankOf(qsizetype slot, const SlotTable<State> &states)
 {
     // Looked up in place: a copy of the state would copy its texts' references with it.
-    const auto found = states.constFind(slot);
-    return found == states.cend() ? Rank() : found->rank;
+    const State *found = states.find(slot);
+    return found ? found->rank : Rank();
 }
 
 template <class State>
-void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states)
+void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const SlotTable<State> &states)
 {
     const auto comesLast = [&] {
         const qsizetype last = slots.items.last();
@@ -75,8 +74,7 @@ void LinkIndex::insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, 
 }
 
 template <class State>
-const QVarLengthArray<qsizetype, 1> &LinkIndex::ordered(
-    const Slots &slots, const QHash<qsizetype, State> &states)
+const QVarLengthArray<qsizetype, 1> &LinkIndex::ordered(const Slots &slots, const SlotTable<State> &states)
 {
     if (slots.ordered == slots.items.size())
         return slots.items;
@@ -109,7 +107,7 @@ void LinkIndex::removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsi
 }
 
 template <class State>
-void LinkIndex::sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const
+void LinkIndex::sortByRank(QList<qsizetype> &slots, const SlotTable<State> &states) const
 {
     std::sort(slots.begin(), slots.end(), [&states](qsizetype a, qsizetype b) {
         const Rank ra = rankOf(a, states);
@@ -128,40 +126,73 @@ void LinkIndex::reserve(qsizetype notes, qsizetype tasks)
 
 void LinkIndex::setNote(qsizetype slot, const NoteEntry &note, Rank rank)
 {
-    setNote(slot, note.uid, note.title, NoteText::links(note.content), rank);
+    setNote(slot, note.uid, note.title, note.content, rank);
+}
+
+template <class Take> void LinkIndex::forEachLinkKey(QStringView content, Take take)
+{
+    // A reading of its own tells a key this note came to already, however many keys it has.
+    const quint64 reading = ++m_readings;
+    QStringView previous;
+    qsizetype from = 0;
+    for (QStringView raw = NoteText::nextLinkText(content, from); !raw.isEmpty();
+         raw = NoteText::nextLinkText(content, from)) {
+        // A note writes few links, most of them more than once: a repeat is spared the rest.
+        if (raw == previous)
+            continue;
+        previous = raw;
+        if (raw != m_lastLink) {
+            m_lastLink = raw.toString();
+            const QStringView link = PlainText::trimmed(m_lastLink);
+            m_lastLinkKey = link.isEmpty() ? QString() : PlainText::matchKey(link);
+        }
+        // A link of nothing but white space names nothing.
+        if (m_lastLinkKey.isEmpty())
+            continue;
+        // Every note that links to a title keeps the one text of its key, not a copy of its own.
+        auto linkers = m_linkers.find(m_lastLinkKey);
+        if (linkers == m_linkers.end())
+            linkers = m_linkers.emplace(m_lastLinkKey);
+        if (std::exchange(linkers->seen, reading) != reading)
+            take(*linkers, linkers.key());
+    }
 }
 
 void LinkIndex::setNote(
-    qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank)
+    qsizetype slot, const QUuid &uid, const QString &title, QStringView content, Rank rank)
 {
-    QStringList keys;
-    keys.reserve(links.size());
-    for (const QString &link : links) {
-        // Every note that links to a title keeps the one text of its key, not a copy of its own.
-        QString key = PlainText::matchKey(link);
-        auto linkers = m_linkers.find(key);
-        if (linkers == m_linkers.end())
-            linkers = m_linkers.emplace(std::move(key));
-        if (!keys.contains(linkers.key()))
-            keys.append(linkers.key());
+    QString titleKey = title.isEmpty() ? QString() : PlainText::matchKey(title);
+    if (m_notes.contains(slot)) {
+        QStringList keys;
+        forEachLinkKey(content, [&keys](Slots &, const QString &key) { keys.append(key); });
+        setNoteKeys(slot, {uid, std::move(titleKey), std::move(keys), rank});
+        return;
     }
-    setNoteKeys(slot, {uid, title.isEmpty() ? QString() : PlainText::matchKey(title), keys, rank});
+    // A note new to the index is listed under each key as the key is found, with no second look-up.
+    bool made = false;
+    NoteState &placed = m_notes.findOrMake(slot, made);
+    placed = {uid, std::move(titleKey), {}, rank};
+    if (!placed.titleKey.isEmpty())
+        insertSlot(m_notesByTitle[placed.titleKey], slot, m_notes);
+    forEachLinkKey(content, [&](Slots &linkers, const QString &key) {
+        insertSlot(linkers, slot, m_notes);
+        placed.linkKeys.append(key);
+    });
 }
 
 void LinkIndex::updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank)
 {
-    const auto found = m_notes.constFind(slot);
+    const NoteState *found = m_notes.find(slot);
     setNoteKeys(slot,
         {uid, title.isEmpty() ? QString() : PlainText::matchKey(title),
-            found != m_notes.cend() ? found->linkKeys : QStringList(), rank});
+            found ? found->linkKeys : QStringList(), rank});
 }
 
 void LinkIndex::setNoteKeys(qsizetype slot, NoteState state)
 {
-    // One look-up finds the slot's state or makes room for it: most notes set are new to the index.
-    const qsizetype held = m_notes.size();
-    NoteState &placed = m_notes[slot];
-    if (m_notes.size() == held) {
+    bool made = false;
+    NoteState &placed = m_notes.findOrMake(slot, made);
+    if (!made) {
         if (placed.uid == state.uid && placed.titleKey == state.titleKey && placed.linkKeys == state.linkKeys
             && placed.rank == state.rank)
             return;
@@ -185,11 +216,11 @@ void LinkIndex::unlistNote(qsizetype slot, const NoteState &state)
 
 void LinkIndex::removeNote(qsizetype slot)
 {
-    const auto found = m_notes.constFind(slot);
-    if (found == m_notes.cend())
+    const NoteState *found = m_notes.find(slot);
+    if (!found)
         return;
     unlistNote(slot, *found);
-    m_notes.erase(found);
+    m_notes.remove(slot);
 }
 
 void LinkIndex::setTask(qsizetype slot, const TaskEntry &task, Rank rank)
@@ -197,10 +228,9 @@ void LinkIndex::setTask(qsizetype slot, const TaskEntry &task, Rank rank)
     // An untitled task would sit under the empty key, which no link can name.
     TaskState state{
         task.isProject || task.title.isEmpty() ? QString() : PlainText::matchKey(task.title), rank};
-    // One look-up, as for a note.
-    const qsizetype held = m_tasks.size();
-    TaskState &placed = m_tasks[slot];
-    if (m_tasks.size() == held) {
+    bool made = false;
+    TaskState &placed = m_tasks.findOrMake(slot, made);
+    if (!made) {
         if (placed.titleKey == state.titleKey && placed.rank == state.rank)
             return;
         if (!placed.titleKey.isEmpty())
@@ -213,12 +243,12 @@ void LinkIndex::setTask(qsizetype slot, const TaskEntry &task, Rank rank)
 
 void LinkIndex::removeTask(qsizetype slot)
 {
-    const auto found = m_tasks.constFind(slot);
-    if (found == m_tasks.cend())
+    const TaskState *found = m_tasks.find(slot);
+    if (!found)
         return;
     if (!found->titleKey.isEmpty())
         removeSlot(m_tasksByTitle, found->titleKey, slot);
-    m_tasks.erase(found);
+    m_tasks.remove(slot);
 }
 
 std::optional<qsizetype> LinkIndex::noteNamed(QStringView linkText) const
@@ -250,7 +280,7 @@ QList<qsizetype> LinkIndex::linkedNotes(const QStringList &links, const QUuid &s
     QList<qsizetype> result;
     for (const QString &link : links) {
         const std::optional<qsizetype> target = noteNamed(link);
-        if (target && m_notes.value(*target).uid != self && !result.contains(*target))
+        if (target && m_notes.find(*target)->uid != self && !result.contains(*target))
             result.append(*target);
     }
     return result;
@@ -286,7 +316,7 @@ QList<qsizetype> LinkIndex::backlinks(const QString &title, const QUuid &self) c
     if (linkers == m_linkers.cend())
         return result;
     for (const qsizetype i : ordered(*linkers, m_notes)) {
-        if (m_notes.value(i).uid != self)
+        if (m_notes.find(i)->uid != self)
             result.append(i);
     }
     return result;

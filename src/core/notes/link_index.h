@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notes/slot_table.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -51,13 +53,13 @@ public:
     // Over live records; results are positions in these lists.
     LinkIndex(const QList<Note *> &notes, const QList<TaskItem *> &tasks);
 
-    // Adds the note at `slot`, or replaces what the slot held. `links` are the content's links
-    // (NoteText::links) when the caller has them already.
     // Makes room for `notes` notes and `tasks` tasks at once, so that taking in a whole store never
     // stops to grow the tables on the way.
     void reserve(qsizetype notes, qsizetype tasks);
+    // Adds the note at `slot`, or replaces what the slot held.
     void setNote(qsizetype slot, const NoteEntry &note, Rank rank);
-    void setNote(qsizetype slot, const QUuid &uid, const QString &title, const QStringList &links, Rank rank);
+    // The same from the note's fields, its links read out of `content` (NoteText::links).
+    void setNote(qsizetype slot, const QUuid &uid, const QString &title, QStringView content, Rank rank);
     // Gives the note at `slot` this uid, title and rank, its links as they are (none for a slot the
     // index does not hold).
     void updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank);
@@ -106,26 +108,32 @@ private:
         // Most titles name one record: its slot is held in place, without a list of its own.
         mutable QVarLengthArray<qsizetype, 1> items;
         mutable qsizetype ordered = 0; // the first `ordered` items are in rank order (then slot order)
+        quint64 seen = 0; // the last reading of a note's links that came to this key (m_readings)
     };
 
     // The rank the slot holds in `states`; the default rank for a slot it does not hold.
-    template <class State> static Rank rankOf(qsizetype slot, const QHash<qsizetype, State> &states);
+    template <class State> static Rank rankOf(qsizetype slot, const SlotTable<State> &states);
     template <class State>
-    static void insertSlot(Slots &slots, qsizetype slot, const QHash<qsizetype, State> &states);
+    static void insertSlot(Slots &slots, qsizetype slot, const SlotTable<State> &states);
     // The slots in rank order (then slot order).
     template <class State>
-    static const QVarLengthArray<qsizetype, 1> &ordered(
-        const Slots &slots, const QHash<qsizetype, State> &states);
+    static const QVarLengthArray<qsizetype, 1> &ordered(const Slots &slots, const SlotTable<State> &states);
     static void removeSlot(QHash<QString, Slots> &byKey, const QString &key, qsizetype slot);
-    template <class State>
-    void sortByRank(QList<qsizetype> &slots, const QHash<qsizetype, State> &states) const;
+    template <class State> void sortByRank(QList<qsizetype> &slots, const SlotTable<State> &states) const;
+    // Calls `take` with the list of each link key of `content` and the key's text, each key once.
+    template <class Take> void forEachLinkKey(QStringView content, Take take);
     void setNoteKeys(qsizetype slot, NoteState state);
     // Takes the slot out of the lists of the state's title and links.
     void unlistNote(qsizetype slot, const NoteState &state);
 
-    QHash<qsizetype, NoteState> m_notes;
-    QHash<qsizetype, TaskState> m_tasks;
+    SlotTable<NoteState> m_notes;
+    SlotTable<TaskState> m_tasks;
     QHash<QString, Slots> m_notesByTitle; // title key -> every note of that title
     QHash<QString, Slots> m_tasksByTitle; // title key -> every ordinary task of that title
     QHash<QString, Slots> m_linkers; // link key -> the notes whose content has it
+    quint64 m_readings = 0; // notes' contents read for their links, which Slots::seen counts by
+    // The last link text read, untrimmed, and its key (empty for a blank link): most notes of a
+    // store link to the same few titles.
+    QString m_lastLink;
+    QString m_lastLinkKey;
 };

@@ -44,9 +44,8 @@ void appendFirstWritten(QStringList &list, QSet<QString> &seen, QStringView cand
     list.append(candidate.toString());
 }
 
-// The text between "[[" and "]]" of the first of linkPattern()'s matches that the search from
-// `from` finds, with `from` moved past it; an empty view when there is none (a link text is never
-// empty).
+} // namespace
+
 QStringView nextLinkText(QStringView text, qsizetype &from)
 {
     // Found by its first bracket, which a search finds many units at a time, unlike the pair.
@@ -68,8 +67,6 @@ QStringView nextLinkText(QStringView text, qsizetype &from)
     from = text.size();
     return {};
 }
-
-} // namespace
 
 const TextPattern &linkPattern()
 {

@@ -39,6 +39,9 @@ const TextPattern &checklistPattern();
 // The texts between "[[" and "]]" of linkPattern()'s matches, left to right, untrimmed; found
 // without running the pattern.
 QList<QStringView> linkTexts(QStringView text);
+// The text between "[[" and "]]" of the first of those matches from `from` on, with `from` moved past
+// it; an empty view when there is none (a link text is never empty).
+QStringView nextLinkText(QStringView text, qsizetype &from);
 
 // Tags in order of first appearance, each as first written; one per lowercase form.
 QStringList tags(QStringView text);

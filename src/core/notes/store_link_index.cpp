@@ -178,20 +178,22 @@ void StoreLinkIndex::addNote(Note *note)
 {
     const qsizetype slot = note->persistentID();
     // One look-up tells a note taken in before and makes room for a new one.
-    Note *&held = m_notes[slot];
+    bool made = false;
+    Note *&held = m_notes.findOrMake(slot, made);
     if (held == note)
         return;
     held = note;
     const QString content = note->content();
     ++m_linkReads;
     m_bodies.read(*note, content);
-    m_index.setNote(slot, note->uid(), note->title(), NoteText::links(content), rank(*note));
+    m_index.setNote(slot, note->uid(), note->title(), content, rank(*note));
 }
 
 void StoreLinkIndex::addTask(TaskItem *task)
 {
     const qsizetype slot = task->persistentID();
-    TaskItem *&held = m_tasks[slot];
+    bool made = false;
+    TaskItem *&held = m_tasks.findOrMake(slot, made);
     if (held == task)
         return;
     held = task;
@@ -261,7 +263,7 @@ void StoreLinkIndex::noteChanged(Note *note, bool contentChanged)
         if (linkKeys(was) == linkKeys(now))
             return;
         ++m_linkReads;
-        m_index.setNote(slot, note->uid(), note->title(), NoteText::links(after), rank(*note));
+        m_index.setNote(slot, note->uid(), note->title(), after, rank(*note));
     } else {
         m_index.updateNote(slot, note->uid(), note->title(), rank(*note));
     }

@@ -2,9 +2,9 @@
 
 #include "core/notes/indexed_bodies.h"
 #include "core/notes/link_index.h"
+#include "core/notes/slot_table.h"
 #include "core/store/pending_reads.h"
 
-#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -76,8 +76,8 @@ private:
     QPointer<NoteBodyPass> m_pass; // which reads the rest of the notes
     bool m_begun = false; // the records to read are set
     LinkIndex m_index;
-    QHash<qsizetype, Note *> m_notes;
-    QHash<qsizetype, TaskItem *> m_tasks;
+    SlotTable<Note *> m_notes;
+    SlotTable<TaskItem *> m_tasks;
     IndexedBodies m_bodies; // each note's content as last indexed
     qsizetype m_linkReads = 0;
 };

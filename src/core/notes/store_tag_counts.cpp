@@ -109,7 +109,7 @@ void StoreTagCounts::read(Note &note)
 {
     const QString content = note.content();
     m_bodies.read(note, content);
-    m_counts.set(note.persistentID(), TagCounts::keysOf(content));
+    m_counts.setText(note.persistentID(), content);
     ++m_tagReads;
 }
 

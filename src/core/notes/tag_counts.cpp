@@ -3,41 +3,50 @@
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
 
+#include <QSet>
 #include <algorithm>
 
 QStringList TagCounts::keysOf(QStringView text)
 {
     // A note writes few tags, most of them more than once: each spelling is read once.
     QStringList keys;
-    QList<QStringView> spellings;
+    QSet<QStringView> spellings;
+    QSet<QString> seen;
     qsizetype from = 0;
     for (QStringView tag = TextPattern::nextTagName(text, from); !tag.isEmpty();
          tag = TextPattern::nextTagName(text, from)) {
         if (spellings.contains(tag))
             continue;
-        spellings.append(tag);
+        spellings.insert(tag);
         if (PlainText::isAllNumbers(tag))
             continue;
         QString key = PlainText::matchKey(tag);
-        if (!keys.contains(key))
+        if (!seen.contains(key)) {
+            seen.insert(key);
             keys.append(std::move(key));
+        }
     }
     return keys;
+}
+
+int TagCounts::idOf(const QString &key)
+{
+    auto found = m_ids.constFind(key);
+    if (found == m_ids.cend()) {
+        found = m_ids.insert(key, int(m_names.size()));
+        m_names.append(key);
+        m_counts.append(0);
+        m_seen.append(0);
+    }
+    return *found;
 }
 
 TagCounts::TagIDs TagCounts::idsOf(const QStringList &keys)
 {
     TagIDs ids;
     ids.reserve(keys.size());
-    for (const QString &key : keys) {
-        auto found = m_ids.constFind(key);
-        if (found == m_ids.cend()) {
-            found = m_ids.insert(key, int(m_names.size()));
-            m_names.append(key);
-            m_counts.append(0);
-        }
-        ids.append(*found);
-    }
+    for (const QString &key : keys)
+        ids.append(idOf(key));
     return ids;
 }
 
@@ -49,15 +58,44 @@ void TagCounts::drop(const TagIDs &ids)
 
 void TagCounts::set(qint64 id, const QStringList &keys)
 {
-    const TagIDs ids = idsOf(keys);
+    setIDs(id, idsOf(keys));
+}
+
+void TagCounts::setText(qint64 id, QStringView text)
+{
+    // What keysOf() reads, each tag taken by its number: a reading of its own tells a tag the text
+    // came to already, however many tags it carries.
+    const quint64 reading = ++m_readings;
+    m_reading.clear();
+    QStringView previous;
+    qsizetype from = 0;
+    for (QStringView tag = TextPattern::nextTagName(text, from); !tag.isEmpty();
+         tag = TextPattern::nextTagName(text, from)) {
+        if (tag == previous)
+            continue;
+        previous = tag;
+        if (tag != m_lastSpelling) {
+            if (PlainText::isAllNumbers(tag))
+                continue;
+            m_lastSpelling = tag.toString();
+            m_lastID = idOf(PlainText::matchKey(m_lastSpelling));
+        }
+        if (std::exchange(m_seen[m_lastID], reading) != reading)
+            m_reading.append(m_lastID);
+    }
+    setIDs(id, m_reading);
+}
+
+void TagCounts::setIDs(qint64 id, const TagIDs &ids)
+{
     if (ids.isEmpty()) {
         remove(id);
         return;
     }
     // One look-up finds the note's numbers or makes room for them: most notes set are new.
-    const qsizetype held = m_byNote.size();
-    TagIDs &placed = m_byNote[id];
-    if (m_byNote.size() == held) {
+    bool made = false;
+    TagIDs &placed = m_byNote.findOrMake(id, made);
+    if (!made) {
         if (placed == ids)
             return;
         drop(placed);
@@ -77,11 +115,11 @@ void TagCounts::reserve(qsizetype notes)
 
 void TagCounts::remove(qint64 id)
 {
-    const auto found = m_byNote.constFind(id);
-    if (found == m_byNote.cend())
+    const TagIDs *found = m_byNote.find(id);
+    if (!found)
         return;
     drop(*found);
-    m_byNote.erase(found);
+    m_byNote.remove(id);
     m_order.reset();
 }
 
@@ -91,6 +129,9 @@ void TagCounts::clear()
     m_ids.clear();
     m_names.clear();
     m_counts.clear();
+    m_seen.clear();
+    m_lastSpelling.clear();
+    m_lastID = -1;
     m_order.reset();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/notes/slot_table.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,6 +19,8 @@ public:
 
     // Counts `keys` (compared forms, each once) for the note `id` instead of what it had.
     void set(qint64 id, const QStringList &keys);
+    // The same as set(id, keysOf(text)), without the lists: what a store's counts do at each body.
+    void setText(qint64 id, QStringView text);
     void remove(qint64 id);
     // Makes room for `notes` notes at once, so that counting a whole store never stops to grow the
     // table on the way.
@@ -33,11 +37,20 @@ private:
     // tags most notes carry.
     using TagIDs = QVarLengthArray<int, 2>;
     TagIDs idsOf(const QStringList &keys);
+    // The number of the tag, numbered now when it has none.
+    int idOf(const QString &key);
+    void setIDs(qint64 id, const TagIDs &ids);
     void drop(const TagIDs &ids);
 
-    QHash<qint64, TagIDs> m_byNote;
+    SlotTable<TagIDs> m_byNote;
     QHash<QString, int> m_ids;
     QStringList m_names; // by id
     QList<int> m_counts; // by id
+    QList<quint64> m_seen; // by id: the last reading of a text that came to the tag (m_readings)
+    quint64 m_readings = 0;
+    TagIDs m_reading; // the tags of the text setText() reads, a buffer kept for the next
+    // The last tag spelling read and its number: most notes of a store carry the same few tags.
+    QString m_lastSpelling;
+    int m_lastID = -1;
     mutable std::optional<QStringList> m_order; // every tag in the order of top(), until a count changes
 };

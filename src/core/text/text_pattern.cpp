@@ -177,14 +177,6 @@ bool TextPattern::isSpace(char32_t c)
     return u_isUWhiteSpace(UChar32(c));
 }
 
-std::pair<char32_t, qsizetype> TextPattern::codePointAt(QStringView text, qsizetype i)
-{
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-        return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
-    return {c.unicode(), 1};
-}
-
 bool TextPattern::isWordCharacter(char32_t c)
 {
     // [\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\u200c\u200d]

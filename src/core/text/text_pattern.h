@@ -69,8 +69,14 @@ public:
     // Where the patterns' "." stops: the line terminators.
     static bool isLineEnd(char32_t c);
     // The code point at `i` of `text` and how many units it takes, as the patterns read it: a
-    // lone surrogate stands for itself.
-    static std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i);
+    // lone surrogate stands for itself. Here, as the readers call it at every unit they look at.
+    static std::pair<char32_t, qsizetype> codePointAt(QStringView text, qsizetype i)
+    {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            return {QChar::surrogateToUcs4(c, text[i + 1]), 2};
+        return {c.unicode(), 1};
+    }
 
 private:
     enum class Mode { Whole, Start, Find };
