@@ -121,6 +121,17 @@ public:
         m_settledMs = double(waited.elapsed());
     }
 
+    // Ends the program and copies the store file it leaves to `file`, for a later start.
+    void quitKeepingStore(const QString &file)
+    {
+        const QString store = m_app->context().path();
+        m_app.reset();
+        for (const QString &suffix : {QString(), u"-wal"_s}) {
+            if (QFile::exists(store + suffix) && !QFile::copy(store + suffix, file + suffix))
+                qFatal("cannot copy the store the program left");
+        }
+    }
+
     // How long the work after the window was up went on.
     double settledMs() const { return m_settledMs; }
 
@@ -871,12 +882,15 @@ private:
 // of the store, the link index, the tag counts, the task counts, the palette's texts, the daily
 // tasks) is done, which is the longest an input waits meanwhile, and the processor time that work
 // takes, against a bare sqlite3 loop that reads the columns the start reads of every task and note
-// (the notes' bodies, which the indexes read, among them) from the same file, right after it in
-// the same run. Goals: the longest wait at most 50 ms on both; the work at most 3x the bare read
-// on the 200k store (shown for the 50k store too). That work is a read of the whole store and what
-// the indexes make of it, so the bare read of the same rows is the cost it stands against; making
-// the program faster only lowers the ratio. The turns of the palette's texts alone are shown
-// beside it, made as at the start on the same store.
+// (the notes' bodies among them) from the same file, right after it in the same run. Two starts on
+// each store: the first one the program makes on it, whose indexes read every body and keep their
+// digests of them in the store, and the next one, as every start after it is, whose indexes take
+// the digests in and read no body. Goals: the longest wait at most 50 ms on both starts of both
+// stores; the work of the next start at most 3x the bare read on the 200k store (shown for the 50k
+// store and for the first starts too). That work is a read of the whole store, or of what the
+// indexes kept of it, and what the indexes make of it, so the bare read of the same rows is the
+// cost it stands against; making the program faster only lowers the ratio. The turns of the
+// palette's texts alone are shown beside it, made as at the start on the same store.
 void BM_WaitAfterFirstPaint(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -893,16 +907,32 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         for (const auto &store : stores) {
             const std::string name = store.name;
+            const QTemporaryDir kept;
+            const QString next = kept.filePath(u"next.store"_s);
+            double firstCpuMs = 0;
+            {
+                TurnWatch watch;
+                Planner planner(store.name, store.file,
+                    [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
+                firstCpuMs = watch.busyCpuMs();
+                state.counters[name + "_first_start_cpu_after_paint_ms"] = firstCpuMs;
+                goals.atMost(
+                    (name + "_first_start_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
+                planner.quitKeepingStore(next);
+            }
             TurnWatch watch;
             const Planner planner(
-                store.name, store.file, [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
+                store.name, next, [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
             const ModelContext &context = planner.app().context();
             state.counters[name + "_slices_run"] = double(watch.busyTurns());
             state.counters[name + "_busy_for_ms"] = watch.busyForMs();
             state.counters[name + "_turns_over_goal"] = double(watch.turnsOverGoal());
             state.counters[name + "_records_read"] = double(context.recordsRead());
+            state.counters[name + "_bodies_read"] = double(context.largeReads());
             goals.did("every stored record was read after the first paint",
                 !context.isLoading() && context.recordsRead() >= 2 * store.records);
+            goals.did("the next start read no more bodies than a few notes' worth",
+                context.largeReads() < store.records / 100);
             goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
 
             const std::chrono::nanoseconds bareBegun = processCpuTime();
@@ -915,6 +945,7 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
             state.counters[name + "_bare_read_cpu_ms"] = bareMs;
             state.counters[name + "_bare_rows_read"] = double(bareRows);
             goals.did("the bare loop read every task and note", bareRows >= 2 * store.records);
+            state.counters[name + "_first_start_to_bare"] = firstCpuMs / bareMs;
             const double toBare = watch.busyCpuMs() / bareMs;
             if (store.records == BenchStore::twoHundredK)
                 goals.atMost((name + "_cpu_after_paint_to_bare").c_str(), toBare, 3);
@@ -931,7 +962,7 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
             fresh->fetch<Note>();
             TurnWatch palette;
             PaletteSearchIndex index(fresh.get());
-            // The fold begins on a turn of its own, in this call.
+            // The fold joins the pass over the notes in this call, and goes on from the next turn.
             const Steady::time_point begun = Steady::now();
             index.foldInBackground();
             state.counters[name + "_palette_begin_ms"]

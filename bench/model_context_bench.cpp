@@ -104,13 +104,13 @@ BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
 
 // The pass over every note's body that the indexes share, as the window runs it after the start:
 // slices on turns of the event loop within the program's turn budget, each body read, taken in
-// and dropped again. Against a bare loop reading the same bodies (target: at most 3x); what the
-// indexes make of the bodies is theirs to time.
+// and dropped again, and what the reader made of each kept. Against a bare loop reading the same bodies
+// (target: at most 3x); what the indexes make of the bodies is theirs to time.
 void BM_NoteBodyPass(benchmark::State &state)
 {
     const QString &path = generatedStore(fiftyK);
     Clock::duration passTime{}, bareTime{};
-    qint64 bodies = 0, bodyUnits = 0, bareRows = 0;
+    qint64 bodies = 0, bodyUnits = 0, bareRows = 0, rounds = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
@@ -123,10 +123,17 @@ void BM_NoteBodyPass(benchmark::State &state)
         state.ResumeTiming();
         const auto t0 = Clock::now();
         NoteBodyPass *pass = NoteBodyPass::of(context.get());
-        pass->join(&reader, [&](Note &note) {
+        NoteBodyPass::Reader counter;
+        // A kind of its own each round: digests kept by the round before stand for none of the
+        // bodies, as at the first start of a program that makes them.
+        counter.kind = u"bench.%1"_s.arg(++rounds);
+        counter.take = [&](Note &note) {
             ++bodies;
             bodyUnits += note.content().size();
-        });
+            return QByteArray();
+        };
+        counter.recall = [](Note &, QByteArrayView) {};
+        pass->join(&reader, std::move(counter));
         QEventLoop loop;
         QObject::connect(pass, &NoteBodyPass::done, &loop, &QEventLoop::quit);
         loop.exec();

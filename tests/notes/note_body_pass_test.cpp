@@ -1,6 +1,7 @@
 #include "core/notes/store_link_index.h"
 #include "core/notes/store_tag_counts.h"
 #include "core/store/note_body_pass.h"
+#include "fixtures/raw_sql.h"
 #include "fixtures/store_fixture.h"
 
 #include <QCoreApplication>
@@ -88,4 +89,146 @@ TEST_F(NoteBodyPassTest, AQueryBeforeThePassEndsFinishesIt)
     expectEveryNote(links, tags, noteCount);
     EXPECT_TRUE(tags.isCounted());
     EXPECT_EQ(m_context->largeReads(), noteCount + 1);
+}
+
+// What the indexes make of the bodies is kept in the store, so that the next start reads no body
+// but those written since, whoever wrote them.
+class NoteDigestTest : public NoteBodyPassTest
+{
+protected:
+    // Both indexes made to the end on the store as it is now; gives how many bodies they read.
+    qint64 index()
+    {
+        const qint64 before = m_context->largeReads();
+        StoreLinkIndex links(m_context.get());
+        StoreTagCounts tags(m_context.get());
+        links.buildInBackground();
+        tags.countInBackground();
+        runUntil([&] { return tags.isCounted() && NoteBodyPass::of(m_context.get())->isDone(); });
+        EXPECT_TRUE(tags.isCounted());
+        m_backlinks = links.backlinks(*m_target).size();
+        m_common = tags.counts().count(u"공통"_s);
+        m_sevenths = tags.counts().count(u"태그3"_s);
+        m_changed = tags.counts().count(u"바뀜"_s);
+        return m_context->largeReads() - before;
+    }
+    void reopenAndFindTarget()
+    {
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        m_target = m_context->fetch<Note>().first();
+    }
+    Note *note(int n) const { return m_context->fetch<Note>()[n + 1]; }
+    QString path() const { return m_context->path(); }
+
+    qsizetype m_backlinks = 0;
+    int m_common = 0;
+    int m_sevenths = 0;
+    int m_changed = 0;
+};
+
+TEST_F(NoteDigestTest, TheNextStartTakesInTheDigestsAndReadsNoBody)
+{
+    EXPECT_EQ(index(), noteCount + 1);
+    ASSERT_NO_FATAL_FAILURE(reopenAndFindTarget());
+    EXPECT_EQ(index(), 0);
+    EXPECT_EQ(m_backlinks, noteCount);
+    EXPECT_EQ(m_common, noteCount);
+    EXPECT_EQ(m_sevenths, noteCount / 7);
+
+    // A change after the start reads the body it had back from the store.
+    StoreTagCounts tags(m_context.get());
+    tags.countInBackground();
+    runUntil([&] { return tags.isCounted(); });
+    note(3)->setContent(u"#바뀜"_s);
+    EXPECT_EQ(tags.counts().count(u"바뀜"_s), 1);
+    EXPECT_EQ(tags.counts().count(u"공통"_s), noteCount - 1);
+}
+
+TEST_F(NoteDigestTest, ABodyWrittenSinceIsReadAgain)
+{
+    index();
+    const QString file = path();
+    const struct
+    {
+        const char *name;
+        std::function<void()> write;
+        int changed; // notes tagged "바뀜" afterwards, the others tagged "공통"
+    } cases[] = {
+        {"saved by the program", [&] { note(3)->setContent(u"[[검토]] #바뀜"_s); }, 1},
+        {"written by another program",
+            [&] {
+                m_context.reset();
+                executeAsAnotherProgram(
+                    file, "UPDATE Note SET content = '[[검토]] #바뀜' WHERE title = '노트 4'");
+                open();
+            },
+            2},
+        {"removed by another program, its row id given to a new note",
+            [&] {
+                const qint64 id = note(5)->persistentID();
+                m_context.reset();
+                executeAsAnotherProgram(file,
+                    qPrintable(u"DELETE FROM Note WHERE id = %1; INSERT INTO Note (id, title, content) "
+                               "VALUES (%1, '새 노트', '[[검토]] #바뀜')"_s.arg(id)));
+                open();
+            },
+            3},
+        {"a digest another program spoiled",
+            [&] {
+                m_context.reset();
+                executeAsAnotherProgram(file,
+                    "UPDATE NoteDigest SET value = x'ff00' WHERE note = (SELECT max(note) FROM NoteDigest)");
+                open();
+            },
+            3},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        each.write();
+        ASSERT_NO_FATAL_FAILURE(reopenAndFindTarget());
+        EXPECT_EQ(index(), 1) << "only that note's body is read";
+        EXPECT_EQ(m_changed, each.changed);
+        EXPECT_EQ(m_common, noteCount - each.changed);
+        EXPECT_EQ(m_backlinks, noteCount);
+    }
+}
+
+TEST_F(NoteDigestTest, NoDigestOutlivesTheBodyItWasMadeOf)
+{
+    const struct
+    {
+        const char *name;
+        bool saved;
+    } cases[] = {
+        {"a body changed and never saved", false},
+        {"a body saved while the pass reads", true},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.name);
+        ASSERT_NO_FATAL_FAILURE(reopenAndFindTarget());
+        executeAsAnotherProgram(path(), "DELETE FROM NoteDigest");
+        {
+            StoreLinkIndex links(m_context.get());
+            StoreTagCounts tags(m_context.get());
+            links.buildInBackground();
+            tags.countInBackground();
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            ASSERT_FALSE(tags.isCounted());
+            // A note the pass read already, whose digest is not kept yet, or one it reads later.
+            note(each.saved ? 0 : noteCount - 1)->setContent(u"#바뀜"_s);
+            if (each.saved) {
+                ASSERT_TRUE(m_context->save());
+            }
+            runUntil([&] { return tags.isCounted() && NoteBodyPass::of(m_context.get())->isDone(); });
+            EXPECT_EQ(tags.counts().count(u"바뀜"_s), 1);
+        }
+        // The change not saved is gone; the next start finds the bodies the store holds.
+        m_context.reset();
+        ASSERT_NO_FATAL_FAILURE(open());
+        m_target = m_context->fetch<Note>().first();
+        index();
+        EXPECT_EQ(m_changed, each.saved ? 1 : 0);
+        EXPECT_EQ(m_common, noteCount - m_changed);
+    }
 }

@@ -95,26 +95,31 @@ TEST_F(PaletteSearchIndexTest, FindsALineInTheContentsThatHoldIt)
     };
     for (const auto &c : cases)
         m_context->insert(std::make_unique<Note>(u"노트"_s, c.content, madeAt, madeAt));
-    ASSERT_NO_FATAL_FAILURE(reopen());
-    PaletteSearchIndex index(m_context.get());
-    takeInAll(index);
-    const QList<Note *> notes = m_context->fetch<Note>();
-    for (qsizetype i = 0; i < notes.size(); ++i) {
-        SCOPED_TRACE(cases[i].name);
-        EXPECT_EQ(found(index, notes[i], cases[i].line), cases[i].found);
-        const std::optional<QSet<const Note *>> mayHold
-            = index.notesThatMayHold(PaletteSearchIndex::Line(PlainText::searchKey(cases[i].line)));
-        ASSERT_TRUE(mayHold);
-        EXPECT_TRUE(!cases[i].found || mayHold->contains(notes[i]));
-    }
+    // The next start takes the contents in from what the first one kept of them in the store.
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next start" : "the first start");
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        PaletteSearchIndex index(m_context.get());
+        takeInAll(index);
+        EXPECT_EQ(m_context->largeReads(), next ? 0 : std::size(cases));
+        const QList<Note *> notes = m_context->fetch<Note>();
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            SCOPED_TRACE(cases[i].name);
+            EXPECT_EQ(found(index, notes[i], cases[i].line), cases[i].found);
+            const std::optional<QSet<const Note *>> mayHold
+                = index.notesThatMayHold(PaletteSearchIndex::Line(PlainText::searchKey(cases[i].line)));
+            ASSERT_TRUE(mayHold);
+            EXPECT_TRUE(!cases[i].found || mayHold->contains(notes[i]));
+        }
 
-    const qint64 reads = m_context->largeReads();
-    const PaletteSearchIndex::Line none(u"ж"_s);
-    qsizetype examined = 0;
-    EXPECT_TRUE(index.firstHolding(notes, none, 6, &examined).isEmpty());
-    EXPECT_EQ(examined, notes.size());
-    EXPECT_EQ(index.notesThatMayHold(none), QSet<const Note *>());
-    EXPECT_EQ(m_context->largeReads(), reads) << "no content holds the character: none is read";
+        const qint64 reads = m_context->largeReads();
+        const PaletteSearchIndex::Line none(u"ж"_s);
+        qsizetype examined = 0;
+        EXPECT_TRUE(index.firstHolding(notes, none, 6, &examined).isEmpty());
+        EXPECT_EQ(examined, notes.size());
+        EXPECT_EQ(index.notesThatMayHold(none), QSet<const Note *>());
+        EXPECT_EQ(m_context->largeReads(), reads) << "no content holds the character: none is read";
+    }
 }
 
 TEST_F(PaletteSearchIndexTest, AnEditedContentIsSearchedAsItNowReads)
@@ -180,16 +185,12 @@ TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
     auto *task = m_context->insert(
         std::make_unique<TaskItem>(u"출시 일정"_s, QDateTime(), TaskPriority::none, false, madeAt));
     task->setNote(u"예산 검토"_s);
-    Note *note
-        = m_context->insert(std::make_unique<Note>(u"회의록"_s, u"다음 주 발표 준비"_s, madeAt, madeAt));
-    ASSERT_NO_FATAL_FAILURE(reopen());
-    PaletteSearchIndex index(m_context.get());
+    m_context->insert(std::make_unique<Note>(u"회의록"_s, u"다음 주 발표 준비"_s, madeAt, madeAt));
+    std::unique_ptr<PaletteSearchIndex> index;
     const auto none = [&index](const QString &line) {
         const PaletteSearchIndex::Line folded(PlainText::searchKey(line));
-        return QList<bool>{index.noTaskHolds(folded), index.noNoteHolds(folded)};
+        return QList<bool>{index->noTaskHolds(folded), index->noNoteHolds(folded)};
     };
-    EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "not all taken in yet";
-    takeInAll(index);
     const struct
     {
         QString line;
@@ -205,12 +206,21 @@ TEST_F(PaletteSearchIndexTest, TellsALineNoRecordHoldsAtOnce)
         {u"출시일"_s, {true, true}},
         {u"발표준"_s, {true, true}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.line.toStdString());
-        EXPECT_EQ(none(c.line), c.none);
+    // The next start takes the contents in from what the first one kept of them in the store.
+    for (const bool next : {false, true}) {
+        SCOPED_TRACE(next ? "the next start" : "the first start");
+        index.reset();
+        ASSERT_NO_FATAL_FAILURE(reopen());
+        index = std::make_unique<PaletteSearchIndex>(m_context.get());
+        EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "not all taken in yet";
+        takeInAll(*index);
+        EXPECT_EQ(m_context->largeReads(), next ? 0 : 1);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.line.toStdString());
+            EXPECT_EQ(none(c.line), c.none);
+        }
     }
-    note = m_context->fetch<Note>().first();
-    note->setContent(u"출시q 확인"_s);
+    m_context->fetch<Note>().first()->setContent(u"출시q 확인"_s);
     m_context->fetch<TaskItem>().first()->setTitle(u"출시q 배포"_s);
     EXPECT_EQ(none(u"출시q"_s), (QList<bool>{false, false})) << "edited to hold it";
 }

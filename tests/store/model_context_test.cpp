@@ -1,5 +1,6 @@
 #include "core/store/model_context.h"
 #include "core/store/uuid_text.h"
+#include "fixtures/raw_sql.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -57,16 +58,7 @@ protected:
             QFile::remove(path() + suffix);
     }
 
-    // Runs SQL on the file through a connection of its own, as another program would.
-    void rawExecute(const char *sql)
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
-        char *message = nullptr;
-        EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
-        sqlite3_free(message);
-        sqlite3_close(db);
-    }
+    void rawExecute(const char *sql) { executeAsAnotherProgram(path(), sql); }
     QString rawText(const char *sql)
     {
         sqlite3 *db = nullptr;

@@ -180,6 +180,19 @@ void LinkIndex::setNote(
     });
 }
 
+void LinkIndex::setNote(
+    qsizetype slot, const QUuid &uid, const QString &title, QStringList linkKeys, Rank rank)
+{
+    setNoteKeys(
+        slot, {uid, title.isEmpty() ? QString() : PlainText::matchKey(title), std::move(linkKeys), rank});
+}
+
+QStringList LinkIndex::linkKeys(qsizetype slot) const
+{
+    const NoteState *found = m_notes.find(slot);
+    return found ? found->linkKeys : QStringList();
+}
+
 void LinkIndex::updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank)
 {
     const NoteState *found = m_notes.find(slot);
@@ -202,8 +215,14 @@ void LinkIndex::setNoteKeys(qsizetype slot, NoteState state)
     // A link key just made for this note has no note yet; it gets this one below.
     if (!placed.titleKey.isEmpty())
         insertSlot(m_notesByTitle[placed.titleKey], slot, m_notes);
-    for (const QString &key : std::as_const(placed.linkKeys))
-        insertSlot(m_linkers[key], slot, m_notes);
+    for (QString &key : placed.linkKeys) {
+        auto linkers = m_linkers.find(key);
+        if (linkers == m_linkers.end())
+            linkers = m_linkers.emplace(key);
+        // Every note that links to a title keeps the one text of its key.
+        key = linkers.key();
+        insertSlot(*linkers, slot, m_notes);
+    }
 }
 
 void LinkIndex::unlistNote(qsizetype slot, const NoteState &state)

@@ -60,6 +60,10 @@ public:
     void setNote(qsizetype slot, const NoteEntry &note, Rank rank);
     // The same from the note's fields, its links read out of `content` (NoteText::links).
     void setNote(qsizetype slot, const QUuid &uid, const QString &title, QStringView content, Rank rank);
+    // The same from the link keys that linkKeys() gave of the note's content.
+    void setNote(qsizetype slot, const QUuid &uid, const QString &title, QStringList linkKeys, Rank rank);
+    // The keys of the links of the note at `slot`, each once (none for a slot the index does not hold).
+    QStringList linkKeys(qsizetype slot) const;
     // Gives the note at `slot` this uid, title and rank, its links as they are (none for a slot the
     // index does not hold).
     void updateNote(qsizetype slot, const QUuid &uid, const QString &title, Rank rank);

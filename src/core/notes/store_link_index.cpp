@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // Records read per slice while the index is made in the background: few, so that a turn of the
@@ -57,7 +59,15 @@ void StoreLinkIndex::begin()
     // The notes' bodies are read once for every index over them; the index reads itself only the
     // notes that pass will not bring it, and the tasks.
     m_pass = NoteBodyPass::of(m_context);
-    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { addNote(&note); });
+    NoteBodyPass::Reader reader;
+    // Raise the number when what a note's links are kept as changes.
+    reader.kind = u"links.1"_s;
+    reader.take = [this](Note &note) {
+        addNote(&note);
+        return NoteBodyPass::packTexts(m_index.linkKeys(note.persistentID()));
+    };
+    reader.recall = [this](Note &note, QByteArrayView digest) { recallNote(&note, digest); };
+    const QList<Note *> notes = m_pass->join(this, std::move(reader));
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     const qsizetype noteCount = m_context->fetch<Note>().size();
     QList<PersistentModel *> records;
@@ -174,19 +184,31 @@ QList<Note *> StoreLinkIndex::backlinks(const Note &note) const
     return notes(index().backlinks(note.title(), note.uid()));
 }
 
-void StoreLinkIndex::addNote(Note *note)
+bool StoreLinkIndex::hold(Note *note)
 {
-    const qsizetype slot = note->persistentID();
     // One look-up tells a note taken in before and makes room for a new one.
     bool made = false;
-    Note *&held = m_notes.findOrMake(slot, made);
-    if (held == note)
+    Note *&held = m_notes.findOrMake(note->persistentID(), made);
+    return std::exchange(held, note) != note;
+}
+
+void StoreLinkIndex::addNote(Note *note)
+{
+    if (!hold(note))
         return;
-    held = note;
     const QString content = note->content();
     ++m_linkReads;
     m_bodies.read(*note, content);
-    m_index.setNote(slot, note->uid(), note->title(), content, rank(*note));
+    m_index.setNote(note->persistentID(), note->uid(), note->title(), content, rank(*note));
+}
+
+void StoreLinkIndex::recallNote(Note *note, QByteArrayView digest)
+{
+    // The pass recalls only notes that hold what the store does, whose bodies are read back from
+    // there when a change needs them.
+    if (hold(note))
+        m_index.setNote(
+            note->persistentID(), note->uid(), note->title(), NoteBodyPass::unpackTexts(digest), rank(*note));
 }
 
 void StoreLinkIndex::addTask(TaskItem *task)

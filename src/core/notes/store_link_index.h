@@ -65,6 +65,10 @@ private:
     // Both take in a record the index does not hold yet, and nothing else.
     void addNote(Note *note);
     void addTask(TaskItem *task);
+    // The same from the note's digest kept in the store (NoteBodyPass), without its body.
+    void recallNote(Note *note, QByteArrayView digest);
+    // Holds the note in its slot; false when it held it already.
+    bool hold(Note *note);
     void onInserted(PersistentModel *record);
     void onRemoved(PersistentModel *record);
     void onChanged(PersistentModel *record, int property);

@@ -6,6 +6,8 @@
 #include "core/store/note_body_pass.h"
 #include "core/text/plain_text.h"
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // The tag keys of a piece of text, repeats kept, sorted: two pieces with the same keys leave the
@@ -77,7 +79,19 @@ void StoreTagCounts::begin()
     // the notes that pass will not bring them.
     m_pass = NoteBodyPass::of(m_context);
     connect(m_pass, &NoteBodyPass::done, this, &StoreTagCounts::maybeCounted);
-    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { read(note); });
+    NoteBodyPass::Reader reader;
+    // Raise the number when what a note's tags are kept as changes.
+    reader.kind = u"tags.1"_s;
+    reader.take = [this](Note &note) {
+        read(note);
+        return NoteBodyPass::packTexts(m_counts.keys(note.persistentID()));
+    };
+    // Recalled notes hold what the store does, whose bodies are read back from there when a change
+    // needs them.
+    reader.recall = [this](Note &note, QByteArrayView digest) {
+        m_counts.set(note.persistentID(), NoteBodyPass::unpackTexts(digest));
+    };
+    const QList<Note *> notes = m_pass->join(this, std::move(reader));
     m_counts.reserve(m_context->fetch<Note>().size());
     m_pending.setRecords(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
 }

@@ -86,6 +86,16 @@ void TagCounts::setText(qint64 id, QStringView text)
     setIDs(id, m_reading);
 }
 
+QStringList TagCounts::keys(qint64 id) const
+{
+    QStringList keys;
+    if (const TagIDs *ids = m_byNote.find(id)) {
+        for (const int tag : *ids)
+            keys.append(m_names[tag]);
+    }
+    return keys;
+}
+
 void TagCounts::setIDs(qint64 id, const TagIDs &ids)
 {
     if (ids.isEmpty()) {

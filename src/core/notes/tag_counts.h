@@ -22,6 +22,8 @@ public:
     // The same as set(id, keysOf(text)), without the lists: what a store's counts do at each body.
     void setText(qint64 id, QStringView text);
     void remove(qint64 id);
+    // The keys counted for the note `id`, as set() takes them.
+    QStringList keys(qint64 id) const;
     // Makes room for `notes` notes at once, so that counting a whole store never stops to grow the
     // table on the way.
     void reserve(qsizetype notes);

@@ -6,6 +6,8 @@
 #include "core/store/pomodoro_session.h"
 #include "core/store/task_item.h"
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -98,6 +100,27 @@ public:
     // record has unsaved changes, with its line breaks read as the record's setter reads them; empty
     // for a record not saved yet or a value that is not text.
     QString storedText(const PersistentModel &record, int property) const;
+
+    // What the indexes over the notes make of each body, kept in the store so that a start can take
+    // it in without reading the bodies (NoteBodyPass): a digest per note, by its row id, and one per
+    // kind for the whole store. Whatever program writes a note's body or removes the note drops its
+    // digest and moves the count of such writes on, so a digest never outlives its body.
+    //
+    // The count of the writes of bodies so far; nothing when the store does not answer.
+    std::optional<qint64> bodyWrites();
+    // Calls `take` with the row id and digest of each note whose row id lies in [from, upTo] and
+    // that has one, in row id order; the digest is valid during the call. Nothing is read from or
+    // written to the store within the call.
+    void readNoteDigests(
+        qint64 from, qint64 upTo, const std::function<void(qint64 note, QByteArrayView digest)> &take);
+    // The digest of the whole store of that kind; empty when none is kept.
+    QByteArray storeDigest(const QString &kind);
+    // Keeps the digests of `notes` (row id, digest) and of the whole store (kind, digest) in a
+    // transaction of its own, in place of those they follow. Keeps nothing when the count of the
+    // writes of bodies is no longer `seen`, the count taken before the bodies were read: a body may
+    // have changed since. False when nothing was kept.
+    bool keepDigests(qint64 seen, const QList<std::pair<qint64, QByteArray>> &notes,
+        const QList<std::pair<QString, QByteArray>> &whole);
 
     // How many large values were read from the store since it was opened, and their size in memory
     // (for measurements).
@@ -243,6 +266,11 @@ private:
         m_rangeSelects; // by table << 32 | properties
     // The ids of the rows whose large value is present and not empty, in a range of ids.
     std::unordered_map<int, std::unique_ptr<SqliteStatement>> m_nonEmptySelects; // by table * 32 + property
+    std::unique_ptr<SqliteStatement> m_bodyWritesSelect;
+    std::unique_ptr<SqliteStatement> m_noteDigestsSelect;
+    std::unique_ptr<SqliteStatement> m_noteDigestWrite;
+    std::unique_ptr<SqliteStatement> m_storeDigestSelect;
+    std::unique_ptr<SqliteStatement> m_storeDigestWrite;
     qint64 m_largeReads = 0;
     qint64 m_largeBytesRead = 0;
     bool m_reportedLoadFailure = false;

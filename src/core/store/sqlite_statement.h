@@ -28,6 +28,13 @@ public:
         return QByteArrayView(text, sqlite3_value_bytes(m_value));
     }
     QByteArray blob() const;
+    // The bytes of a blob value, without a copy.
+    QByteArrayView blobBytes() const
+    {
+        // The blob first, then its length.
+        const auto *bytes = static_cast<const char *>(sqlite3_value_blob(m_value));
+        return QByteArrayView(bytes, sqlite3_value_bytes(m_value));
+    }
 
 private:
     sqlite3_value *m_value;

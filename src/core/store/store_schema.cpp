@@ -412,6 +412,19 @@ constexpr const char *migrationSteps[] = {
     "DROP INDEX NoteSmallColumns;"
     "CREATE INDEX NoteSmallColumnsByID ON Note (id, uid, title, date, isPinned, isDaily, createdAt, "
     "updatedAt);",
+    // Layout 5: what the indexes over the notes keep of each body (ModelContext::keepDigests), so
+    // that a start need not read the bodies again. Whatever program writes a body or removes a note
+    // drops that note's digest and counts the write, so no digest outlives the body it was made of.
+    "CREATE TABLE NoteDigest (note INTEGER PRIMARY KEY, value BLOB NOT NULL);"
+    "CREATE TABLE StoreDigest (kind TEXT PRIMARY KEY, value BLOB NOT NULL);"
+    "CREATE TABLE NoteBodyWrites (count INTEGER NOT NULL);"
+    "INSERT INTO NoteBodyWrites (count) VALUES (0);"
+    "CREATE TRIGGER NoteBodyWritten AFTER UPDATE OF id, content ON Note BEGIN "
+    "DELETE FROM NoteDigest WHERE note IN (OLD.id, NEW.id); "
+    "UPDATE NoteBodyWrites SET count = count + 1; END;"
+    "CREATE TRIGGER NoteRemoved AFTER DELETE ON Note BEGIN "
+    "DELETE FROM NoteDigest WHERE note = OLD.id; "
+    "UPDATE NoteBodyWrites SET count = count + 1; END;",
 };
 static_assert(std::size(migrationSteps) == StoreSchema::version);
 

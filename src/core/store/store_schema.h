@@ -14,7 +14,7 @@
 namespace StoreSchema {
 
 // The layout version kept in PRAGMA user_version. Raise it with a new step in `migrations`.
-inline constexpr int version = 4;
+inline constexpr int version = 5;
 
 // migrations()[n] turns a store of layout n into layout n + 1.
 std::span<const char *const> migrations();

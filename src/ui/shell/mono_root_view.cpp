@@ -145,8 +145,9 @@ void MonoRootView::buildIndexes()
 
 void MonoRootView::indexNotes()
 {
-    // Each begins with a pass over every record; the palette's on a turn of its own.
-    QTimer::singleShot(0, m_paletteIndex, &PaletteSearchIndex::foldInBackground);
+    // Each begins with a pass over every record, the notes' bodies read once for all three: they
+    // join it on this turn, before it reads its first slice.
+    m_paletteIndex->foldInBackground();
     if (m_environment.links)
         m_environment.links->buildInBackground();
     if (m_environment.tags)

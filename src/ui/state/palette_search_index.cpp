@@ -7,9 +7,12 @@
 #include "core/text/plain_text.h"
 
 #include <QTimer>
+#include <QtEndian>
 #include <algorithm>
 #include <limits>
 #include <vector>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -117,6 +120,32 @@ void PaletteSearchIndex::foldNote(const Note &note)
         return;
     const GramSignature grams(PlainText::searchKey(note.content()), &m_contentUnits);
     slot = addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())}, &grams);
+}
+
+void PaletteSearchIndex::recallNote(const Note &note, QByteArrayView digest)
+{
+    const qsizetype taken = m_noteSlotOf.size();
+    qsizetype &slot = m_noteSlotOf[&note];
+    if (m_noteSlotOf.size() == taken)
+        return;
+    slot = addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())});
+    const qsizetype words = digest.size() / qsizetype(sizeof(quint64));
+    const qsizetype start = m_noteSlots.grams.size();
+    m_noteSlots.grams.resize(start + words);
+    qFromLittleEndian<quint64>(digest.data(), words, m_noteSlots.grams.data() + start);
+    m_noteSlots.gramEnds.append(m_noteSlots.grams.size());
+}
+
+QByteArray PaletteSearchIndex::digestOf(const Note &note) const
+{
+    const qsizetype slot = m_noteSlotOf.value(&note, -1);
+    if (slot < 0)
+        return {};
+    const qsizetype start = slot ? m_noteSlots.gramEnds[slot - 1] : 0;
+    const qsizetype words = m_noteSlots.gramEnds[slot] - start;
+    QByteArray digest(words * qsizetype(sizeof(quint64)), Qt::Uninitialized);
+    qToLittleEndian<quint64>(m_noteSlots.grams.constData() + start, words, digest.data());
+    return digest;
 }
 
 qsizetype PaletteSearchIndex::addSlot(Slots &slots, const PersistentModel *record,
@@ -321,21 +350,49 @@ void PaletteSearchIndex::foldInBackground()
 {
     if (std::exchange(m_backgroundAsked, true) || !m_context)
         return;
-    // A list a turn: on a large store, ordering the three in one turn held it far longer than any
-    // turn of the folding. The tasks are read from the store in one turn and put in order in the
-    // next, which on a large store took longer together than any other turn after the first paint.
-    arrange(notesList);
+    // The pass over the notes brings them from its first slice on: joined later, the palette would
+    // read itself every note the pass brought the other indexes meanwhile.
+    joinPass();
+    // A list a turn, each on a turn of its own: on a large store, ordering the three in one turn
+    // held it far longer than any turn of the folding. The tasks are read from the store in one
+    // turn and put in order in the next, which on a large store took longer together than any
+    // other turn after the first paint.
     QTimer::singleShot(0, this, [this] {
-        if (!(m_arranged & tasksList) && m_context)
-            m_tasksToOrder = m_context->fetch<TaskItem>(&listedTask);
+        arrange(notesList);
         QTimer::singleShot(0, this, [this] {
-            arrange(tasksList);
+            if (!(m_arranged & tasksList) && m_context)
+                m_tasksToOrder = m_context->fetch<TaskItem>(&listedTask);
             QTimer::singleShot(0, this, [this] {
-                arrange(projectsList);
-                beginFolding();
+                arrange(tasksList);
+                QTimer::singleShot(0, this, [this] {
+                    arrange(projectsList);
+                    beginFolding();
+                });
             });
         });
     });
+}
+
+void PaletteSearchIndex::joinPass()
+{
+    if (m_pass || !m_context)
+        return;
+    m_noteSlotOf.reserve(m_context->fetch<Note>().size());
+    // The notes' bodies are read once for every index over them; the palette reads itself only the
+    // notes that pass will not bring it, after the tasks.
+    m_pass = NoteBodyPass::of(m_context);
+    NoteBodyPass::Reader reader;
+    // Raise the number when what GramSignature or PlainText::searchKey make of a text changes.
+    reader.kind = u"palette.1"_s;
+    reader.take = [this](Note &note) {
+        foldNote(note);
+        return digestOf(note);
+    };
+    reader.recall = [this](Note &note, QByteArrayView digest) { recallNote(note, digest); };
+    // The units of the contents of every note whose digest is kept.
+    reader.whole = [this] { return m_contentUnits.bytes(); };
+    reader.recallWhole = [this](QByteArrayView digest) { return m_contentUnits.addBytes(digest); };
+    m_notesNotPassed = m_pass->join(this, std::move(reader));
 }
 
 void PaletteSearchIndex::beginFolding()
@@ -344,13 +401,10 @@ void PaletteSearchIndex::beginFolding()
         return;
     const QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
     m_tasksTexts.reserve(tasks.size());
-    m_noteSlotOf.reserve(m_context->fetch<Note>().size());
-    // The notes' bodies are read once for every index over them; the palette reads itself only the
-    // notes that pass will not bring it, after the tasks.
-    m_pass = NoteBodyPass::of(m_context);
-    const QList<Note *> notes = m_pass->join(this, [this](Note &note) { foldNote(note); });
+    joinPass();
     QList<PersistentModel *> records(tasks.cbegin(), tasks.cend());
-    records.append(QList<PersistentModel *>(notes.cbegin(), notes.cend()));
+    records.append(QList<PersistentModel *>(m_notesNotPassed.cbegin(), m_notesNotPassed.cend()));
+    m_notesNotPassed = {};
     m_pending.setRecords(std::move(records));
     m_pending.start();
 }

@@ -100,10 +100,9 @@ public:
     bool noTaskHolds(const Line &line);
     bool noNoteHolds(const Line &line);
 
-    // Puts the lists in order, one a turn of the event loop, then takes in the records a slice per
-    // turn, reading the note bodies from the store in passes. It costs a few plain scans of the
-    // store: the window calls it once it is up, so that neither its first paint nor a keystroke
-    // pays it.
+    // Joins the pass over the notes' bodies now, then puts the lists in order, one a turn of the
+    // event loop from the next on, then takes in the records a slice per turn. It costs a few plain scans of
+    // the store: the window calls it once it is up, so that neither its first paint nor a keystroke pays it.
     void foldInBackground();
 
 private:
@@ -143,6 +142,11 @@ private:
     // Takes in the notes of `notes` that the index does not hold, their contents read in passes.
     void foldNotes(const QList<Note *> &notes);
     void foldNote(const Note &note);
+    // The same from the note's digest kept in the store (NoteBodyPass): the words of its content's
+    // signature.
+    void recallNote(const Note &note, QByteArrayView digest);
+    // The words of the signature of the note's content, as its digest.
+    QByteArray digestOf(const Note &note) const;
     void foldSlice(const QList<PersistentModel *> &slice);
     enum List : unsigned { notesList = 1, tasksList = 2, projectsList = 4 };
     // Puts `list` in order when first asked for or once the window is up, so that making the index
@@ -150,12 +154,15 @@ private:
     void arrange(List list);
     // Sets the records to fold and starts taking them in, once.
     void beginFolding();
+    // Joins the pass over the notes, once.
+    void joinPass();
     // Every record of the store is taken in.
     bool isFolded() const;
 
     QPointer<ModelContext> m_context;
     PendingReads m_pending; // the tasks, and the notes the pass does not bring
     QPointer<NoteBodyPass> m_pass; // which reads the rest of the notes
+    QList<Note *> m_notesNotPassed; // those the pass does not bring, until the folding begins
     bool m_backgroundAsked = false; // foldInBackground was called
     bool m_begun = false; // the records to fold are set
     QHash<const TaskItem *, Texts> m_tasksTexts;

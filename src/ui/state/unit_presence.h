@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QStringView>
 #include <QtGlobal>
 #include <array>
@@ -22,6 +24,10 @@ public:
     }
     // Its units and pairs.
     void add(QStringView text);
+    // What it holds, as bytes; and what bytes() gave, taken in beside what it holds (false for
+    // bytes that are not that, which leave it as it was).
+    QByteArray bytes() const;
+    bool addBytes(QByteArrayView bytes);
     // False when no text taken in has every unit of `line`, or one of its pairs.
     bool mayHold(QStringView line) const;
 
