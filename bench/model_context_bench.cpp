@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
@@ -102,10 +103,51 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
 }
 BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
 
-// The pass over every note's body that the indexes share, as the window runs it after the start:
-// slices on turns of the event loop within the program's turn budget, each body read, taken in
-// and dropped again, and what the reader made of each kept. Against a bare loop reading the same bodies
-// (target: at most 3x); what the indexes make of the bodies is theirs to time.
+// The size of the first digest the store keeps.
+int keptBytes(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT length(value) FROM NoteDigest LIMIT 1", -1, &select, nullptr);
+    const int bytes = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : 0;
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    return bytes;
+}
+
+// The bare loop of the pass below: every note's body read, then a row of `digestBytes` for each
+// note written into the store's table of digests in transactions of `perKeep` rows, as the pass
+// keeps what its reader made of each. Gives the bodies read.
+qint64 bareReadAndKeep(const QString &path, int digestBytes, int perKeep)
+{
+    const qint64 rows = BareRead::rows(path, {"SELECT id, content FROM Note"});
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_stmt *keep = nullptr;
+    sqlite3_prepare_v2(
+        db, "INSERT OR REPLACE INTO NoteDigest (note, value) VALUES (?, ?)", -1, &keep, nullptr);
+    const QByteArray digest(digestBytes, 'x');
+    for (qint64 id = 1; id <= rows; ++id) {
+        if (id % perKeep == 1)
+            sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(keep, 1, id);
+        sqlite3_bind_blob(keep, 2, digest.constData(), int(digest.size()), SQLITE_STATIC);
+        sqlite3_step(keep);
+        sqlite3_reset(keep);
+        if (id % perKeep == 0 || id == rows)
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(keep);
+    sqlite3_close(db);
+    return rows;
+}
+
+// The pass over every note's body that the indexes share, as the window runs it at the first start
+// on a store: slices on turns of the event loop within the program's turn budget, each body read,
+// taken in and dropped again, and what the reader made of each kept in the store. Against a bare
+// loop reading the same bodies and writing as many digests of the same size (target: at most 3x);
+// what the indexes make of the bodies is theirs to time.
 void BM_NoteBodyPass(benchmark::State &state)
 {
     const QString &path = generatedStore(fiftyK);
@@ -141,7 +183,7 @@ void BM_NoteBodyPass(benchmark::State &state)
         state.PauseTiming();
         context.reset();
         const auto t2 = Clock::now();
-        bareRows = BareRead::rows(path, {"SELECT id, content FROM Note"});
+        bareRows = bareReadAndKeep(path, keptBytes(path), int(NoteBodyPass::digestsPerKeep));
         const auto t3 = Clock::now();
         state.ResumeTiming();
         passTime += t1 - t0;

@@ -13,9 +13,6 @@ namespace {
 // Notes read per slice: few, so that a turn of the event loop ends soon after its budget is spent
 // however many readers take each slice in.
 constexpr qsizetype sliceSize = 64;
-// Digests kept per write: enough that the whole store's digests, written with each keep, cost
-// little beside the notes'.
-constexpr qsizetype digestsPerKeep = 2048;
 
 constexpr int body = int(Note::Property::content);
 
