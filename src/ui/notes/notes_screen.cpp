@@ -41,6 +41,8 @@ NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
+    // Its paint fills all of it with the page's colour: nothing beneath it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     AppState *state = environment.appState;
     connect(state, &AppState::selectedNoteIDChanged, this, &NotesScreen::showNote);
     connect(state, &AppState::noteListHiddenChanged, this, &NotesScreen::arrange);
