@@ -670,6 +670,50 @@ TEST_F(NoteEditorPaneTest, TheSidePanelEndsALongLinkedTitleWithAnEllipsis)
     EXPECT_EQ(entry->toolTip(), title);
 }
 
+// A text edit lays its whole text out again at every new width: a note opened beside the side
+// panel takes one width, the one it keeps, from the start.
+TEST_F(NoteEditorPaneTest, AnOpenedNoteIsLaidOutAtOneWidth)
+{
+    // The widths the text area of every note editor is given.
+    class Widths : public QObject
+    {
+    public:
+        Widths() { qApp->installEventFilter(this); }
+        QList<int> seen;
+
+    protected:
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            const auto *editor = qobject_cast<MarkdownEditor *>(watched->parent());
+            if (event->type() == QEvent::Resize && editor && watched == editor->viewport()) {
+                const int width = static_cast<QResizeEvent *>(event)->size().width();
+                if (seen.isEmpty() || seen.last() != width)
+                    seen.append(width);
+            }
+            return false;
+        }
+    };
+    Note *first = add(u"첫 메모"_s, u"본문"_s);
+    Note *second = add(u"둘째 메모"_s, u"## 제목\n긴 본문 줄이 이어진다."_s);
+    // Wide with the side panel beside the text, whose column is narrower than the text's widest;
+    // medium without one.
+    for (const int width : {1280, 1000}) {
+        SCOPED_TRACE(width);
+        m_state->setSelectedNoteID(first->uid());
+        NotesScreen screen(m_environment);
+        screen.resize(width, 800);
+        screen.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+        QApplication::processEvents();
+        ASSERT_EQ(screen.sidePanel() != nullptr, width == 1280);
+        Widths widths;
+        m_state->setSelectedNoteID(second->uid());
+        QApplication::processEvents();
+        ASSERT_EQ(screen.shownNote(), second);
+        EXPECT_EQ(widths.seen, QList<int>{screen.editorPane()->editor()->viewport()->width()});
+    }
+}
+
 TEST_F(NoteEditorPaneTest, TheMetaRowTurnsShortRatherThanCutOff)
 {
     Note *note = add(u"좁은 창"_s, u"본문 #가족 #여행"_s);

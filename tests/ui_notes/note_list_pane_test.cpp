@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QListView>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -250,6 +252,7 @@ class ListEvents : public QObject
 public:
     int timers = 0; // a delayed layout of the rows is a timer of the view
     int paints = 0; // of the viewport
+    QRegion painted; // of the viewport
 
     explicit ListEvents(QListView *view)
         : m_view(view)
@@ -262,7 +265,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         timers += watched == m_view && event->type() == QEvent::Timer;
-        paints += watched == m_view->viewport() && event->type() == QEvent::Paint;
+        if (watched == m_view->viewport() && event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
         return false;
     }
 
@@ -288,6 +294,42 @@ TEST_F(NoteListPaneTest, TypingInANoteRepaintsItsRowAlone)
     EXPECT_EQ(pane->model()->at(0), typed);
     EXPECT_EQ(events.timers, 0);
     EXPECT_GT(events.paints, 0);
+}
+
+// Opening another note draws again the rows that take and lose its mark, and no other.
+TEST_F(NoteListPaneTest, OpeningANoteRepaintsTheRowsItsMarkMovesBetween)
+{
+    for (int i = 0; i < 30; ++i)
+        add(u"노트 %1"_s.arg(i), u"본문"_s, 30 - i);
+    auto pane = makePane();
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    QListView *view = pane->listView();
+    const auto rowRect = [&](int row) { return view->visualRect(view->model()->index(row, 0)); };
+    ASSERT_LT(rowRect(5).bottom(), view->viewport()->height()) << "the rows up to 5 are shown";
+    const struct
+    {
+        int from; // -1: no note open
+        int to;
+        QList<int> painted;
+    } cases[] = {
+        {-1, 2, {2}},
+        {2, 5, {2, 5}},
+        {5, 29, {5}}, // the row now marked is below the shown ones
+        {29, 0, {0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.to);
+        m_state->setSelectedNoteID(c.from < 0 ? QUuid() : pane->model()->at(c.from)->uid());
+        QCoreApplication::processEvents();
+        ListEvents events(view);
+        m_state->setSelectedNoteID(pane->model()->at(c.to)->uid());
+        QCoreApplication::processEvents();
+        QRegion expected;
+        for (const int row : c.painted)
+            expected += rowRect(row);
+        EXPECT_EQ(events.painted, expected & view->viewport()->rect());
+    }
 }
 
 TEST(NoteListRow, Excerpt)

@@ -36,15 +36,17 @@ qsizetype NoteTextFacts::update(const QString &text)
     fresh.reserve(lines.size());
     for (const QStringView line : lines)
         fresh.append(read(line));
-    // Headings after the change move when it takes a number of lines other than it gives.
-    const bool sameHeadings = fresh.size() == replaced
+    const bool whole = replaced == m_lines.size();
+    // Headings after the change move when it takes a number of lines other than it gives. A whole
+    // text read anew (the note just opened) is read anew throughout.
+    const bool sameHeadings = !whole && fresh.size() == replaced
         && std::equal(fresh.cbegin(), fresh.cend(), m_lines.cbegin() + first,
             [](const Line &a, const Line &b) { return a.heading == b.heading; });
     if (!sameHeadings)
         m_headings.reset();
-    if (!keeps(first, replaced, fresh, &Line::tags))
+    if (whole || !keeps(first, replaced, fresh, &Line::tags))
         m_tags.reset();
-    if (!keeps(first, replaced, fresh, &Line::links))
+    if (whole || !keeps(first, replaced, fresh, &Line::links))
         m_links.reset();
     for (qsizetype i = first; i < first + replaced; ++i) {
         m_characters -= m_lines[i].characters;
@@ -55,7 +57,7 @@ qsizetype NoteTextFacts::update(const QString &text)
         m_checklists += line.checklist ? 1 : 0;
     }
     const qsizetype read = fresh.size();
-    if (replaced == m_lines.size()) {
+    if (whole) {
         // A whole text read anew (the note just opened): its lines are the list as read.
         m_lines = std::move(fresh);
     } else {
@@ -96,8 +98,14 @@ QStringList NoteTextFacts::firstWritten(QStringList Line::*field) const
 {
     QStringList result;
     QSet<QString> seen;
+    // A note writes few tags and links, most of them more than once: a repeat of a spelling is
+    // spared its compared form.
+    QSet<QString> spellings;
     for (const Line &line : m_lines) {
         for (const QString &item : line.*field) {
+            if (spellings.contains(item))
+                continue;
+            spellings.insert(item);
             QString key = PlainText::matchKey(item);
             if (!seen.contains(key)) {
                 seen.insert(std::move(key));

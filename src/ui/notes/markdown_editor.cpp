@@ -140,9 +140,13 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         // the last document; the new lines take the body's line height from the first, and the
         // taller lines (headings) get theirs, also outside the history. Without a page size
         // meanwhile, the text is laid out once afterwards, from the top as far as it is shown and
-        // the rest in the background, as any text view lays out a new text.
+        // the rest in the background, as any text view lays out a new text. Each change of the page
+        // size walks every line, so an editor not laid out yet (a note just opened) keeps its
+        // empty one.
         const QSizeF page = document()->pageSize();
-        document()->setPageSize(QSizeF(0, 0));
+        const bool laidOut = !page.isNull();
+        if (laidOut)
+            document()->setPageSize(QSizeF(0, 0));
         document()->setUndoRedoEnabled(false);
         m_breaks->pause();
         QTextCursor all(document());
@@ -160,7 +164,8 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
         m_highlighter->applyLineHeights(true);
-        document()->setPageSize(page);
+        if (laidOut)
+            document()->setPageSize(page);
         // A text taller than the screen needs the scroll bar at any size of the editor: with it
         // there from the start, the text is first laid out at the width beside it, rather than
         // across the whole width and once more when the bar comes.

@@ -210,6 +210,8 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
 {
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // Its paint fills all of it with the page's colour: nothing beneath it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto *metaLayout = new QHBoxLayout(m_metaBand);
     metaLayout->setSpacing(0);
     metaLayout->addSpacerItem(m_metaLead);

@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -242,7 +243,8 @@ NoteListPane::NoteListPane(const ShellEnvironment &environment, NoteDeletion *de
         m_model->setFilter(filter);
         refresh();
     });
-    connect(state, &AppState::selectedNoteIDChanged, m_list->viewport(), qOverload<>(&QWidget::update));
+    m_openNote = state->selectedNoteID();
+    connect(state, &AppState::selectedNoteIDChanged, this, &NoteListPane::markOpenNote);
     connect(m_selection, &NoteListSelection::changed, this, &NoteListPane::refresh);
     connect(m_model, &NoteListModel::topTagsChanged, this, &NoteListPane::rebuildChips);
     RecordList<Note> *rows = m_model->rows();
@@ -325,6 +327,26 @@ void NoteListPane::refresh()
     m_empty->setVisible(empty);
     m_empty->setGeometry(m_list->viewport()->rect());
     m_list->viewport()->update();
+}
+
+void NoteListPane::markOpenNote(const QUuid &uid)
+{
+    // Only the shown rows that take or lose the mark are drawn again, not the whole screenful.
+    const QUuid was = std::exchange(m_openNote, uid);
+    QWidget *viewport = m_list->viewport();
+    QModelIndex row = m_list->indexAt(QPoint(0, 0));
+    if (!row.isValid()) {
+        viewport->update();
+        return;
+    }
+    for (; row.isValid(); row = row.siblingAtRow(row.row() + 1)) {
+        const QRect place = m_list->visualRect(row);
+        if (place.top() >= viewport->height())
+            break;
+        const QUuid id = m_model->at(row.row())->uid();
+        if (id == uid || id == was)
+            viewport->update(place);
+    }
 }
 
 void NoteListPane::paintEvent(QPaintEvent *)

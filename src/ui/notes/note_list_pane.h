@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QListView>
+#include <QUuid>
 #include <QWidget>
 #include <functional>
 
@@ -66,6 +67,7 @@ private:
     void showRowMenu(const QPoint &position);
     void rebuildChips();
     void refresh();
+    void markOpenNote(const QUuid &uid);
     NoteFilter chipFilter(int index) const;
 
     ShellEnvironment m_environment;
@@ -86,4 +88,5 @@ private:
     QWidget *m_bottomBar;
     TextButton *m_deleteButton;
     Confirmation m_confirm = &NoteListPane::askToDelete;
+    QUuid m_openNote; // the note whose row is drawn as open
 };

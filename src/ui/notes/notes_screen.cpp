@@ -41,6 +41,8 @@ NotesScreen::NotesScreen(const ShellEnvironment &environment, QWidget *parent)
 {
     m_row->setContentsMargins(0, 0, 0, 0);
     m_row->setSpacing(0);
+    // Its paint fills all of it with the page's colour: nothing beneath it is drawn first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     AppState *state = environment.appState;
     connect(state, &AppState::selectedNoteIDChanged, this, &NotesScreen::showNote);
     connect(state, &AppState::noteListHiddenChanged, this, &NotesScreen::arrange);
@@ -147,6 +149,9 @@ void NotesScreen::placeSide(bool inlineSide, bool overlaySide)
         m_side = new NoteSidePanel(m_note, m_pane->facts(), m_environment, m_sideColumn);
         column->addWidget(m_side, 1);
         m_sideColumn->setFixedWidth(NotesLayout::sideWidth + 1);
+        QSizePolicy room = m_sideColumn->sizePolicy();
+        room.setRetainSizeWhenHidden(true);
+        m_sideColumn->setSizePolicy(room);
     } else if (overlaySide) {
         m_side = new NoteSidePanel(m_note, m_pane->facts(), m_environment);
         m_overlay = new OverlayPanel(m_side, NotesLayout::overlayWidth, this);
@@ -187,13 +192,16 @@ void NotesScreen::arrange()
         setFocusProxy(m_listPane);
     else
         setFocusProxy(m_pane ? static_cast<QWidget *>(m_pane->titleField()) : m_detail);
-    m_row->addWidget(m_detail, 1);
-    m_detail->show();
+    // The side column stands in the row before the note is shown, keeping its room while hidden:
+    // showing the note lays the row out, and the note's text is laid out once, at the width it
+    // keeps, rather than across the side's room too and again when the side comes.
     placeSide(columns.inlineSide, columns.overlaySide);
-    if (m_sideColumn) {
+    m_row->addWidget(m_detail, 1);
+    if (m_sideColumn)
         m_row->addWidget(m_sideColumn);
+    m_detail->show();
+    if (m_sideColumn)
         m_sideColumn->show();
-    }
 }
 
 void NotesScreen::resizeEvent(QResizeEvent *event)
