@@ -20,6 +20,7 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -98,6 +99,7 @@ public:
             && !QFile::copy(
                 allOpen ? BenchStore::allOpenStore(count) : BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
+        m_store = store;
         m_storeMB = double(QFileInfo(store).size()) / (1024 * 1024);
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
         Defaults defaults(folder("XDG_CONFIG_HOME") + u"/Brindlewick/Brindlewick.json"_s);
@@ -122,6 +124,18 @@ public:
     qsizetype records() const { return m_records; }
     // The size of the store file as the home was made.
     double storeMB() const { return m_storeMB; }
+    // The size of what the indexes over the notes keep of them in the store now (MiB).
+    double digestsMB() const
+    {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(m_store.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt *sum = nullptr;
+        sqlite3_prepare_v2(db, "SELECT total(length(value)) FROM NoteDigest", -1, &sum, nullptr);
+        const double bytes = sqlite3_step(sum) == SQLITE_ROW ? sqlite3_column_double(sum, 0) : 0;
+        sqlite3_finalize(sum);
+        sqlite3_close(db);
+        return bytes / (1024 * 1024);
+    }
 
     // Starts the program on this home's folders, offscreen, and measures it until it has painted
     // its main window and ended, or until it idles and is ended; nothing when it never got there or
@@ -224,6 +238,7 @@ private:
 
     QTemporaryDir m_dir;
     qsizetype m_records = 0;
+    QString m_store;
     double m_storeMB = 0;
     std::vector<QByteArray> m_environment;
 };
@@ -326,8 +341,12 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
     }
     goals.did("the 10k and 50k stores hold their records besides the sample data",
         homes[1]->records() >= 2 * BenchStore::tenK && homes[2]->records() >= 2 * BenchStore::fiftyK);
-    // Idle only once the notes and the indexes over them are done, which reads the whole store.
-    goals.did("the idle 50k program had read its whole store", rest[2].readMB >= homes[2]->storeMB());
+    // Idle only once the notes and the indexes over them are done, which on a later day reads what
+    // the indexes kept of every note, not the notes' bodies.
+    const double digestsMB = homes[2]->digestsMB();
+    state.counters["50k_digests_MB"] = digestsMB;
+    goals.did("the idle 50k program had read what the indexes kept of every note",
+        digestsMB > 0 && rest[2].readMB >= digestsMB);
     goals.did("the all-open stores hold their records besides the sample data",
         homes[3]->records() >= 2 * BenchStore::tenK && homes[4]->records() >= 2 * BenchStore::fiftyK);
     state.counters["10k_ms_ratio"] = paint[1].ms / paint[0].ms;

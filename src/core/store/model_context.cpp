@@ -217,8 +217,11 @@ std::unique_ptr<ModelContext> ModelContext::open(
         *error = journal ? u"WAL 모드를 켤 수 없습니다"_s : reason;
         return nullptr;
     }
-    // In WAL mode NORMAL never loses a committed save to a crash of the program.
-    if (!execute(db, "PRAGMA synchronous = NORMAL", &reason)) {
+    // In WAL mode NORMAL never loses a committed save to a crash of the program. The log is
+    // copied into the file in pieces of about a megabyte, a quarter of SQLite's own: the copy
+    // waits for the disk at the end of the write that starts it, on the main thread.
+    if (!execute(db, "PRAGMA synchronous = NORMAL", &reason)
+        || !execute(db, "PRAGMA wal_autocheckpoint = 256", &reason)) {
         *error = reason;
         return nullptr;
     }

@@ -49,7 +49,7 @@ public:
 
     // Digests made of bodies are kept in the store this many at a time: enough that the whole
     // store's digests, written with each keep, cost little beside the notes'.
-    static constexpr qsizetype digestsPerKeep = 2048;
+    static constexpr qsizetype digestsPerKeep = 1024;
 
     // The pass of `store`, made and started when it has none; it goes with the store.
     static NoteBodyPass *of(ModelContext *store);
