@@ -144,6 +144,23 @@ TEST_F(NoteDigestTest, TheNextStartTakesInTheDigestsAndReadsNoBody)
     EXPECT_EQ(tags.counts().count(u"공통"_s), noteCount - 1);
 }
 
+TEST_F(NoteDigestTest, AQueryThatFinishesThePassKeepsTheDigestsOnALaterTurn)
+{
+    {
+        StoreLinkIndex links(m_context.get());
+        StoreTagCounts tags(m_context.get());
+        links.buildInBackground();
+        tags.countInBackground();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tags.counts().count(u"공통"_s), noteCount);
+        EXPECT_TRUE(tags.isCounted());
+        QCoreApplication::processEvents();
+    }
+    ASSERT_NO_FATAL_FAILURE(reopenAndFindTarget());
+    EXPECT_EQ(index(), 0);
+    EXPECT_EQ(m_common, noteCount);
+}
+
 TEST_F(NoteDigestTest, ABodyWrittenSinceIsReadAgain)
 {
     index();

@@ -83,7 +83,11 @@ NoteBodyPass::NoteBodyPass(ModelContext *store)
     });
     // Once done, a reader that joins takes in every note itself.
     connect(&m_pending, &PendingReads::done, this, [this] {
-        keep();
+        // A query that wants every note now waits for their reading alone.
+        if (m_finishing)
+            keepSoon();
+        else
+            keep();
         m_notes = {};
         m_next = 0;
         m_insertedSince = {};
@@ -117,7 +121,9 @@ QList<Note *> NoteBodyPass::join(QObject *object, Reader reader)
 
 void NoteBodyPass::finish()
 {
+    m_finishing = true;
     m_pending.finish();
+    m_finishing = false;
 }
 
 void NoteBodyPass::read(const QList<PersistentModel *> &slice)
@@ -156,8 +162,14 @@ void NoteBodyPass::read(const QList<PersistentModel *> &slice)
         if (note.matchesStore(body))
             m_made.append({note.persistentID(), std::move(digest)});
     });
-    // Kept on a turn of its own, which a slice's turn would otherwise add to.
-    if (m_made.size() >= digestsPerKeep && !std::exchange(m_keepAsked, true))
+    if (m_made.size() >= digestsPerKeep)
+        keepSoon();
+}
+
+void NoteBodyPass::keepSoon()
+{
+    // On a turn of its own, which a slice's turn would otherwise add to.
+    if (!std::exchange(m_keepAsked, true))
         QTimer::singleShot(0, this, [this] {
             m_keepAsked = false;
             keep();

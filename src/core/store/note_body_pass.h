@@ -84,8 +84,9 @@ private:
     void read(const QList<PersistentModel *> &slice);
     // Takes the slice's notes in from their digests where every reader has one; gives the rest.
     QList<Note *> recall(const QList<Note *> &notes, const std::vector<Joined> &readers);
-    // Keeps the digests made since the last keep.
+    // Keeps the digests made since the last keep, now or on a later turn.
     void keep();
+    void keepSoon();
 
     ModelContext *m_store;
     PendingReads m_pending;
@@ -98,4 +99,5 @@ private:
     QList<std::pair<qint64, QByteArray>> m_made;
     std::optional<qint64> m_madeSince;
     bool m_keepAsked = false; // a keep is due on a turn of its own
+    bool m_finishing = false; // in finish()
 };
