@@ -233,6 +233,8 @@ QByteArray NoteBodyPass::packTexts(const QStringList &texts)
     QByteArray digest;
     for (const QString &text : texts) {
         appendLength(digest, text.size());
+        if (text.isEmpty())
+            continue;
         const qsizetype at = digest.size();
         digest.resize(at + text.size() * 2);
         qToLittleEndian<quint16>(text.utf16(), text.size(), digest.data() + at);
@@ -250,7 +252,8 @@ QStringList NoteBodyPass::unpackTexts(QByteArrayView digest)
         if (units > quint64(digest.size() - at) / 2)
             break;
         QString text(qsizetype(units), Qt::Uninitialized);
-        qFromLittleEndian<quint16>(digest.data() + at, units, text.data());
+        if (units > 0)
+            qFromLittleEndian<quint16>(digest.data() + at, units, text.data());
         at += qsizetype(units) * 2;
         texts.append(std::move(text));
     }

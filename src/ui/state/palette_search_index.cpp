@@ -131,8 +131,11 @@ void PaletteSearchIndex::recallNote(const Note &note, QByteArrayView digest)
     slot = addSlot(m_noteSlots, &note, {PlainText::searchKey(note.title())});
     const qsizetype words = digest.size() / qsizetype(sizeof(quint64));
     const qsizetype start = m_noteSlots.grams.size();
-    m_noteSlots.grams.resize(start + words);
-    qFromLittleEndian<quint64>(digest.data(), words, m_noteSlots.grams.data() + start);
+    // The empty content has no words, and an empty digest may have no bytes to point at.
+    if (words > 0) {
+        m_noteSlots.grams.resize(start + words);
+        qFromLittleEndian<quint64>(digest.data(), words, m_noteSlots.grams.data() + start);
+    }
     m_noteSlots.gramEnds.append(m_noteSlots.grams.size());
 }
 
@@ -144,7 +147,8 @@ QByteArray PaletteSearchIndex::digestOf(const Note &note) const
     const qsizetype start = slot ? m_noteSlots.gramEnds[slot - 1] : 0;
     const qsizetype words = m_noteSlots.gramEnds[slot] - start;
     QByteArray digest(words * qsizetype(sizeof(quint64)), Qt::Uninitialized);
-    qToLittleEndian<quint64>(m_noteSlots.grams.constData() + start, words, digest.data());
+    if (words > 0)
+        qToLittleEndian<quint64>(m_noteSlots.grams.constData() + start, words, digest.data());
     return digest;
 }
 
