@@ -16,12 +16,18 @@
 #include <QtConcurrentMap>
 #include <QtConcurrentRun>
 #include <cstdio>
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QStringList itemFilter{u"*.ics"_s};
+
+qint64 nanoseconds(const timespec &time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
 
 QString identifierOf(const QString &calendar, const QString &item, const QString &uid)
 {
@@ -397,15 +403,15 @@ VdirCalendarStore::Listing VdirCalendarStore::list(Folder &folder) const
         }
     }
     for (const QFileInfo &entry : std::as_const(entries)) {
-        if (!entry.isFile())
-            continue;
         Pending file{entry.fileName(), entry.absoluteFilePath(), {}, false};
-        file.item.size = entry.size();
-        file.item.modified = entry.lastModified().toMSecsSinceEpoch();
-        file.item.statusChanged = entry.metadataChangeTime().toMSecsSinceEpoch();
+        // Followed through links, as the file is read.
+        struct stat info;
+        if (::stat(QFile::encodeName(file.path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+            continue;
+        file.item.stamp = {qint64(info.st_size), nanoseconds(info.st_mtim), nanoseconds(info.st_ctim),
+            quint64(info.st_dev), quint64(info.st_ino)};
         const auto old = folder.items.constFind(file.name);
-        if (old != folder.items.constEnd() && old->size == file.item.size
-            && old->modified == file.item.modified && old->statusChanged == file.item.statusChanged)
+        if (old != folder.items.constEnd() && old->stamp == file.item.stamp)
             listing.kept.insert(file.name, *old);
         else
             listing.pending.append(std::move(file));
@@ -466,10 +472,11 @@ void VdirCalendarStore::readPending(Pending &file)
     }
     // One byte more than the listing said shows a file still being written: it is read again. Of
     // a file past the size bound, no more than shows it.
-    const QByteArray bytes = device.read(qMin(file.item.size, IcsItem::maxBytes) + 1);
+    const qint64 size = file.item.stamp.size;
+    const QByteArray bytes = device.read(qMin(size, IcsItem::maxBytes) + 1);
     file.read = true;
-    if (file.item.size <= IcsItem::maxBytes && bytes.size() != file.item.size) {
-        file.item.size = -1;
+    if (size <= IcsItem::maxBytes && bytes.size() != size) {
+        file.item.stamp.size = -1;
         return;
     }
     if (std::optional<IcsItem> read = IcsItem::read(bytes, &file.item.unreadable)) {

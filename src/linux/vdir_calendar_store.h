@@ -81,11 +81,21 @@ public:
     qint64 spansExpanded() const { return m_spansExpanded; }
 
 private:
-    struct Item
+    // What a listing tells of a file, to the file system's own resolution. A synchroniser lands a
+    // file by renaming a new one over it, which may come within the same millisecond and at the
+    // same size; the new file is another inode.
+    struct Stamp
     {
         qint64 size = -1;
         qint64 modified = 0;
         qint64 statusChanged = 0;
+        quint64 device = 0;
+        quint64 inode = 0;
+        bool operator==(const Stamp &) const = default;
+    };
+    struct Item
+    {
+        Stamp stamp;
         // Why the file could not be read; empty for one that was.
         QString unreadable;
         // The text was not UTF-8: what shows of it is a guess, and it is never written.
