@@ -213,6 +213,8 @@ TEST(NoteText, Excerpt)
         {u"+ 더하기 *기울임* ~~취소~~"_s, u"+ 더하기 *기울임* ~~취소~~"_s},
         {u"> 인용"_s, u"> 인용"_s},
         {u"####### 일곱"_s, u"####### 일곱"_s},
+        {u"\n\n  \n끝"_s, u"끝"_s},
+        {u""_s, u""_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

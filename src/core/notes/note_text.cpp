@@ -227,15 +227,21 @@ QString excerpt(QStringView text)
     static const TextPattern headingMarks(uR"(^#{1,6}\s+)");
     static const TextPattern listMarker(uR"(^[-*]\s+(\[[ xX]\]\s*)?)");
     static const TextPattern emphasisMarks(uR"(\*\*|__|`)");
-    for (const QStringView line : NoteLines::split(text)) {
-        if (line.isEmpty())
-            continue;
-        const QString plain = emphasisMarks.removingAll(
-            listMarker.removingAll(headingMarks.removingAll(PlainText::trimmed(line))));
-        if (!plain.isEmpty())
-            return plain;
+    // Line by line from the top: a long note's row is painted at every keystroke in it, and its
+    // first written line is seldom far down.
+    for (qsizetype start = 0;;) {
+        const qsizetype end = NoteLines::lineEnd(text, start);
+        const QStringView line = text.sliced(start, end - start);
+        if (!line.isEmpty()) {
+            const QString plain = emphasisMarks.removingAll(
+                listMarker.removingAll(headingMarks.removingAll(PlainText::trimmed(line))));
+            if (!plain.isEmpty())
+                return plain;
+        }
+        if (end == text.size())
+            return QString();
+        start = end + 1;
     }
-    return QString();
 }
 
 } // namespace NoteText
