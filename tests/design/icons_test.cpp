@@ -86,6 +86,30 @@ TEST(Icons, EverySymbolIsItsOwnDrawingInTheColourAsked)
     EXPECT_EQ(drawings.size(), Icons::names().size()) << "no two symbols look alike";
 }
 
+TEST(Icons, ASymbolAskedAgainIsDrawnOnceForEachLook)
+{
+    const struct
+    {
+        int side;
+        QColor colour;
+        qreal ratio;
+    } looks[] = {
+        {16, Qt::red, 1},
+        {16, Qt::blue, 1},
+        {20, Qt::red, 1},
+        {16, Qt::red, 2},
+    };
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.side * 10 + int(look.ratio));
+        const QPixmap first = Icons::pixmap(u"link"_s, look.side, look.colour, look.ratio);
+        const QPixmap again = Icons::pixmap(u"link"_s, look.side, look.colour, look.ratio);
+        EXPECT_EQ(again.cacheKey(), first.cacheKey()) << "the drawing is kept, not made again";
+        EXPECT_EQ(again.size(), QSize(look.side, look.side) * look.ratio);
+        EXPECT_EQ(again.devicePixelRatio(), look.ratio);
+        EXPECT_EQ(foreignPixels(again.toImage(), look.colour), 0);
+    }
+}
+
 TEST(Icons, PixmapsAndIconsAreSharpAtTheirSize)
 {
     const QPixmap retina = Icons::pixmap(u"link"_s, 15, Qt::red, 2);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 #include <QtMath>
 #include <algorithm>
@@ -104,9 +105,17 @@ QPixmap pixmap(const QString &name, int side, const QColor &color, qreal deviceP
     QSvgRenderer *svg = renderer(name);
     if (!svg || side <= 0)
         return {};
+    // Buttons paint their symbol at every hover and every repaint around them: each look is drawn
+    // once and kept.
     const int pixels = qRound(side * devicePixelRatio);
-    QPixmap out = QPixmap::fromImage(tinted(*svg, QSize(pixels, pixels), color));
+    const QString key = u"bw-icon/"_s + name + u'/' + QString::number(pixels) + u'/'
+        + QString::number(color.rgba(), 16) + u'/' + QString::number(devicePixelRatio);
+    QPixmap out;
+    if (QPixmapCache::find(key, &out))
+        return out;
+    out = QPixmap::fromImage(tinted(*svg, QSize(pixels, pixels), color));
     out.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, out);
     return out;
 }
 
