@@ -998,7 +998,8 @@ protected:
 // that reading over, are all made before that paint), and switched to SPLIT, until the window is
 // idle and painted again; against a plain text edit with the baseline highlighter given the same
 // text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
-// to SPLIT at most 3x.
+// to SPLIT at most 3x. Each figure is the median of nine rounds, as in the arms above, so that a
+// round the machine interrupts does not decide.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
@@ -1008,9 +1009,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     Note *note = context.insert(std::make_unique<Note>(u"긴 메모"_s, text, now, now));
     context.save();
     Note *other = planner.welcomeNote();
-    double openMs = 0;
-    double splitMs = 0;
-    double bareMs = 0;
+    Figures figures;
     qint64 rounds = 0;
     bool opened = other != nullptr;
     bool split = true;
@@ -1032,7 +1031,8 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
             planner.state().open(*note);
             while (!watch.painted)
                 QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            openMs += std::chrono::duration<double, std::milli>(Steady::now() - t0).count();
+            figures.ms["open"].push_back(
+                std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
         }
         planner.settle();
         auto *screen = qobject_cast<NotesScreen *>(planner.root()->screen());
@@ -1046,7 +1046,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
             sideLinesRead += side->model()->linesRead();
         const qsizetype made = pane->preview() ? pane->preview()->blocksMade() : 0;
         const qsizetype measured = pane->preview() ? pane->preview()->blocksMeasured() : 0;
-        splitMs += planner.timed([&] { pane->chooseMode(EditorMode::split); });
+        figures.ms["split"].push_back(planner.timed([&] { pane->chooseMode(EditorMode::split); }));
         split = split && pane->preview() && pane->preview()->isVisible();
         if (split) {
             blocks = pane->preview()->blocks().size();
@@ -1055,15 +1055,18 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
         }
         planner.timed([&] { pane->chooseMode(EditorMode::edit); });
         const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
-        bareMs += std::chrono::duration<double, std::milli>(bare.time).count();
+        figures.ms["bare"].push_back(std::chrono::duration<double, std::milli>(bare.time).count());
         bareStyled = bareStyled && bare.styled && bare.same;
         ++rounds;
     }
     const double perRound = double(std::max<qint64>(rounds, 1));
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
-    state.counters["open_ms"] = openMs / perRound;
-    state.counters["split_ms"] = splitMs / perRound;
-    state.counters["bare_ms"] = bareMs / perRound;
+    const double openMs = figures.median("open");
+    const double splitMs = figures.median("split");
+    const double bareMs = figures.median("bare");
+    state.counters["open_ms"] = openMs;
+    state.counters["split_ms"] = splitMs;
+    state.counters["bare_ms"] = bareMs;
     state.counters["side_panel_lines_read_per_open"] = double(sideLinesRead) / perRound;
     state.counters["preview_blocks"] = double(blocks);
     state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perRound;
@@ -1074,6 +1077,6 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     goals.atMost("open_to_bare", openMs / bareMs, 1.5);
     goals.atMost("split_to_bare", splitMs / bareMs, 3);
 }
-BENCHMARK(BM_LongNoteInTheWindow)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongNoteInTheWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 } // namespace
