@@ -31,6 +31,20 @@ template <class Model> QByteArray select(PersistentModel::PropertyMask large = 0
     return "SELECT " + list + " FROM " + table.name;
 }
 
+// The number in the first column of the first row `query` gives on the store file at `path`, read
+// only; 0 when it gives no row.
+inline double number(const QString &path, const char *query)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+    const double value = sqlite3_step(statement) == SQLITE_ROW ? sqlite3_column_double(statement, 0) : 0;
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return value;
+}
+
 // Steps through the rows of each query on the store file at `path` and reads each column, asked
 // for as the store asks; gives the rows read.
 inline qint64 rows(const QString &path, const QList<QByteArray> &queries)

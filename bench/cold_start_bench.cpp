@@ -1,4 +1,5 @@
 #include "all_open_store.h"
+#include "bare_read.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/store/defaults.h"
@@ -20,7 +21,6 @@
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -127,14 +127,7 @@ public:
     // The size of what the indexes over the notes keep of them in the store now (MiB).
     double digestsMB() const
     {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(m_store.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-        sqlite3_stmt *sum = nullptr;
-        sqlite3_prepare_v2(db, "SELECT total(length(value)) FROM NoteDigest", -1, &sum, nullptr);
-        const double bytes = sqlite3_step(sum) == SQLITE_ROW ? sqlite3_column_double(sum, 0) : 0;
-        sqlite3_finalize(sum);
-        sqlite3_close(db);
-        return bytes / (1024 * 1024);
+        return BareRead::number(m_store, "SELECT total(length(value)) FROM NoteDigest") / (1024 * 1024);
     }
 
     // Starts the program on this home's folders, offscreen, and measures it until it has painted

@@ -103,19 +103,6 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
 }
 BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
 
-// The size of the first digest the store keeps.
-int keptBytes(const QString &path)
-{
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt *select = nullptr;
-    sqlite3_prepare_v2(db, "SELECT length(value) FROM NoteDigest LIMIT 1", -1, &select, nullptr);
-    const int bytes = sqlite3_step(select) == SQLITE_ROW ? sqlite3_column_int(select, 0) : 0;
-    sqlite3_finalize(select);
-    sqlite3_close(db);
-    return bytes;
-}
-
 // The bare loop of the pass below: every note's body read, then a row of `digestBytes` for each
 // note written into the store's table of digests in transactions of `perKeep` rows, as the pass
 // keeps what its reader made of each. Gives the bodies read.
@@ -183,7 +170,9 @@ void BM_NoteBodyPass(benchmark::State &state)
         state.PauseTiming();
         context.reset();
         const auto t2 = Clock::now();
-        bareRows = bareReadAndKeep(path, keptBytes(path), int(NoteBodyPass::digestsPerKeep));
+        bareRows = bareReadAndKeep(path,
+            int(BareRead::number(path, "SELECT length(value) FROM NoteDigest LIMIT 1")),
+            int(NoteBodyPass::digestsPerKeep));
         const auto t3 = Clock::now();
         state.ResumeTiming();
         passTime += t1 - t0;
