@@ -29,21 +29,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Counts the lines it styles; stands in for the editor's own highlighter.
-class CountingHighlighter : public MarkdownHighlighter
-{
-public:
-    using MarkdownHighlighter::MarkdownHighlighter;
-    qint64 calls = 0;
-
-protected:
-    void highlightBlock(const QString &text) override
-    {
-        ++calls;
-        MarkdownHighlighter::highlightBlock(text);
-    }
-};
-
 MarkdownStyle style()
 {
     return MarkdownEditor::styleFor(Theme::standard(), NoteFontSettings{});
@@ -56,14 +41,14 @@ struct Editor
     MarkdownEditorController controller;
     SystemClock clock;
     MarkdownEditor view{&controller, &defaults, clock, style()};
-    CountingHighlighter *counter = nullptr;
+    MarkdownHighlighter *highlighter = view.findChild<MarkdownHighlighter *>();
+    qint64 styledMark = 0;
 
     explicit Editor(bool styled)
     {
-        // The editor's own highlighter comes off; the styled editor gets a counting one instead.
-        view.findChild<MarkdownHighlighter *>()->setDocument(nullptr);
-        if (styled)
-            counter = new CountingHighlighter(style(), view.document());
+        // The unstyled editor's highlighter no longer hears of changes.
+        if (!styled)
+            QObject::disconnect(view.document(), nullptr, highlighter, nullptr);
         view.resize(800, 600);
         view.show();
         QApplication::processEvents();
@@ -74,6 +59,10 @@ struct Editor
         view.setDocumentText(text, key);
         QApplication::processEvents(); // the deferred scroll restore, which lays the text out
     }
+
+    // Counts the lines styled from now on.
+    void markStyled() { styledMark = highlighter->linesStyled(); }
+    qint64 styledSinceMark() const { return highlighter->linesStyled() - styledMark; }
 
     void press(int key, const QString &text)
     {
@@ -101,7 +90,7 @@ void BM_KeystrokeRestyledLines(benchmark::State &state)
     Editor editor(true);
     editor.open(lines.join(u'\n'), u"a"_s);
     editor.view.selectRange({editor.view.document()->findBlockByNumber(1000).position() + 2, 0});
-    editor.counter->calls = 0;
+    editor.markStyled();
     qint64 strokes = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
@@ -109,8 +98,8 @@ void BM_KeystrokeRestyledLines(benchmark::State &state)
         strokes += 2;
     }
     state.counters["lines"] = double(editor.view.document()->blockCount());
-    goals.did("the keystrokes were styled", editor.counter->calls > 0);
-    goals.atMost("blocks_restyled_per_keystroke", double(editor.counter->calls) / double(strokes), 1);
+    goals.did("the keystrokes were styled", editor.styledSinceMark() > 0);
+    goals.atMost("blocks_restyled_per_keystroke", double(editor.styledSinceMark()) / double(strokes), 1);
 }
 BENCHMARK(BM_KeystrokeRestyledLines)->Unit(benchmark::kMicrosecond);
 
@@ -124,7 +113,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
         e->open(note, u"a"_s);
         e->view.selectRange({note.size() / 2, 0});
     }
-    styled.counter->calls = 0;
+    styled.markStyled();
     Clock::duration styledTime{};
     Clock::duration plainTime{};
     qint64 strokes = 0;
@@ -141,8 +130,8 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["note_kb"] = double(note.toUtf8().size()) / 1024;
     state.counters["styled_us"] = seconds(styledTime) / double(strokes) * 1e6;
     state.counters["unstyled_us"] = seconds(plainTime) / double(strokes) * 1e6;
-    state.counters["blocks_restyled_per_keystroke"] = double(styled.counter->calls) / double(strokes);
-    goals.did("the keystrokes were styled", styled.counter->calls > 0);
+    state.counters["blocks_restyled_per_keystroke"] = double(styled.styledSinceMark()) / double(strokes);
+    goals.did("the keystrokes were styled", styled.styledSinceMark() > 0);
     goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 1.2);
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMicrosecond);
@@ -234,11 +223,11 @@ void BM_Open200KBNote(benchmark::State &state)
         // Each round shows another document first, so that every open replaces the whole text.
         for (Editor *e : {&styled, &plain})
             e->open(u"빈 메모"_s, u"other"_s);
-        styled.counter->calls = 0;
+        styled.markStyled();
         auto t0 = Clock::now();
         styled.open(note, u"note"_s);
         styledTime += Clock::now() - t0;
-        restyled += styled.counter->calls;
+        restyled += styled.styledSinceMark();
         t0 = Clock::now();
         plain.open(note, u"note"_s);
         plainTime += Clock::now() - t0;

@@ -12,21 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Counts the lines it styles, then styles them as usual.
-class CountingHighlighter : public MarkdownHighlighter
-{
-public:
-    using MarkdownHighlighter::MarkdownHighlighter;
-    int calls = 0;
-
-protected:
-    void highlightBlock(const QString &text) override
-    {
-        ++calls;
-        MarkdownHighlighter::highlightBlock(text);
-    }
-};
-
 MarkdownStyle style()
 {
     return MarkdownStyle({Qt::black, Qt::gray, Qt::darkGreen, Qt::green, Qt::lightGray}, NoteFontSettings{});
@@ -43,15 +28,24 @@ QString longNote(int lines)
 struct Fixture
 {
     QTextDocument document;
-    CountingHighlighter *highlighter;
+    MarkdownHighlighter *highlighter;
+    qint64 styledBefore = 0;
 
     explicit Fixture(const QString &text)
     {
         // Without a layout the document reports no changes, and nothing would be restyled.
         document.documentLayout();
-        highlighter = new CountingHighlighter(style(), &document);
+        highlighter = new MarkdownHighlighter(style(), &document);
         document.setPlainText(text);
-        highlighter->calls = 0;
+        styledBefore = highlighter->linesStyled();
+    }
+
+    // The lines styled since the text was set or the last call.
+    qint64 restyled()
+    {
+        const qint64 lines = highlighter->linesStyled() - styledBefore;
+        styledBefore = highlighter->linesStyled();
+        return lines;
     }
 
     void type(int position, const QString &text)
@@ -77,11 +71,11 @@ TEST(MarkdownHighlighter, OneKeystrokeRestylesOnlyItsLine)
     Fixture f(longNote(2000));
     const int middle = f.document.findBlockByNumber(1000).position() + 3;
     f.type(middle, u"가"_s);
-    EXPECT_EQ(f.highlighter->calls, 1);
+    EXPECT_EQ(f.restyled(), 1);
     f.type(middle, u"\n"_s);
-    // The split line, the new one, and the line below, which Qt checks once because the new line
+    // The split line, the new one, and the line below, which is checked once because the new line
     // started without a state.
-    EXPECT_EQ(f.highlighter->calls, 4);
+    EXPECT_EQ(f.restyled(), 3);
 }
 
 TEST(MarkdownHighlighter, AFenceRestylesTheLinesItChanges)
@@ -89,13 +83,12 @@ TEST(MarkdownHighlighter, AFenceRestylesTheLinesItChanges)
     Fixture f(u"a\nb\nc\nd"_s);
     f.type(f.document.findBlockByNumber(1).position(), u"```"_s);
     // The fence now runs to the end: its own line and every line below change state.
-    EXPECT_EQ(f.highlighter->calls, 3);
+    EXPECT_EQ(f.restyled(), 3);
     EXPECT_EQ(f.states(), (QList<int>{0, 1, 1, 1}));
 
-    f.highlighter->calls = 0;
     f.type(f.document.findBlockByNumber(3).position(), u"```"_s);
     // Closing it changes only the closing line's state; the lines above stay as they are.
-    EXPECT_EQ(f.highlighter->calls, 1);
+    EXPECT_EQ(f.restyled(), 1);
     EXPECT_EQ(f.states(), (QList<int>{0, 1, 1, 0}));
 }
 
@@ -151,14 +144,39 @@ TEST(MarkdownHighlighter, StylesEachLineOfABlockWithLineSeparators)
     EXPECT_EQ(f.states(), (QList<int>{MarkdownStyle::insideFence}));
 }
 
+TEST(MarkdownHighlighter, KeepsTheLooksOfAComposition)
+{
+    // An input method composing "가" inside the bold word, as a text edit shows it: the composition
+    // and its underline stand in the line's layout, set in one edit.
+    Fixture f(u"**굵게** 글"_s);
+    const QTextBlock line = f.document.firstBlock();
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    QTextCursor edit(&f.document);
+    edit.beginEditBlock();
+    line.layout()->setPreeditArea(3, u"가"_s);
+    line.layout()->setFormats({{3, 1, underline}});
+    edit.endEditBlock();
+    EXPECT_EQ(f.restyled(), 1);
+
+    QList<std::pair<int, int>> runs;
+    for (const QTextLayout::FormatRange &range : line.layout()->formats())
+        runs << std::pair(range.start, range.length);
+    // The composition's underline, then the marks and the word, the word and the closing marks
+    // moved past the composed character.
+    EXPECT_EQ(runs, (QList<std::pair<int, int>>{{3, 1}, {0, 2}, {2, 3}, {5, 2}}));
+    EXPECT_TRUE(line.layout()->formats()[0].format.fontUnderline());
+    EXPECT_EQ(line.layout()->formats()[2].format.font().weight(), QFont::DemiBold);
+}
+
 TEST(MarkdownHighlighter, ANewStyleRestylesEverything)
 {
     Fixture f(longNote(50));
     f.highlighter->setStyle(style());
-    EXPECT_EQ(f.highlighter->calls, 0); // the same look: nothing to do
+    EXPECT_EQ(f.restyled(), 0); // the same look: nothing to do
     f.highlighter->setStyle(
         MarkdownStyle({Qt::black, Qt::gray, Qt::blue, Qt::green, Qt::lightGray}, NoteFontSettings{}));
-    EXPECT_EQ(f.highlighter->calls, 50);
+    EXPECT_EQ(f.restyled(), 50);
 }
 
 TEST(MarkdownHighlighter, HeightsOfAWholeTextRestyleNoLineAgain)
@@ -167,9 +185,9 @@ TEST(MarkdownHighlighter, HeightsOfAWholeTextRestyleNoLineAgain)
     Fixture f(longNote(200) + u"\n## 끝"_s);
     const int lines = f.document.blockCount();
     f.highlighter->rehighlight();
-    ASSERT_EQ(f.highlighter->calls, lines);
+    ASSERT_EQ(f.restyled(), lines);
     f.highlighter->applyLineHeights(true);
-    EXPECT_EQ(f.highlighter->calls, lines);
+    EXPECT_EQ(f.restyled(), 0);
     EXPECT_EQ(f.document.firstBlock().blockFormat().lineHeight(), 17 * 1.8);
     EXPECT_EQ(f.document.lastBlock().blockFormat().lineHeight(), 17 * 1.8);
     EXPECT_FALSE(f.document.isUndoAvailable());

@@ -2,8 +2,8 @@
 
 #include <QSet>
 #include <QSignalBlocker>
-#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 #include <utility>
 
@@ -14,9 +14,12 @@ size_t qHash(const MarkdownStyle::Attributes &a, size_t seed = 0)
 }
 
 MarkdownHighlighter::MarkdownHighlighter(const MarkdownStyle &style, QTextDocument *document)
-    : QSyntaxHighlighter(document)
+    : QObject(document)
+    , m_document(document)
     , m_style(style)
-{ }
+{
+    connect(document, &QTextDocument::contentsChange, this, &MarkdownHighlighter::onContentsChange);
+}
 
 void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
 {
@@ -27,11 +30,63 @@ void MarkdownHighlighter::setStyle(const MarkdownStyle &style)
     rehighlight();
 }
 
-void MarkdownHighlighter::highlightBlock(const QString &text)
+void MarkdownHighlighter::rehighlight()
 {
+    if (m_document)
+        restyle(m_document->begin(), m_document->characterCount());
+}
+
+void MarkdownHighlighter::onContentsChange(int from, int removed, int added)
+{
+    // From the line the change starts in through the line it ends in, and the line after a
+    // removal, which may have been joined to it.
+    const QTextBlock first = m_document->findBlock(from);
+    if (!first.isValid())
+        return;
+    const QTextBlock last = m_document->findBlock(from + added + (removed > 0 ? 1 : 0));
+    restyle(first, last.isValid() ? last.position() + last.length() : m_document->characterCount());
+}
+
+void MarkdownHighlighter::restyle(QTextBlock block, int end)
+{
+    const int from = block.position();
+    int position = from;
+    int state = block.previous().userState();
+    bool carried = false;
+    while (block.isValid() && (position < end || carried)) {
+        const int before = block.userState();
+        state = styleBlock(block, state);
+        carried = state != before;
+        position += block.length();
+        block = block.next();
+    }
+    // Inside a change this joins the range the layout hears of; outside one (a new look) the
+    // layout drops the restyled lines' layouts at once.
+    if (position > from)
+        m_document->markContentsDirty(from, position - from);
+}
+
+int MarkdownHighlighter::styleBlock(QTextBlock block, int previousState)
+{
+    ++m_linesStyled;
+    const QString text = block.text();
+    QTextLayout *layout = block.layout();
+    // What an input method is composing stands in the layout, not in the text: its looks stay,
+    // and the runs after its start move past it.
+    const QList<QTextLayout::FormatRange> before = layout->formats();
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    QList<QTextLayout::FormatRange> ranges;
+    if (preeditLength > 0) {
+        for (const QTextLayout::FormatRange &range : before) {
+            if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
+                ranges.append(range);
+        }
+    }
+
     // A block can hold line separators (U+2028) from stored text; each piece is a line of its own,
     // and the block takes the height of its tallest.
-    int state = previousBlockState();
+    int state = previousState;
     qsizetype start = 0;
     double height = 0;
     for (;;) {
@@ -39,20 +94,34 @@ void MarkdownHighlighter::highlightBlock(const QString &text)
         const qsizetype end = separator < 0 ? text.size() : separator;
         const QStringView piece = QStringView(text).sliced(start, end - start);
         const MarkdownStyle::LineStyle line = m_style.styleLine(piece, state);
-        for (const MarkdownStyle::Span &span : line.spans)
-            setFormat(int(start + span.start), int(span.length), format(span.attributes));
+        for (const MarkdownStyle::Span &span : line.spans) {
+            QTextLayout::FormatRange range{
+                int(start + span.start), int(span.length), format(span.attributes)};
+            if (preeditLength > 0 && range.start >= preeditStart)
+                range.start += preeditLength;
+            else if (preeditLength > 0 && range.start + range.length >= preeditStart)
+                range.length += preeditLength;
+            ranges.append(range);
+        }
         height = std::max(height, m_style.lineHeight(piece, state));
         state = line.endState;
         if (separator < 0)
             break;
         start = separator + 1;
     }
-    setCurrentBlockState(state);
+    if (!before.isEmpty() || !ranges.isEmpty())
+        layout->setFormats(ranges);
+    block.setUserState(state);
+    noteHeight(block, height);
+    return state;
+}
 
-    const QTextBlockFormat now = currentBlock().blockFormat();
+void MarkdownHighlighter::noteHeight(const QTextBlock &block, double height)
+{
+    const QTextBlockFormat now = block.blockFormat();
     if (now.lineHeightType() == QTextBlockFormat::FixedHeight && qFuzzyCompare(now.lineHeight(), height))
         return;
-    m_pendingHeights.append({QTextCursor(currentBlock()), height});
+    m_pendingHeights.append({QTextCursor(block), height});
     if (!m_heightsQueued) {
         m_heightsQueued = true;
         QMetaObject::invokeMethod(
@@ -67,7 +136,7 @@ void MarkdownHighlighter::highlightBlock(const QString &text)
 
 void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
 {
-    QTextDocument *doc = document();
+    QTextDocument *doc = m_document;
     const QList<PendingHeight> pending = std::exchange(m_pendingHeights, {});
     if (!doc)
         return;
