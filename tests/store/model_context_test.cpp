@@ -3,6 +3,7 @@
 #include "fixtures/raw_sql.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include <sqlite3.h>
 #include <string_view>
 #include <sys/ioctl.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -293,6 +295,27 @@ TEST_F(ModelContextTest, TextsStoredWithOtherLineBreaksReadWithLineFeeds)
     EXPECT_EQ(context->fetch<TaskItem>().value(0)->note(), u"첫 줄\n둘째 줄"_s);
     // Reading is not editing: nothing is written back until the user changes the text.
     EXPECT_FALSE(context->hasChanges());
+}
+
+// A large write leaves its log to be copied into the store file beside the program, while the
+// program goes on, rather than only when it closes.
+TEST_F(ModelContextTest, CopiesTheLogIntoTheFileWhileOpen)
+{
+    using namespace std::chrono_literals;
+    auto context = open();
+    const qint64 emptyBytes = QFileInfo(path()).size();
+    // 400 notes of about 12 KB in eight saves: some 1,200 pages of log.
+    const QString body(4000, u'가');
+    for (int save = 0; save < 8; ++save) {
+        for (int i = 0; i < 50; ++i)
+            context->insert(std::make_unique<Note>(u"메모"_s, body, madeAt, madeAt));
+        ASSERT_TRUE(context->save());
+    }
+    const qint64 written = 400 * qint64(body.toUtf8().size());
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (QFileInfo(path()).size() - emptyBytes < written && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_GE(QFileInfo(path()).size() - emptyBytes, written);
 }
 
 TEST_F(ModelContextTest, OneLiveObjectPerRecord)

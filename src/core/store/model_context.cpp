@@ -2,6 +2,7 @@
 
 #include "core/store/line_ends.h"
 #include "core/store/sqlite_statement.h"
+#include "core/store/store_checkpoints.h"
 #include "core/store/store_lock.h"
 #include "core/store/store_schema.h"
 
@@ -217,11 +218,9 @@ std::unique_ptr<ModelContext> ModelContext::open(
         *error = journal ? u"WAL 모드를 켤 수 없습니다"_s : reason;
         return nullptr;
     }
-    // In WAL mode NORMAL never loses a committed save to a crash of the program. The log is
-    // copied into the file in pieces of about a megabyte, a quarter of SQLite's own: the copy
-    // waits for the disk at the end of the write that starts it, on the main thread.
-    if (!execute(db, "PRAGMA synchronous = NORMAL", &reason)
-        || !execute(db, "PRAGMA wal_autocheckpoint = 256", &reason)) {
+    // In WAL mode NORMAL never loses a committed save to a crash of the program, and a save does
+    // not wait for the disk; copying the log into the file does, and runs on a thread of its own.
+    if (!execute(db, "PRAGMA synchronous = NORMAL", &reason)) {
         *error = reason;
         return nullptr;
     }
@@ -230,6 +229,7 @@ std::unique_ptr<ModelContext> ModelContext::open(
         return nullptr;
     }
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    context->m_checkpoints = std::make_unique<StoreCheckpoints>(db, path);
     return context;
 }
 
@@ -255,6 +255,8 @@ ModelContext::~ModelContext()
     m_noteDigestWrite.reset();
     m_storeDigestSelect.reset();
     m_storeDigestWrite.reset();
+    // Before the connection, so that it is the last to close and copies what the log holds.
+    m_checkpoints.reset();
     sqlite3_close(m_db);
 }
 

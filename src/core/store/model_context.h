@@ -25,6 +25,7 @@
 #include <vector>
 
 class SqliteStatement;
+class StoreCheckpoints;
 class StoreLock;
 struct sqlite3;
 namespace StoreSchema {
@@ -289,6 +290,7 @@ private:
     qint64 m_recordsRead = 0;
     QTimer m_noteTurn;
     std::chrono::milliseconds m_turnBudget{0};
+    std::unique_ptr<StoreCheckpoints> m_checkpoints; // once the store takes writes
     // Released after the connection closes (members go after the destructor's body).
     std::unique_ptr<StoreLock> m_lock;
 };

@@ -1,0 +1,60 @@
+#include "core/store/store_checkpoints.h"
+
+#include <sqlite3.h>
+
+StoreCheckpoints::StoreCheckpoints(sqlite3 *db, const QString &path)
+    : m_db(db)
+    , m_path(path.toUtf8())
+    , m_thread([this](const std::stop_token &stop) { run(stop); })
+{
+    // In place of SQLite's own copies, which are a hook of the same kind.
+    sqlite3_wal_hook(db, &StoreCheckpoints::afterCommit, this);
+}
+
+StoreCheckpoints::~StoreCheckpoints()
+{
+    sqlite3_wal_hook(m_db, nullptr, nullptr);
+    m_thread.request_stop();
+    m_thread.join();
+}
+
+int StoreCheckpoints::afterCommit(void *self, sqlite3 *, const char *, int pages)
+{
+    if (pages >= duePages) {
+        auto *checkpoints = static_cast<StoreCheckpoints *>(self);
+        {
+            const std::lock_guard lock(checkpoints->m_mutex);
+            checkpoints->m_due = true;
+        }
+        checkpoints->m_wake.notify_one();
+    }
+    return SQLITE_OK;
+}
+
+void StoreCheckpoints::run(const std::stop_token &stop)
+{
+    // Opened at the first copy due, so that a store only read never gets a second connection.
+    sqlite3 *db = nullptr;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (!m_wake.wait(lock, stop, [this] { return m_due; }))
+                break;
+            m_due = false;
+        }
+        // A connection knows the file is in WAL mode once it has read from it.
+        if (!db
+            && (sqlite3_open_v2(m_path.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+                    != SQLITE_OK
+                || sqlite3_exec(db, "SELECT 1 FROM sqlite_schema LIMIT 1", nullptr, nullptr, nullptr)
+                    != SQLITE_OK)) {
+            // Tried again at the next copy due; meanwhile the log only grows.
+            sqlite3_close(db);
+            db = nullptr;
+            continue;
+        }
+        // Busy when another program copies at the same time: the next copy due goes on from there.
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    sqlite3_close(db);
+}

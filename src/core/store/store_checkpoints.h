@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+
+struct sqlite3;
+
+// Copies the store's log into its file on a thread of its own. SQLite's own copy runs inside the
+// save that fills the log past a mark, and that save then waits for the disk to hold the file: on a
+// slow or busy disk that kept the main thread for tens or hundreds of milliseconds, at every
+// megabyte of a large write (the digests of a first start, an import). Here the save only tells the
+// thread, which copies with a connection of its own, as far as it can without waiting for a reader
+// or a writer (a passive checkpoint), so it never holds up the program's connection either.
+class StoreCheckpoints
+{
+public:
+    // The pages of log past which a copy is due, about a megabyte: a quarter of SQLite's mark, so
+    // that each copy is short.
+    static constexpr int duePages = 256;
+
+    // Takes the copies over from `db`, the program's connection to the store file at `path`.
+    StoreCheckpoints(sqlite3 *db, const QString &path);
+    // Waits for a copy under way. What the log holds then is copied by the last connection to close.
+    ~StoreCheckpoints();
+    StoreCheckpoints(const StoreCheckpoints &) = delete;
+    StoreCheckpoints &operator=(const StoreCheckpoints &) = delete;
+
+private:
+    static int afterCommit(void *self, sqlite3 *db, const char *schema, int pages);
+    void run(const std::stop_token &stop);
+
+    sqlite3 *m_db;
+    const QByteArray m_path;
+    std::mutex m_mutex;
+    std::condition_variable_any m_wake;
+    bool m_due = false; // guarded by m_mutex
+    std::jthread m_thread; // last: starts once the rest is made, and stops before it goes
+};
