@@ -1,28 +1,17 @@
 #include "ui/notes/markdown_view.h"
 
-#include "core/notes/inline_markdown.h"
 #include "core/notes/note_pages.h"
 #include "core/notes/note_text.h"
 #include "core/notes/preview_actions.h"
-#include "core/notes/preview_inline.h"
 #include "core/notes/store_link_index.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
 #include "platform/api/clock.h"
-#include "ui/design/design_font.h"
-#include "ui/design/layout_items.h"
-#include "ui/design/mono_checkbox.h"
-#include "ui/design/squircle.h"
 #include "ui/design/theme_scope.h"
-#include "ui/notes/preview_text.h"
-#include "ui/notes/table_grid_view.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QUrl>
@@ -30,111 +19,28 @@
 #include <algorithm>
 #include <cmath>
 
-using namespace Qt::StringLiterals;
 using PreviewBlocks::Block;
-
-namespace {
-
 using Kind = Block::Kind;
-
-// The bar beside a quote: 2 wide, as tall as the quoted text, in `line`.
-class QuoteBar : public QWidget
-{
-public:
-    explicit QuoteBar(QWidget *parent = nullptr)
-        : QWidget(parent)
-    {
-        setFixedWidth(2);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), ThemeScope::of(this).line); }
-};
-
-// The bullet of an item: a dot in `muted` on the text's x-height, drawn rather than set as "•",
-// which the interface face leaves blank.
-class BulletMark : public QWidget
-{
-public:
-    explicit BulletMark(QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_metrics(font())
-    { }
-
-    void setMarkFont(const QFont &font)
-    {
-        m_metrics = QFontMetricsF(font);
-        setFixedSize(int(m_metrics.horizontalAdvance(u'•')), int(m_metrics.height()));
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(ThemeScope::of(this).muted);
-        const qreal diameter = std::max(4.0, m_metrics.xHeight() * 0.55);
-        const QPointF centre(width() / 2.0, m_metrics.ascent() - m_metrics.xHeight() / 2.0);
-        p.drawEllipse(centre, diameter / 2, diameter / 2);
-    }
-
-private:
-    QFontMetricsF m_metrics;
-};
-
-// A rounded plate behind its children: filled with `sel` (code) or outlined in `line` (the hint).
-class Plate : public QWidget
-{
-public:
-    enum class Style { filled, outlined };
-
-    Plate(Style style, QWidget *parent = nullptr)
-        : QWidget(parent)
-        , m_style(style)
-    { }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        const Theme theme = ThemeScope::of(this);
-        if (m_style == Style::filled)
-            Squircle::fill(p, QRectF(rect()), 4, theme.sel);
-        else
-            Squircle::strokeInside(p, QRectF(rect()), 4, theme.line);
-    }
-
-private:
-    Style m_style;
-};
-
-StyledText struck(StyledText text)
-{
-    for (StyledRun &run : text)
-        run.strikethrough = true;
-    return text;
-}
-
-// Rounds halves away from zero, as sizes are rounded everywhere.
-double rounded(double value)
-{
-    return std::round(value);
-}
-
-} // namespace
 
 MarkdownView::MarkdownView(const Clock &clock, QWidget *parent)
     : QWidget(parent)
     , m_clock(clock)
+    , m_tables(this)
     , m_column(
           this, [this](qsizetype at, QWidget *host) { return viewAt(at, host); },
-          [this](qsizetype at, int width) { return guessHeight(at, width); })
+          [this](qsizetype at, int width) {
+              // The tail stands after the blocks.
+              const QList<Block> &blocks = shownBlocks();
+              return at < blocks.size() ? m_guess.height(blocks[at], width) : m_guess.lineHeight();
+          })
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true); // the blocks wrap: the column is as tall as its width makes it
     setSizePolicy(policy);
+    connect(&m_views, &PreviewBlockViews::linkActivated, this, &MarkdownView::openLink);
+    connect(&m_views, &PreviewBlockViews::checkTapped, this, &MarkdownView::tapCheck);
+    connect(&m_tables, &PreviewTables::linkActivated, this, &MarkdownView::openLink);
+    connect(&m_tables, &PreviewTables::rowsEdited, this, &MarkdownView::writeTable);
     rebuild();
 }
 
@@ -174,9 +80,7 @@ void MarkdownView::setLinks(StoreLinkIndex *links)
 
 void MarkdownView::setFonts(const std::optional<NoteFontSettings> &fonts, double fontSize, double lineSpacing)
 {
-    m_fonts = fonts;
-    m_fontSize = fontSize;
-    m_lineSpacing = lineSpacing;
+    m_fonts = PreviewFonts(fonts, fontSize, lineSpacing);
     redrawAll();
 }
 
@@ -196,41 +100,6 @@ void MarkdownView::redrawAll()
 {
     m_redrawAll = true;
     rebuild();
-}
-
-double MarkdownView::baseSize() const
-{
-    return m_fonts ? m_fonts->size() : m_fontSize;
-}
-
-double MarkdownView::lineMultiple() const
-{
-    return m_fonts ? m_fonts->spacing() : m_lineSpacing;
-}
-
-double MarkdownView::headingSize(int level) const
-{
-    const double s = baseSize();
-    switch (level) {
-    case 1:
-        return rounded(s * 1.47);
-    case 2:
-        return rounded(s * 1.13);
-    default:
-        return s;
-    }
-}
-
-QFont MarkdownView::bodyFont(double size, QFont::Weight weight) const
-{
-    if (m_fonts)
-        return m_fonts->platformFont(size, weight != QFont::Normal);
-    return DesignFont::body(size, weight);
-}
-
-QFont MarkdownView::monoFont() const
-{
-    return DesignFont::mono(baseSize() - 2);
 }
 
 const LinkIndex &MarkdownView::linkIndex() const
@@ -401,57 +270,18 @@ void MarkdownView::placeBlocks()
 
 BlockColumn::View MarkdownView::viewAt(qsizetype at, QWidget *host)
 {
-    SpareViews noSpares;
-    QHash<qsizetype, TableGridView *> noGrids;
     const Block &block = shownBlocks()[at];
-    QWidget *view
-        = makeView(block, m_spareGrids ? *m_spareGrids : noGrids, m_spares ? *m_spares : noSpares, host);
+    ++m_blocksMade;
     if (block.kind == Kind::table)
-        m_grids.insert(block.table, view->findChild<TableGridView *>());
-    // A table's grid is edited in place; every other view keeps the size it was made with.
-    return {view, block.kind != Kind::table};
-}
-
-int MarkdownView::guessHeight(qsizetype at, int width) const
-{
-    const QList<Block> &blocks = shownBlocks();
-    if (at >= blocks.size())
-        return m_guessLine;
-    const Block &block = blocks[at];
-    // Wide characters take about an em, the others about half of one.
-    const auto wrapped = [width](QStringView text, double em, int line, int inset) {
-        double advance = 0;
-        for (const QChar c : text)
-            advance += c.unicode() >= 0x1100 ? em : em * 0.55;
-        return line * std::max(1, int(std::ceil(advance / std::max(width - inset, 1))));
-    };
-    switch (block.kind) {
-    case Kind::heading: {
-        const double scale = headingSize(block.level) / baseSize();
-        return wrapped(block.text, m_guessEm * scale, int(m_guessLine * scale), 0)
-            + (block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2);
-    }
-    case Kind::check:
-    case Kind::bullet:
-    case Kind::numbered:
-    case Kind::quote:
-        return wrapped(block.text, m_guessEm, m_guessLine, 30 + block.indent * 16);
-    case Kind::paragraph:
-        return wrapped(block.text, m_guessEm, m_guessLine, 0);
-    case Kind::code:
-        return int(block.text.count(u'\n') + 1) * m_guessLine + 20;
-    case Kind::table:
-        return int(block.rows.size()) * (m_guessLine + 8) + 8;
-    case Kind::blank:
-        break;
-    }
-    return 2;
+        // A table's grid is edited in place; every other view keeps the size it was made with.
+        return {m_tables.frame(block, host), false};
+    return {m_views.make(block, block.kind == Kind::check && isShownDone(block), host)};
 }
 
 void MarkdownView::paintEvent(QPaintEvent *)
 {
     // A new theme repaints every widget; the texts carry their colours, so they are made again.
-    if (ThemeScope::of(this) != m_drawnTheme) {
+    if (ThemeScope::of(this) != m_views.theme()) {
         m_redrawAll = true;
         scheduleRebuild();
     }
@@ -469,46 +299,14 @@ bool showsAlike(const Block &shown, const Block &block)
     return moved == block;
 }
 
-void dispose(QWidget *view)
-{
-    view->hide();
-    view->deleteLater();
-}
-
-// Which views can show a block: those of its kind, and for a check item those whose box shows the
-// same state, so that no box ticks or unticks on its way to another line.
-int spareKey(Kind kind, bool done)
-{
-    return int(kind) * 2 + (kind == Kind::check && done ? 1 : 0);
-}
-
 } // namespace
-
-void MarkdownView::spare(const QList<QWidget *> &views, const QList<Kind> &kinds, SpareViews &spares)
-{
-    for (qsizetype i = 0; i < views.size(); ++i) {
-        // A block whose view was never made leaves none.
-        if (!views[i])
-            continue;
-        const Kind kind = i < kinds.size() ? kinds[i] : Kind::table;
-        // A table's frame goes; its grid is kept apart by table.
-        if (kind == Kind::table) {
-            dispose(views[i]);
-            continue;
-        }
-        const auto *box = kind == Kind::check ? views[i]->findChild<MonoCheckbox *>() : nullptr;
-        spares[spareKey(kind, box && box->isChecked())][views[i]->parentWidget()].append(views[i]);
-    }
-}
 
 void MarkdownView::rebuild()
 {
     m_rebuildPending = false;
     m_column.setMetrics(int(std::lround(blockSpacing())), int(std::lround(baseSize() * lineMultiple())));
-    const QFontMetricsF body(bodyFont(baseSize()));
-    m_guessLine = std::max(1, int(std::lround(body.height() + lineGap())));
-    m_guessEm = std::max(1.0, body.horizontalAdvance(u'가'));
-    bool redraw = m_redrawAll || ThemeScope::of(this) != m_drawnTheme || !m_showsReading;
+    m_guess = BlockHeightGuess(m_fonts);
+    bool redraw = m_redrawAll || ThemeScope::of(this) != m_views.theme() || !m_showsReading;
     // What the views shown stand for, read before the reading below replaces it.
     QList<Kind> shownKinds;
     if (redraw) {
@@ -525,15 +323,14 @@ void MarkdownView::rebuild()
     }
     m_showsReading = m_note != nullptr;
     const QList<Block> &blocks = shownBlocks();
-    // Grids of tables in the changed run keep their editing state when their table is still there.
-    QHash<qsizetype, TableGridView *> spareGrids;
-    // The views taken out show new blocks of their kind instead of being made anew.
-    SpareViews spares;
+    // The views taken out show new blocks of their kind instead of being made anew, and grids of
+    // tables in the changed run keep their editing state when their table is still there.
     if (redraw) {
-        m_drawnTheme = ThemeScope::of(this);
+        m_views.setLook(m_fonts, ThemeScope::of(this));
+        m_tables.setFonts(m_fonts.settings().value_or(NoteFontSettings{}));
         change = {0, {}, blocks.size()};
-        spareGrids = m_grids;
-        spare(m_column.take(0, m_shownCount), shownKinds, spares);
+        m_tables.spareAll();
+        m_views.spare(m_column.take(0, m_shownCount), shownKinds);
     } else {
         qsizetype head = 0;
         qsizetype tail = 0;
@@ -550,29 +347,25 @@ void MarkdownView::rebuild()
         // A table edited where it stands keeps its view: its grid takes the new rows in place,
         // so that neither it nor its cells are hidden, moved and shown again.
         if (change.removed.size() == 1 && change.added == 1 && change.removed[0].kind == Kind::table
-            && blocks[change.at].kind == Kind::table && change.removed[0].table == blocks[change.at].table) {
-            if (TableGridView *grid = m_grids.value(blocks[change.at].table)) {
-                ++m_blocksMade;
-                grid->setRows(blocks[change.at].rows);
-                m_redrawAll = false;
-                rebuildTail();
-                placeBlocks();
-                return;
-            }
+            && blocks[change.at].kind == Kind::table && change.removed[0].table == blocks[change.at].table
+            && m_tables.showRows(blocks[change.at].table, blocks[change.at].rows)) {
+            ++m_blocksMade;
+            m_redrawAll = false;
+            rebuildTail();
+            placeBlocks();
+            return;
         }
         QList<Kind> kinds;
         for (const Block &old : std::as_const(change.removed)) {
             kinds.append(old.kind);
-            if (TableGridView *grid = old.kind == Kind::table ? m_grids.value(old.table) : nullptr)
-                spareGrids.insert(old.table, grid);
+            if (old.kind == Kind::table)
+                m_tables.spare(old.table);
         }
-        spare(m_column.take(change.at, change.removed.size()), kinds, spares);
+        m_views.spare(m_column.take(change.at, change.removed.size()), kinds);
     }
     m_redrawAll = false;
     // Tables outside the run keep their places among the tables unless the run holds one.
-    bool tablesMoved = !spareGrids.isEmpty();
-    for (TableGridView *grid : std::as_const(spareGrids))
-        grid->setParent(this);
+    bool tablesMoved = m_tables.hasSpares();
     for (qsizetype i = change.at; i < change.at + change.added; ++i)
         tablesMoved = tablesMoved || blocks[i].kind == Kind::table;
     // Views are made as their blocks come near the screen; those made now show their blocks in the
@@ -580,75 +373,10 @@ void MarkdownView::rebuild()
     m_column.insert(change.at, change.added);
     m_shownCount = blocks.size();
     rebuildTail();
-    m_spares = &spares;
-    m_spareGrids = &spareGrids;
     // One placing for the whole run, however many blocks it holds.
     placeBlocks();
-    m_spares = nullptr;
-    m_spareGrids = nullptr;
-    for (TableGridView *grid : std::as_const(spareGrids))
-        dispose(grid);
-    for (const QHash<QWidget *, QList<QWidget *>> &hosts : std::as_const(spares)) {
-        for (const QList<QWidget *> &views : hosts) {
-            for (QWidget *view : views)
-                dispose(view);
-        }
-    }
-    if (tablesMoved) {
-        m_grids.clear();
-        for (qsizetype i = 0; i < blocks.size(); ++i) {
-            if (blocks[i].kind == Kind::table && m_column.widget(i))
-                m_grids.insert(blocks[i].table, m_column.widget(i)->findChild<TableGridView *>());
-        }
-    }
-}
-
-TableGridView *MarkdownView::gridFor(const Block &block, QHash<qsizetype, TableGridView *> &spareGrids)
-{
-    TableGridView *grid = spareGrids.take(block.table);
-    if (!grid) {
-        grid = new TableGridView(false, this);
-        grid->setInline(PreviewInline::styled);
-        connect(grid, &TableGridView::linkActivated, this, &MarkdownView::openLink);
-        connect(grid, &TableGridView::rowsChanged, this,
-            [this, grid](const TableFormat::Rows &rows) { writeTable(m_grids.key(grid, -1), rows); });
-    }
-    grid->setFonts(m_fonts.value_or(NoteFontSettings{}));
-    grid->setRows(block.rows);
-    return grid;
-}
-
-QWidget *MarkdownView::makeView(
-    const Block &block, QHash<qsizetype, TableGridView *> &spareGrids, SpareViews &spares, QWidget *parent)
-{
-    ++m_blocksMade;
-    if (block.kind == Kind::table) {
-        auto *frame = new QWidget(parent);
-        auto *layout = new QVBoxLayout(frame);
-        layout->setContentsMargins(0, 4, 0, 4);
-        TableGridView *grid = gridFor(block, spareGrids);
-        layout->addWidget(grid);
-        grid->show();
-        return frame;
-    }
-    // One in the host the block goes to stays as it is shown; one from another host moves there.
-    QHash<QWidget *, QList<QWidget *>> &alike
-        = spares[spareKey(block.kind, block.kind == Kind::check && isShownDone(block))];
-    QWidget *reused = nullptr;
-    if (!alike.isEmpty()) {
-        auto host = alike.find(parent);
-        if (host == alike.end())
-            host = alike.begin();
-        reused = host->takeFirst();
-        if (host->isEmpty())
-            alike.erase(host);
-    }
-    if (reused && reused->parentWidget() != parent)
-        reused->setParent(parent);
-    QWidget *view = blockView(block, reused, parent);
-    if (block.kind == Kind::heading)
-        view->setContentsMargins(0, block.level < 3 ? int(std::lround(baseSize() * 0.5)) : 2, 0, 0);
-    return view;
+    m_views.disposeSpares();
+    m_tables.endRun(tablesMoved, blocks, m_column);
 }
 
 void MarkdownView::rebuildTail()
@@ -666,20 +394,8 @@ void MarkdownView::rebuildTail()
     m_tailPages = pages;
     m_tailDrawing = drawing;
     QWidget *content = nullptr;
-    const Theme theme = m_drawnTheme;
     if (pages >= 0) {
-        auto *plate = new Plate(Plate::Style::outlined);
-        auto *hint = new QLabel(pagesHintPrefix + QString::number(pages) + pagesHintSuffix, plate);
-        hint->setTextFormat(Qt::PlainText);
-        hint->setWordWrap(true);
-        hint->setFont(DesignFont::body(13));
-        QPalette palette = hint->palette();
-        palette.setColor(QPalette::WindowText, theme.accent);
-        hint->setPalette(palette);
-        auto *plateLayout = new QVBoxLayout(plate);
-        plateLayout->setContentsMargins(12, 10, 12, 10);
-        plateLayout->addWidget(hint);
-        content = plate;
+        content = m_views.hintPlate(pagesHintPrefix + QString::number(pages) + pagesHintSuffix);
     } else if (drawing && m_drawingThumbnail) {
         content = m_drawingThumbnail(*drawing);
     }
@@ -696,164 +412,15 @@ void MarkdownView::rebuildTail()
     });
 }
 
-PreviewText *MarkdownView::textLabel(PreviewText *text, QStringView markdown, const QFont &font,
-    const QColor &color, double gap, QWidget *parent, bool strike)
+void MarkdownView::tapCheck(QWidget *view, bool done)
 {
-    StyledText styled = PreviewInline::styled(markdown);
-    if (strike)
-        styled = struck(std::move(styled));
-    if (text) {
-        text->setText(styled, font, color, gap, m_drawnTheme, monoFont().family());
-        return text;
-    }
-    text = new PreviewText(styled, font, color, gap, m_drawnTheme, monoFont().family(), parent);
-    connect(text, &PreviewText::linkActivated, this, &MarkdownView::openLink);
-    return text;
-}
-
-namespace {
-
-// A row of a mark and a note text: `row` when one is given to show again, else a new row whose
-// mark `addMark` puts in; its text comes after the mark.
-QWidget *markRow(
-    QWidget *row, QWidget *parent, int spacing, const std::function<void(QHBoxLayout *)> &addMark)
-{
-    if (row)
-        return row;
-    row = new QWidget(parent);
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
-    addMark(layout);
-    return row;
-}
-
-// The row's text: its last item, once it has one.
-PreviewText *rowText(QWidget *row)
-{
-    QLayout *layout = row->layout();
-    return layout->count() > 1 ? static_cast<PreviewText *>(layout->itemAt(layout->count() - 1)->widget())
-                               : nullptr;
-}
-
-} // namespace
-
-void MarkdownView::setRowText(
-    QWidget *row, QStringView markdown, const QFont &font, const QColor &color, double gap, bool strike)
-{
-    PreviewText *shown = rowText(row);
-    PreviewText *text = textLabel(shown, markdown, font, color, gap, row, strike);
-    if (!shown)
-        static_cast<QHBoxLayout *>(row->layout())->addWidget(text, 1);
-}
-
-QWidget *MarkdownView::blockView(const Block &block, QWidget *reused, QWidget *parent)
-{
-    const Theme &theme = m_drawnTheme;
-    const QFont body = bodyFont(baseSize());
-    switch (block.kind) {
-    case Kind::heading:
-        return textLabel(static_cast<PreviewText *>(reused), block.text,
-            bodyFont(headingSize(block.level), QFont::DemiBold), theme.text, 0, parent);
-
-    case Kind::check: {
-        const bool done = isShownDone(block);
-        QWidget *row = markRow(reused, parent, 10, [this](QHBoxLayout *layout) {
-            QWidget *item = layout->parentWidget();
-            auto *box = new MonoCheckbox(13, item);
-            box->setCursor(Qt::PointingHandCursor);
-            // The row may move to another line while it stays on screen, or show another line
-            // later: the tap reads its block then, and the box shows the state it stands for.
-            connect(box, &QAbstractButton::clicked, this, [this, item, box] {
-                const QList<Block> &blocks = shownBlocks();
-                for (qsizetype i = 0; i < blocks.size(); ++i) {
-                    if (m_column.widget(i) == item) {
-                        toggleCheck(blocks[i], !box->isChecked());
-                        return;
-                    }
-                }
-            });
-            auto *boxColumn = new QVBoxLayout;
-            boxColumn->addWidget(box);
-            boxColumn->addStretch(1);
-            layout->addLayout(boxColumn);
-        });
-        row->findChild<MonoCheckbox *>()->setChecked(done);
-        // The box sits on the first line: its bottom edge 2 below the text's first baseline.
-        row->layout()->itemAt(0)->layout()->setContentsMargins(
-            0, std::max(0, QFontMetrics(body).ascent() + 2 - 13), 0, 0);
-        setRowText(row, block.text, body, done ? theme.muted : theme.text, lineGap(), done);
-        return row;
-    }
-
-    case Kind::bullet: {
-        QWidget *row = markRow(reused, parent, 8, [](QHBoxLayout *layout) {
-            layout->addWidget(new BulletMark(layout->parentWidget()), 0, Qt::AlignTop);
-        });
-        row->layout()->setContentsMargins(block.indent * 16, 0, 0, 0);
-        static_cast<BulletMark *>(row->layout()->itemAt(0)->widget())->setMarkFont(body);
-        setRowText(row, block.text, body, theme.text, lineGap());
-        return row;
-    }
-
-    case Kind::numbered: {
-        QWidget *row = markRow(reused, parent, 8, [](QHBoxLayout *layout) {
-            auto *number = new QLabel(layout->parentWidget());
-            number->setTextFormat(Qt::PlainText);
-            number->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            number->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-            layout->addWidget(number, 0, Qt::AlignTop);
-        });
-        auto *number = static_cast<QLabel *>(row->layout()->itemAt(0)->widget());
-        number->setText(block.number);
-        number->setFont(monoFont());
-        QPalette palette = number->palette();
-        palette.setColor(QPalette::WindowText, theme.muted);
-        number->setPalette(palette);
-        // The number sits on the first baseline of the text.
-        const int drop = QFontMetrics(body).ascent() - QFontMetrics(monoFont()).ascent();
-        number->setContentsMargins(0, std::max(0, drop), 0, 0);
-        setRowText(row, block.text, body, theme.text, lineGap());
-        return row;
-    }
-
-    case Kind::quote: {
-        QWidget *row = markRow(reused, parent, 10,
-            [](QHBoxLayout *layout) { layout->addWidget(new QuoteBar(layout->parentWidget())); });
-        setRowText(row, block.text, body, theme.muted, 0);
-        return row;
-    }
-
-    case Kind::code: {
-        QWidget *plate = reused;
-        if (!plate) {
-            plate = new Plate(Plate::Style::filled, parent);
-            auto *code = new QLabel(plate);
-            code->setTextFormat(Qt::PlainText);
-            code->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            code->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-            auto *plateLayout = new QVBoxLayout(plate);
-            plateLayout->setContentsMargins(10, 10, 10, 10);
-            plateLayout->addWidget(code);
+    const QList<Block> &blocks = shownBlocks();
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        if (m_column.widget(i) == view) {
+            toggleCheck(blocks[i], done);
+            return;
         }
-        auto *code = static_cast<QLabel *>(plate->layout()->itemAt(0)->widget());
-        code->setText(InlineMarkdown::shownCharacters(block.text));
-        code->setFont(monoFont());
-        return plate;
     }
-
-    case Kind::paragraph:
-        return textLabel(static_cast<PreviewText *>(reused), block.text, body, theme.text, lineGap(), parent);
-
-    case Kind::table: // placed by rebuild(), which keeps grids across redraws
-    case Kind::blank:
-        break;
-    }
-    if (reused)
-        return reused;
-    auto *spacer = new QWidget(parent);
-    spacer->setFixedHeight(2);
-    return spacer;
 }
 
 void MarkdownView::openLink(const QString &url)

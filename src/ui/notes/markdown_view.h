@@ -3,10 +3,12 @@
 #include "core/notes/link_index.h"
 #include "core/notes/note_font_settings.h"
 #include "core/notes/preview_blocks.h"
-#include "ui/design/theme.h"
 #include "ui/notes/block_column.h"
+#include "ui/notes/block_height_guess.h"
+#include "ui/notes/preview_block_views.h"
+#include "ui/notes/preview_fonts.h"
+#include "ui/notes/preview_tables.h"
 
-#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -15,9 +17,7 @@
 
 class Clock;
 class Note;
-class PreviewText;
 class StoreLinkIndex;
-class TableGridView;
 class TaskItem;
 
 // A note shown read-only as formatted text: headings, check boxes, bullets, numbered items, quotes,
@@ -27,6 +27,15 @@ class TaskItem;
 // which tick their line (and complete or reopen a task an item stands for), and table cells, edited
 // in place and written back. What lies outside the note (opening, creating and saving records, the
 // tag filter, memo playback, the task itself) is asked of the owner through the signals.
+//
+// The view owns the reading of the note and keeps one view per block in step with it: a rebuild
+// reads the text again only around what changed and makes anew only the blocks that differ
+// (PreviewBlockViews makes them, PreviewTables frames the tables), and BlockColumn places them,
+// making only those near the screen. A tap does its work on the note at once and queues the
+// redraw, since the tapped widget's handler is still running: until the queue runs, note() and
+// blocks() read the new state and the views show the old one. saveRequested comes once per edit,
+// after the note's content and stamp are set, and after taskToggleRequested when the ticked item
+// stands for a task. Main thread.
 class MarkdownView : public QWidget
 {
     Q_OBJECT
@@ -76,13 +85,13 @@ public:
 
     // The measures of the current fonts: base size S, line-height multiple M, the gap between the
     // wrapped lines of one text, and the space between blocks.
-    double baseSize() const;
-    double lineMultiple() const;
-    double lineGap() const { return (lineMultiple() - 1) * baseSize() * 0.5; }
-    double blockSpacing() const { return baseSize() * 0.45; }
+    double baseSize() const { return m_fonts.baseSize(); }
+    double lineMultiple() const { return m_fonts.lineMultiple(); }
+    double lineGap() const { return m_fonts.lineGap(); }
+    double blockSpacing() const { return m_fonts.blockSpacing(); }
     // The point size of a heading of `level` (1 to 3), before the interface scale when no note font
     // is set.
-    double headingSize(int level) const;
+    double headingSize(int level) const { return m_fonts.headingSize(level); }
 
     QList<PreviewBlocks::Block> blocks() const { return shownBlocks(); }
     // Whether a check block is shown ticked: by its task when the item is only a link to a task, else
@@ -132,35 +141,13 @@ private:
     void watchParents();
     // The view of block `at`, made when it first comes near the screen.
     BlockColumn::View viewAt(qsizetype at, QWidget *host);
-    // The height block `at` is guessed to take at `width`, from its text, before it is made.
-    int guessHeight(qsizetype at, int width) const;
     void rebuildTail();
     const LinkIndex &linkIndex() const;
     Note *indexedNote(qsizetype position) const;
     TaskItem *indexedTask(qsizetype position) const;
     TaskItem *taskOf(const PreviewBlocks::Block &check) const;
-    // Views taken out of the column, by the blocks they can show again and then by the host they
-    // sit in, in the order they stood.
-    using SpareViews = QHash<int, QHash<QWidget *, QList<QWidget *>>>;
-    // Keeps `views`, which showed blocks of `kinds`, to show other blocks; a table's frame goes.
-    void spare(
-        const QList<QWidget *> &views, const QList<PreviewBlocks::Block::Kind> &kinds, SpareViews &spares);
-    // A block's view, with the room above it that its kind takes: a spare one shown again where
-    // there is one for it.
-    QWidget *makeView(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids,
-        SpareViews &spares, QWidget *parent);
-    TableGridView *gridFor(const PreviewBlocks::Block &block, QHash<qsizetype, TableGridView *> &spareGrids);
-    QFont bodyFont(double size, QFont::Weight weight = QFont::Normal) const;
-    QFont monoFont() const;
-    // The view of `block`: `reused` (a view of a block alike) made to show it, or a new one.
-    QWidget *blockView(const PreviewBlocks::Block &block, QWidget *reused, QWidget *parent);
-    // A wrapped note text whose lines stand `gap` apart beyond the font's own line height: `text`
-    // made to show it, or a new one.
-    PreviewText *textLabel(PreviewText *text, QStringView markdown, const QFont &font, const QColor &color,
-        double gap, QWidget *parent, bool struck = false);
-    // The note text of a mark's row, after the mark.
-    void setRowText(QWidget *row, QStringView markdown, const QFont &font, const QColor &color, double gap,
-        bool struck = false);
+    // Ticks the check item whose view is `view` to `done`.
+    void tapCheck(QWidget *view, bool done);
 
     const Clock &m_clock;
     Note *m_note = nullptr;
@@ -168,9 +155,7 @@ private:
     QList<TaskItem *> m_tasks;
     LinkIndex m_listIndex; // over m_notes and m_tasks
     StoreLinkIndex *m_links = nullptr;
-    std::optional<NoteFontSettings> m_fonts;
-    double m_fontSize = 15;
-    double m_lineSpacing = 1.8;
+    PreviewFonts m_fonts;
     DrawingThumbnail m_drawingThumbnail;
 
     PreviewBlocks::Reader m_reader;
@@ -179,19 +164,13 @@ private:
     QWidget *m_tail = nullptr; // child: the pages hint or the handwriting, after the blocks
     std::optional<QByteArray> m_tailDrawing; // what the tail was made from
     qsizetype m_tailPages = -1;
-    // The measures the guess of a block's height goes by: a line of body text and the advance of
-    // a wide (Hangul) character in it.
-    int m_guessLine = 1;
-    double m_guessEm = 1;
+    BlockHeightGuess m_guess; // in m_fonts
+    PreviewBlockViews m_views; // makes the views of all blocks but tables, in its look of the last redraw
+    PreviewTables m_tables;
     BlockColumn m_column; // the views of the shown blocks in order, then m_tail
-    // While a rebuild places the column: the views and grids it took out, to show again.
-    SpareViews *m_spares = nullptr;
-    QHash<qsizetype, TableGridView *> *m_spareGrids = nullptr;
     bool m_placing = false;
     QList<QPointer<QWidget>> m_watched; // the parents whose moves and resizes are followed
     QSize m_placed{0, 0}; // the width last placed at and the column's height there
-    QHash<qsizetype, TableGridView *> m_grids; // children, by table position; kept across redraws
-    Theme m_drawnTheme; // the theme the labels were made with
     bool m_rebuildPending = false;
     bool m_redrawAll = true; // the next rebuild makes every view anew
     qsizetype m_blocksMade = 0;
