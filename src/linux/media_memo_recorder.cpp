@@ -6,7 +6,6 @@
 #include <QMediaFormat>
 #include <QUrl>
 #include <algorithm>
-#include <gst/gst.h>
 
 using namespace Qt::StringLiterals;
 
@@ -34,18 +33,6 @@ QString failureText(QMediaRecorder::Error error)
         break;
     }
     return u"마이크를 열 수 없습니다. 마이크가 연결되어 있는지, 다른 프로그램이 쓰고 있지 않은지 확인하세요."_s;
-}
-
-// Ranks every sound source of the process out, so that GStreamer's automatic source finds none and
-// stands its own silence in.
-void setSoundSourcesAside()
-{
-    gst_init(nullptr, nullptr);
-    GList *factories = gst_element_factory_list_get_elements(
-        GST_ELEMENT_FACTORY_TYPE_SRC | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_NONE);
-    for (GList *item = factories; item; item = item->next)
-        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(item->data), GST_RANK_NONE);
-    gst_plugin_feature_list_free(factories);
 }
 
 } // namespace
@@ -80,8 +67,6 @@ MediaMemoRecorder::MediaMemoRecorder(Source source, QObject *parent)
     : MemoRecorder(parent)
     , m_source(source)
 {
-    if (m_source == Source::silence)
-        setSoundSourcesAside();
     // The input joins the session once start() has named its device.
     m_session.setRecorder(&m_recorder);
     connect(&m_recorder, &QMediaRecorder::recorderStateChanged, this, &MediaMemoRecorder::onStateChanged);
@@ -105,8 +90,7 @@ bool MediaMemoRecorder::start(const QString &path, const AudioInput::Format &for
         *error = noEncoderText();
         return false;
     }
-    // A null device is GStreamer's automatic source, which finds only its silence once the other
-    // sources are set aside.
+    // A null device is GStreamer's automatic source.
     QAudioDevice device;
     if (m_source == Source::microphone) {
         device = QMediaDevices::defaultAudioInput();

@@ -14,16 +14,18 @@ class MediaMemoRecorder : public MemoRecorder
     Q_OBJECT
 
 public:
-    // Where the sound comes from. The recorder names its source itself, never leaving the choice to
-    // GStreamer's automatic source, which takes whatever plugin ranks highest and opens (OpenAL's
-    // opens without a device and fails only later, with an English message).
+    // Where the sound comes from.
     enum class Source {
         // The desktop's default microphone as Qt Multimedia lists it: the sound server's
         // (PulseAudio, PipeWire), whose list hides ALSA's, else ALSA's. Without one a start fails.
+        // The recorder names it itself, never leaving the choice to GStreamer's automatic source,
+        // which takes whatever plugin ranks highest and opens (OpenAL's opens without a device and
+        // fails only later, with an English message).
         microphone,
-        // Silence made by GStreamer, the same on any machine with any set of plugins: for tests.
-        // It sets every other sound source of the process aside for good.
-        silence,
+        // Qt Multimedia's own choice: GStreamer's automatic source, which takes the sound source of
+        // the highest rank, or silence when none is ranked. The process decides the ranks (the
+        // tests rank every source out, so that they record the same silence on any machine).
+        automatic,
     };
 
     // The text a start gives when the desktop lists no microphone.

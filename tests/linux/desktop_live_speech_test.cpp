@@ -4,6 +4,15 @@
 
 using namespace Qt::StringLiterals;
 
+// speech-dispatcher's client library keeps a message it formats when it cannot reach the service
+// (tests/sanitize/lsan.supp names it). The C library that formats it has no frame pointers, so the
+// leak checker's quick unwinding stops there and never reaches the library to be named; this
+// program, the one that starts the engine, unwinds from its call tables instead.
+extern "C" const char *__lsan_default_options()
+{
+    return "fast_unwind_on_malloc=0";
+}
+
 namespace {
 
 using Choice = DesktopLiveSpeech::Choice;

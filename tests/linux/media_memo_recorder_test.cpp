@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <algorithm>
+#include <gst/gst.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -81,30 +82,42 @@ bool isKorean(const QString &text)
         text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0xAC00 && c.unicode() <= 0xD7A3; });
 }
 
-// The silent source records the same on any machine, with or without a microphone or a sound
-// server and whatever media plugins are installed.
+// Ranks every sound source of the process out, so that GStreamer's automatic source finds none and
+// stands its own silence in: the recorder's automatic source then records the same on any machine,
+// with or without a microphone or a sound server and whatever media plugins are installed.
+std::unique_ptr<MediaMemoRecorder> silentRecorder()
+{
+    gst_init(nullptr, nullptr);
+    GList *factories = gst_element_factory_list_get_elements(
+        GST_ELEMENT_FACTORY_TYPE_SRC | GST_ELEMENT_FACTORY_TYPE_MEDIA_AUDIO, GST_RANK_NONE);
+    for (GList *item = factories; item; item = item->next)
+        gst_plugin_feature_set_rank(GST_PLUGIN_FEATURE(item->data), GST_RANK_NONE);
+    gst_plugin_feature_list_free(factories);
+    return std::make_unique<MediaMemoRecorder>(MediaMemoRecorder::Source::automatic);
+}
+
 TEST(MediaMemoRecorder, RecordsAacInMpeg4OfAboutTheLengthRecorded)
 {
     MediaMemoRecorder::rankEncoder();
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ABC.m4a"_s);
-    MediaMemoRecorder recorder(MediaMemoRecorder::Source::silence);
+    const std::unique_ptr<MediaMemoRecorder> recorder = silentRecorder();
     QString error;
     if (!MediaMemoRecorder::canEncode()) {
-        EXPECT_FALSE(recorder.start(path, {48000, 1}, &error));
+        EXPECT_FALSE(recorder->start(path, {48000, 1}, &error));
         EXPECT_EQ(error, MediaMemoRecorder::noEncoderText());
         EXPECT_FALSE(QFileInfo::exists(path));
         GTEST_SKIP() << "no AAC encoder on this machine";
     }
-    ASSERT_TRUE(recorder.start(path, {48000, 1}, &error)) << error.toStdString();
+    ASSERT_TRUE(recorder->start(path, {48000, 1}, &error)) << error.toStdString();
     // The pipeline may take a while to start on a busy machine: record until 1.5 s are in.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.duration() >= 1500; }, 20000));
-    const double recorded = recorder.duration() / 1000.0;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->duration() >= 1500; }, 20000));
+    const double recorded = recorder->duration() / 1000.0;
     bool finished = false;
-    QObject::connect(&recorder, &MemoRecorder::finished, &recorder, [&] { finished = true; });
-    recorder.stop();
+    QObject::connect(recorder.get(), &MemoRecorder::finished, recorder.get(), [&] { finished = true; });
+    recorder->stop();
     ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
-    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(recorder->isRecording());
     const std::optional<Mp4Probe> found = probe(path);
     ASSERT_TRUE(found) << "the file is there when the recorder says it finished";
     EXPECT_EQ(found->sampleEntry, "mp4a");
@@ -122,7 +135,7 @@ TEST(MediaMemoRecorder, ClosesTheFileWhenDestroyedWhileRecording)
         GTEST_SKIP() << "no AAC encoder on this machine";
     QTemporaryDir dir;
     const QString path = dir.filePath(u"ABC.m4a"_s);
-    auto recorder = std::make_unique<MediaMemoRecorder>(MediaMemoRecorder::Source::silence);
+    auto recorder = silentRecorder();
     QString error;
     ASSERT_TRUE(recorder->start(path, {48000, 1}, &error)) << error.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder->duration() >= 500; }, 20000));

@@ -85,7 +85,9 @@ const QStringList &unitSuggestions();
 
 // ---- Project notes ----
 
-// The notes the project links that exist, in link order with parts of one title together.
+// The notes among `notes` that the project links, in link order with the parts of one title
+// together in part order. A link to a note that is gone is skipped; an id written in lower case
+// elsewhere still matches.
 QList<Note *> linkedNotes(const TaskItem &project, const QList<Note *> &notes);
 // "📄 " for pages, "✎ " for a drawing only, else nothing.
 QString noteIcon(const Note &note);

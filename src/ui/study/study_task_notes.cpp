@@ -1,10 +1,9 @@
 #include "ui/study/study_task_notes.h"
 
-#include "core/notes/note_order.h"
 #include "core/store/note.h"
 #include "core/store/task_item.h"
-#include "core/store/uuid_text.h"
 #include "core/study/study.h"
+#include "core/study/study_edits.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icons.h"
 #include "ui/design/layout_items.h"
@@ -16,7 +15,6 @@
 
 #include <QAbstractButton>
 #include <QBoxLayout>
-#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -93,20 +91,6 @@ StudyTaskNotes::StudyTaskNotes(const ShellEnvironment &environment, QWidget *par
     hide();
 }
 
-QList<Note *> StudyTaskNotes::shown(const TaskItem &project, const QList<Note *> &notes)
-{
-    QHash<QString, Note *> byID;
-    for (Note *note : notes)
-        byID.insert(UuidText::format(note->uid()), note);
-    QList<Note *> linked;
-    for (const QString &id : project.noteIDs()) {
-        // Ids written elsewhere may be lower case.
-        if (Note *note = byID.value(id.toUpper()))
-            linked.append(note);
-    }
-    return NoteOrder::grouped(linked);
-}
-
 QString StudyTaskNotes::heading(const TaskItem &project, qsizetype count)
 {
     return project.title() + u" 스터디 노트 "_s + QString::number(count);
@@ -123,7 +107,7 @@ QString StudyTaskNotes::symbol(const Note &note)
 
 void StudyTaskNotes::show(const TaskItem *project, const QList<Note *> &notes)
 {
-    QList<Note *> linked = project ? shown(*project, notes) : QList<Note *>();
+    QList<Note *> linked = project ? StudyEdits::linkedNotes(*project, notes) : QList<Note *>();
     if (linked == m_notes && !linked.isEmpty()) {
         m_heading->setText(heading(*project, linked.size()));
         m_progress->setText(Study::progressLabel(*project));

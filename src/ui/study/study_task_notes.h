@@ -22,9 +22,6 @@ class StudyTaskNotes : public QWidget
 public:
     explicit StudyTaskNotes(const ShellEnvironment &environment, QWidget *parent = nullptr);
 
-    // The project's linked notes among `notes`, in link order with the parts of one title together
-    // in part order; links to deleted notes are skipped.
-    static QList<Note *> shown(const TaskItem &project, const QList<Note *> &notes);
     // "<title> 스터디 노트 N".
     static QString heading(const TaskItem &project, qsizetype count);
     // "doc.richtext" for pages, else "pencil.and.scribble" for a drawing, else "note.text".
