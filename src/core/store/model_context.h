@@ -46,6 +46,10 @@ template <class Model> struct Table;
 // from the store when it is first asked for, and the context keeps the most recently read of them
 // up to a budget, dropping older ones again while they equal what is stored. A value with changes
 // waiting to be saved, and every value of a deleted record, stays in memory.
+//
+// Its parts, each file saying what it promises: model_context.cpp opens the store and saves it,
+// model_context_load.cpp reads the records (the notes in slices), model_context_large.cpp the large
+// properties, model_context_digests.cpp what the indexes keep of the notes' bodies.
 class ModelContext : public QObject
 {
     Q_OBJECT
