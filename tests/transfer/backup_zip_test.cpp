@@ -159,9 +159,14 @@ TEST(BackupZip, NotesHandwritingAndTasksInTheirFolders)
     for (QString &name : expected)
         name.prepend(top);
     EXPECT_EQ(names(*entries), expected);
+    // Stored, named in UTF-8 and made on Unix as private files, so that every archiver shows the
+    // Korean names and the files come out readable by their owner alone.
     for (const ReadEntry &entry : *entries) {
-        EXPECT_EQ(entry.method, 0) << entry.name.toStdString();
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_EQ(entry.method, 0);
         EXPECT_EQ(entry.flags, 0x0800);
+        EXPECT_EQ(entry.system, 3);
+        EXPECT_EQ(entry.mode, 0100600);
     }
     EXPECT_TRUE(text(*entries, u"노트/회의.md"_s).contains(u"본문 회의"_s));
     EXPECT_TRUE(text(*entries, u"노트/회의 2.md"_s).contains(u"title: \"회의 \""_s));
