@@ -67,7 +67,7 @@ struct Plan
     // this import does not read.
     bool htmlExport = false;
 
-    // "노트 N개 · 할 일 M개", then " (프로젝트 P개)" and " · 이미 있는 S개 건너뜀" when above 0.
+    // "노트 N개 · 할 일 M개", then " (프로젝트 P개)" and " · 이미 있는 S개는 건너뜁니다" when above 0.
     QString summary() const;
     // Nothing to confirm: no note and no task (new project names alone count as nothing).
     bool isEmpty() const { return notes.isEmpty() && tasks.isEmpty(); }
@@ -126,9 +126,9 @@ inline constexpr char16_t notZipMessage[]
 inline constexpr char16_t importFailure[] = u"가져오지 못했습니다: ";
 // "노션 파일을 읽지 못했습니다: " and the error's description.
 QString readFailureMessage(const ZipReader::ZipError &error);
-// "<summary>를 가져올까요?"
+// "<summary>를 가져올까요?", or "<summary>. 가져올까요?" when the summary ends in what is skipped.
 QString confirmationQuestion(const Plan &plan);
-// "<summary>를 가져왔습니다"
+// "노트 N개 · 할 일 M개 (프로젝트 P개)를 가져왔습니다", then what was skipped.
 QString importedMessage(const Plan &plan);
 // "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any; for an HTML export,
 // that the "Markdown & CSV" export is the one to pick.
