@@ -160,6 +160,8 @@ QString Plan::summary() const
     QString text = counts(*this);
     if (skipped > 0)
         text += u" · 이미 있는 %1개는 건너뜁니다"_s.arg(skipped);
+    if (leftOut > 0)
+        text += u" · 백업이 아닌 파일 %1개는 뺍니다"_s.arg(leftOut);
     return text;
 }
 
@@ -454,7 +456,8 @@ QString readFailureMessage(const ZipReader::ZipError &error)
 
 QString confirmationQuestion(const Plan &plan)
 {
-    return plan.summary() + (plan.skipped > 0 ? u". 가져올까요?"_s : u"를 가져올까요?"_s);
+    const bool sentence = plan.skipped > 0 || plan.leftOut > 0;
+    return plan.summary() + (sentence ? u". 가져올까요?"_s : u"를 가져올까요?"_s);
 }
 
 QString importedMessage(const Plan &plan)
@@ -462,6 +465,8 @@ QString importedMessage(const Plan &plan)
     QString text = counts(plan) + u"를 가져왔습니다"_s;
     if (plan.skipped > 0)
         text += u" · 이미 있는 %1개는 건너뛰었습니다"_s.arg(plan.skipped);
+    if (plan.leftOut > 0)
+        text += u" · 백업이 아닌 파일 %1개는 뺐습니다"_s.arg(plan.leftOut);
     return text;
 }
 
