@@ -1,5 +1,7 @@
 #include "core/transfer/backup_format.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace BackupFormat {
@@ -8,14 +10,18 @@ namespace {
 // "\", line breaks and each character of `also`, after a "\" each.
 QString withEscapes(const QString &text, QStringView also)
 {
+    const auto escapes
+        = [also](QChar c) { return c == u'\n' || c == u'\r' || c == u'\\' || also.contains(c); };
+    if (std::none_of(text.begin(), text.end(), escapes))
+        return text;
     QString out;
-    out.reserve(text.size());
+    out.reserve(text.size() + 8);
     for (const QChar c : text) {
         if (c == u'\n')
             out += u"\\n"_s;
         else if (c == u'\r')
             out += u"\\r"_s;
-        else if (c == u'\\' || also.contains(c))
+        else if (escapes(c))
             out += u'\\' + c;
         else
             out += c;

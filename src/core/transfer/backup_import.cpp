@@ -126,8 +126,9 @@ QDateTime day(QStringView text)
     return date.isValid() ? Dates::make(date.year(), date.month(), date.day()) : QDateTime();
 }
 
-// A note file's text: UTF-8 without its byte-order mark, every line end as it stands (they are the
-// content's own); a file another program rewrote with CR LF throughout is read with line feeds.
+// A note file's text: UTF-8 without its byte-order mark, every line end as it stands (a title, and
+// so its heading, may hold a carriage return of its own); a file another program rewrote with CR LF
+// throughout is read with line feeds.
 QString noteText(const QByteArray &data)
 {
     QString text = QString::fromUtf8(data);

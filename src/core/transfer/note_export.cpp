@@ -245,7 +245,8 @@ QString taskList(const QList<TaskItem *> &tasks)
 QString markdownDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
     const std::optional<QString> &handwritingPath)
 {
-    QString document = documentHead(title, content, date, pinned, handwritingPath) + content;
+    QString document = documentHead(title, content, date, pinned, handwritingPath);
+    document += content;
     if (!content.endsWith(u'\n'))
         document += u'\n';
     return document;
@@ -254,7 +255,10 @@ QString markdownDocument(const QString &title, const QString &content, const QDa
 QString backupDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
     const std::optional<QString> &handwritingPath)
 {
-    return documentHead(title, content, date, pinned, handwritingPath) + content + u'\n';
+    QString document = documentHead(title, content, date, pinned, handwritingPath);
+    document += content;
+    document += u'\n';
+    return document;
 }
 
 QString baseName(const QString &title, const QDateTime &date, bool isDaily)
