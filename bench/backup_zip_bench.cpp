@@ -84,7 +84,7 @@ Backup *generate(int drawings)
                 b->files.append(*NotePDF::pngData(*InkDrawing::decode(ink)));
             }
             b->files.append(
-                NoteExport::markdownDocument(note->title(), note->content(), note->date(), false).toUtf8());
+                NoteExport::backupDocument(note->title(), note->content(), note->date(), false).toUtf8());
             b->notePointers.append(note.get());
             b->notes.push_back(std::move(note));
         }

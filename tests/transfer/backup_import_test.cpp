@@ -1,3 +1,4 @@
+#include "backup_records.h"
 #include "core/ink/ink_drawing.h"
 #include "core/notes/note_pages.h"
 #include "core/store/dates.h"
@@ -10,6 +11,7 @@
 #include "core/transfer/zip_writer.h"
 #include "platform/api/manual_clock.h"
 #include "qstring_printing.h"
+#include "zip_builder.h"
 
 #include <QFile>
 #include <QImage>
@@ -33,54 +35,9 @@ QByteArray someInk()
     return InkDrawing{{stroke}}.encode();
 }
 
-// What a note or task reads as, for comparing a store with its copy.
-QString describeNote(const Note &note)
-{
-    return u"%1|%2|%3|%4|%5"_s.arg(note.title(), Fmt::isoDate(note.date()), note.content())
-        .arg(note.isPinned())
-        .arg(note.isDaily());
-}
-
-QString describeTask(const TaskItem &task)
-{
-    QStringList steps;
-    for (const Subtask &step : task.subtasks())
-        steps.append(step.title + (step.done ? u"+"_s : u"-"_s));
-    return u"%1|%2|%3|%4|%5|%6×%7|%8|%9|%10"_s
-        .arg(task.title(), task.dueDate().isValid() ? Fmt::isoDateTime(task.dueDate()) : u"-"_s)
-        .arg(task.hasDueTime())
-        .arg(int(task.status()))
-        .arg(task.priorityRaw())
-        .arg(TaskCodes::code(task.repeatType()))
-        .arg(task.repeatInterval())
-        .arg(task.note(), steps.join(u','), task.project() ? task.project()->title() : u"-"_s);
-}
-
-template <class Model> QStringList described(const ModelContext &context, QString (*describe)(const Model &))
-{
-    QStringList list;
-    for (const Model *record : context.fetch<Model>()) {
-        if constexpr (std::is_same_v<Model, TaskItem>) {
-            if (record->isProject())
-                continue;
-        }
-        list.append(describe(*record));
-    }
-    std::sort(list.begin(), list.end());
-    return list;
-}
-
 class BackupImportTest : public ::testing::Test
 {
 protected:
-    std::unique_ptr<ModelContext> openStore(const QString &name)
-    {
-        QString error;
-        std::unique_ptr<ModelContext> context = ModelContext::open(m_dir.filePath(name), &error);
-        EXPECT_TRUE(context) << error.toStdString();
-        return context;
-    }
-
     // The original store: notes of every kind and tasks with everything the task list writes.
     void fill(ModelContext &context)
     {
@@ -128,39 +85,29 @@ protected:
         ASSERT_TRUE(context.save());
     }
 
-    QByteArray backup(ModelContext &context)
-    {
-        QString error;
-        const QString path = NoteExport::backupZip(
-            context.fetch<Note>(), context.fetch<TaskItem>(), &error, now, m_dir.path());
-        EXPECT_FALSE(path.isEmpty()) << error.toStdString();
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QTemporaryDir m_dir;
-    ManualClock m_clock{now};
+    BackupStores m_stores{now};
 };
 
 } // namespace
 
 TEST_F(BackupImportTest, ABackupReadBackIntoAnEmptyStoreGivesTheSameNotesAndTasks)
 {
-    const std::unique_ptr<ModelContext> original = openStore(u"original.store"_s);
+    const std::unique_ptr<ModelContext> original = m_stores.open(u"original.store"_s);
     fill(*original);
-    const QByteArray zip = backup(*original);
+    const QByteArray zip = m_stores.backup(*original);
 
-    const std::unique_ptr<ModelContext> copy = openStore(u"copy.store"_s);
-    const NotionImport::ReadResult read = NotionImport::plan(zip, *copy, m_clock);
+    const std::unique_ptr<ModelContext> copy = m_stores.open(u"copy.store"_s);
+    const NotionImport::ReadResult read = NotionImport::plan(zip, *copy, m_stores.clock);
     ASSERT_FALSE(read.error);
     EXPECT_EQ(read.plan.summary(), u"노트 7개 · 할 일 7개 (프로젝트 1개)"_s);
     EXPECT_EQ(NotionImport::confirmationQuestion(read.plan),
         u"노트 7개 · 할 일 7개 (프로젝트 1개)를 가져올까요?"_s);
-    const NotionImport::ApplyResult applied = NotionImport::apply(read.plan, *copy, m_clock);
+    const NotionImport::ApplyResult applied = NotionImport::apply(read.plan, *copy, m_stores.clock);
     ASSERT_TRUE(applied.applied) << applied.message.toStdString();
+    EXPECT_EQ(applied.message, u"노트 7개 · 할 일 7개 (프로젝트 1개)를 가져왔습니다"_s);
 
-    EXPECT_EQ(described<Note>(*copy, describeNote), described<Note>(*original, describeNote));
-    EXPECT_EQ(described<TaskItem>(*copy, describeTask), described<TaskItem>(*original, describeTask));
+    EXPECT_EQ(notesOf(*copy), notesOf(*original));
+    EXPECT_EQ(tasksOf(*copy), tasksOf(*original));
 
     // A drawing comes back as a background page showing its picture (its strokes are not in it).
     const auto drawn = copy->fetch<Note>([](const Note &n) { return n.title() == u"필기"_s; });
@@ -173,7 +120,7 @@ TEST_F(BackupImportTest, ABackupReadBackIntoAnEmptyStoreGivesTheSameNotesAndTask
     EXPECT_NEAR(pages[0].h, picture.height() * NotePages::pageWidth / picture.width(), 0.01);
 
     // Twice adds nothing.
-    const NotionImport::ReadResult again = NotionImport::plan(zip, *copy, m_clock);
+    const NotionImport::ReadResult again = NotionImport::plan(zip, *copy, m_stores.clock);
     ASSERT_FALSE(again.error);
     EXPECT_TRUE(again.plan.isEmpty());
     EXPECT_TRUE(again.plan.newProjects.isEmpty());
@@ -182,15 +129,59 @@ TEST_F(BackupImportTest, ABackupReadBackIntoAnEmptyStoreGivesTheSameNotesAndTask
         NotionImport::nothingToImportMessage(again.plan), u"가져올 페이지가 없습니다 (이미 있는 14개)"_s);
 
     // Into the store it was made from, nothing either.
-    EXPECT_TRUE(NotionImport::plan(zip, *original, m_clock).plan.isEmpty());
+    EXPECT_TRUE(NotionImport::plan(zip, *original, m_stores.clock).plan.isEmpty());
+}
+
+// Only what the store held before the import is there already: a note by its title and day, a
+// task by its title, due and project.
+TEST_F(BackupImportTest, WhatTheStoreHeldIsThereAlready)
+{
+    const std::unique_ptr<ModelContext> original = m_stores.open(u"original.store"_s);
+    const auto note = [](ModelContext &context, int day) {
+        context.insert(std::make_unique<Note>(u"회의록"_s, u"본문"_s, Dates::make(2026, 10, day), madeAt));
+    };
+    const auto task = [](ModelContext &context, const QString &projectTitle) {
+        TaskItem *project = context.insert(
+            std::make_unique<TaskItem>(projectTitle, QDateTime(), TaskPriority::none, true, madeAt));
+        context
+            .insert(std::make_unique<TaskItem>(
+                u"자료 조사"_s, Dates::make(2026, 11, 9), TaskPriority::none, false, madeAt))
+            ->setProject(project);
+    };
+    note(*original, 12);
+    note(*original, 12);
+    note(*original, 13);
+    task(*original, u"국어"_s);
+    task(*original, u"수학"_s);
+    ASSERT_TRUE(original->save());
+
+    const std::unique_ptr<ModelContext> held = m_stores.open(u"held.store"_s);
+    note(*held, 12);
+    task(*held, u"국어"_s);
+    held->insert(std::make_unique<TaskItem>(u"자료 조사"_s, QDateTime(), TaskPriority::none, false, madeAt));
+    ASSERT_TRUE(held->save());
+
+    const NotionImport::Plan plan = m_stores.restore(m_stores.backup(*original), *held);
+    EXPECT_EQ(plan.skipped, 3);
+    EXPECT_EQ(NotionImport::confirmationQuestion(plan),
+        u"노트 1개 · 할 일 1개 (프로젝트 1개) · 이미 있는 3개는 건너뜁니다. 가져올까요?"_s);
+    EXPECT_EQ(NotionImport::importedMessage(plan),
+        u"노트 1개 · 할 일 1개 (프로젝트 1개)를 가져왔습니다 · 이미 있는 3개는 건너뛰었습니다"_s);
+    ASSERT_EQ(plan.tasks.size(), 1);
+    EXPECT_EQ(plan.tasks[0].project, u"수학"_s);
+    EXPECT_EQ(plan.newProjects, QStringList{u"수학"_s});
+    ASSERT_EQ(plan.notes.size(), 1);
+    EXPECT_EQ(Fmt::isoDate(plan.notes[0].date), u"2026-10-13"_s);
 }
 
 TEST_F(BackupImportTest, TellsABackupFromAnExport)
 {
-    const auto files = [](std::initializer_list<const char16_t *> paths) {
+    const QByteArray oldList = "# 할 일\n";
+    const QByteArray escapedList = "# 할 일\n<!-- Brindlewick 백업 형식 2 -->\n";
+    const auto files = [](const QStringList &paths, const QByteArray &list) {
         QList<ZipReader::Entry> entries;
-        for (const char16_t *path : paths)
-            entries.append({QString::fromUtf16(path), "x", {}});
+        for (const QString &path : paths)
+            entries.append({path, path.endsWith(u"할 일.md"_s) ? list : "x"_ba, {}});
         return entries;
     };
     const struct
@@ -199,15 +190,37 @@ TEST_F(BackupImportTest, TellsABackupFromAnExport)
         QList<ZipReader::Entry> files;
         bool backup;
     } cases[] = {
-        {"the task list alone", files({u"Brindlewick-백업-20261102-0930/할 일.md"}), true},
+        {"the task list alone", files({u"Brindlewick-백업-20261102-0930/할 일.md"_s}, oldList), true},
         {"notes, dailies and pictures",
-            files({u"B/노트/a.md", u"B/데일리/2026-10-16.md", u"B/손글씨/a.png", u"B/할 일.md"}), true},
-        {"no task list", files({u"B/노트/a.md"}), false},
-        {"two top folders", files({u"B/할 일.md", u"C/노트/a.md"}), false},
-        {"no top folder", files({u"할 일.md", u"노트/a.md"}), false},
-        {"a file the backup does not write", files({u"B/할 일.md", u"B/노트/a.csv"}), false},
-        {"a deeper folder", files({u"B/할 일.md", u"B/노트/x/a.md"}), false},
-        {"a Notion export", files({u"Export/Tasks 0123.csv", u"Export/할 일.md"}), false},
+            files({u"B/노트/a.md"_s, u"B/데일리/2026-10-16.md"_s, u"B/손글씨/a.png"_s, u"B/할 일.md"_s},
+                oldList),
+            true},
+        {"no task list", files({u"B/노트/a.md"_s}, oldList), false},
+        {"two top folders", files({u"B/할 일.md"_s, u"C/노트/a.md"_s}, oldList), false},
+        {"no top folder", files({u"할 일.md"_s, u"노트/a.md"_s}, oldList), false},
+        {"a file the backup does not write", files({u"B/할 일.md"_s, u"B/노트/a.csv"_s}, oldList), false},
+        {"a deeper folder", files({u"B/할 일.md"_s, u"B/노트/x/a.md"_s}, oldList), false},
+        {"a Notion export", files({u"Export/Tasks 0123.csv"_s, u"Export/할 일.md"_s}, oldList), false},
+        {"a page named like the task list", files({u"Export/할 일.md"_s, u"Export/할 일/a.md"_s}, oldList),
+            false},
+        {"what archivers leave",
+            files({u"__MACOSX/B/._할 일.md"_s, u"B/.DS_Store"_s, u"B/노트/._a.md"_s, u"B/노트/a.md"_s,
+                      u"B/할 일.md"_s},
+                oldList),
+            true},
+        {"another file in an escaped backup",
+            files(
+                {u"B/할 일.md"_s, u"B/노트/a.md"_s, u"B/캘린더/일정.ics"_s, u"읽어 보기.txt"_s}, escapedList),
+            true},
+        {"another file in a folder named as a backup",
+            files(
+                {u"Brindlewick-백업-20261102-0930/할 일.md"_s, u"Brindlewick-백업-20261102-0930/설정.json"_s},
+                oldList),
+            true},
+        {"two backups", files({u"B/할 일.md"_s, u"C/할 일.md"_s}, escapedList), false},
+        {"decomposed names",
+            files({u"B/할 일.md"_s.normalized(QString::NormalizationForm_D), u"B/노트/a.md"_s}, oldList),
+            true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -215,6 +228,81 @@ TEST_F(BackupImportTest, TellsABackupFromAnExport)
     }
 }
 
+// A backup unpacked and packed again by another system, with that system's files and a file of a
+// later version, gives back the same records and says what it left out.
+TEST_F(BackupImportTest, AZipLaidOutAsTheBackupWithMoreFilesIsStillTheBackup)
+{
+    const std::unique_ptr<ModelContext> original = m_stores.open(u"original.store"_s);
+    fill(*original);
+    const QByteArray zip = m_stores.backup(*original);
+    const std::unique_ptr<ModelContext> empty = m_stores.open(u"empty.store"_s);
+    const NotionImport::Plan plain = NotionImport::plan(zip, *empty, m_stores.clock).plan;
+
+    const ZipReader::Result read = ZipReader::entries(zip);
+    ASSERT_FALSE(read.error);
+    // Deflated, with decomposed names, as an archiver of another system packs a folder.
+    const QString top = read.entries.first().path.section(u'/', 0, 0);
+    ZipBuilder repacked;
+    for (const ZipReader::Entry &entry : read.entries) {
+        repacked.add(entry.path.normalized(QString::NormalizationForm_D).toUtf8(), entry.data);
+        repacked.add(
+            (u"__MACOSX/"_s + top + u"/._"_s + entry.path.section(u'/', -1)).toUtf8(), "\0\5\26\7"_ba);
+    }
+    repacked.add((top + u"/.DS_Store"_s).toUtf8(), "Bud1"_ba);
+    repacked.add((top + u"/캘린더/일정.ics"_s).toUtf8(), "BEGIN:VCALENDAR"_ba);
+    const NotionImport::Plan plan = NotionImport::plan(repacked.build(), *empty, m_stores.clock).plan;
+
+    EXPECT_EQ(plan.notes, plain.notes);
+    EXPECT_EQ(plan.tasks, plain.tasks);
+    EXPECT_EQ(plan.newProjects, plain.newProjects);
+    EXPECT_EQ(plan.leftOut, read.entries.size() + 2);
+    EXPECT_EQ(NotionImport::confirmationQuestion(plan),
+        u"노트 7개 · 할 일 7개 (프로젝트 1개) · 백업이 아닌 파일 %1개는 뺍니다. 가져올까요?"_s.arg(
+            read.entries.size() + 2));
+}
+
+// What the backup of the last release wrote reads as it did, and a title that release let run over
+// a line break comes back whole.
+TEST_F(BackupImportTest, ReadsTheNoteFilesOfEarlierBackups)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QString title;
+        QString content;
+    } cases[] = {
+        {"a content that ended in a line feed was written with that one",
+            "---\ntitle: \"회의\"\ndate: 2026-10-16\n---\n\n# 회의\n\n본문\n", u"회의"_s, u"본문"_s},
+        {"escaped quotes and backslashes",
+            "---\ntitle: \"a \\\"b\\\" \\\\n\"\ndate: 2026-10-16\n---\n\n# a \"b\" \\n\n\nx\n",
+            u"a \"b\" \\n"_s, u"x"_s},
+        {"a title over two lines",
+            "---\ntitle: \"첫 줄\n둘째 줄\"\ndate: 2026-10-16\npinned: true\n---\n\n# 첫 줄\n둘째 "
+            "줄\n\n본문\n",
+            u"첫 줄\n둘째 줄"_s, u"본문"_s},
+        {"no front matter", "그냥 글\n", u"파일 이름"_s, u"그냥 글\n"_s},
+        {"rewritten with CR LF",
+            "---\r\ntitle: \"회의\"\r\ndate: 2026-10-16\r\n---\r\n\r\n# 회의\r\n\r\n본문\r\n", u"회의"_s,
+            u"본문"_s},
+        {"a byte-order mark",
+            "\xEF\xBB\xBF---\ntitle: \"회의\"\ndate: 2026-10-16\n---\n\n# 회의\n\n본문\r\n\n", u"회의"_s,
+            u"본문\r\n"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipWriter zip;
+        zip.add(u"B/노트/파일 이름.md"_s, c.file);
+        zip.add(u"B/할 일.md"_s, "# 할 일\n");
+        const std::unique_ptr<ModelContext> context = m_stores.open(u"notes.store"_s);
+        const NotionImport::Plan plan = NotionImport::plan(zip.finish(), *context, m_stores.clock).plan;
+        ASSERT_EQ(plan.notes.size(), 1);
+        EXPECT_EQ(plan.notes[0].title, c.title);
+        EXPECT_EQ(plan.notes[0].content, c.content);
+    }
+}
+
+// The task list as the last release wrote it, without escapes: read as that release read it.
 TEST_F(BackupImportTest, ReadsTheTaskListLineByLine)
 {
     const QByteArray list = "# 할 일\n\n## 집\n\n"
@@ -227,12 +315,13 @@ TEST_F(BackupImportTest, ReadsTheTaskListLineByLine)
                             "    > 끝\n"
                             "\n## 수신함\n\n"
                             "- [ ] 매년 (매년)\n"
-                            "- [ ] 셋째 주 (마감 2026-11-17, 매월 셋째 주 화요일)\n";
+                            "- [ ] 셋째 주 (마감 2026-11-17, 매월 셋째 주 화요일)\n"
+                            "- [ ] C:\\temp\\n 정리 (P3)\n";
     ZipWriter zip;
     zip.add(u"B/할 일.md"_s, list);
-    const std::unique_ptr<ModelContext> context = openStore(u"tasks.store"_s);
-    const NotionImport::Plan plan = NotionImport::plan(zip.finish(), *context, m_clock).plan;
-    ASSERT_EQ(plan.tasks.size(), 5);
+    const std::unique_ptr<ModelContext> context = m_stores.open(u"tasks.store"_s);
+    const NotionImport::Plan plan = NotionImport::plan(zip.finish(), *context, m_stores.clock).plan;
+    ASSERT_EQ(plan.tasks.size(), 6);
     EXPECT_EQ(plan.newProjects, QStringList{u"집"_s});
 
     const NotionImport::PlannedTask &chore = plan.tasks[0];
@@ -255,4 +344,6 @@ TEST_F(BackupImportTest, ReadsTheTaskListLineByLine)
     EXPECT_EQ(plan.tasks[4].repeat, RepeatType::monthlyWeekday);
     EXPECT_EQ(plan.tasks[4].repeatInterval, 3);
     EXPECT_FALSE(plan.tasks[4].hasTime);
+    EXPECT_EQ(plan.tasks[5].title, u"C:\\temp\\n 정리"_s);
+    EXPECT_EQ(plan.tasks[5].priority, TaskPriority::low);
 }

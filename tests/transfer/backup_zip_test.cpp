@@ -110,7 +110,7 @@ TEST(BackupZip, WithNothingItHoldsTheTaskListAlone)
     ASSERT_TRUE(entries);
     ASSERT_EQ(entries->size(), 1);
     EXPECT_EQ(entries->first().name, top + u"할 일.md"_s);
-    EXPECT_EQ(entries->first().data, "# 할 일\n"_ba);
+    EXPECT_EQ(entries->first().data, "# 할 일\n<!-- Brindlewick 백업 형식 2 -->\n"_ba);
 
     // Elsewhere when asked.
     QTemporaryDir elsewhere;
@@ -159,9 +159,14 @@ TEST(BackupZip, NotesHandwritingAndTasksInTheirFolders)
     for (QString &name : expected)
         name.prepend(top);
     EXPECT_EQ(names(*entries), expected);
+    // Stored, named in UTF-8 and made on Unix as private files, so that every archiver shows the
+    // Korean names and the files come out readable by their owner alone.
     for (const ReadEntry &entry : *entries) {
-        EXPECT_EQ(entry.method, 0) << entry.name.toStdString();
+        SCOPED_TRACE(entry.name.toStdString());
+        EXPECT_EQ(entry.method, 0);
         EXPECT_EQ(entry.flags, 0x0800);
+        EXPECT_EQ(entry.system, 3);
+        EXPECT_EQ(entry.mode, 0100600);
     }
     EXPECT_TRUE(text(*entries, u"노트/회의.md"_s).contains(u"본문 회의"_s));
     EXPECT_TRUE(text(*entries, u"노트/회의 2.md"_s).contains(u"title: \"회의 \""_s));
@@ -179,7 +184,8 @@ TEST(BackupZip, NotesHandwritingAndTasksInTheirFolders)
     EXPECT_EQ(image.size(), QSize(720, 200));
 
     EXPECT_EQ(text(*entries, u"할 일.md"_s),
-        u"# 할 일\n\n## 일\n\n- [ ] 보고서 (마감 2026-10-19)\n\n## 가족 여행\n\n- [ ] 같은 날 앞 (마감 "
+        u"# 할 일\n<!-- Brindlewick 백업 형식 2 -->\n\n## 일\n\n- [ ] 보고서 (마감 2026-10-19)\n\n## 가족 "
+        u"여행\n\n- [ ] 같은 날 앞 (마감 "
         u"2026-10-18)\n"
         "- [ ] 같은 날 뒤 (마감 2026-10-18)\n- [ ] 늦은 날 (마감 2026-10-20)\n- [ ] 날짜 없음\n\n"
         "## 주어지지 않은 프로젝트\n\n- [ ] 고아\n\n## 수신함\n\n- [ ] 물\n"_s);

@@ -16,6 +16,8 @@ const QDateTime madeAt(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
 namespace {
 
 const QDateTime day = Dates::make(2026, 10, 16);
+// How every task list begins: its heading and the mark of its escaped texts.
+const QString listHead = u"# 할 일\n<!-- Brindlewick 백업 형식 2 -->\n"_s;
 
 QString repeated(const QString &piece, int times)
 {
@@ -103,12 +105,17 @@ TEST(NoteExport, MarkdownDocuments)
             u"---\ntitle: \"t\"\ndate: 2026-10-16\n---\n\n# t\n\n\n"_s},
         {"backslash before a quote", u"a\\\"b"_s, u"x"_s, false, std::nullopt,
             u"---\ntitle: \"a\\\\\\\"b\"\ndate: 2026-10-16\n---\n\n# a\\\"b\n\nx\n"_s},
+        {"line breaks of the title stay on its line", u"첫 줄\n둘째 줄\r"_s, u"x"_s, false, std::nullopt,
+            u"---\ntitle: \"첫 줄\\n둘째 줄\\r\"\ndate: 2026-10-16\n---\n\n# 첫 줄\n둘째 줄\r\n\nx\n"_s},
         {"tags in lower case, each once", u"t"_s, u"#Work #work #회의 #2026"_s, false, std::nullopt,
             u"---\ntitle: \"t\"\ndate: 2026-10-16\ntags: [work, 회의]\n---\n\n# t\n\n#Work #work #회의 #2026\n"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(NoteExport::markdownDocument(c.title, c.content, day, c.pinned, c.handwriting), c.expected);
+        // The backup's copy ends in a line feed of its own, so a content's last one shows.
+        const QString backup = NoteExport::backupDocument(c.title, c.content, day, c.pinned, c.handwriting);
+        EXPECT_EQ(backup, c.content.endsWith(u'\n') ? c.expected + u'\n' : c.expected);
     }
 }
 
@@ -125,8 +132,9 @@ TEST(NoteExport, TaskListOfTheWorkedExample)
     water.due = day;
     water.repeatLabel = u"매일"_s;
     EXPECT_EQ(NoteExport::tasksMarkdown({booking, water}, {u"가족 여행"_s}),
-        u"# 할 일\n\n## 가족 여행\n\n- [ ] 숙소 예약 (마감 2026-10-16 14:00, P1)\n  - [x] 비교\n    > 조식\n"
-        "    > 바다\n\n## 수신함\n\n- [x] 물 (마감 2026-10-16, 매일)\n"_s);
+        listHead
+            + u"\n## 가족 여행\n\n- [ ] 숙소 예약 (마감 2026-10-16 14:00, P1)\n  - [x] 비교\n    > 조식\n"
+              "    > 바다\n\n## 수신함\n\n- [x] 물 (마감 2026-10-16, 매일)\n"_s);
 }
 
 TEST(NoteExport, TaskListSections)
@@ -145,6 +153,11 @@ TEST(NoteExport, TaskListSections)
     innerBlank.note = u"\n가\n\n 나\n"_s;
     NoteExport::TaskLine emptyStep = task(u"단계"_s);
     emptyStep.subtasks = {{QString(), false}};
+    NoteExport::TaskLine marked = task(u"보고서 제출 (P1)"_s);
+    marked.priority = 3;
+    NoteExport::TaskLine broken = task(u"장보기\n우유\r\\"_s, u"수신함"_s);
+    broken.subtasks = {{u"첫\n둘"_s, true}};
+    broken.note = u"a\\n\rb"_s;
 
     const struct
     {
@@ -153,22 +166,28 @@ TEST(NoteExport, TaskListSections)
         QStringList order;
         QString expected;
     } cases[] = {
-        {"no lines", {}, {u"가"_s}, u"# 할 일\n"_s},
+        {"no lines", {}, {u"가"_s}, listHead},
         {"a project without lines has no section", {task(u"a"_s, u"나"_s)}, {u"가"_s, u"나"_s},
-            u"# 할 일\n\n## 나\n\n- [ ] a\n"_s},
+            listHead + u"\n## 나\n\n- [ ] a\n"_s},
         {"priorities", {low, medium, odd, negative}, {},
-            u"# 할 일\n\n## 수신함\n\n- [ ] 낮음 (P3)\n- [ ] 보통 (P2)\n- [ ] 이상한 값\n- [ ] 음수\n"_s},
+            listHead + u"\n## 수신함\n\n- [ ] 낮음 (P3)\n- [ ] 보통 (P2)\n- [ ] 이상한 값\n- [ ] 음수\n"_s},
         {"empty title, blank note, empty step", {blankNote, emptyStep}, {},
-            u"# 할 일\n\n## 수신함\n\n- [ ] 제목 없음\n- [ ] 단계\n  - [ ] \n"_s},
-        {"note lines are not trimmed", {innerBlank}, {},
-            u"# 할 일\n\n## 수신함\n\n- [ ] 메모\n    > 가\n    > \n    >  나\n"_s},
+            listHead
+                + u"\n## 수신함\n\n- [ ] 제목 없음\n    >   \n    >  \n    > \n- [ ] 단계\n  - [ ] \n"_s},
+        {"note lines are kept whole", {innerBlank}, {},
+            listHead + u"\n## 수신함\n\n- [ ] 메모\n    > \n    > 가\n    > \n    >  나\n    > \n"_s},
         {"an empty project title is the inbox", {task(u"a"_s, QString())}, {QString()},
-            u"# 할 일\n\n## 수신함\n\n- [ ] a\n"_s},
+            listHead + u"\n## 수신함\n\n- [ ] a\n"_s},
         {"projects the order lacks come before the inbox",
             {task(u"a"_s), task(u"b"_s, u"없는"_s), task(u"c"_s, u"가"_s)}, {u"가"_s},
-            u"# 할 일\n\n## 가\n\n- [ ] c\n\n## 없는\n\n- [ ] b\n\n## 수신함\n\n- [ ] a\n"_s},
+            listHead + u"\n## 가\n\n- [ ] c\n\n## 없는\n\n- [ ] b\n\n## 수신함\n\n- [ ] a\n"_s},
         {"a title twice in the order is written once", {task(u"a"_s, u"가"_s), task(u"b"_s, u"가"_s)},
-            {u"가"_s, u"가"_s}, u"# 할 일\n\n## 가\n\n- [ ] a\n- [ ] b\n"_s},
+            {u"가"_s, u"가"_s}, listHead + u"\n## 가\n\n- [ ] a\n- [ ] b\n"_s},
+        {"a title's own parenthesis, a title that is the placeholder",
+            {marked, task(u"제목 없음"_s), task(u"f(x)"_s)}, {},
+            listHead + u"\n## 수신함\n\n- [ ] 보고서 제출 (P1\\) (P1)\n- [ ] \\제목 없음\n- [ ] f(x\\)\n"_s},
+        {"line breaks and backslashes, a project named as the inbox", {broken}, {u"수신함"_s},
+            listHead + u"\n## \\수신함\n\n- [ ] 장보기\\n우유\\r\\\\\n  - [x] 첫\\n둘\n    > a\\\\n\\rb\n"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -202,7 +202,7 @@ TEST_F(NotionImportTest, SkipsWhatIsAlreadyThere)
     EXPECT_EQ(second.tasks.size(), 1);
     EXPECT_TRUE(second.notes.isEmpty());
     EXPECT_EQ(second.skipped, 4);
-    EXPECT_EQ(second.summary(), u"노트 0개 · 할 일 1개 · 이미 있는 4개 건너뜀"_s);
+    EXPECT_EQ(second.summary(), u"노트 0개 · 할 일 1개 · 이미 있는 4개는 건너뜁니다"_s);
 
     // A page without a modification time is dated when the plan is made.
     QList<ZipReader::Entry> undated = files({{u"P.md"_s, "x"}});
@@ -374,9 +374,11 @@ TEST_F(NotionImportTest, WordsItsMessages)
     EXPECT_EQ(NotionImport::confirmationQuestion(plan), u"노트 3개 · 할 일 0개를 가져올까요?"_s);
     plan.newProjects = {u"x"_s, u"y"_s};
     plan.skipped = 5;
-    EXPECT_EQ(plan.summary(), u"노트 3개 · 할 일 0개 (프로젝트 2개) · 이미 있는 5개 건너뜀"_s);
+    EXPECT_EQ(plan.summary(), u"노트 3개 · 할 일 0개 (프로젝트 2개) · 이미 있는 5개는 건너뜁니다"_s);
+    EXPECT_EQ(NotionImport::confirmationQuestion(plan),
+        u"노트 3개 · 할 일 0개 (프로젝트 2개) · 이미 있는 5개는 건너뜁니다. 가져올까요?"_s);
     EXPECT_EQ(NotionImport::importedMessage(plan),
-        u"노트 3개 · 할 일 0개 (프로젝트 2개) · 이미 있는 5개 건너뜀를 가져왔습니다"_s);
+        u"노트 3개 · 할 일 0개 (프로젝트 2개)를 가져왔습니다 · 이미 있는 5개는 건너뛰었습니다"_s);
 
     Plan onlyProjects;
     onlyProjects.newProjects = {u"x"_s};

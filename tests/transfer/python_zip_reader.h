@@ -16,6 +16,7 @@ inline const char *const readBack = R"(
 import json, sys, zipfile
 with zipfile.ZipFile(sys.argv[1]) as archive:
     entries = [{"name": i.filename, "method": i.compress_type, "flags": i.flag_bits,
+                "system": i.create_system, "mode": i.external_attr >> 16,
                 "data": archive.read(i).hex()} for i in archive.infolist()]
     print(json.dumps({"bad": archive.testzip(), "entries": entries}))
 )";
@@ -26,6 +27,8 @@ struct ReadEntry
     QString name;
     int method = -1;
     int flags = 0;
+    int system = 0; // the host of "version made by": 0 MS-DOS, 3 Unix
+    int mode = 0; // the Unix mode in the external attributes
     QByteArray data;
 };
 
@@ -55,6 +58,7 @@ inline std::optional<QList<ReadEntry>> readWithPython(const QByteArray &archive)
         const QJsonObject entry = value.toObject();
         entries.append({entry.value(QStringLiteral("name")).toString(),
             entry.value(QStringLiteral("method")).toInt(), entry.value(QStringLiteral("flags")).toInt(),
+            entry.value(QStringLiteral("system")).toInt(), entry.value(QStringLiteral("mode")).toInt(),
             QByteArray::fromHex(entry.value(QStringLiteral("data")).toString().toLatin1())});
     }
     return entries;

@@ -120,8 +120,14 @@ TEST(ZipWriter, HeadersHoldTheFixedFieldsAndTheOffsets)
     EXPECT_EQ(u32(archive, end + 12), quint32(end - directory));
     EXPECT_EQ(u32(archive, end + 16), quint32(directory));
     EXPECT_EQ(end - directory, 46 + 4 + 46 + 6);
-    // The second central record points back at its local header.
-    EXPECT_EQ(u32(archive, directory), 0x02014B50u);
+    // Each central record says it was made on Unix, version 2.0, as a private regular file, so
+    // that archivers take its UTF-8 name as UTF-8. The second points back at its local header.
+    for (const qsizetype record : {directory, directory + 46 + 4}) {
+        EXPECT_EQ(u32(archive, record), 0x02014B50u);
+        EXPECT_EQ(u16(archive, record + 4), 0x0314);
+        EXPECT_EQ(u16(archive, record + 8), 0x0800);
+        EXPECT_EQ(u32(archive, record + 38), 0100600u << 16);
+    }
     EXPECT_EQ(u32(archive, directory + 46 + 4 + 42), quint32(second));
 
     EXPECT_EQ(writer.finish(), archive);

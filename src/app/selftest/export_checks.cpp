@@ -105,7 +105,8 @@ void exportFormats(LogicSelfTest::Run &run)
     water.repeatLabel = u"매일"_s;
     const QString tasks = NoteExport::tasksMarkdown({booking, water}, {u"가족 여행"_s});
     run.check(tasks
-            == u"# 할 일\n\n## 가족 여행\n\n- [ ] 숙소 예약 (마감 2026-10-16 14:00, P1)\n  - [x] 비교\n"
+            == u"# 할 일\n<!-- Brindlewick 백업 형식 2 -->\n\n## 가족 여행\n\n"
+               "- [ ] 숙소 예약 (마감 2026-10-16 14:00, P1)\n  - [x] 비교\n"
                "    > 조식\n    > 바다\n\n## 수신함\n\n- [x] 물 (마감 2026-10-16, 매일)\n"_s,
         u"할 일.md\n"_s + tasks);
 }

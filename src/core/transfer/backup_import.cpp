@@ -6,10 +6,12 @@
 #include "core/store/note.h"
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
+#include "core/transfer/backup_format.h"
 #include "core/transfer/notion_import_text.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -23,20 +25,14 @@ QString nfc(const QString &text)
     return text.normalized(QString::NormalizationForm_C);
 }
 
-// The one folder every path lies in, with its "/"; empty when the paths have none in common.
-QString topFolder(const QList<ZipReader::Entry> &files)
+// Left by archivers of other systems, never by the backup (whose names never begin with "."):
+// "__MACOSX/" and hidden files such as ".DS_Store" or "._name".
+bool isArchiverFile(QStringView path)
 {
-    if (files.isEmpty())
-        return {};
-    const qsizetype slash = files.first().path.indexOf(u'/');
-    if (slash <= 0)
-        return {};
-    const QString top = files.first().path.first(slash + 1);
-    for (const ZipReader::Entry &file : files) {
-        if (!file.path.startsWith(top))
-            return {};
-    }
-    return top;
+    if (path.startsWith(u"__MACOSX/"))
+        return true;
+    const QList<QStringView> parts = path.split(u'/');
+    return std::any_of(parts.begin(), parts.end(), [](QStringView part) { return part.startsWith(u'.'); });
 }
 
 // A file directly inside `folder` (below the top folder) whose name ends in `suffix`.
@@ -48,19 +44,79 @@ bool isFileOf(QStringView path, QStringView folder, QStringView suffix)
     return name.size() > suffix.size() && !name.contains(u'/') && name.endsWith(suffix, Qt::CaseInsensitive);
 }
 
-// The text of a quoted front matter value, its escapes undone; an unquoted value as it stands.
-QString unquoted(QStringView value)
+// What a file below the top folder is to the backup.
+enum class Part { taskList, note, dailyNote, picture, other };
+
+Part partOf(QStringView path)
 {
-    if (value.size() < 2 || !value.startsWith(u'"') || !value.endsWith(u'"'))
-        return value.toString();
-    QString text;
-    const QStringView inner = value.sliced(1, value.size() - 2);
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        if (inner[i] == u'\\' && i + 1 < inner.size())
-            ++i;
-        text += inner[i];
+    if (isArchiverFile(path))
+        return Part::other;
+    if (path == QStringView(BackupFormat::taskListFile))
+        return Part::taskList;
+    if (isFileOf(path, BackupFormat::notesFolder, u".md"))
+        return Part::note;
+    if (isFileOf(path, BackupFormat::dailyFolder, u".md"))
+        return Part::dailyNote;
+    if (isFileOf(path, BackupFormat::handwritingFolder, u".png"))
+        return Part::picture;
+    return Part::other;
+}
+
+// The task list's text has escaped texts: its second line is their mark.
+bool hasEscapedTexts(QStringView text)
+{
+    const qsizetype first = text.indexOf(u'\n');
+    if (first < 0)
+        return false;
+    const qsizetype second = text.indexOf(u'\n', first + 1);
+    return text.sliced(first + 1, (second < 0 ? text.size() : second) - first - 1)
+        == QStringView(BackupFormat::escapedTaskList);
+}
+
+// The archive's files with their names composed, as the backup wrote them (an archiver on another
+// system may have decomposed them).
+struct File
+{
+    QString path;
+    const ZipReader::Entry *entry = nullptr;
+};
+
+QList<File> composed(const QList<ZipReader::Entry> &entries)
+{
+    QList<File> files;
+    files.reserve(entries.size());
+    for (const ZipReader::Entry &entry : entries)
+        files.append({nfc(entry.path), &entry});
+    return files;
+}
+
+// The top folder of the backup the files hold, with its "/"; empty when they hold none.
+QString backupTop(const QList<File> &files)
+{
+    QString top;
+    const File *taskList = nullptr;
+    for (const File &file : files) {
+        const qsizetype slash = file.path.indexOf(u'/');
+        if (slash <= 0 || isArchiverFile(file.path)
+            || QStringView(file.path).sliced(slash + 1) != QStringView(BackupFormat::taskListFile))
+            continue;
+        if (taskList)
+            return {}; // two task lists: no one backup
+        top = file.path.first(slash + 1);
+        taskList = &file;
     }
-    return text;
+    if (!taskList)
+        return {};
+    if (top.startsWith(QStringView(BackupFormat::namePrefix))
+        || hasEscapedTexts(NotionImport::text(taskList->entry->data)))
+        return top;
+    for (const File &file : files) {
+        if (isArchiverFile(file.path))
+            continue;
+        if (!file.path.startsWith(top) || partOf(QStringView(file.path).sliced(top.size())) == Part::other)
+            return {};
+    }
+    return top;
 }
 
 // The day of a "yyyy-MM-dd" text at its start, local time; invalid for any other text.
@@ -70,12 +126,39 @@ QDateTime day(QStringView text)
     return date.isValid() ? Dates::make(date.year(), date.month(), date.day()) : QDateTime();
 }
 
-// A note file as the backup wrote it (NoteExport::markdownDocument), and the path of its picture.
+// A note file's text: UTF-8 without its byte-order mark, every line end as it stands (a title, and
+// so its heading, may hold a carriage return of its own); a file another program rewrote with CR LF
+// throughout is read with line feeds.
+QString noteText(const QByteArray &data)
+{
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(u"\uFEFF"))
+        text.remove(0, 1);
+    return text.startsWith(u"---\r\n") ? NotionImport::text(data) : text;
+}
+
+// A note file as the backup wrote it (NoteExport::backupDocument), and the path of its picture.
 struct NoteFile
 {
     NotionImport::PlannedNote note;
     QString handwriting; // as the front matter names it; empty for none
 };
+
+// The value after the key on line i. An older backup wrote a title's line breaks as they were, so
+// a quoted value whose closing quote is missing runs on over the lines below, and i moves to the
+// line that closes it.
+QString frontMatterValue(const QList<QStringView> &lines, qsizetype &i, qsizetype keyLength)
+{
+    QString value = lines[i].sliced(keyLength).toString();
+    std::optional<QString> text = BackupFormat::unquoted(value);
+    for (qsizetype next = i + 1; !text && next < lines.size(); ++next) {
+        value += u'\n';
+        value += lines[next];
+        if ((text = BackupFormat::unquoted(value)))
+            i = next;
+    }
+    return text.value_or(lines[i].sliced(keyLength).toString());
+}
 
 NoteFile noteFile(const QString &text, const QString &fileName, const QDateTime &now)
 {
@@ -86,9 +169,11 @@ NoteFile noteFile(const QString &text, const QString &fileName, const QDateTime 
     bool titled = false;
     const qsizetype close = text.indexOf(u"\n---\n"_s);
     if (text.startsWith(u"---\n"_s) && close > 0) {
-        for (QStringView line : QStringView(text).sliced(4, close - 4).split(u'\n')) {
+        const QList<QStringView> lines = QStringView(text).sliced(4, close - 4).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QStringView line = lines[i];
             if (line.startsWith(u"title: ")) {
-                note.title = unquoted(line.sliced(7));
+                note.title = frontMatterValue(lines, i, 7);
                 titled = true;
             } else if (line.startsWith(u"date: ")) {
                 if (const QDateTime date = day(line.sliced(6)); date.isValid())
@@ -96,12 +181,12 @@ NoteFile noteFile(const QString &text, const QString &fileName, const QDateTime 
             } else if (line == u"pinned: true") {
                 note.isPinned = true;
             } else if (line.startsWith(u"handwriting: ")) {
-                file.handwriting = unquoted(line.sliced(13));
+                file.handwriting = frontMatterValue(lines, i, 13);
             }
         }
         body = body.sliced(close + 5);
         // The empty line after the front matter, the title heading and its empty line, and the
-        // line feed that ends the file are the backup's own.
+        // one line feed after the content are the backup's own.
         if (body.startsWith(u'\n'))
             body = body.sliced(1);
         const QString heading = u"# "_s + note.title + u"\n"_s;
@@ -133,7 +218,7 @@ std::optional<std::pair<RepeatType, int>> repeatRule(const QString &label)
         {RepeatType::monthly, u"매월"_s, u"개월"_s},
         {RepeatType::yearly, u"매년"_s, u"년"_s},
     };
-    static const QRegularExpression counted(u"^([1-9][0-9]{0,3})(일|주|개월|년)마다$"_s);
+    static const QRegularExpression counted(u"^([1-9][0-9]{0,8})(일|주|개월|년)마다$"_s);
     for (const auto &rule : plain) {
         if (label == rule.every)
             return std::pair(rule.type, 1);
@@ -190,23 +275,29 @@ bool readAttributes(QStringView text, NotionImport::PlannedTask &task)
     return true;
 }
 
-// A task line after its "- [ ] " or "- [x] ".
-NotionImport::PlannedTask taskOf(QStringView line, bool done, const QString &project)
+// A task line after its "- [ ] " or "- [x] ". With escaped texts the attributes are there only when
+// the line ends in an unescaped ")"; an older list has them when they read as attributes.
+NotionImport::PlannedTask taskOf(QStringView line, bool done, const QString &project, bool escaped)
 {
     NotionImport::PlannedTask task;
     task.status = done ? TaskStatus::done : TaskStatus::open;
     task.project = project;
     QStringView title = line;
     const qsizetype open = line.lastIndexOf(u" ("_s);
-    if (open > 0 && line.endsWith(u')') && readAttributes(line.sliced(open + 2).chopped(1), task))
+    if (open > 0 && (escaped ? BackupFormat::endsInAttributes(line) : line.endsWith(u')'))
+        && readAttributes(line.sliced(open + 2).chopped(1), task))
         title = line.first(open);
-    task.title = title.toString();
+    task.title = escaped ? BackupFormat::unescaped(title, BackupFormat::untitledTask) : title.toString();
     return task;
 }
 
 // The tasks of the task list (NoteExport::tasksMarkdown) in its order.
 QList<NotionImport::PlannedTask> taskList(const QString &text)
 {
+    const bool escaped = hasEscapedTexts(text);
+    const auto textOf = [escaped](QStringView written) {
+        return escaped ? BackupFormat::unescaped(written) : written.toString();
+    };
     QList<NotionImport::PlannedTask> tasks;
     QStringList notes; // the note lines of the last task
     const auto endTask = [&] {
@@ -218,18 +309,17 @@ QList<NotionImport::PlannedTask> taskList(const QString &text)
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.startsWith(u"## ")) {
             endTask();
-            project = line.sliced(3).toString();
-            if (project == u"수신함")
-                project.clear();
+            const QStringView title = line.sliced(3);
+            project = title == QStringView(BackupFormat::inbox) ? QString() : textOf(title);
         } else if (line.startsWith(u"- [ ] ") || line.startsWith(u"- [x] ")) {
             endTask();
-            tasks.append(taskOf(line.sliced(6), line[3] == u'x', project));
+            tasks.append(taskOf(line.sliced(6), line[3] == u'x', project, escaped));
         } else if (tasks.isEmpty()) {
             continue;
         } else if (line.startsWith(u"  - [ ] ") || line.startsWith(u"  - [x] ")) {
-            tasks.last().subtasks.append({line.sliced(8).toString(), line[5] == u'x'});
+            tasks.last().subtasks.append({textOf(line.sliced(8)), line[5] == u'x'});
         } else if (line.startsWith(u"    >")) {
-            notes.append(line.sliced(line.startsWith(u"    > ") ? 6 : 5).toString());
+            notes.append(textOf(line.sliced(line.startsWith(u"    > ") ? 6 : 5)));
         }
     }
     endTask();
@@ -240,19 +330,7 @@ QList<NotionImport::PlannedTask> taskList(const QString &text)
 
 bool isBackup(const QList<ZipReader::Entry> &files)
 {
-    const QString top = topFolder(files);
-    if (top.isEmpty())
-        return false;
-    bool hasTasks = false;
-    for (const ZipReader::Entry &file : files) {
-        const QStringView path = QStringView(file.path).sliced(top.size());
-        if (path == QStringView(taskFile))
-            hasTasks = true;
-        else if (!isFileOf(path, notesFolder, u".md") && !isFileOf(path, dailyFolder, u".md")
-            && !isFileOf(path, handwritingFolder, u".png"))
-            return false;
-    }
-    return hasTasks;
+    return !backupTop(composed(files)).isEmpty();
 }
 
 QString noteKey(const QString &title, const QDateTime &date)
@@ -260,10 +338,10 @@ QString noteKey(const QString &title, const QDateTime &date)
     return nfc(title) + keySeparator + Fmt::isoDate(date);
 }
 
-QString taskKey(const QString &title, const QDateTime &due, bool hasTime)
+QString taskKey(const QString &title, const QDateTime &due, bool hasTime, const QString &project)
 {
     const QString when = !due.isValid() ? QString() : hasTime ? Fmt::isoDateTime(due) : Fmt::isoDate(due);
-    return nfc(title) + keySeparator + when;
+    return nfc(title) + keySeparator + when + keySeparator + nfc(project);
 }
 
 ExistingKeys existingKeys(const ModelContext &context)
@@ -275,53 +353,59 @@ ExistingKeys existingKeys(const ModelContext &context)
         if (task->isProject())
             keys.projects.insert(nfc(task->title()));
         else
-            keys.tasks.insert(taskKey(task->title(), task->dueDate(), task->hasDueTime()));
+            keys.tasks.insert(taskKey(task->title(), task->dueDate(), task->hasDueTime(),
+                task->project() ? task->project()->title() : QString()));
     }
     return keys;
 }
 
-NotionImport::Plan plan(const QList<ZipReader::Entry> &files, ExistingKeys existing, const QDateTime &now)
+NotionImport::Plan plan(
+    const QList<ZipReader::Entry> &entries, const ExistingKeys &existing, const QDateTime &now)
 {
     NotionImport::Plan result;
-    const QString top = topFolder(files);
+    const QList<File> files = composed(entries);
+    const QString top = backupTop(files);
     QHash<QString, const ZipReader::Entry *> byPath;
-    for (const ZipReader::Entry &file : files)
-        byPath.insert(file.path, &file);
+    for (const File &file : files)
+        byPath.insert(file.path, file.entry);
 
-    for (const ZipReader::Entry &file : files) {
-        const QString path = file.path.sliced(top.size());
-        const bool daily = path.startsWith(dailyFolder);
-        if (!daily && !path.startsWith(notesFolder))
+    // Only the store's own records count as there already: every file of the backup is a note
+    // of its own, however many share a title and a day.
+    for (const File &file : files) {
+        const Part part = top.isEmpty() || !file.path.startsWith(top)
+            ? Part::other
+            : partOf(QStringView(file.path).sliced(top.size()));
+        if (part == Part::other)
+            ++result.leftOut;
+        if (part != Part::note && part != Part::dailyNote)
             continue;
-        const QString name = path.sliced(path.indexOf(u'/') + 1).chopped(3);
-        NoteFile read = noteFile(NotionImport::text(file.data), daily ? QString() : name, now);
+        const bool daily = part == Part::dailyNote;
+        const QString name = file.path.sliced(file.path.lastIndexOf(u'/') + 1).chopped(3);
+        NoteFile read = noteFile(noteText(file.entry->data), daily ? QString() : name, now);
         read.note.isDaily = daily;
-        const QString key = noteKey(read.note.title, read.note.date);
-        if (existing.notes.contains(key)) {
+        if (existing.notes.contains(noteKey(read.note.title, read.note.date))) {
             ++result.skipped;
             continue;
         }
-        existing.notes.insert(key);
         // The front matter names the picture from the note's folder: "../손글씨/<name>.png".
         if (read.handwriting.startsWith(u"../"_s)) {
-            if (const ZipReader::Entry *picture = byPath.value(top + read.handwriting.sliced(3)))
+            if (const ZipReader::Entry *picture = byPath.value(top + nfc(read.handwriting.sliced(3))))
                 read.note.pageImage = picture->data;
         }
         result.notes.append(read.note);
     }
 
-    const ZipReader::Entry *list = byPath.value(top + QString::fromUtf16(taskFile));
-    if (!list)
+    const ZipReader::Entry *list = byPath.value(top + QString::fromUtf16(BackupFormat::taskListFile));
+    if (top.isEmpty() || !list)
         return result;
+    QSet<QString> projects = existing.projects;
     for (const NotionImport::PlannedTask &task : taskList(NotionImport::text(list->data))) {
-        const QString key = taskKey(task.title, task.due, task.hasTime);
-        if (existing.tasks.contains(key)) {
+        if (existing.tasks.contains(taskKey(task.title, task.due, task.hasTime, task.project))) {
             ++result.skipped;
             continue;
         }
-        existing.tasks.insert(key);
-        if (!task.project.isEmpty() && !existing.projects.contains(nfc(task.project))) {
-            existing.projects.insert(nfc(task.project));
+        if (!task.project.isEmpty() && !projects.contains(nfc(task.project))) {
+            projects.insert(nfc(task.project));
             result.newProjects.append(task.project);
         }
         result.tasks.append(task);

@@ -7,6 +7,7 @@
 #include "core/store/private_files.h"
 #include "core/store/repeat_rules.h"
 #include "core/store/task_item.h"
+#include "core/transfer/backup_format.h"
 #include "core/transfer/handwriting_images.h"
 #include "core/transfer/note_pdf.h"
 #include "core/transfer/zip_format.h"
@@ -21,15 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace NoteExport {
 namespace {
-
-// The text in double quotes, backslashes and double quotes escaped.
-QString quoted(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(u"\\"_s, u"\\\\"_s);
-    escaped.replace(u"\""_s, u"\\\""_s);
-    return u'"' + escaped + u'"';
-}
 
 // The user-perceived characters of a text.
 QStringList graphemes(const QString &text)
@@ -80,19 +72,46 @@ void appendAttributes(QString &out, const TaskLine &line)
         out += u" ("_s + attributes.join(u", "_s) + u')';
 }
 
+// One task with its steps and its note, every text escaped onto its line; the note is split into
+// lines at its line feeds and kept whole otherwise.
 void appendLine(QString &out, const TaskLine &line)
 {
     out += line.done ? u"- [x] "_s : u"- [ ] "_s;
-    out += line.title.isEmpty() ? u"제목 없음"_s : line.title;
+    out += BackupFormat::taskTitle(line.title);
     appendAttributes(out, line);
     out += u'\n';
     for (const TaskLine::Step &step : line.subtasks)
-        out += (step.done ? u"  - [x] "_s : u"  - [ ] "_s) + step.title + u'\n';
-    const QString note = line.note.trimmed();
-    if (note.isEmpty())
+        out += (step.done ? u"  - [x] "_s : u"  - [ ] "_s) + BackupFormat::escaped(step.title) + u'\n';
+    if (line.note.isEmpty())
         return;
-    for (const QString &piece : note.split(u'\n'))
-        out += u"    > "_s + piece + u'\n';
+    for (const QString &piece : line.note.split(u'\n'))
+        out += u"    > "_s + BackupFormat::escaped(piece) + u'\n';
+}
+
+// The front matter, its empty line and the title heading with its empty line, as a note document
+// begins.
+QString documentHead(const QString &title, const QString &content, const QDateTime &date, bool pinned,
+    const std::optional<QString> &handwritingPath)
+{
+    QStringList lines
+        = {u"---"_s, u"title: "_s + BackupFormat::quoted(title), u"date: "_s + Fmt::isoDate(date)};
+    if (pinned)
+        lines.append(u"pinned: true"_s);
+    QStringList tags = NoteText::tags(content);
+    if (!tags.isEmpty()) {
+        for (QString &tag : tags)
+            tag = tag.toLower();
+        lines.append(u"tags: ["_s + tags.join(u", "_s) + u']');
+    }
+    if (handwritingPath)
+        lines.append(u"handwriting: "_s + BackupFormat::quoted(*handwritingPath));
+    lines.append(u"---"_s);
+    lines.append(QString());
+    if (!title.isEmpty()) {
+        lines.append(u"# "_s + title);
+        lines.append(QString());
+    }
+    return lines.join(u'\n') + u'\n';
 }
 
 // Bytes with their CRC-32, made where the bytes were made.
@@ -148,8 +167,8 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
         bases.append(baseName(note->title(), note->date(), note->isDaily()));
         documents.append(note->hasDrawing()
                 ? Checked()
-                : checked(markdownDocument(note->title(), note->content(), note->date(), note->isPinned())
-                              .toUtf8()));
+                : checked(
+                    backupDocument(note->title(), note->content(), note->date(), note->isPinned()).toUtf8()));
     }
 
     QSet<QString> usedNotes, usedDailies, usedImages;
@@ -161,14 +180,17 @@ QList<BackupFile> noteFiles(QList<Note *> notes)
             std::optional<QString> handwriting;
             if (const std::optional<HandwritingImages::Image> image = images[drawing++].result()) {
                 const QString name = unique(bases[i], usedImages);
-                files.append({u"손글씨/"_s + name + u".png"_s, {image->png, image->crc}});
-                handwriting = u"../손글씨/"_s + name + u".png"_s;
+                const QString picture
+                    = QString::fromUtf16(BackupFormat::handwritingFolder) + name + u".png"_s;
+                files.append({picture, {image->png, image->crc}});
+                handwriting = u"../"_s + picture;
             }
             documents[i] = checked(
-                markdownDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting)
+                backupDocument(note->title(), note->content(), note->date(), note->isPinned(), handwriting)
                     .toUtf8());
         }
-        const QString folder = note->isDaily() ? u"데일리/"_s : u"노트/"_s;
+        const QString folder
+            = QString::fromUtf16(note->isDaily() ? BackupFormat::dailyFolder : BackupFormat::notesFolder);
         const QString name = unique(bases[i], note->isDaily() ? usedDailies : usedNotes);
         files.append({folder + name + u".md"_s, documents[i]});
     }
@@ -223,26 +245,19 @@ QString taskList(const QList<TaskItem *> &tasks)
 QString markdownDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
     const std::optional<QString> &handwritingPath)
 {
-    QStringList lines = {u"---"_s, u"title: "_s + quoted(title), u"date: "_s + Fmt::isoDate(date)};
-    if (pinned)
-        lines.append(u"pinned: true"_s);
-    QStringList tags = NoteText::tags(content);
-    if (!tags.isEmpty()) {
-        for (QString &tag : tags)
-            tag = tag.toLower();
-        lines.append(u"tags: ["_s + tags.join(u", "_s) + u']');
-    }
-    if (handwritingPath)
-        lines.append(u"handwriting: "_s + quoted(*handwritingPath));
-    lines.append(u"---"_s);
-    lines.append(QString());
-    if (!title.isEmpty()) {
-        lines.append(u"# "_s + title);
-        lines.append(QString());
-    }
-    QString document = lines.join(u'\n') + u'\n' + content;
+    QString document = documentHead(title, content, date, pinned, handwritingPath);
+    document += content;
     if (!content.endsWith(u'\n'))
         document += u'\n';
+    return document;
+}
+
+QString backupDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
+    const std::optional<QString> &handwritingPath)
+{
+    QString document = documentHead(title, content, date, pinned, handwritingPath);
+    document += content;
+    document += u'\n';
     return document;
 }
 
@@ -313,7 +328,7 @@ QString tasksMarkdown(const QList<TaskLine> &lines, const QStringList &projectOr
     }
     sections.append(QString());
 
-    QString out = u"# 할 일\n"_s;
+    QString out = u"# 할 일\n"_s + QString::fromUtf16(BackupFormat::escapedTaskList) + u'\n';
     for (const QString &section : sections) {
         QString body;
         for (const TaskLine &line : lines) {
@@ -322,7 +337,7 @@ QString tasksMarkdown(const QList<TaskLine> &lines, const QStringList &projectOr
         }
         if (body.isEmpty())
             continue;
-        out += u"\n## "_s + (section.isEmpty() ? u"수신함"_s : section) + u"\n\n"_s + body;
+        out += u"\n## "_s + BackupFormat::escaped(section, BackupFormat::inbox) + u"\n\n"_s + body;
     }
     return out;
 }
@@ -373,7 +388,7 @@ QString pdfFile(const Note &note, bool includeText, const NoteFontSettings &font
 
 QString backupName(const QDateTime &start)
 {
-    return u"Brindlewick-백업-"_s + Fmt::stamp(start);
+    return QString::fromUtf16(BackupFormat::namePrefix) + Fmt::stamp(start);
 }
 
 QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QString *error,
@@ -381,7 +396,7 @@ QString backupZip(const QList<Note *> &notes, const QList<TaskItem *> &tasks, QS
 {
     const QString name = backupName(start);
     QList<BackupFile> files = noteFiles(notes);
-    files.append({u"할 일.md"_s, checked(taskList(tasks).toUtf8())});
+    files.append({QString::fromUtf16(BackupFormat::taskListFile), checked(taskList(tasks).toUtf8())});
     sortByPath(files);
 
     const QString folder = directory.isEmpty() ? exportDirectory(error) : directory;

@@ -44,11 +44,15 @@ struct TaskLine
 inline constexpr qsizetype maxBaseNameCharacters = 80;
 inline constexpr qsizetype maxBaseNameBytes = 240;
 
-// The markdown file of a note: the front matter ("---", the quoted title, "date: yyyy-MM-dd", then
-// "pinned: true", the content's tags in lower case and the quoted handwriting path, each only when
-// there is one, "---"), an empty line, "# title" and an empty line when the title is not empty,
-// then the content, ending in a line feed.
+// The markdown file of a note: the front matter ("---", the quoted title (BackupFormat::quoted),
+// "date: yyyy-MM-dd", then "pinned: true", the content's tags in lower case and the quoted
+// handwriting path, each only when there is one, "---"), an empty line, "# title" and an empty line
+// when the title is not empty, then the content, ending in a line feed.
 QString markdownDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
+    const std::optional<QString> &handwritingPath = std::nullopt);
+// The same document as the backup holds it, read back by BackupImport: the content is followed by
+// one line feed of the backup's own, also when it ends in one, so that its end comes back as it was.
+QString backupDocument(const QString &title, const QString &content, const QDateTime &date, bool pinned,
     const std::optional<QString> &handwritingPath = std::nullopt);
 
 // The file name of a note without extension: a daily note's day, else its title, or "노트 " and the
@@ -61,9 +65,11 @@ QString unique(const QString &name, QSet<QString> &used);
 
 // The row of a task (not a project) in the task list.
 TaskLine taskLine(const TaskItem &task);
-// The task list: "# 할 일", then one section per project, in `projectOrder` first, then projects that
-// list does not name in order of first appearance, each written once, and "## 수신함" for the tasks
-// without a project last. Lines keep their order within a section.
+// The task list: "# 할 일" and the mark of its escaped texts (BackupFormat), then one section per
+// project, in `projectOrder` first, then projects that list does not name in order of first
+// appearance, each written once, and "## 수신함" for the tasks without a project last. Lines keep
+// their order within a section; each task's title, steps, note and project are escaped onto their
+// lines (BackupFormat::escaped, BackupFormat::taskTitle), so the list reads back whole.
 QString tasksMarkdown(const QList<TaskLine> &lines, const QStringList &projectOrder);
 
 // The private folder exports are written to (mode 0700), made when missing; empty with `error` set

@@ -129,6 +129,15 @@ std::optional<NotePage> imagePage(const QByteArray &image)
     return page;
 }
 
+// "노트 N개 · 할 일 M개 (프로젝트 P개)": what the plan adds.
+QString counts(const Plan &plan)
+{
+    QString text = u"노트 %1개 · 할 일 %2개"_s.arg(plan.notes.size()).arg(plan.tasks.size());
+    if (!plan.newProjects.isEmpty())
+        text += u" (프로젝트 %1개)"_s.arg(plan.newProjects.size());
+    return text;
+}
+
 } // namespace
 
 QString noteKey(const QString &title, const QString &content)
@@ -148,11 +157,11 @@ QString projectKey(const QString &title)
 
 QString Plan::summary() const
 {
-    QString text = u"노트 %1개 · 할 일 %2개"_s.arg(notes.size()).arg(tasks.size());
-    if (!newProjects.isEmpty())
-        text += u" (프로젝트 %1개)"_s.arg(newProjects.size());
+    QString text = counts(*this);
     if (skipped > 0)
-        text += u" · 이미 있는 %1개 건너뜀"_s.arg(skipped);
+        text += u" · 이미 있는 %1개는 건너뜁니다"_s.arg(skipped);
+    if (leftOut > 0)
+        text += u" · 백업이 아닌 파일 %1개는 뺍니다"_s.arg(leftOut);
     return text;
 }
 
@@ -447,12 +456,18 @@ QString readFailureMessage(const ZipReader::ZipError &error)
 
 QString confirmationQuestion(const Plan &plan)
 {
-    return plan.summary() + u"를 가져올까요?"_s;
+    const bool sentence = plan.skipped > 0 || plan.leftOut > 0;
+    return plan.summary() + (sentence ? u". 가져올까요?"_s : u"를 가져올까요?"_s);
 }
 
 QString importedMessage(const Plan &plan)
 {
-    return plan.summary() + u"를 가져왔습니다"_s;
+    QString text = counts(plan) + u"를 가져왔습니다"_s;
+    if (plan.skipped > 0)
+        text += u" · 이미 있는 %1개는 건너뛰었습니다"_s.arg(plan.skipped);
+    if (plan.leftOut > 0)
+        text += u" · 백업이 아닌 파일 %1개는 뺐습니다"_s.arg(plan.leftOut);
+    return text;
 }
 
 QString nothingToImportMessage(const Plan &plan)

@@ -62,12 +62,16 @@ struct Plan
     QList<PlannedNote> notes; // in the order of the pages in the archive
     QStringList newProjects; // in the order of the databases
     QList<PlannedTask> tasks; // database by database, row by row
-    int skipped = 0; // rows and pages already in the store, or earlier in the same plan
+    // Rows and pages already in the store, or earlier in the same plan; a backup's only those in
+    // the store.
+    int skipped = 0;
+    int leftOut = 0; // files of a backup that are not the backup's (another version's, an archiver's)
     // The archive holds HTML pages and no markdown page or table: Notion's HTML export, which
     // this import does not read.
     bool htmlExport = false;
 
-    // "노트 N개 · 할 일 M개", then " (프로젝트 P개)" and " · 이미 있는 S개 건너뜀" when above 0.
+    // "노트 N개 · 할 일 M개", then " (프로젝트 P개)", " · 이미 있는 S개는 건너뜁니다" and
+    // " · 백업이 아닌 파일 L개는 뺍니다" when above 0.
     QString summary() const;
     // Nothing to confirm: no note and no task (new project names alone count as nothing).
     bool isEmpty() const { return notes.isEmpty() && tasks.isEmpty(); }
@@ -126,9 +130,9 @@ inline constexpr char16_t notZipMessage[]
 inline constexpr char16_t importFailure[] = u"가져오지 못했습니다: ";
 // "노션 파일을 읽지 못했습니다: " and the error's description.
 QString readFailureMessage(const ZipReader::ZipError &error);
-// "<summary>를 가져올까요?"
+// "<summary>를 가져올까요?", or "<summary>. 가져올까요?" when the summary ends in what is skipped.
 QString confirmationQuestion(const Plan &plan);
-// "<summary>를 가져왔습니다"
+// "노트 N개 · 할 일 M개 (프로젝트 P개)를 가져왔습니다", then what was skipped or left out.
 QString importedMessage(const Plan &plan);
 // "가져올 페이지가 없습니다", and " (이미 있는 N개)" when the plan skipped any; for an HTML export,
 // that the "Markdown & CSV" export is the one to pick.

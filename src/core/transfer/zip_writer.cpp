@@ -11,7 +11,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr quint16 version = 20; // 2.0, made on MS-DOS
+constexpr quint16 version = 20; // 2.0
+// Made on Unix: archivers read the names of a DOS archive in a DOS code page whatever the UTF-8
+// flag says, and a Unix one carries the files' mode, here a private regular file (0100600).
+constexpr quint16 madeBy = 3 << 8 | version;
+constexpr quint32 fileAttributes = quint32(0100600) << 16;
 constexpr quint16 utf8NameFlag = 0x0800;
 constexpr quint16 dosTime = 0; // 00:00:00
 constexpr quint16 dosDate = 0x0021; // 1980-01-01
@@ -132,12 +136,12 @@ bool ZipWriter::append(const QString &path, const QByteArray &contents, qsizetyp
     m_localSize += local.size() + contents.size();
 
     put32(m_centralDirectory, ZipFormat::centralFileHeader);
-    put16(m_centralDirectory, version); // made by
+    put16(m_centralDirectory, madeBy);
     putEntryFields(m_centralDirectory, code, crc, contents.size(), size, name.size());
     put16(m_centralDirectory, 0); // comment length
     put16(m_centralDirectory, 0); // disk number start
     put16(m_centralDirectory, 0); // internal attributes
-    put32(m_centralDirectory, 0); // external attributes
+    put32(m_centralDirectory, fileAttributes);
     put32(m_centralDirectory, quint32(offset));
     m_centralDirectory.append(name);
     ++m_entryCount;

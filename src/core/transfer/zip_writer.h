@@ -7,9 +7,9 @@
 class QIODevice;
 
 // Builds a ZIP archive from named byte buffers, in memory or straight onto a device. Every entry carries its
-// name composed (NFC) and flagged as UTF-8, the fixed time 1980-01-01 00:00, no extra field, comment or data
-// descriptor; there are no folder entries and no ZIP64 records, so an archive that would need them is
-// refused. A plain value owned by one caller.
+// name composed (NFC) and flagged as UTF-8, made on Unix as a private file (mode 0600), the fixed time
+// 1980-01-01 00:00, no extra field, comment or data descriptor; there are no folder entries and no ZIP64
+// records, so an archive that would need them is refused. A plain value owned by one caller.
 class ZipWriter
 {
 public:
