@@ -57,9 +57,6 @@ void SettingsWindow::placeOver(const QWidget *window)
     }
     // The window manager's frame is not known before the first showing: the main window's, which
     // it has framed already, stands in for it.
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-        outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    move(WindowPlacement::centred(outer, size().grownBy(frame), room));
+    move(WindowPlacement::centred(
+        window->frameGeometry(), size().grownBy(WindowPlacement::frameOf(window)), room));
 }
