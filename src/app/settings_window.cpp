@@ -14,7 +14,9 @@
 using namespace Qt::StringLiterals;
 
 SettingsWindow::SettingsWindow(const ShellEnvironment &environment, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    // A dialog to the desktop: X11 window managers keep only dialogs (WM_TRANSIENT_FOR) above the
+    // window they are tied to.
+    : QWidget(parent, Qt::Dialog)
     , m_screen(new SettingsScreen(environment, false, this))
 {
     setObjectName(u"settings"_s);

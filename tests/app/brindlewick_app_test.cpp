@@ -528,6 +528,9 @@ TEST_F(BrindlewickAppTest, TheMainWindowShownLaterNeverHidesTheSettingsWindow)
     EXPECT_TRUE(room.contains(settings->frameGeometry()));
     app->showMainWindow();
     EXPECT_EQ(settings->windowHandle()->transientParent(), app->mainWindow()->windowHandle());
+    // The desktop keeps a window above its transient parent only when it is a dialog: X11 has no tie
+    // (WM_TRANSIENT_FOR) for a plain window.
+    EXPECT_EQ(settings->windowHandle()->type(), Qt::Dialog);
 }
 
 TEST_F(BrindlewickAppTest, SignInOpensTheSettingsOnTheSignInPageCentredOverTheMainWindow)
