@@ -115,7 +115,7 @@ TEST_F(BrindlewickAppTest, TheFirstStartSeedsTheSampleSetAndTheSecondAddsNothing
             const QList<TaskItem *> found
                 = context.fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; });
             ASSERT_EQ(found.size(), 1) << title.toStdString();
-            EXPECT_EQ(found[0]->uid(), SampleData::fixedID(title));
+            EXPECT_EQ(found[0]->uid(), SampleData::sampleID(title));
         }
         const QList<Note *> notes = context.fetch<Note>();
         ASSERT_EQ(notes.size(), 1);
