@@ -1,3 +1,6 @@
+#include "all_open_store.h"
+#include "app/brindlewick_app.h"
+#include "app/main_window.h"
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_service.h"
@@ -16,6 +19,8 @@
 #include "platform/api/recording_sound_player.h"
 #include "platform/api/system_clock.h"
 #include "ui/design/theme_provider.h"
+#include "ui/shell/command_palette_view.h"
+#include "ui/shell/mono_root_view.h"
 #include "ui/state/app_state.h"
 #include "ui/state/command_palette.h"
 #include "ui/state/command_registry.h"
@@ -23,9 +28,16 @@
 #include "ui/state/palette_search_index.h"
 #include "ui/state/unit_presence.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -203,6 +215,95 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
     goals.atMost("ratio_first_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 3);
 }
 BENCHMARK(BM_PaletteFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// Sends a key to the palette's line as the keyboard does, then lets the program do all that
+// follows, up to the painted window; gives the milliseconds it took.
+double keystroke(QWidget *field, Qt::Key key, const QString &text)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &release);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Lets the window's background work (the palette's texts, the indexes) run out: done once a run
+// of turns of the event loop comes back at once.
+void idle()
+{
+    using Clock = std::chrono::steady_clock;
+    for (int quiet = 0; quiet < 20;) {
+        QThread::msleep(2);
+        const auto t0 = Clock::now();
+        QCoreApplication::processEvents();
+        quiet = Clock::now() - t0 < std::chrono::milliseconds(1) ? quiet + 1 : 0;
+    }
+}
+
+// Backspace in the palette over the window of the all-open store of 200,000 tasks and as many
+// notes, from "출시일", which no record holds, back to "출시", which nearly every one holds: the
+// window shows the rows of "출시" again. Timed with all it leaves to do, the painting of the window
+// included, against a frame of 16 ms (the median of the rounds); the forward keystroke to "출시일"
+// is not timed.
+void BM_PaletteBackspaceOnAllOpenStore(benchmark::State &state)
+{
+    // Judged over the whole run, the program's start included: the rounds alone are too short.
+    BenchGoals goals(state);
+    // The program on a user's folders of its own, the store copied in, no session bus.
+    const QTemporaryDir home;
+    for (const char *name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"})
+        qputenv(name, home.filePath(QString::fromLatin1(name)).toUtf8());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + home.filePath(u"no-bus"_s)).toUtf8());
+    const QString storeFolder = home.filePath(u"XDG_DATA_HOME/Brindlewick"_s);
+    QDir().mkpath(storeFolder);
+    if (!QFile::copy(
+            BenchStore::allOpenStore(BenchStore::twoHundredK), storeFolder + u"/Brindlewick.store"_s))
+        qFatal("cannot copy the benchmark store");
+    QString error;
+    std::unique_ptr<BrindlewickApp> app = BrindlewickApp::create({u"brindlewick"_s}, &error);
+    if (!app)
+        qFatal("cannot start the program: %s", qPrintable(error));
+    app->showMainWindow();
+    app->mainWindow()->resize(MainWindow::defaultWindowSize);
+    app->appState().setTab(MainTab::tasks);
+    idle();
+    app->appState().setShowPalette(true);
+    idle();
+    const MonoRootView &root = *app->mainWindow()->rootView();
+    CommandPaletteView *view = root.paletteView();
+    if (!view) {
+        state.SkipWithError("the palette did not open");
+        return;
+    }
+    QLineEdit *line = view->input();
+    keystroke(line, Qt::Key_unknown, u"출"_s);
+    keystroke(line, Qt::Key_unknown, u"시"_s);
+    const qsizetype matching = view->rows().size();
+    std::vector<double> backspaces;
+    qsizetype shown = 0, afterForward = 0;
+    for (auto _ : state) {
+        keystroke(line, Qt::Key_unknown, u"일"_s);
+        afterForward = view->rows().size();
+        backspaces.push_back(keystroke(line, Qt::Key_Backspace, QString()));
+        shown = view->rows().size();
+    }
+    std::sort(backspaces.begin(), backspaces.end());
+    const double median = backspaces[backspaces.size() / 2];
+    state.counters["records_in_store"]
+        = double(app->context().fetch<TaskItem>().size() + app->context().fetch<Note>().size());
+    state.counters["rows_made"] = double(shown);
+    state.counters["rows_after_forward_key"] = double(afterForward);
+    state.counters["backspace_ms"] = median;
+    state.counters["slowest_backspace_ms"] = backspaces.back();
+    goals.did("the line back to 출시 listed its matches again", shown == matching && shown > afterForward);
+    goals.atMost("backspace_frames", median / BenchGoals::frameMs, 1);
+}
+BENCHMARK(BM_PaletteBackspaceOnAllOpenStore)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 // The signatures of the bench stores' notes, as the palette's index makes them once the bodies are
 // read, with the units and pairs of all of them taken in besides: what a note's text costs, unit

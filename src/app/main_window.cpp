@@ -11,8 +11,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMenuBar>
+#include <QMoveEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -24,7 +26,9 @@ MainWindow::MainWindow(const ShellEnvironment &environment, QWidget *parent)
 {
     setObjectName(u"main"_s);
     setWindowTitle(u"Brindlewick"_s);
-    setMinimumSize(minimumWindowSize);
+    // The height waits for the frame (fitFrame); the contents, whose least width grows with the
+    // width class, must not keep a wide window from being made narrower.
+    setMinimumWidth(minimumWindowSize.width());
     place();
     setCentralWidget(m_root);
     connect(m_root, &MonoRootView::settingsWindowRequested, this, &MainWindow::settingsSectionRequested);
@@ -66,17 +70,38 @@ void MainWindow::place()
 
 void MainWindow::fitFrame()
 {
+    // The frame is known once the window manager has framed the window, which the window learns
+    // only as it is moved or activated; until then it is none.
+    const QMargins frame = WindowPlacement::frameOf(this);
+    if (frame.isNull())
+        return;
+    // The smallest window is its size with the frame. Until the frame is known only the contents
+    // bound the height: the whole height as the inside would hold a window that opens maximized on
+    // a screen of that size taller than the screen by its title bar.
+    setMinimumSize(minimumWindowSize.shrunkBy(frame));
+    // A first-placed window not moved or resized since is fitted in the room, frame and all.
     const QScreen *screen = this->screen();
-    const QRect inside = geometry();
-    if (!screen || isMaximized() || isFullScreen() || inside.size() != m_firstPlace.size())
+    if (std::exchange(m_framed, true) || !screen || isMaximized() || isFullScreen()
+        || size() != m_firstPlace.size())
         return;
     const QRect room = screen->availableGeometry();
-    const QRect outer = frameGeometry();
-    if (room.contains(outer))
-        return;
-    const QMargins frame(inside.left() - outer.left(), inside.top() - outer.top(),
-        outer.right() - inside.right(), outer.bottom() - inside.bottom());
-    setGeometry(WindowPlacement::firstPlace(defaultWindowSize, minimumWindowSize, frame, room));
+    if (!room.contains(frameGeometry()))
+        setGeometry(
+            WindowPlacement::firstPlace(defaultWindowSize, minimumWindowSize.shrunkBy(frame), frame, room));
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    fitFrame();
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    QMainWindow::changeEvent(event);
+    // The frame changes as the window is maximized or not.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange)
+        fitFrame();
 }
 
 void MainWindow::keepGeometry()
@@ -88,7 +113,7 @@ void MainWindow::keepGeometry()
 void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    if (!m_shownOnce && !m_firstPlace.isNull())
+    if (!m_shownOnce)
         QMetaObject::invokeMethod(this, &MainWindow::fitFrame, Qt::QueuedConnection);
     m_shownOnce = true;
     if (!event->spontaneous())

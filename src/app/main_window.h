@@ -20,6 +20,8 @@ class MainWindow : public QMainWindow
     Q_OBJECT
 
 public:
+    // The smallest window, its frame included: the inside is smaller by the window manager's frame
+    // once that is known.
     static constexpr QSize minimumWindowSize = SheetFrame::smallestWindow;
     static constexpr QSize defaultWindowSize{1280, 800};
 
@@ -41,12 +43,15 @@ Q_SIGNALS:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     // Restores the kept geometry, or places the window for the first time.
     void place();
-    // Once the window manager framed a first-placed window, fits the frame in the room as well,
-    // unless the window was moved or resized in between.
+    // Once the window manager has framed the window: sets the least inside to the smallest window
+    // less the frame, and the first time fits the frame of a first-placed window in the room as
+    // well, unless the window was moved or resized in between.
     void fitFrame();
     void keepGeometry();
 
@@ -55,4 +60,5 @@ private:
     Defaults *m_defaults;
     QRect m_firstPlace; // where the window first stood; null when a kept geometry was restored
     bool m_shownOnce = false;
+    bool m_framed = false; // the frame was known once
 };

@@ -14,7 +14,9 @@
 using namespace Qt::StringLiterals;
 
 SettingsWindow::SettingsWindow(const ShellEnvironment &environment, QWidget *parent)
-    : QWidget(parent, Qt::Window)
+    // A dialog to the desktop: X11 window managers keep only dialogs (WM_TRANSIENT_FOR) above the
+    // window they are tied to.
+    : QWidget(parent, Qt::Dialog)
     , m_screen(new SettingsScreen(environment, false, this))
 {
     setObjectName(u"settings"_s);
@@ -57,9 +59,6 @@ void SettingsWindow::placeOver(const QWidget *window)
     }
     // The window manager's frame is not known before the first showing: the main window's, which
     // it has framed already, stands in for it.
-    const QRect inner = window->geometry();
-    const QRect outer = window->frameGeometry();
-    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
-        outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    move(WindowPlacement::centred(outer, size().grownBy(frame), room));
+    move(WindowPlacement::centred(
+        window->frameGeometry(), size().grownBy(WindowPlacement::frameOf(window)), room));
 }

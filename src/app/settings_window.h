@@ -6,8 +6,8 @@
 
 class SettingsScreen;
 
-// The settings window: the settings screen without a close button, at its fixed size (smaller on a
-// screen without room for it). Esc and Ctrl+W close it.
+// The settings window, a dialog to the desktop: the settings screen without a close button, at its
+// fixed size (smaller on a screen without room for it). Esc and Ctrl+W close it.
 class SettingsWindow : public QWidget
 {
     Q_OBJECT

@@ -115,7 +115,7 @@ TEST_F(BrindlewickAppTest, TheFirstStartSeedsTheSampleSetAndTheSecondAddsNothing
             const QList<TaskItem *> found
                 = context.fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; });
             ASSERT_EQ(found.size(), 1) << title.toStdString();
-            EXPECT_EQ(found[0]->uid(), SampleData::fixedID(title));
+            EXPECT_EQ(found[0]->uid(), SampleData::sampleID(title));
         }
         const QList<Note *> notes = context.fetch<Note>();
         ASSERT_EQ(notes.size(), 1);
@@ -393,7 +393,11 @@ TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
     MainWindow *window = app->mainWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), u"Brindlewick"_s);
-    EXPECT_EQ(window->minimumSize(), QSize(720, 540));
+    // The smallest window is 720x540 with its frame, so that maximized on a screen of that size it
+    // is wholly on the screen.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    EXPECT_EQ(window->minimumSize(), QSize(720, 540).shrunkBy(WindowPlacement::frameOf(window)));
     const QString folder = QStringLiteral(BW_BINARY_DIR) + u"/pictures/main-window"_s;
     ASSERT_TRUE(QDir().mkpath(folder));
 
@@ -401,8 +405,7 @@ TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
     {
         int width;
         int pillWidth;
-        bool date;
-    } widths[] = {{1200, 280, true}, {1000, 200, true}, {760, 200, false}};
+    } widths[] = {{1200, 280}, {1000, 200}, {760, 200}};
     for (const auto &w : widths) {
         SCOPED_TRACE(w.width);
         window->resize(w.width, 800);
@@ -410,7 +413,7 @@ TEST_F(BrindlewickAppTest, TheMainWindowShowsTheHeaderAndEveryTabAtThreeWidths)
         MonoHeader *header = window->rootView()->header();
         ASSERT_TRUE(header->searchPill());
         EXPECT_EQ(header->searchPill()->width(), w.pillWidth);
-        EXPECT_EQ(header->dateLabel() != nullptr, w.date);
+        EXPECT_TRUE(header->dateLabel());
         ASSERT_TRUE(header->signInLink());
         EXPECT_EQ(header->signInLink()->text(), u"로그인"_s);
         for (MainTab tab : MainTabs::all) {
@@ -525,6 +528,9 @@ TEST_F(BrindlewickAppTest, TheMainWindowShownLaterNeverHidesTheSettingsWindow)
     EXPECT_TRUE(room.contains(settings->frameGeometry()));
     app->showMainWindow();
     EXPECT_EQ(settings->windowHandle()->transientParent(), app->mainWindow()->windowHandle());
+    // The desktop keeps a window above its transient parent only when it is a dialog: X11 has no tie
+    // (WM_TRANSIENT_FOR) for a plain window.
+    EXPECT_EQ(settings->windowHandle()->type(), Qt::Dialog);
 }
 
 TEST_F(BrindlewickAppTest, SignInOpensTheSettingsOnTheSignInPageCentredOverTheMainWindow)

@@ -451,3 +451,38 @@ TEST_F(CommandPaletteViewTest, TheRootViewShowsItWhileAsked)
     ASSERT_TRUE(root.paletteView());
     EXPECT_EQ(root.paletteView()->input()->text(), QString()) << "every showing starts empty";
 }
+
+// While an input method composes a syllable, the palette searches the line as it stands on
+// screen, the syllable included; committing it changes nothing, and the next syllable shows too.
+TEST_F(CommandPaletteViewTest, TheSyllableBeingComposedIsSearched)
+{
+    fillStore();
+    CommandPaletteView *view = open();
+    type(view->input(), u"회"_s);
+    const auto compose = [view](const QString &commit, const QString &preedit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QCoreApplication::sendEvent(view->input(), &event);
+    };
+    const auto titles = [view] {
+        QStringList shown;
+        for (const CommandPaletteRow *row : view->rows())
+            shown << row->title();
+        return shown;
+    };
+    compose(QString(), u"의"_s);
+    EXPECT_EQ(view->input()->text(), u"회"_s) << "the syllable is still being composed";
+    EXPECT_EQ(view->palette()->query(), u"회의"_s);
+    EXPECT_TRUE(titles().contains(u"할 일 추가: 회의"_s)) << titles().join(u", "_s).toStdString();
+    EXPECT_TRUE(titles().contains(u"회의실 예약 확인"_s));
+
+    compose(u"의"_s, QString());
+    EXPECT_EQ(view->palette()->query(), u"회의"_s);
+    compose(QString(), u"로"_s);
+    EXPECT_EQ(view->palette()->query(), u"회의로"_s);
+    EXPECT_TRUE(titles().contains(u"할 일 추가: 회의로"_s));
+    EXPECT_FALSE(titles().contains(u"회의실 예약 확인"_s));
+    // The composing syllable dropped (Backspace in the input method): the line as typed.
+    compose(QString(), QString());
+    EXPECT_EQ(view->palette()->query(), u"회의"_s);
+}

@@ -8,6 +8,7 @@
 #include "ui/calendar/day_panel.h"
 #include "ui/calendar/event_editor_view.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/design/design_font.h"
 #include "ui/design/layout_scope.h"
 #include "ui/design/mono_empty_state.h"
 #include "ui/design/sheet_frame.h"
@@ -444,11 +445,12 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
         int width;
         LayoutClass layout;
         int pillWidth;
-        bool date;
+        bool wholeDate; // else shortened, as long as it is drawn whole
     } cases[] = {
         {1200, LayoutClass::wide, 280, true},
         {1000, LayoutClass::medium, 200, true},
         {760, LayoutClass::narrow, 200, false},
+        {720, LayoutClass::narrow, 200, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.width);
@@ -458,8 +460,21 @@ TEST_F(MonoRootViewTest, TheHeaderFollowsTheWidth)
         EXPECT_EQ(LayoutClasses::of(root.screen()), c.layout);
         ASSERT_TRUE(root.header()->searchPill());
         EXPECT_EQ(root.header()->searchPill()->width(), c.pillWidth);
-        EXPECT_EQ(root.header()->dateLabel() != nullptr, c.date);
+        // The date stands between the pill and the sign-in link, whole in the room it has.
+        const QWidget *date = root.header()->dateLabel();
+        ASSERT_TRUE(date);
+        const QString shown = root.header()->dateShown();
+        const QDateTime today = m_clock.now();
+        const QStringList shortened{
+            (Fmt::mmdd(today) + u' ' + Fmt::dowEn(today)).toUpper(), Fmt::mmdd(today)};
+        if (c.wholeDate)
+            EXPECT_EQ(shown, Fmt::headerDate(today).toUpper());
+        else
+            EXPECT_TRUE(shortened.contains(shown)) << shown.toStdString();
+        EXPECT_LE(QFontMetrics(DesignFont::mono(11)).horizontalAdvance(shown), date->width());
+        EXPECT_GE(date->x(), root.header()->searchPill()->geometry().right() + 1);
         ASSERT_TRUE(root.header()->signInLink()) << "signed out, the bar ends with the sign-in link";
+        EXPECT_GE(root.header()->signInLink()->x(), date->geometry().right() + 1);
         EXPECT_EQ(root.header()->signInLink()->text(), u"로그인"_s);
         EXPECT_EQ(root.header()->height(), MonoHeader::barHeight);
         // Inset 14, the 64-wide strip of the window's buttons, then 4 between items.
@@ -478,11 +493,13 @@ TEST_F(MonoRootViewTest, TheHeaderDropsWhatItsNewClassHasNoRoomFor)
     header.resize(1200, MonoHeader::barHeight);
     header.show();
     ASSERT_TRUE(header.dateLabel());
-    QPointer<QWidget> date = header.dateLabel();
     header.setLayoutClass(LayoutClass::narrow);
+    EXPECT_EQ(header.searchPill()->width(), 200);
+    ASSERT_TRUE(header.dateLabel()) << "the narrow bar shortens the date";
+    QPointer<QWidget> date = header.dateLabel();
+    header.setLayoutClass(LayoutClass::phone);
     EXPECT_FALSE(header.dateLabel());
     EXPECT_TRUE(!date || !date->isVisible()) << "the old date must not show until it is deleted";
-    EXPECT_EQ(header.searchPill()->width(), 200);
 }
 
 TEST_F(MonoRootViewTest, HeaderButtonsWriteTheState)

@@ -114,7 +114,7 @@ TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
         SCOPED_TRACE(i);
         const TaskItem *task = all[i];
         EXPECT_EQ(task->title(), SampleData::taskTitles()[i]);
-        EXPECT_EQ(task->uid(), SampleData::fixedID(task->title()));
+        EXPECT_EQ(task->uid(), SampleData::sampleID(task->title()));
         EXPECT_EQ(task->dueDate(),
             expected[i].dueInDays < 0 ? QDateTime() : Dates::addingDays(today, expected[i].dueInDays));
         EXPECT_FALSE(task->hasDueTime());
@@ -133,9 +133,16 @@ TEST_F(SampleSet, InsertsOneProjectSixTasksAndTheWelcomeNoteWithFixedIDs)
     EXPECT_EQ(notes[0]->title(), u"Brindlewick에 오신 것을 환영합니다"_s);
     EXPECT_EQ(notes[0]->uid(), SampleData::fixedID(notes[0]->title()));
     EXPECT_EQ(notes[0]->date(), today);
-    EXPECT_EQ(notes[0]->content().toUtf8().size(), 406);
-    EXPECT_EQ(notes[0]->content().split(u'\n').size(), 9);
-    EXPECT_TRUE(notes[0]->content().endsWith(u"⇧⌘N 새 노트"_s));
+    const QStringList lines = notes[0]->content().split(u'\n');
+    ASSERT_EQ(lines.size(), 9);
+    // The shortcuts are this platform's, as the menus name them, and the link reaches task 1.
+    EXPECT_EQ(lines[3], u"- [ ] [["_s + SampleData::taskTitles()[0] + u"]]"_s);
+    EXPECT_EQ(lines[8], u"Ctrl+1–4 탭 전환 · Ctrl+K 명령 · Ctrl+N 새 할 일 · Ctrl+Shift+N 새 노트"_s);
+    EXPECT_EQ(SampleData::taskTitles()[0], u"Ctrl+K로 검색과 명령 열어 보기"_s);
+    for (const QString &text : SampleData::taskTitles() + QStringList{notes[0]->content()}) {
+        for (const QChar mark : u"⌘⇧⌥⌃"_s)
+            EXPECT_FALSE(text.contains(mark)) << text.toStdString();
+    }
 }
 
 TEST_F(SampleSet, ASecondStartAddsNothing)
@@ -250,9 +257,9 @@ TEST_F(SampleSet, ChoosesTheCopyToKeep)
         TaskItem *first = addTask(title, t0);
         TaskItem *second = addTask(title, t0.addSecs(c.secondLater));
         if (c.fixedFirst)
-            first->setUid(SampleData::fixedID(title));
+            first->setUid(SampleData::sampleID(title));
         if (c.fixedSecond)
-            second->setUid(SampleData::fixedID(title));
+            second->setUid(SampleData::sampleID(title));
         QStringList cancelled;
         EXPECT_TRUE(SampleData::removeDuplicates(
             *m_context, m_now, [&](const QString &id) { cancelled.append(id); }));
@@ -336,7 +343,7 @@ TEST_F(SampleSet, RemovesOnlyCopiesThatStillAreTheSample)
     for (const QString &title : titles + QStringList{SampleData::projectTitle}) {
         EXPECT_EQ(m_context
                       ->fetch<TaskItem>([&](const TaskItem &t) {
-                          return t.title() == title && t.uid() == SampleData::fixedID(title);
+                          return t.title() == title && t.uid() == SampleData::sampleID(title);
                       })
                       .size(),
             1);
@@ -366,7 +373,7 @@ TEST_F(SampleSet, ALookInSlicesDecidesOnWhatTheStoreHoldsAtItsEnd)
     };
     const auto fixedCopyOf = [&](const QString &title) {
         for (TaskItem *task : copiesOf(title)) {
-            if (task->uid() == SampleData::fixedID(title))
+            if (task->uid() == SampleData::sampleID(title))
                 return task;
         }
         return static_cast<TaskItem *>(nullptr);
@@ -452,4 +459,47 @@ TEST_F(SampleSet, AStoreThatGoesDuringTheLookEndsItWithNothingChanged)
     // The store as it was saved: both sets.
     m_context = open();
     EXPECT_EQ(tasks().size(), 12 + 600);
+}
+
+// A store that an earlier version filled, whose task 1 and welcome note named the other platform's
+// keys, given the set again (its flag lost, or another device's set meeting it by sync): the task
+// keeps its id under its new title, so each sample stays one record, and the earlier welcome note,
+// still the sample, is its copy. Earlier copies the user changed stay.
+TEST_F(SampleSet, CopiesOfAnEarlierVersionsTextsAreCopiesOfTheSample)
+{
+    const QString formerTitle = u"⌘K로 검색과 명령 열어 보기"_s;
+    const QString formerText
+        = SampleData::welcomeNoteText()
+              .replace(SampleData::taskTitles()[0], formerTitle)
+              .replace(u"Ctrl+1–4 탭 전환 · Ctrl+K 명령 · Ctrl+N 새 할 일 · Ctrl+Shift+N 새 노트"_s,
+                  u"⌘1–4 탭 전환 · ⌘K 명령 · ⌘N 새 할 일 · ⇧⌘N 새 노트"_s);
+    auto *former = m_context->insert(std::make_unique<TaskItem>(
+        formerTitle, Dates::startOfDay(m_now), TaskPriority::high, false, m_now.addDays(-30)));
+    former->setUid(SampleData::fixedID(formerTitle));
+    former->setDueDate(Dates::startOfDay(m_now.addDays(-30)));
+    auto *formerNote = m_context->insert(std::make_unique<Note>(
+        SampleData::welcomeNoteTitle, formerText, m_now.addDays(-30), m_now.addDays(-30)));
+    formerNote->setUid(QUuid::createUuid());
+    formerNote->setUpdatedAt(t0);
+    // The user's own task under the earlier title, changed since: never a copy.
+    auto *mine = m_context->insert(
+        std::make_unique<TaskItem>(formerTitle, QDateTime(), TaskPriority::low, false, m_now.addDays(-30)));
+    mine->setNote(u"내 메모"_s);
+    m_context->save();
+
+    SampleData::insertIfNeeded(*m_context, m_defaults, m_now);
+    EXPECT_EQ(SampleData::sampleID(SampleData::taskTitles()[0]), SampleData::fixedID(formerTitle));
+    const auto titled = [this](const QString &title) {
+        return m_context->fetch<TaskItem>([&](const TaskItem &t) { return t.title() == title; });
+    };
+    ASSERT_EQ(titled(SampleData::taskTitles()[0]).size(), 1);
+    EXPECT_EQ(titled(SampleData::taskTitles()[0]).first()->uid(), former->uid()) << "one sample, one id";
+    EXPECT_TRUE(SampleData::removeDuplicates(*m_context, m_now));
+
+    // The copy carrying the fixed id first in the store is kept: the earlier one.
+    EXPECT_EQ(titled(formerTitle), (QList<TaskItem *>{former, mine}));
+    EXPECT_TRUE(titled(SampleData::taskTitles()[0]).isEmpty());
+    const QList<Note *> notes = m_context->fetch<Note>();
+    ASSERT_EQ(notes.size(), 1) << "no second welcome note";
+    EXPECT_EQ(notes.first()->uid(), SampleData::fixedID(SampleData::welcomeNoteTitle));
 }

@@ -715,7 +715,7 @@ TEST_F(SyncRunTest, TidyingPulledSampleRecordsLeavesTheUsersRecordsWithTheirTitl
             const QList<TaskItem *> copies = context.fetch<TaskItem>(
                 [&](const TaskItem &t) { return t.title() == title && t.uid() != waterID; });
             ASSERT_EQ(copies.size(), 1) << title.toStdString();
-            EXPECT_EQ(copies[0]->uid(), SampleData::fixedID(title));
+            EXPECT_EQ(copies[0]->uid(), SampleData::sampleID(title));
         }
         EXPECT_EQ(context.fetch<Note>().size(), 2);
     }

@@ -714,3 +714,88 @@ TEST_F(DietSheetsTest, AnEditorWhoseMealWentWritesNothingMore)
     EXPECT_TRUE(logs(DietLog::Kind::meal).isEmpty());
     EXPECT_EQ(stored->kcal(), 320);
 }
+
+// Each sheet of the tab answers the keyboard as a dialog does: Return in a field saves what was
+// typed, as its 저장 does, and Esc closes it without writing.
+TEST_F(DietSheetsTest, ReturnSavesEverySheetAndEscCancelsIt)
+{
+    m_context->save();
+    DietScreen screen(m_environment);
+    screen.resize(900, 800);
+    screen.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&screen));
+    const auto open = [&screen](const std::function<void()> &press) -> QDialog * {
+        press();
+        QDialog *dialog = screen.sheet();
+        EXPECT_TRUE(dialog && QTest::qWaitForWindowExposed(dialog));
+        return dialog;
+    };
+    const auto closed = [&screen] { return !screen.sheet() || !screen.sheet()->isVisible(); };
+
+    // The goal, with a goal weight typed and Return pressed in its field.
+    QDialog *dialog = open([&screen] { screen.intro()->setupButton()->click(); });
+    ASSERT_TRUE(dialog);
+    auto *setupSheet = dialog->findChild<DietSetupSheet *>();
+    type(setupSheet->goalField(), u"61"_s);
+    QTest::keyClick(setupSheet->goalField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor(closed));
+    ASSERT_TRUE(screen.profile());
+    EXPECT_DOUBLE_EQ(screen.profile()->goalWeight(), 61);
+    ASSERT_TRUE(QTest::qWaitFor([&screen] { return screen.weightCard()->isVisible(); }));
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> press;
+        std::function<QLineEdit *(QDialog *)> field;
+        QString typed;
+    } sheets[] = {
+        {"weight", [&screen] { screen.weightCard()->recordButton()->click(); },
+            [](QDialog *d) { return static_cast<QLineEdit *>(d->findChild<WeightEntrySheet *>()->field()); },
+            u"69.4"_s},
+        {"meal", [&screen] { screen.mealsCard()->manualButton()->click(); },
+            [](QDialog *d) {
+                return static_cast<QLineEdit *>(d->findChild<MealEditorSheet *>()->calorieField());
+            },
+            u"450"_s},
+    };
+    for (const auto &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        const qsizetype before = m_context->fetch<DietLog>().size();
+        // Esc: closed, nothing written.
+        dialog = open(sheet.press);
+        ASSERT_TRUE(dialog);
+        QLineEdit *field = sheet.field(dialog);
+        type(field, sheet.typed);
+        QTest::keyClick(field, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor(closed));
+        EXPECT_EQ(m_context->fetch<DietLog>().size(), before);
+        // Return: saved as typed.
+        dialog = open(sheet.press);
+        ASSERT_TRUE(dialog);
+        field = sheet.field(dialog);
+        type(field, sheet.typed);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor(closed));
+        EXPECT_EQ(m_context->fetch<DietLog>().size(), before + 1);
+    }
+    const QList<DietLog *> weights = logs(DietLog::Kind::weight);
+    ASSERT_FALSE(weights.isEmpty());
+    EXPECT_TRUE(
+        std::any_of(weights.cbegin(), weights.cend(), [](const DietLog *w) { return w->weight() == 69.4; }));
+    const QList<DietLog *> meals = logs(DietLog::Kind::meal);
+    ASSERT_EQ(meals.size(), 1);
+    EXPECT_EQ(meals.first()->kcal(), 450);
+
+    // Return with the main button disabled writes nothing and leaves the sheet open.
+    dialog = open([&screen] { screen.weightCard()->recordButton()->click(); });
+    ASSERT_TRUE(dialog);
+    auto *weightSheet = dialog->findChild<WeightEntrySheet *>();
+    type(weightSheet->field(), u"5"_s);
+    QTest::keyClick(weightSheet->field(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(logs(DietLog::Kind::weight).size(), weights.size());
+    QTest::keyClick(weightSheet->field(), Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor(closed));
+}

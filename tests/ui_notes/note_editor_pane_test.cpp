@@ -328,6 +328,17 @@ TEST_F(NoteEditorPaneTest, FormatToolbar)
     ASSERT_EQ(pane->toolbar()->buttons().size(), 14);
     for (const IconButton *button : pane->toolbar()->buttons())
         EXPECT_EQ(button->size(), QSize(28, 24));
+    // A row a little short of its room (415 beside the note list of the smallest window) narrows
+    // its gaps, and every button shows whole.
+    pane->resize(pane->width() + 410 - pane->toolbar()->width(), 600);
+    QApplication::processEvents();
+    ASSERT_GE(pane->toolbar()->width(), 14 * 28 + 13);
+    ASSERT_LT(pane->toolbar()->width(), 14 * 28 + 13 * 2);
+    const IconButton *last = pane->toolbar()->buttons().constLast();
+    EXPECT_LE(
+        last->mapTo(pane->toolbar(), QPoint(last->width(), 0)).x(), pane->toolbar()->viewport()->width());
+    EXPECT_FALSE(pane->toolbar()->fadesRight());
+    pane->resize(760, 600);
     pane->editor()->setFocus();
     pane->editor()->selectAll();
     // Ctrl+Shift+X strikes through; plain Ctrl+X is not the toolbar's.

@@ -23,6 +23,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimeEdit>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -408,4 +409,58 @@ TEST_F(StudyPanelTest, StudyNotesOfADay)
     section.setDay(Dates::make(2026, 3, 10)); // a Tuesday
     EXPECT_TRUE(section.rows().isEmpty());
     EXPECT_TRUE(section.isHidden());
+}
+
+// The study sheets answer the keyboard as a dialog does: Return in a field (or anywhere the key is
+// not a field's own) presses 저장 or 연결, Esc closes without writing.
+TEST_F(StudyPanelTest, ReturnSavesEveryStudySheetAndEscCancelsIt)
+{
+    Note *linked = note(u"정리"_s, Dates::make(2026, 3, 2));
+    open();
+    QTest::mouseClick(panel().invitation(), Qt::LeftButton);
+    settle();
+
+    // Study time: Esc, then Return on the start field.
+    StudySlotEditor *slotEditor = panel().openSlotEditor(-1);
+    ASSERT_TRUE(slotEditor && QTest::qWaitForWindowExposed(slotEditor));
+    QTest::keyClick(slotEditor->startField(), Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(panel().slotEditor());
+    EXPECT_TRUE(m_project->studySlots().isEmpty());
+    slotEditor = panel().openSlotEditor(-1);
+    ASSERT_TRUE(slotEditor && QTest::qWaitForWindowExposed(slotEditor));
+    slotEditor->startField()->setFocus();
+    slotEditor->startField()->setTime(QTime(19, 30));
+    QTest::keyClick(slotEditor->startField(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(m_project->studySlots().size(), 1);
+    EXPECT_EQ(m_project->studySlots().first().start, 19 * 60 + 30);
+
+    // Progress: a total typed, Return in its field.
+    StudyProgressEditor *progress = panel().openProgressEditor();
+    ASSERT_TRUE(progress && QTest::qWaitForWindowExposed(progress));
+    progress->totalField()->setFocus();
+    type(progress->totalField(), u"30"_s);
+    QTest::keyClick(progress->totalField(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(m_project->progressTotal(), 0);
+    progress = panel().openProgressEditor();
+    ASSERT_TRUE(progress && QTest::qWaitForWindowExposed(progress));
+    progress->totalField()->setFocus();
+    type(progress->totalField(), u"30"_s);
+    QTest::keyClick(progress->totalField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m_project->progressTotal(), 30);
+
+    // The note picker: Return with nothing picked does nothing; with a note picked it links it.
+    NotePickerSheet *picker = notes().openPicker();
+    ASSERT_TRUE(picker && QTest::qWaitForWindowExposed(picker));
+    picker->searchField()->setFocus();
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    settle();
+    EXPECT_TRUE(picker->isVisible());
+    picker->toggle(picker->offered().indexOf(linked));
+    QTest::keyClick(picker->searchField(), Qt::Key_Return);
+    settle();
+    EXPECT_EQ(m_project->noteIDs(), QStringList{UuidText::format(linked->uid())});
 }

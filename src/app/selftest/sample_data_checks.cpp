@@ -38,7 +38,7 @@ void sampleData(LogicSelfTest::Run &run)
             flags.remove(Settings::didInsertSampleData.key);
             SampleData::insertIfNeeded(*context, flags, run.now);
             for (TaskItem *task : context->fetch<TaskItem>()) {
-                if (task->uid() != SampleData::fixedID(task->title()))
+                if (task->uid() != SampleData::sampleID(task->title()))
                     continue;
                 task->setUid(QUuid::createUuid());
                 if (task->isProject())

@@ -23,14 +23,34 @@ struct SampleTask
     RepeatType repeat = RepeatType::none;
     QStringList subtasks{};
     bool inProject = false;
+    // The title an earlier version inserted the task under, whose fixed id it keeps, so that the
+    // copies of both versions share one id and are one sample; empty when the title never changed.
+    QString formerTitle{};
+
+    // The name its fixed id is derived from.
+    const QString &idName() const { return formerTitle.isEmpty() ? title : formerTitle; }
 };
+
+// Shortcuts named as on the other platform, before the texts named this one's keys.
+const QString formerPaletteTaskTitle = u"⌘K로 검색과 명령 열어 보기"_s;
+const QString formerWelcomeNoteText
+    = u"일정은 시스템 캘린더(iCloud·Google·Outlook)와 동기화되고, 할 일·노트·집중 기록은 계정으로 "
+      u"동기화됩니다.\n"
+      u"\n"
+      u"## 써 볼 것\n"
+      u"- [ ] [[⌘K로 검색과 명령 열어 보기]]\n"
+      u"- [ ] 노트에서 `[[`를 입력해 다른 노트나 할 일 연결하기\n"
+      u"- [x] #시작하기 태그 달기\n"
+      u"\n"
+      u"## 단축키\n"
+      u"⌘1–4 탭 전환 · ⌘K 명령 · ⌘N 새 할 일 · ⇧⌘N 새 노트"_s;
 
 const QList<SampleTask> &sampleTasks()
 {
     static const QList<SampleTask> tasks = [] {
         const QStringList &titles = SampleData::taskTitles();
         return QList<SampleTask>{
-            {titles[0], 0, TaskPriority::high, RepeatType::none, {}, true},
+            {titles[0], 0, TaskPriority::high, RepeatType::none, {}, true, formerPaletteTaskTitle},
             {titles[1], 0, TaskPriority::medium, RepeatType::none,
                 {u"할 일 선택"_s, u"오른쪽 인스펙터에서 하위 작업 입력"_s}, true},
             {titles[2], 1, TaskPriority::low, RepeatType::none, {}, true},
@@ -59,7 +79,7 @@ QString composed(const QString &text)
 // task was made). A task the user typed or changed only shares the title, and is never a copy.
 bool stillTheSample(const TaskItem &task, const SampleTask &sample)
 {
-    if (task.uid() == SampleData::fixedID(sample.title))
+    if (task.uid() == SampleData::fixedID(sample.idName()))
         return true;
     const QDateTime due = sample.dueInDays
         ? Dates::addingDays(Dates::startOfDay(task.createdAt()), *sample.dueInDays)
@@ -77,8 +97,9 @@ bool stillTheSample(const TaskItem &task, const SampleTask &sample)
 
 bool stillTheSample(const Note &note)
 {
+    const QString content = composed(note.content());
     return note.uid() == SampleData::fixedID(SampleData::welcomeNoteTitle)
-        || composed(note.content()) == composed(SampleData::welcomeNoteText());
+        || content == composed(SampleData::welcomeNoteText()) || content == composed(formerWelcomeNoteText);
 }
 
 // The copy to keep: the first one carrying the fixed id, else the most recently updated one (the
@@ -105,8 +126,10 @@ const QSet<QString> &sampleTaskTitles()
 {
     static const QSet<QString> titles = [] {
         QSet<QString> composedTitles{composed(SampleData::projectTitle)};
-        for (const SampleTask &sample : sampleTasks())
+        for (const SampleTask &sample : sampleTasks()) {
             composedTitles.insert(composed(sample.title));
+            composedTitles.insert(composed(sample.idName()));
+        }
         return composedTitles;
     }();
     return titles;
@@ -132,8 +155,10 @@ bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found, co
 
     // The copies of each sample task that still are the sample, in store order.
     QHash<QString, const SampleTask *> samples;
-    for (const SampleTask &sample : sampleTasks())
+    for (const SampleTask &sample : sampleTasks()) {
         samples.insert(composed(sample.title), &sample);
+        samples.insert(composed(sample.idName()), &sample);
+    }
     const QString projectKey = composed(SampleData::projectTitle);
     QList<TaskItem *> projects;
     QHash<const SampleTask *, QList<TaskItem *>> taskCopies;
@@ -179,7 +204,7 @@ bool removeCopiesAmong(ModelContext &context, QList<PersistentModel *> found, co
         const QList<TaskItem *> copies = taskCopies.value(&sample);
         if (copies.size() < 2)
             continue;
-        TaskItem *kept = keeper(copies, SampleData::fixedID(sample.title));
+        TaskItem *kept = keeper(copies, SampleData::fixedID(sample.idName()));
         for (TaskItem *copy : copies) {
             if (copy == kept)
                 continue;
@@ -221,10 +246,20 @@ QUuid fixedID(const QString &name)
     return nameBasedID(u"brindlewick.sample."_s + name);
 }
 
+QUuid sampleID(const QString &title)
+{
+    const QString key = composed(title);
+    for (const SampleTask &sample : sampleTasks()) {
+        if (key == composed(sample.title))
+            return fixedID(sample.idName());
+    }
+    return fixedID(title);
+}
+
 const QStringList &taskTitles()
 {
     static const QStringList titles{
-        u"⌘K로 검색과 명령 열어 보기"_s,
+        u"Ctrl+K로 검색과 명령 열어 보기"_s,
         u"할 일에 하위 작업 추가하기"_s,
         u"뽀모도로로 25분 집중해 보기"_s,
         u"일간·주간·월간 보기 전환"_s,
@@ -240,12 +275,12 @@ QString welcomeNoteText()
            u"동기화됩니다.\n"
            u"\n"
            u"## 써 볼 것\n"
-           u"- [ ] [[⌘K로 검색과 명령 열어 보기]]\n"
+           u"- [ ] [[Ctrl+K로 검색과 명령 열어 보기]]\n"
            u"- [ ] 노트에서 `[[`를 입력해 다른 노트나 할 일 연결하기\n"
            u"- [x] #시작하기 태그 달기\n"
            u"\n"
            u"## 단축키\n"
-           u"⌘1–4 탭 전환 · ⌘K 명령 · ⌘N 새 할 일 · ⇧⌘N 새 노트"_s;
+           u"Ctrl+1–4 탭 전환 · Ctrl+K 명령 · Ctrl+N 새 할 일 · Ctrl+Shift+N 새 노트"_s;
 }
 
 void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &at)
@@ -265,7 +300,7 @@ void insertIfNeeded(ModelContext &context, Defaults &defaults, const QDateTime &
         const QDateTime due = sample.dueInDays ? Dates::addingDays(today, *sample.dueInDays) : QDateTime();
         auto *task
             = context.insert(std::make_unique<TaskItem>(sample.title, due, sample.priority, false, now));
-        task->setUid(fixedID(sample.title));
+        task->setUid(fixedID(sample.idName()));
         task->setRepeatType(sample.repeat);
         if (sample.inProject)
             task->setProject(project);

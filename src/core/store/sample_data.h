@@ -26,6 +26,10 @@ QUuid nameBasedID(const QString &text);
 
 // The id of a sample record: nameBasedID of "brindlewick.sample." followed by its name.
 QUuid fixedID(const QString &name);
+// The id the sample record titled `title` is inserted with: fixedID of its title, or of the title
+// an earlier version gave it (a title that named the other platform's keys), so that one sample
+// keeps one id across versions.
+QUuid sampleID(const QString &title);
 
 // Set once the sample set was inserted on this installation.
 

@@ -1,5 +1,6 @@
 #include "ui/design/window_placement.h"
 
+#include <QWidget>
 #include <algorithm>
 
 namespace WindowPlacement {
@@ -19,6 +20,14 @@ QRect firstPlace(const QSize &designed, const QSize &minimum, const QMargins &fr
     const QSize inside = designed.boundedTo(room.size().shrunkBy(frame)).expandedTo(minimum);
     const QPoint outer = centred(room, inside.grownBy(frame), room);
     return {outer + QPoint(frame.left(), frame.top()), inside};
+}
+
+QMargins frameOf(const QWidget *window)
+{
+    const QRect inside = window->geometry();
+    const QRect outer = window->frameGeometry();
+    return {inside.left() - outer.left(), inside.top() - outer.top(), outer.right() - inside.right(),
+        outer.bottom() - inside.bottom()};
 }
 
 } // namespace WindowPlacement

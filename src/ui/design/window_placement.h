@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QSize>
 
+class QWidget;
+
 // Where a window of the program opens on the desktop.
 namespace WindowPlacement {
 
@@ -17,5 +19,9 @@ QPoint centred(const QRect &over, const QSize &frame, const QRect &room);
 // the window manager's `frame`, never below `minimum`, and its frame centred in the room (held
 // by its top left where it is larger, as centred() does).
 QRect firstPlace(const QSize &designed, const QSize &minimum, const QMargins &frame, const QRect &room);
+
+// The window manager's frame around the top-level `window`, as it stands now: none before the
+// window was first framed.
+QMargins frameOf(const QWidget *window);
 
 } // namespace WindowPlacement

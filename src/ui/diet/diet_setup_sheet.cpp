@@ -4,6 +4,7 @@
 #include "core/study/study.h"
 #include "platform/api/clock.h"
 #include "ui/design/clear_scroll.h"
+#include "ui/design/default_button.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_items.h"
@@ -294,6 +295,7 @@ DietSetupSheet::DietSetupSheet(
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancel, &QAbstractButton::clicked, this, &DietSetupSheet::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &DietSetupSheet::save);
+    DefaultButton::set(this, m_save);
     connect(m_delete, &QAbstractButton::clicked, this, &DietSetupSheet::pressDelete);
     connect(&m_context, &ModelContext::removed, this, &DietSetupSheet::recordRemoved);
     showForm();

@@ -24,7 +24,7 @@ class WeekdayChips;
 
 // The sheet that sets up, changes or removes the diet goal: the form of body, plan and workout
 // values, the preview of the plan they give (recomputed on every change), and the buttons that
-// save the goal or, for a stored one, delete it on the second press. It asks to be closed after
+// save the goal (Return too) or, for a stored one, delete it on the second press. It asks to be closed after
 // saving or deleting, on "취소", and when the stored goal goes elsewhere (a sync pull): then it
 // writes nothing more, so the goal is neither written after its deletion nor made again.
 class DietSetupSheet : public QWidget

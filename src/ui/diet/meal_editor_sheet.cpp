@@ -4,6 +4,7 @@
 #include "core/store/model_context.h"
 #include "platform/api/clock.h"
 #include "ui/design/clear_scroll.h"
+#include "ui/design/default_button.h"
 #include "ui/design/design_font.h"
 #include "ui/design/icon_button.h"
 #include "ui/design/layout_items.h"
@@ -205,6 +206,7 @@ MealEditorSheet::MealEditorSheet(
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancel, &QAbstractButton::clicked, this, &MealEditorSheet::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &MealEditorSheet::save);
+    DefaultButton::set(this, m_save);
     connect(m_delete, &QAbstractButton::clicked, this, &MealEditorSheet::deleteMeal);
     connect(&m_context, &ModelContext::removed, this, &MealEditorSheet::recordRemoved);
     rebuildItems();

@@ -22,8 +22,8 @@ class ToneLabel;
 
 // The sheet that records or changes one meal, on its own copy of the draft: the kind and time, a
 // title, the foods (from the frequent ones or typed) or the meal's kcal while it has none, the
-// total, and the estimate's range, figures and comment when an estimate filled it. "저장" writes
-// it (enabled from a total of 1 kcal); "삭제" removes a stored meal. It asks to be closed after
+// total, and the estimate's range, figures and comment when an estimate filled it. "저장" (Return
+// too) writes it (enabled from a total of 1 kcal); "삭제" removes a stored meal. It asks to be closed after
 // either, on "취소", and when the stored meal goes elsewhere (a sync pull, its row's delete): then
 // it writes nothing more, so the meal is neither written after its deletion nor made again.
 class MealEditorSheet : public QWidget

@@ -1,6 +1,7 @@
 #include "ui/diet/weight_entry_sheet.h"
 
 #include "platform/api/clock.h"
+#include "ui/design/default_button.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/number_field.h"
@@ -92,6 +93,7 @@ WeightEntrySheet::WeightEntrySheet(ModelContext &context, Defaults &defaults, Cl
     m_cancel->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(m_cancel, &QAbstractButton::clicked, this, &WeightEntrySheet::closeRequested);
     connect(m_save, &QAbstractButton::clicked, this, &WeightEntrySheet::save);
+    DefaultButton::set(this, m_save);
     setValue(WeightEntry::tenths(current));
 }
 

@@ -13,8 +13,8 @@ class QDateTimeEdit;
 
 // The sheet that records one body weight: the weight from `current`, stepped by 0.1 kg or typed,
 // the moment of the measurement (not in the future), a button that copies a measured weight of
-// the health store when one differs, and "저장" for 20 to 400 kg. It asks to be closed after
-// saving or on "취소".
+// the health store when one differs, and "저장" (Return too) for 20 to 400 kg. It asks to be
+// closed after saving or on "취소" (Esc).
 class WeightEntrySheet : public QWidget
 {
     Q_OBJECT

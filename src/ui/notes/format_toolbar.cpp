@@ -5,12 +5,17 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int rowHeight = 26;
+constexpr int buttonWidth = 28;
+// The gap between two buttons, and the least it narrows to where the row is short of room.
+constexpr int gap = 2;
+constexpr int leastGap = 1;
 
 } // namespace
 
@@ -19,13 +24,13 @@ FormatToolbar::FormatToolbar(MarkdownEditorController *controller, QWidget *pare
 {
     setFixedHeight(rowHeight);
     auto *strip = new QWidget(this);
-    auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
+    m_row = new QHBoxLayout(strip);
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(gap);
     for (const FormatAction action : MarkdownEditorController::formatActions()) {
-        auto *button = new IconButton(
-            MarkdownEditorController::symbol(action), MarkdownEditorController::label(action), 28, 12, strip);
-        button->setFixedSize(28, 24);
+        auto *button = new IconButton(MarkdownEditorController::symbol(action),
+            MarkdownEditorController::label(action), buttonWidth, 12, strip);
+        button->setFixedSize(buttonWidth, 24);
         button->setToolTip(help(action));
         connect(button, &QAbstractButton::clicked, controller,
             [controller, action] { controller->perform(action); });
@@ -38,11 +43,20 @@ FormatToolbar::FormatToolbar(MarkdownEditorController *controller, QWidget *pare
                 key, &QAction::triggered, controller, [controller, action] { controller->perform(action); });
             addAction(key);
         }
-        row->addWidget(button);
+        m_row->addWidget(button);
         m_buttons.append(button);
     }
-    row->addStretch(1);
+    m_row->addStretch(1);
     setStrip(strip);
+}
+
+void FormatToolbar::resizeEvent(QResizeEvent *event)
+{
+    // The gaps narrow before the row scrolls, so that the smallest window shows every button whole.
+    const int buttons = int(m_buttons.size());
+    const int roomy = buttons * buttonWidth + (buttons - 1) * gap;
+    m_row->setSpacing(event->size().width() >= roomy ? gap : leastGap);
+    SidewaysScroll::resizeEvent(event);
 }
 
 std::optional<QKeySequence> FormatToolbar::shortcut(FormatAction action)

@@ -8,10 +8,11 @@
 #include <optional>
 
 class IconButton;
+class QHBoxLayout;
 
 // The row of format buttons over the note editor, one per format action in the controller's order;
-// six also answer their key combination while the row is on screen. The row scrolls sideways
-// without a bar when the window is too narrow for it; no button shrinks or wraps.
+// six also answer their key combination while the row is on screen. Short of room the gaps between
+// the buttons narrow, and then the row scrolls sideways without a bar; no button shrinks or wraps.
 class FormatToolbar : public SidewaysScroll
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
 
     QList<IconButton *> buttons() const { return m_buttons; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    QHBoxLayout *m_row;
     QList<IconButton *> m_buttons;
 };

@@ -11,6 +11,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +62,42 @@ private:
     CommandPalette *m_palette;
 };
 
+// The input line, which tells the line as it stands on screen: its text with the syllable an input
+// method is composing (its preedit) at the cursor, so that a search follows every keystroke.
+class PaletteInput : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit PaletteInput(QWidget *parent)
+        : QLineEdit(parent)
+    {
+        connect(this, &QLineEdit::textChanged, this, [this] {
+            if (!m_composing)
+                Q_EMIT shownChanged(shown());
+        });
+    }
+
+    QString shown() const { return QString(text()).insert(cursorPosition(), m_preedit); }
+
+Q_SIGNALS:
+    void shownChanged(const QString &line);
+
+protected:
+    void inputMethodEvent(QInputMethodEvent *event) override
+    {
+        m_preedit = event->preeditString();
+        m_composing = true;
+        QLineEdit::inputMethodEvent(event);
+        m_composing = false;
+        Q_EMIT shownChanged(shown());
+    }
+
+private:
+    QString m_preedit;
+    bool m_composing = false; // within inputMethodEvent, which tells the line once it is done
+};
+
 } // namespace
 
 CommandPaletteView::CommandPaletteView(
@@ -69,7 +106,7 @@ CommandPaletteView::CommandPaletteView(
     , m_palette(new CommandPalette(environment, index, this))
     , m_card(new QWidget(this))
     , m_glass(new QLabel(m_card))
-    , m_input(new QLineEdit(m_card))
+    , m_input(new PaletteInput(m_card))
     , m_esc(PlainLabel::make(u"esc"_s, DesignFont::mono(10), m_card, PlainLabel::Tone::muted))
     , m_scroll(new QScrollArea(m_card))
     , m_rowsHost(new QWidget)
@@ -129,7 +166,8 @@ CommandPaletteView::CommandPaletteView(
     column->addWidget(new Hairline(Qt::Horizontal, m_card));
     column->addLayout(footer);
 
-    connect(m_input, &QLineEdit::textChanged, m_palette, &CommandPalette::setQuery);
+    connect(static_cast<PaletteInput *>(m_input), &PaletteInput::shownChanged, m_palette,
+        &CommandPalette::setQuery);
     connect(m_input, &QLineEdit::returnPressed, m_palette, &CommandPalette::run);
     connect(m_palette, &CommandPalette::resultsChanged, this, &CommandPaletteView::showResults);
     connect(m_palette, &CommandPalette::highlightedChanged, this, &CommandPaletteView::showHighlight);
@@ -321,3 +359,5 @@ void CommandPaletteView::paintEvent(QPaintEvent *)
     painter.drawPixmap(QRect(origin + QPoint(0, above + stretched), QSize(width, below)), frame,
         QRectF(0, (above + 1) * ratio, width * ratio, below * ratio));
 }
+
+#include "command_palette_view.moc"

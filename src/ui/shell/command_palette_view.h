@@ -16,7 +16,8 @@ class QVBoxLayout;
 class SectionLabel;
 
 // The command palette over the main window: a dimmed backdrop covering its parent and, near the
-// top, the card with the input line, the rows under their section captions, and the footer with
+// top, the card with the input line (searched as it stands on screen, the syllable being composed
+// included), the rows under their section captions, and the footer with
 // the key hints and the row count. Up and Down move the highlight, Return runs the highlighted row,
 // Escape or a click on the backdrop or on "esc" closes it. It hides itself only through
 // AppState::showPalette; the root view then removes it.

@@ -146,7 +146,7 @@ protected:
     void leaveEvent(QEvent *) override { update(); }
 };
 
-// Today's date, turning with the program's day.
+// Today's date, turning with the program's day. Short of room it drops the year, then the weekday.
 class DateText : public QWidget
 {
 public:
@@ -154,7 +154,7 @@ public:
         : QWidget(parent)
         , m_day(day)
     {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         setAccessibleName(text());
         connect(&day, &DayWatch::dayChanged, this, [this] {
             setAccessibleName(text());
@@ -163,24 +163,41 @@ public:
         });
     }
 
-    QString text() const { return Fmt::headerDate(m_day.today()).toUpper(); }
-
-    QSize sizeHint() const override
+    QString text() const { return forms().constFirst(); }
+    // The form drawn at the width the bar gives.
+    QString shown() const
     {
-        const QFontMetrics metrics(DesignFont::mono(11));
-        return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+        const QStringList all = forms();
+        for (const QString &form : all) {
+            if (widthOf(form) <= width())
+                return form;
+        }
+        return all.constLast();
     }
+
+    QSize sizeHint() const override { return {widthOf(text()), QFontMetrics(font()).height()}; }
+    QSize minimumSizeHint() const override { return {widthOf(forms().constLast()), sizeHint().height()}; }
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.setFont(DesignFont::mono(11));
+        painter.setFont(font());
         painter.setPen(ThemeScope::of(this).muted);
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter, shown());
     }
 
 private:
+    static QFont font() { return DesignFont::mono(11); }
+    static int widthOf(const QString &form) { return QFontMetrics(font()).horizontalAdvance(form) + 2; }
+    // The whole date, then without the year, then without the weekday.
+    QStringList forms() const
+    {
+        const QDateTime today = m_day.today();
+        return {Fmt::headerDate(today).toUpper(), (Fmt::mmdd(today) + u' ' + Fmt::dowEn(today)).toUpper(),
+            Fmt::mmdd(today)};
+    }
+
     const DayWatch &m_day;
 };
 
@@ -213,6 +230,11 @@ void MonoHeader::setLayoutClass(LayoutClass layout)
 QAbstractButton *MonoHeader::tabButton(int index) const
 {
     return m_tabs.value(index);
+}
+
+QString MonoHeader::dateShown() const
+{
+    return m_date ? static_cast<const DateText *>(m_date)->shown() : QString();
 }
 
 void MonoHeader::paintEvent(QPaintEvent *)
@@ -261,11 +283,9 @@ void MonoHeader::rebuild()
     m_pill = new SearchPill(m_layout == LayoutClass::wide ? 280 : 200, this);
     connect(m_pill, &QAbstractButton::clicked, this, [this] { m_appState->setShowPalette(true); });
     m_row->addWidget(m_pill);
-    if (m_layout >= LayoutClass::medium) {
-        m_row->addSpacing(8 - m_row->spacing());
-        m_date = new DateText(m_day, this);
-        m_row->addWidget(m_date);
-    }
+    m_row->addSpacing(8 - m_row->spacing());
+    m_date = new DateText(m_day, this);
+    m_row->addWidget(m_date);
     if (!m_sync->isSignedIn()) {
         m_row->addSpacing(8 - m_row->spacing());
         m_signIn = new LinkButton(signInText, this);

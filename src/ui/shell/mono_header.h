@@ -11,7 +11,8 @@ class QHBoxLayout;
 class SyncEngine;
 
 // The bar across the top of the main window: the tab switch, the entry to the command palette,
-// today's date and, while signed out, the sign-in link. Compact (two icon buttons) in the phone
+// today's date (without its year, then its weekday, where the bar is short of room) and, while
+// signed out, the sign-in link. Compact (two icon buttons) in the phone
 // class. Holds no state of its own.
 class MonoHeader : public QWidget
 {
@@ -33,6 +34,8 @@ public:
     QAbstractButton *tabButton(int index) const;
     QAbstractButton *searchPill() const { return m_pill; }
     QWidget *dateLabel() const { return m_date; }
+    // The date as drawn at the room it has; empty in the compact class.
+    QString dateShown() const;
     QAbstractButton *signInLink() const { return m_signIn; }
 
 Q_SIGNALS:

@@ -5,6 +5,7 @@
 #include "core/store/task_item.h"
 #include "core/study/study.h"
 #include "core/study/study_edits.h"
+#include "ui/design/default_button.h"
 #include "ui/design/design_font.h"
 #include "ui/design/mono_button.h"
 #include "ui/design/mono_field_style.h"
@@ -167,6 +168,7 @@ StudySlotEditor::StudySlotEditor(const StudySlot &initial, QWidget *parent)
         Q_EMIT saved(StudyEdits::editedSlot(m_days, startMinute(), m_minutes));
         accept();
     });
+    DefaultButton::set(this, m_save);
     refresh();
 }
 
@@ -274,6 +276,7 @@ StudyProgressEditor::StudyProgressEditor(const TaskItem &project, QWidget *paren
             StudyEdits::parseCount(m_total->text()).value_or(0), StudyEdits::unitWord(m_unit->text()));
         accept();
     });
+    DefaultButton::set(this, m_save);
     const auto enable = [this] { m_save->setEnabled(StudyEdits::canSaveProgress(m_total->text())); };
     connect(m_total, &QLineEdit::textChanged, this, enable);
     enable();

@@ -14,7 +14,7 @@ class TaskItem;
 class ToneLabel;
 
 // Edits one weekly study time: the weekdays, the start and the length. Hands the slot back through
-// saved() on "저장" and closes; "취소" only closes. Never writes the project.
+// saved() on "저장" (or Return) and closes; "취소" only closes. Never writes the project.
 class StudySlotEditor : public QDialog
 {
     Q_OBJECT
@@ -56,7 +56,7 @@ private:
 };
 
 // Sets a study project's progress: the total, its unit and the done count. Hands the values back
-// through saved(done, total, unit) on "저장" (or 0, 0 and no unit on "진도 없애기") and closes.
+// through saved(done, total, unit) on "저장" or Return (or 0, 0 and no unit on "진도 없애기") and closes.
 // Never writes the project.
 class StudyProgressEditor : public QDialog
 {

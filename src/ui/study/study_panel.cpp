@@ -11,6 +11,7 @@
 #include "core/store/uuid_text.h"
 #include "platform/api/clock.h"
 #include "platform/api/day_watch.h"
+#include "ui/design/default_button.h"
 #include "ui/design/design_font.h"
 #include "ui/design/hairline.h"
 #include "ui/design/layout_items.h"
@@ -532,6 +533,7 @@ NotePickerSheet::NotePickerSheet(ModelContext &context, const QSet<QString> &exc
         Q_EMIT chosen(m_picked);
         accept();
     });
+    DefaultButton::set(this, m_link);
     connect(m_search, &QLineEdit::textChanged, this, &NotePickerSheet::refresh);
     connect(m_list, &QListWidget::itemClicked, this,
         [this](QListWidgetItem *item) { toggle(m_list->row(item)); });
