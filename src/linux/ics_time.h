@@ -37,6 +37,8 @@ struct IcsTime
     static IcsTime date() { return {Kind::date, {}, {}, {}}; }
     static IcsTime utc() { return {Kind::utc, {}, {}, {}}; }
     static IcsTime floating() { return {Kind::floating, {}, {}, {}}; }
+    // The wall clock a written time shows, its zone left aside, read as UTC.
+    static QDateTime wallClock(const icaltimetype &written);
 
     // The moment of a written time; invalid for a null or impossible one. A date is the start of
     // that day in the user's zone.
