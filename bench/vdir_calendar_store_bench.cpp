@@ -3,6 +3,7 @@
 #include "core/store/defaults.h"
 #include "linux/ics_item.h"
 #include "linux/ics_time.h"
+#include "linux/ics_zone_description.h"
 #include "linux/vdir_calendar_store.h"
 #include "platform/api/system_clock.h"
 
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -158,8 +160,11 @@ QByteArray fileOfZones(int zones, int round, const std::function<QByteArray(int)
     return text + "END:VCALENDAR\r\n";
 }
 
+// The longest a calendar file may take to read, however costly its zones: a few tenths of a second.
+constexpr double mostReadMs = 300;
+
 // Reading one file as a calendar folder's read does, each round of zones new to the process.
-// Target: at most 0.8 s a file, a fifth below the second a read may take.
+// Target: at most `mostReadMs` a file.
 void readZoneFile(benchmark::State &state, int zones, const std::function<QByteArray(int)> &partsOf)
 {
     using Clock = std::chrono::steady_clock;
@@ -182,7 +187,7 @@ void readZoneFile(benchmark::State &state, int zones, const std::function<QByteA
     state.counters["events_read"] = double(eventsRead) / double(round);
     state.counters["file_bytes"] = double(bytes) / double(round);
     goals.did("every event read", eventsRead == qint64(zones) * round);
-    goals.atMost("read_ms", readMs, 800);
+    goals.atMost("read_ms", readMs, mostReadMs);
 }
 
 // 50 zones as Outlook writes them: summer time by a yearly rule from 1601, each its own offset.
@@ -222,16 +227,88 @@ void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
 BENCHMARK(BM_ZoneOfRulesThatNeverStart)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // As many zones as it takes to spend all the steps a file may, each of rules that look at every
-// day of the years shown and find no start: the most any file's zones can cost.
+// day of the years shown and find no start: the most any file's zones can cost. Of all steps, the
+// days of a monthly rule by weekday cost the most.
 void BM_ZonesAsCostlyAsAFileMayHold(benchmark::State &state)
 {
     readZoneFile(state, IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2, [](int) {
-        return QByteArray(
-            "BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
-            "TZOFFSETTO:+0100\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;UNTIL=21990101T000000Z\r\n"
-            "END:STANDARD\r\n");
+        return QByteArray("BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
+                          "TZOFFSETTO:+0100\r\nRRULE:FREQ=MONTHLY;BYDAY=6SU\r\n"
+                          "END:STANDARD\r\n");
     });
 }
 BENCHMARK(BM_ZonesAsCostlyAsAFileMayHold)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The files the zones of which once cost seconds to read, each round with its zones named afresh
+// (in the text as libical reads it, its lines unfolded), so that no description is one an earlier
+// round worked out.
+QByteArray zoneCostFile(const char *name, int round)
+{
+    QFile file(
+        QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/calendar-files/zone-cost/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = 'R' + QByteArray::number(round);
+    return file.readAll()
+        .replace("\r\n ", "")
+        .replace("TZID:Z", "TZID:" + prefix + 'Z')
+        .replace("TZID=Z", "TZID=" + prefix + 'Z')
+        .replace(", Z", ", " + prefix + 'Z');
+}
+
+// Reading one of them as a calendar folder's read does, then again as a refresh of the unchanged
+// file does. Targets: at most `mostReadMs` a file; no zone worked out past
+// the steps a file may spend (a zone may pass its bound by what its last day tried); nothing
+// worked out again.
+void BM_ZoneCostFixture(benchmark::State &state, const char *name, int events)
+{
+    using Clock = std::chrono::steady_clock;
+    Clock::duration readTime{}, againTime{};
+    qint64 eventsRead = 0;
+    qint64 mostSteps = 0;
+    qint64 stepsAgain = 0;
+    qint64 placesMapped = 0;
+    int round = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray file = zoneCostFile(name, round++);
+        const qint64 worked = IcsZoneDescription::stepsWorked();
+        const qint64 mapped = IcsTime::placesMapped();
+        state.ResumeTiming();
+        const auto t0 = Clock::now();
+        const std::optional<IcsItem> item = IcsItem::read(file);
+        const auto t1 = Clock::now();
+        const qint64 workedFirst = IcsZoneDescription::stepsWorked();
+        const std::optional<IcsItem> again = IcsItem::read(file);
+        const auto t2 = Clock::now();
+        readTime += t1 - t0;
+        againTime += t2 - t1;
+        mostSteps = std::max(mostSteps, workedFirst - worked);
+        stepsAgain += IcsZoneDescription::stepsWorked() - workedFirst;
+        placesMapped += IcsTime::placesMapped() - mapped;
+        eventsRead += (item ? item->series.size() : 0) + (again ? again->series.size() : 0);
+    }
+    const double readMs = std::chrono::duration<double, std::milli>(readTime).count() / double(round);
+    state.counters["events_read"] = double(eventsRead) / double(round);
+    state.counters["zone_steps"] = double(mostSteps);
+    state.counters["places_mapped"] = double(placesMapped);
+    state.counters["read_again_ms"]
+        = std::chrono::duration<double, std::milli>(againTime).count() / double(round);
+    goals.did("every event read twice", eventsRead == 2 * qint64(events) * round);
+    goals.did("zones within the file's steps", mostSteps <= IcsZones::maxFileSteps + 40 * 1'000);
+    goals.did("nothing worked out again", stepsAgain == 0);
+    goals.atMost("read_ms", readMs, mostReadMs);
+}
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byday, "daily-byday-364-mondays-40-zones.ics", 40)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byyearday, "daily-byyearday-385-40-zones.ics", 40)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK_CAPTURE(
+    BM_ZoneCostFixture, display_names, "display-names-400-berlin-wrong-offset-60-events.ics", 60)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
+#include <QSet>
 #include <algorithm>
+#include <atomic>
 #include <unicode/locid.h>
 #include <unicode/strenum.h>
 #include <unicode/timezone.h>
@@ -101,10 +103,43 @@ QHash<QString, QByteArray> englishZoneNames()
     return zones;
 }
 
+// Zones mapped by `windowsZoneOf` since the process began.
+std::atomic<qint64> mappedPlaces{0};
+
+// The Windows zone of a zone of ICU's English names, through ICU's mapping, and its standard
+// offset in milliseconds; an empty zone for one that Windows does not name. Each zone is mapped
+// once per process, and no reader waits on another's mapping.
+std::pair<QByteArray, int> windowsZoneOf(const QByteArray &zone)
+{
+    static QMutex guard;
+    static QHash<QByteArray, std::pair<QByteArray, int>> known;
+    {
+        const QMutexLocker lock(&guard);
+        const auto found = known.constFind(zone);
+        if (found != known.constEnd())
+            return *found;
+    }
+    mappedPlaces.fetch_add(1, std::memory_order_relaxed);
+    std::pair<QByteArray, int> mapped;
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString windowsName;
+    icu::TimeZone::getWindowsID(icu::UnicodeString::fromUTF8(zone.toStdString()), windowsName, status);
+    if (U_SUCCESS(status) && !windowsName.isEmpty())
+        mapped.first = windowsZone(utf8(windowsName));
+    if (!mapped.first.isEmpty()) {
+        const std::unique_ptr<icu::TimeZone> found(
+            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(mapped.first.toStdString())));
+        mapped.second = found->getRawOffset();
+    }
+    const QMutexLocker lock(&guard);
+    known.insert(zone, mapped);
+    return mapped;
+}
+
 // The zone a Windows display name such as "(UTC-05:00) Eastern Time (US & Canada)" or
 // "(UTC+01:00) Amsterdam, Berlin, Bern, Rome, Stockholm, Vienna" stands for: the Windows zone of the
 // first name in it that ICU knows with that standard offset, through ICU's mapping. Empty for
-// text of another form and names ICU does not know.
+// text of another form and names ICU does not know. A name the text repeats is looked at once.
 QByteArray zoneOfDisplayName(const QByteArray &text)
 {
     static const QRegularExpression form(uR"(^\((?:UTC|GMT)(?:([+-])(\d{1,2}):(\d{2}))?\)\s*(.+)$)"_s);
@@ -116,21 +151,14 @@ QByteArray zoneOfDisplayName(const QByteArray &text)
     static const QRegularExpression aside(uR"(\([^)]*\))"_s);
     const QString names = match.captured(4).remove(aside);
     static const QHash<QString, QByteArray> zones = englishZoneNames();
+    QSet<QByteArray> tried;
     for (const QString &name : names.split(u',')) {
         const QByteArray zone = zones.value(name.trimmed().toCaseFolded());
-        if (zone.isEmpty())
+        if (zone.isEmpty() || tried.contains(zone))
             continue;
-        UErrorCode status = U_ZERO_ERROR;
-        icu::UnicodeString windowsName;
-        icu::TimeZone::getWindowsID(icu::UnicodeString::fromUTF8(zone.toStdString()), windowsName, status);
-        if (U_FAILURE(status) || windowsName.isEmpty())
-            continue;
-        const QByteArray mapped = windowsZone(utf8(windowsName));
-        if (mapped.isEmpty())
-            continue;
-        const std::unique_ptr<icu::TimeZone> found(
-            icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(mapped.toStdString())));
-        if (found->getRawOffset() == offset)
+        tried.insert(zone);
+        const auto [mapped, standardOffset] = windowsZoneOf(zone);
+        if (!mapped.isEmpty() && standardOffset == offset)
             return mapped;
     }
     return {};
@@ -179,16 +207,19 @@ qint64 momentOfWall(const QTimeZone &zone, const IcsZoneDescription *described, 
 } // namespace
 
 // Names are resolved once per process; only names, never a file's own VTIMEZONE, are kept.
-// Files are read on several threads at once.
+// Files are read on several threads at once, each resolving a name new to it without holding
+// the others.
 QTimeZone IcsTime::zoneNamed(const QByteArray &name)
 {
     static QMutex guard;
     static QHash<QByteArray, QTimeZone> known;
     static const QHash<QByteArray, QByteArray> names = databaseNames();
-    const QMutexLocker lock(&guard);
-    const auto found = known.constFind(name);
-    if (found != known.constEnd())
-        return *found;
+    {
+        const QMutexLocker lock(&guard);
+        const auto found = known.constFind(name);
+        if (found != known.constEnd())
+            return *found;
+    }
     QTimeZone zone = databaseZone(names, name);
     // "/freeassociation.sourceforge.net/Europe/Berlin" and its kin name the zone after a prefix.
     for (qsizetype slash = name.indexOf('/'); !zone.isValid() && slash >= 0;
@@ -203,8 +234,14 @@ QTimeZone IcsTime::zoneNamed(const QByteArray &name)
         zone = databaseZone(names, windowsZone(name));
     if (!zone.isValid())
         zone = databaseZone(names, zoneOfDisplayName(name));
+    const QMutexLocker lock(&guard);
     known.insert(name, zone);
     return zone;
+}
+
+qint64 IcsTime::placesMapped()
+{
+    return mappedPlaces.load(std::memory_order_relaxed);
 }
 
 QDateTime IcsTime::wallClock(const icaltimetype &written)

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QMutex>
+#include <QQueue>
 #include <QVarLengthArray>
+#include <atomic>
 #include <libical/ical.h>
 #include <optional>
 
@@ -24,16 +26,6 @@ bool listed(const short *by)
     return by[0] != ICAL_RECURRENCE_ARRAY_MAX;
 }
 
-// True when `value` (1 to `last`) is among `by`, where -1 stands for `last`, -2 for the one before...
-bool among(const short *by, int value, int last)
-{
-    for (int i = 0; by[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
-        if (by[i] == value || (by[i] < 0 && by[i] + last + 1 == value))
-            return true;
-    }
-    return false;
-}
-
 // True when a rule can change the offset more than once a day: by its frequency, or by several
 // hours, minutes or seconds of its days. No zone does.
 bool changesWithinADay(const icalrecurrencetype &r)
@@ -49,7 +41,8 @@ bool changesWithinADay(const icalrecurrencetype &r)
 }
 
 // The starts of one STANDARD or DAYLIGHT part, as wall-clock seconds (read as UTC), found within the
-// listed years. Every day looked at costs a step; `steps` stops the listing past its bound.
+// listed years. Every day looked at costs a step, and so does every entry of a BY list tried on it
+// (a list may hold hundreds): `steps` stops the listing past its bound.
 class RuleStarts
 {
 public:
@@ -174,7 +167,19 @@ private:
             if (among(m_rule.by_set_pos, int(i + 1), int(kept.size())))
                 take(found, kept.at(i));
         }
-        return true;
+        return *m_steps <= m_bound;
+    }
+
+    // True when `value` (1 to `last`) is among `by`, where -1 stands for `last`, -2 for the one
+    // before...; each entry tried costs a step.
+    bool among(const short *by, int value, int last) const
+    {
+        for (int i = 0; by[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+            ++*m_steps;
+            if (by[i] == value || (by[i] < 0 && by[i] + last + 1 == value))
+                return true;
+        }
+        return false;
     }
 
     bool keeps(const QDate &day, bool ordinalsByMonth) const
@@ -194,6 +199,7 @@ private:
                                                     : QDate(day.year(), 12, 31);
             bool any = false;
             for (int i = 0; r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX && !any; ++i) {
+                ++*m_steps;
                 const int weekday = icalrecurrencetype_day_day_of_week(r.by_day[i]);
                 const int position = yearly ? icalrecurrencetype_day_position(r.by_day[i]) : 0;
                 if ((weekday == ICAL_SUNDAY_WEEKDAY ? 7 : weekday - 1) != day.dayOfWeek())
@@ -259,7 +265,8 @@ private:
 };
 
 // The changes of offset a VTIMEZONE brings, in time order, and the offset before the first; nothing
-// when no part gives an offset, or when listing them passes `bound` steps.
+// when no part gives an offset, when they are more than a zone brings, or when listing them passes
+// `bound` steps.
 std::optional<std::pair<QList<IcsZoneDescription::Change>, int>> changesOf(
     icalcomponent *description, int bound, qint64 *steps)
 {
@@ -311,51 +318,83 @@ std::optional<std::pair<QList<IcsZoneDescription::Change>, int>> changesOf(
                 return std::nullopt;
         }
     }
-    if (!earliest)
+    if (!earliest || changes.size() > IcsZoneDescription::maxChanges)
         return std::nullopt;
     std::stable_sort(changes.begin(), changes.end(),
         [](const IcsZoneDescription::Change &a, const IcsZoneDescription::Change &b) { return a.at < b.at; });
     return std::pair{std::move(changes), earliest->second};
 }
 
+// Steps spent working descriptions out since the process began.
+std::atomic<qint64> worked{0};
+
 } // namespace
+
+qint64 IcsZoneDescription::stepsWorked()
+{
+    return worked.load(std::memory_order_relaxed);
+}
 
 std::shared_ptr<const IcsZoneDescription> IcsZoneDescription::of(
     const QByteArray &text, int bound, int *steps)
 {
-    // Descriptions kept for the files still to come; those in use live on with their events.
-    static constexpr qsizetype kept = 64;
-    static constexpr qsizetype keptChanges = 10'000;
+    // What a text came to: its description (null for none) and the steps it took, or, when it was
+    // cut short at its bound, that it takes more than `steps`.
+    struct Outcome
+    {
+        std::shared_ptr<const IcsZoneDescription> description;
+        qint64 steps = 0;
+        bool cut = false;
+    };
+    // Kept for the files still to come and the same files read again, the oldest given up first
+    // past this many bytes of texts and changes; those in use live on with their events.
+    static constexpr qsizetype keptBytes = 4 * 1024 * 1024;
     static QMutex guard;
-    static QHash<QByteArray, std::shared_ptr<const IcsZoneDescription>> known;
-    *steps = 0;
+    static QHash<QByteArray, Outcome> known;
+    static QQueue<QByteArray> order;
+    static qsizetype bytes = 0;
+    const auto weight = [](const QByteArray &key, const Outcome &kept) {
+        return key.size() + (kept.description ? kept.description->size() * qsizetype(sizeof(Change)) : 0);
+    };
     {
         const QMutexLocker lock(&guard);
         const auto found = known.constFind(text);
-        if (found != known.constEnd())
-            return *found;
+        // A text cut short is worked out again for a file that can afford more.
+        if (found != known.constEnd() && (!found->cut || bound <= found->steps)) {
+            // Charged the steps it took, so that a file reads the same whatever was read before.
+            if (found->cut || found->steps > bound) {
+                *steps = bound + 1;
+                return nullptr;
+            }
+            *steps = int(found->steps);
+            return found->description;
+        }
     }
-    std::shared_ptr<const IcsZoneDescription> description;
+    Outcome outcome;
     qint64 taken = 0;
     icalcomponent *component = text.contains('\0') ? nullptr : icalparser_parse_string(text.constData());
-    bool passedBound = false;
     if (component && icalcomponent_isa(component) == ICAL_VTIMEZONE_COMPONENT) {
         auto changes = changesOf(component, bound, &taken);
-        passedBound = taken > bound;
         if (changes)
-            description
+            outcome.description
                 = std::make_shared<const IcsZoneDescription>(std::move(changes->first), changes->second);
     }
     if (component)
         icalcomponent_free(component);
+    worked.fetch_add(taken, std::memory_order_relaxed);
+    outcome.cut = taken > bound;
+    outcome.steps = outcome.cut ? bound : taken;
     *steps = int(qMin<qint64>(taken, bound + 1));
-    // A description refused only for the steps a file had left may be worked out for another; one
-    // of more changes than any zone brings is not kept past the files that use it.
-    if ((passedBound && bound < IcsZones::maxZoneSteps) || (description && description->size() > keptChanges))
-        return description;
     const QMutexLocker lock(&guard);
-    if (known.size() >= kept)
-        known.clear();
-    known.insert(text, description);
-    return description;
+    if (const auto old = known.constFind(text); old != known.constEnd())
+        bytes -= weight(text, *old);
+    else
+        order.enqueue(text);
+    known.insert(text, outcome);
+    bytes += weight(text, outcome);
+    while (bytes > keptBytes && order.size() > 1) {
+        const QByteArray oldest = order.dequeue();
+        bytes -= weight(oldest, known.take(oldest));
+    }
+    return outcome.description;
 }

@@ -9,8 +9,8 @@
 // `lastListedYear` (and the starts it names outright). Its own code lists them, not libical's, whose
 // work grows with the years a rule spans and, for a rule that never yields a start, with every year
 // up to 2582 at each look: here each rule passes only through the days the listed years hold in
-// the months it names, and each of those days counts as a step. Immutable once made, so files on
-// several threads share it.
+// the months it names, and each of those days, and each entry of a BY list tried on it, counts as
+// a step. Immutable once made, so files on several threads share it.
 class IcsZoneDescription
 {
 public:
@@ -25,9 +25,18 @@ public:
         , m_initial(initial)
     { }
 
-    // The description a VTIMEZONE's text gives; null for text that gives no offset and for one
-    // whose changes take more than `bound` steps to list. `steps` gets the steps taken.
+    // Changes one description may list: a zone of the database brings a few hundred in the years
+    // listed. A text of more describes no zone.
+    static constexpr qsizetype maxChanges = 10'000;
+
+    // The description a VTIMEZONE's text gives; null for text that gives no offset, for one of more
+    // than `maxChanges` changes and for one whose changes take more than `bound` steps to list.
+    // `steps` gets the steps it costs (at most `bound` + 1), the same whether it is worked out now
+    // or was before: the outcome of each text is kept, so the same text read again, in the same
+    // file or another, costs no work. Any thread.
     static std::shared_ptr<const IcsZoneDescription> of(const QByteArray &text, int bound, int *steps);
+    // Steps worked since the process began, by all threads: the work the descriptions cost.
+    static qint64 stepsWorked();
 
     int offsetAt(qint64 utc) const
     {
