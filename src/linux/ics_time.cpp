@@ -322,6 +322,22 @@ icaltimetype IcsTime::wallIn(const QDateTime &instant) const
 void IcsTime::write(icalproperty *property, const QDateTime &instant) const
 {
     icalproperty_set_value(property, icalvalue_new_datetimedate(written(instant)));
+    nameZone(property);
+}
+
+void IcsTime::writePeriod(icalproperty *property, const QDateTime &start, const QDateTime &end) const
+{
+    icaldatetimeperiodtype value = icalproperty_get_rdate(property);
+    value.time = icaltime_null_time();
+    value.period.start = written(start);
+    if (end.isValid())
+        value.period.end = written(end);
+    icalproperty_set_rdate(property, value);
+    nameZone(property);
+}
+
+void IcsTime::nameZone(icalproperty *property) const
+{
     icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
     if (kind == Kind::zoned)
         icalproperty_add_parameter(property, icalparameter_new_tzid(tzid.constData()));

@@ -51,9 +51,14 @@ struct IcsTime
     icaltimetype written(const QDateTime &instant) const;
     // Gives `property` the value for `instant` and this basis' TZID parameter, or none.
     void write(icalproperty *property, const QDateTime &instant) const;
+    // Gives the RDATE period `property` holds the start `start` and the end `end`, or, for an
+    // invalid `end`, the duration it has, with this basis' TZID parameter, or none.
+    void writePeriod(icalproperty *property, const QDateTime &start, const QDateTime &end) const;
 
 private:
     bool hasZone() const { return described || zone.isValid(); }
+    // Gives `property` this basis' TZID parameter, or none.
+    void nameZone(icalproperty *property) const;
     // Seconds to add to UTC for local time at the moment `utc` (seconds since 1970).
     int offsetAt(qint64 utc) const;
     // The wall clock of this basis' zone at `instant`.

@@ -216,7 +216,9 @@ std::optional<CalendarError> VdirCalendarWriter::change(CalendarEvent &event, Ca
         if (!rulesKept)
             IcsDocument::setRules(master, event.recurrenceRules, basisAfter);
         const QList<icalcomponent *> changed = document.changedOccurrences(uid);
-        if (dayKindChanged || !event.hasRecurrenceRules()) {
+        // A series of added dates alone (as Lotus Notes writes one) keeps them.
+        const bool rulesGone = !event.hasRecurrenceRules() && series.master.hasRecurrenceRules();
+        if (dayKindChanged || rulesGone) {
             // Exceptions written for the old kind of day, or for a rule now gone, mean nothing.
             document.dropExceptions(master, QDateTime(), true);
             for (icalcomponent *component : changed)
