@@ -1,9 +1,9 @@
 #include "linux/ics_time.h"
 
 #include "core/store/dates.h"
+#include "core/store/zone_database.h"
 #include "linux/ics_zone_description.h"
 
-#include <QFile>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
@@ -17,31 +17,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// The names of the zone database ("Z" lines of its tzdata.zi), with its links ("L" lines, such as
-// "US/Eastern") mapped to the zone they name.
-QHash<QByteArray, QByteArray> databaseNames()
-{
-    const QString folder = qEnvironmentVariableIsEmpty("TZDIR") ? QStringLiteral("/usr/share/zoneinfo")
-                                                                : qEnvironmentVariable("TZDIR");
-    QFile file(folder + QStringLiteral("/tzdata.zi"));
-    QHash<QByteArray, QByteArray> names;
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return names;
-    while (!file.atEnd()) {
-        const QByteArrayList fields = file.readLine().simplified().split(' ');
-        if (fields.size() >= 2 && fields.first() == "Z")
-            names.insert(fields.at(1), fields.at(1));
-        else if (fields.size() >= 3 && fields.first() == "L")
-            names.insert(fields.at(2), fields.at(1));
-    }
-    // A link may name another link.
-    for (auto it = names.begin(); it != names.end(); ++it) {
-        for (int hop = 0; hop < 8 && names.value(it.value(), it.value()) != it.value(); ++hop)
-            it.value() = names.value(it.value());
-    }
-    return names;
-}
 
 QTimeZone databaseZone(const QHash<QByteArray, QByteArray> &names, const QByteArray &name)
 {
@@ -213,7 +188,7 @@ QTimeZone IcsTime::zoneNamed(const QByteArray &name)
 {
     static QMutex guard;
     static QHash<QByteArray, QTimeZone> known;
-    static const QHash<QByteArray, QByteArray> names = databaseNames();
+    const QHash<QByteArray, QByteArray> &names = ZoneDatabase::names();
     {
         const QMutexLocker lock(&guard);
         const auto found = known.constFind(name);
