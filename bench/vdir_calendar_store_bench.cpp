@@ -3,6 +3,7 @@
 #include "core/store/defaults.h"
 #include "linux/ics_item.h"
 #include "linux/ics_time.h"
+#include "linux/ics_zone_description.h"
 #include "linux/vdir_calendar_store.h"
 #include "platform/api/system_clock.h"
 
@@ -10,6 +11,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -158,37 +160,67 @@ QByteArray fileOfZones(int zones, int round, const std::function<QByteArray(int)
     return text + "END:VCALENDAR\r\n";
 }
 
-// Reading one file as a calendar folder's read does, each round of zones new to the process.
-// Target: at most 0.8 s a file, a fifth below the second a read may take.
-void readZoneFile(benchmark::State &state, int zones, const std::function<QByteArray(int)> &partsOf)
+// The files of each round of `zones` zones of the parts `partsOf` gives (see `fileOfZones`).
+std::function<QByteArray(int)> zonesOf(int zones, std::function<QByteArray(int)> partsOf)
+{
+    return [zones, partsOf = std::move(partsOf)](int round) { return fileOfZones(zones, round, partsOf); };
+}
+
+// The longest a calendar file may take to read, however costly its zones: a few tenths of a second.
+constexpr double mostReadMs = 300;
+
+// Reading a file as a calendar folder's read does, each round one of zones new to the process
+// (`fileOf` gives the round's), then again as a refresh of the unchanged file does. Targets: at
+// most `mostReadMs` a file; no zones worked out past the steps a file may spend (a zone may pass
+// its bound by what its last day tried); nothing worked out again.
+void readZoneFile(benchmark::State &state, int events, const std::function<QByteArray(int)> &fileOf)
 {
     using Clock = std::chrono::steady_clock;
-    Clock::duration readTime{};
+    Clock::duration readTime{}, againTime{};
     qint64 eventsRead = 0;
     qint64 bytes = 0;
+    qint64 mostSteps = 0;
+    qint64 stepsAgain = 0;
+    qint64 placesMapped = 0;
     int round = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
-        const QByteArray file = fileOfZones(zones, round++, partsOf);
+        const QByteArray file = fileOf(round++);
         bytes += file.size();
+        const qint64 worked = IcsZoneDescription::stepsWorked();
+        const qint64 mapped = IcsTime::placesMapped();
         state.ResumeTiming();
         const auto t0 = Clock::now();
         const std::optional<IcsItem> item = IcsItem::read(file);
-        readTime += Clock::now() - t0;
-        eventsRead += item ? item->series.size() : 0;
+        const auto t1 = Clock::now();
+        const qint64 workedFirst = IcsZoneDescription::stepsWorked();
+        const std::optional<IcsItem> again = IcsItem::read(file);
+        const auto t2 = Clock::now();
+        readTime += t1 - t0;
+        againTime += t2 - t1;
+        mostSteps = std::max(mostSteps, workedFirst - worked);
+        stepsAgain += IcsZoneDescription::stepsWorked() - workedFirst;
+        placesMapped += IcsTime::placesMapped() - mapped;
+        eventsRead += (item ? item->series.size() : 0) + (again ? again->series.size() : 0);
     }
     const double readMs = std::chrono::duration<double, std::milli>(readTime).count() / double(round);
     state.counters["events_read"] = double(eventsRead) / double(round);
     state.counters["file_bytes"] = double(bytes) / double(round);
-    goals.did("every event read", eventsRead == qint64(zones) * round);
-    goals.atMost("read_ms", readMs, 800);
+    state.counters["zone_steps"] = double(mostSteps);
+    state.counters["places_mapped"] = double(placesMapped);
+    state.counters["read_again_ms"]
+        = std::chrono::duration<double, std::milli>(againTime).count() / double(round);
+    goals.did("every event read twice", eventsRead == 2 * qint64(events) * round);
+    goals.did("zones within the file's steps", mostSteps <= IcsZones::maxFileSteps + 40 * 1'000);
+    goals.did("nothing worked out again", stepsAgain == 0);
+    goals.atMost("read_ms", readMs, mostReadMs);
 }
 
 // 50 zones as Outlook writes them: summer time by a yearly rule from 1601, each its own offset.
 void BM_FileOfFiftyOutlookZones(benchmark::State &state)
 {
-    readZoneFile(state, 50, [](int zone) {
+    readZoneFile(state, 50, zonesOf(50, [](int zone) {
         const auto offset = [](int minutes) {
             return (minutes < 0 ? "-" : "+")
                 + QByteArray::number(qAbs(minutes) / 60 * 100 + qAbs(minutes) % 60).rightJustified(4, '0');
@@ -200,7 +232,7 @@ void BM_FileOfFiftyOutlookZones(benchmark::State &state)
               "BEGIN:DAYLIGHT\r\nDTSTART:16010101T020000\r\nTZOFFSETFROM:"
             + offset(standard) + "\r\nTZOFFSETTO:" + offset(standard + 60)
             + "\r\nRRULE:FREQ=YEARLY;BYDAY=-1SU;BYMONTH=3\r\nEND:DAYLIGHT\r\n";
-    });
+    }));
 }
 BENCHMARK(BM_FileOfFiftyOutlookZones)->Unit(benchmark::kMillisecond)->MinTime(1);
 
@@ -208,7 +240,7 @@ BENCHMARK(BM_FileOfFiftyOutlookZones)->Unit(benchmark::kMillisecond)->MinTime(1)
 // a file of some 10 KB.
 void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
 {
-    readZoneFile(state, 1, [](int) {
+    readZoneFile(state, 1, zonesOf(1, [](int) {
         const QByteArrayList barren{"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
             "FREQ=MONTHLY;BYSETPOS=37;BYDAY=SU", "FREQ=MONTHLY;BYDAY=30SA",
             "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4"};
@@ -217,21 +249,54 @@ void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
         for (int rule = 0; rule < 235; ++rule)
             parts += "RRULE:" + barren.at(rule % barren.size()) + "\r\n";
         return parts + "END:STANDARD\r\n";
-    });
+    }));
 }
 BENCHMARK(BM_ZoneOfRulesThatNeverStart)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 // As many zones as it takes to spend all the steps a file may, each of rules that look at every
-// day of the years shown and find no start: the most any file's zones can cost.
+// day of the years shown and find no start: the most any file's zones can cost. Of all steps, the
+// days of a monthly rule by weekday cost the most.
 void BM_ZonesAsCostlyAsAFileMayHold(benchmark::State &state)
 {
-    readZoneFile(state, IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2, [](int) {
-        return QByteArray(
-            "BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
-            "TZOFFSETTO:+0100\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;UNTIL=21990101T000000Z\r\n"
-            "END:STANDARD\r\n");
-    });
+    constexpr int zones = IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2;
+    readZoneFile(state, zones, zonesOf(zones, [](int) {
+        return QByteArray("BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
+                          "TZOFFSETTO:+0100\r\nRRULE:FREQ=MONTHLY;BYDAY=6SU\r\n"
+                          "END:STANDARD\r\n");
+    }));
 }
 BENCHMARK(BM_ZonesAsCostlyAsAFileMayHold)->Unit(benchmark::kMillisecond)->MinTime(1);
+
+// The files the zones of which once cost seconds to read, each round with its zones named afresh
+// (in the text as libical reads it, its lines unfolded), so that no description is one an earlier
+// round worked out.
+QByteArray zoneCostFile(const char *name, int round)
+{
+    QFile file(
+        QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/calendar-files/zone-cost/") + QLatin1StringView(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = 'R' + QByteArray::number(round);
+    return file.readAll()
+        .replace("\r\n ", "")
+        .replace("TZID:Z", "TZID:" + prefix + 'Z')
+        .replace("TZID=Z", "TZID=" + prefix + 'Z')
+        .replace(", Z", ", " + prefix + 'Z');
+}
+
+void BM_ZoneCostFixture(benchmark::State &state, const char *name, int events)
+{
+    readZoneFile(state, events, [name](int round) { return zoneCostFile(name, round); });
+}
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byday, "daily-byday-364-mondays-40-zones.ics", 40)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byyearday, "daily-byyearday-385-40-zones.ics", 40)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
+BENCHMARK_CAPTURE(
+    BM_ZoneCostFixture, display_names, "display-names-400-berlin-wrong-offset-60-events.ics", 60)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1);
 
 } // namespace

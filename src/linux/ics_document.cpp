@@ -452,7 +452,18 @@ void IcsDocument::shiftExceptions(
                 written.minute = moved.time().minute();
                 written.second = moved.time().second();
             }
-            basis.write(p, basis.instant(written));
+            const QDateTime start = basis.instant(written);
+            const icaldatetimeperiodtype value
+                = kind == ICAL_RDATE_PROPERTY ? icalproperty_get_rdate(p) : icaldatetimeperiodtype{};
+            if (kind != ICAL_RDATE_PROPERTY || !icaltime_is_null_time(value.time)) {
+                basis.write(p, start);
+                continue;
+            }
+            // A period keeps its length: its end moves along, or its duration stays.
+            const icaltimetype end = value.period.end;
+            basis.writePeriod(p, start,
+                icaltime_is_null_time(end) ? QDateTime()
+                                           : start.addMSecs(at.msecsTo(m_zones.of(p, end).instant(end))));
         }
     }
 }

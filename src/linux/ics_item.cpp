@@ -281,10 +281,23 @@ void readRules(icalcomponent *component, const IcsZones &zones, const std::funct
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_RDATE_PROPERTY)) {
         const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-        const icaltimetype at = icaltime_is_null_time(value.time) ? value.period.start : value.time;
+        const bool period = icaltime_is_null_time(value.time);
+        const icaltimetype at = period ? value.period.start : value.time;
         const QDateTime moment = momentFor(series.basis, p, at, zones);
-        if (moment.isValid())
-            series.extraDates.append(moment);
+        if (!moment.isValid())
+            continue;
+        series.extraDates.append(moment);
+        // A period gives its occurrence its own end, or its own length, in place of the series'; the
+        // first start keeps the series' own.
+        if (period && !allDay && moment != series.master.startDate) {
+            const icaldurationtype length = value.period.duration;
+            const QDateTime end = !icaltime_is_null_time(value.period.end)
+                ? zones.of(p, value.period.end).instant(value.period.end)
+                : icaldurationtype_is_bad_duration(length) ? QDateTime()
+                                                           : moment.addSecs(icaldurationtype_as_int(length));
+            if (end.isValid() && end >= moment)
+                series.extraLengths.insert(moment.toMSecsSinceEpoch(), moment.msecsTo(end));
+        }
     }
     for (icalproperty *p = icalcomponent_get_first_property(component, ICAL_EXDATE_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_EXDATE_PROPERTY)) {
@@ -491,9 +504,14 @@ CalendarEvent occurrenceFrom(const IcsItem::Series &series, const QDateTime &sta
     }
     CalendarEvent occurrence = *fields;
     occurrence.startDate = begins;
-    occurrence.endDate = fields->isAllDay
-        ? Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate))
-        : begins.addMSecs(fields->startDate.msecsTo(fields->endDate));
+    const auto ownLength = series.extraLengths.constFind(start.toMSecsSinceEpoch());
+    if (ownLength != series.extraLengths.constEnd())
+        occurrence.endDate = begins.addMSecs(*ownLength);
+    else if (fields->isAllDay)
+        occurrence.endDate
+            = Dates::addingDays(begins, Dates::daysBetween(fields->startDate, fields->endDate));
+    else
+        occurrence.endDate = begins.addMSecs(fields->startDate.msecsTo(fields->endDate));
     occurrence.origin.occurrenceDate = start;
     return occurrence;
 }

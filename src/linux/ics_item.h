@@ -36,6 +36,9 @@ public:
         icaltimetype firstWritten = icaltime_null_time();
         QByteArrayList rules;
         QList<QDateTime> extraDates;
+        // The lengths of those of `extraDates` that an RDATE period gives one of its own:
+        // milliseconds by start, in milliseconds since 1970.
+        QHash<qint64, qint64> extraLengths;
         QSet<qint64> excludedMoments; // milliseconds since 1970
         QSet<qint64> excludedDays; // Julian days, from dates
         // Each with origin.occurrenceDate the moment it replaces.

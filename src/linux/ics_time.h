@@ -31,12 +31,17 @@ struct IcsTime
     // Windows zone name or as the name Windows shows ("(UTC-05:00) Eastern Time (US & Canada)");
     // invalid for any other.
     static QTimeZone zoneNamed(const QByteArray &tzid);
+    // Zones of ICU's English names mapped to Windows zones since the process began, for the names
+    // Windows shows; each is mapped once, however many names and files list it.
+    static qint64 placesMapped();
     // What new timed events are written in: the user's zone by its IANA name, or UTC when libical
     // has no description of it.
     static IcsTime userZone();
     static IcsTime date() { return {Kind::date, {}, {}, {}}; }
     static IcsTime utc() { return {Kind::utc, {}, {}, {}}; }
     static IcsTime floating() { return {Kind::floating, {}, {}, {}}; }
+    // The wall clock a written time shows, its zone left aside, read as UTC.
+    static QDateTime wallClock(const icaltimetype &written);
 
     // The moment of a written time; invalid for a null or impossible one. A date is the start of
     // that day in the user's zone.
@@ -46,9 +51,14 @@ struct IcsTime
     icaltimetype written(const QDateTime &instant) const;
     // Gives `property` the value for `instant` and this basis' TZID parameter, or none.
     void write(icalproperty *property, const QDateTime &instant) const;
+    // Gives the RDATE period `property` holds the start `start` and the end `end`, or, for an
+    // invalid `end`, the duration it has, with this basis' TZID parameter, or none.
+    void writePeriod(icalproperty *property, const QDateTime &start, const QDateTime &end) const;
 
 private:
     bool hasZone() const { return described || zone.isValid(); }
+    // Gives `property` this basis' TZID parameter, or none.
+    void nameZone(icalproperty *property) const;
     // Seconds to add to UTC for local time at the moment `utc` (seconds since 1970).
     int offsetAt(qint64 utc) const;
     // The wall clock of this basis' zone at `instant`.
@@ -59,17 +69,19 @@ private:
 // converts through that description, as its rules give it for the years the calendar shows; any
 // other TZID through the zone database. Not for several threads at once.
 //
-// Working a description out costs a step for each day its rules look at and each change it lists.
-// A description that costs more than `maxZoneSteps`, or more than the file has left of
-// `maxFileSteps`, is not worked out: its TZID is read through the zone database, as one the file
-// does not describe. Descriptions already worked out for an earlier file cost nothing.
+// Working a description out costs a step for each day its rules look at, each entry of a BY list
+// tried on it and each change it lists. A description that costs more than `maxZoneSteps`, or more
+// than the file has left of `maxFileSteps`, is not worked out: its TZID is read through the zone
+// database, as one the file does not describe. A description worked out before, for this file or
+// another, costs the file the same steps again but no work, so a file reads the same whatever
+// was read before it, and reading it again costs nothing new.
 class IcsZones
 {
 public:
     // Steps one description may cost: an Outlook zone, with two yearly rules from 1601, takes about
-    // 20,000, a monthly rule about 112,000, one that changes the offset every day twice that.
-    static constexpr int maxZoneSteps = 200'000;
-    // Steps the descriptions one file works out may cost together, a few tenths of a second.
+    // 64,000, a monthly rule about 224,000.
+    static constexpr int maxZoneSteps = 400'000;
+    // Steps the descriptions one file works out may cost together, at most some tenths of a second.
     static constexpr int maxFileSteps = 4'000'000;
 
     IcsZones() = default;

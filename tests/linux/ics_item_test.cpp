@@ -399,3 +399,51 @@ TEST(IcsItem, ShowsEachChangedOccurrenceOfASeriesTheFileDoesNotHold)
     }
     EXPECT_FALSE(IcsItem::occurrenceAt(series, utc(2026, 3, 31, 9)));
 }
+
+TEST(IcsItem, GivesAnOccurrenceOfAnRdatePeriodItsOwnLength)
+{
+    const auto series = [](const QByteArray &rdates) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\nBEGIN:VEVENT\r\n"
+               "UID:period@example.org\r\nDTSTAMP:20260101T000000Z\r\nSUMMARY:기간\r\n"
+               "DTSTART:20260601T100000Z\r\nDTEND:20260601T110000Z\r\n"
+            + rdates + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const struct
+    {
+        const char *name;
+        QByteArray file;
+        QStringList shown;
+    } cases[] = {
+        // As Lotus Notes and Thunderbird write added dates: one with its end, one with its length.
+        {"an end and a length", fixture(u"rdate-period.ics"_s),
+            {u"2026-06-01 10:00Z – 11:00Z Period end"_s, u"2026-06-03 10:00Z – 13:00Z Period end"_s,
+                u"2026-06-05 10:00Z – 14:00Z Period end"_s}},
+        {"in a zone", series("RDATE;VALUE=PERIOD;TZID=Europe/Berlin:20260603T100000/20260603T130000\r\n"),
+            {u"2026-06-01 10:00Z – 11:00Z 기간"_s, u"2026-06-03 08:00Z – 11:00Z 기간"_s}},
+        {"several in one line", series("RDATE;VALUE=PERIOD:20260602T090000Z/PT30M,20260604T090000Z/PT2H\r\n"),
+            {u"2026-06-01 10:00Z – 11:00Z 기간"_s, u"2026-06-02 09:00Z – 09:30Z 기간"_s,
+                u"2026-06-04 09:00Z – 11:00Z 기간"_s}},
+        {"an end before its start", series("RDATE;VALUE=PERIOD:20260603T100000Z/20260603T090000Z\r\n"),
+            {u"2026-06-01 10:00Z – 11:00Z 기간"_s, u"2026-06-03 10:00Z – 11:00Z 기간"_s}},
+        {"a date, not a period", series("RDATE:20260603T100000Z\r\n"),
+            {u"2026-06-01 10:00Z – 11:00Z 기간"_s, u"2026-06-03 10:00Z – 11:00Z 기간"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QString reason;
+        const std::optional<IcsItem> item = IcsItem::read(c.file, &reason);
+        ASSERT_TRUE(item) << reason.toStdString();
+        EXPECT_EQ(occurrences(*item, utc(2026, 6, 1), utc(2026, 6, 30)), c.shown);
+        // Each is found again with its own times, as the event's sheet opens it.
+        for (const QString &line : c.shown) {
+            const QDateTime start = QDateTime::fromString(line.left(17), u"yyyy-MM-dd HH:mm'Z'"_s);
+            const std::optional<CalendarEvent> found
+                = IcsItem::occurrenceAt(item->series.first(), QDateTime(start.date(), start.time(), Qt::UTC));
+            ASSERT_TRUE(found) << line.toStdString();
+            EXPECT_EQ(found->endDate.toUTC().toString(u"HH:mm'Z'"_s), line.mid(20, 6)) << line.toStdString();
+        }
+    }
+    // A span that begins in the third hour of a period still shows it.
+    EXPECT_EQ(occurrencesOf(u"rdate-period.ics"_s, utc(2026, 6, 3, 12), utc(2026, 6, 4)),
+        QStringList{u"2026-06-03 10:00Z – 13:00Z Period end"_s});
+}

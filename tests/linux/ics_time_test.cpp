@@ -1,7 +1,9 @@
 #include "linux/ics_item.h"
 #include "linux/ics_time.h"
+#include "linux/ics_zone_description.h"
 #include "transfer/qstring_printing.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +79,13 @@ QList<QDateTime> startsOf(const QByteArray &file)
     return starts;
 }
 
+QByteArray zoneCostFixture(const char *name)
+{
+    QFile file(
+        QStringLiteral(BW_SOURCE_DIR "/tests/fixtures/calendar-files/zone-cost/") + QLatin1StringView(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 TEST(IcsZones, ReadsAZoneThatCostsTooMuchToWorkOutByItsName)
@@ -140,6 +149,44 @@ TEST(IcsZones, ReadsTheZonesAFileCanAffordAndTheRestByTheirNames)
     EXPECT_LT(described, starts.size());
     for (qsizetype i = 0; i < starts.size(); ++i)
         EXPECT_EQ(starts.at(i), i < described ? utc(2026, 7, 1, 8) : utc(2026, 7, 1, 0)) << "zone " << i;
+
+    // The last zone, worked out for a file that can afford it, is still beyond what the first file
+    // has left: that file reads as it did.
+    EXPECT_EQ(startsOf(nineOClockIn({zones.last()})), QList<QDateTime>{utc(2026, 7, 1, 8)});
+    EXPECT_EQ(startsOf(nineOClockIn(zones)), starts);
+}
+
+TEST(IcsZones, CountsEveryEntryOfARuleAndWorksAFileOutOnce)
+{
+    // Each zone of the first two files repeats one entry of its rule hundreds of times (Monday, the
+    // 366th day of the year), each zone name of the last lists Berlin 400 times with an offset
+    // Berlin never has. Worked out in full they cost seconds; read by their names, every event is
+    // at 10:00 on the user's wall clock.
+    const struct
+    {
+        const char *file;
+        qsizetype events;
+    } cases[] = {
+        {"daily-byday-364-mondays-40-zones.ics", 40},
+        {"daily-byyearday-385-40-zones.ics", 40},
+        {"display-names-400-berlin-wrong-offset-60-events.ics", 60},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QByteArray file = zoneCostFixture(c.file);
+        const qint64 worked = IcsZoneDescription::stepsWorked();
+        const qint64 mapped = IcsTime::placesMapped();
+        const QList<QDateTime> starts = startsOf(file);
+        EXPECT_EQ(starts, QList<QDateTime>(c.events, utc(2026, 1, 5, 1)));
+        // A zone may pass its bound by what the last day it looked at tried.
+        EXPECT_LE(IcsZoneDescription::stepsWorked() - worked, IcsZones::maxFileSteps + 40 * 1'000);
+        EXPECT_LE(IcsTime::placesMapped() - mapped, 1) << "Berlin, once";
+
+        // Read again, as a refresh of the calendar does: the same, and no work.
+        const qint64 read = IcsZoneDescription::stepsWorked();
+        EXPECT_EQ(startsOf(file), starts);
+        EXPECT_EQ(IcsZoneDescription::stepsWorked(), read);
+    }
 }
 
 TEST(IcsZones, ReadsAFileOfFiftyOutlookZonesWhole)

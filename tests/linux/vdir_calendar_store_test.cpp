@@ -798,6 +798,25 @@ TEST_F(VdirCalendarFilesTest, MovesAnOccurrenceInTheFilesOwnZoneWhereItsSeriesFi
     EXPECT_EQ(day.first().startDate, utcTime(2026, 4, 6, 8));
 }
 
+TEST_F(VdirCalendarFilesTest, KeepsTheTimesOfEachAddedPeriodWhenTheSeriesMoves)
+{
+    add(u"rdate-period.ics"_s);
+    const auto shown = [&] {
+        QStringList lines;
+        for (const CalendarEvent &e : eventsBetween(utcTime(2026, 6, 1, 0), utcTime(2026, 7, 1, 0)))
+            lines << e.startDate.toUTC().toString(u"MM-dd HH:mm"_s) + u'-'
+                    + e.endDate.toUTC().toString(u"HH:mm"_s);
+        lines.sort();
+        return lines;
+    };
+    EXPECT_EQ(shown(), (QStringList{u"06-01 10:00-11:00"_s, u"06-03 10:00-13:00"_s, u"06-05 10:00-14:00"_s}));
+    CalendarEvent series = startingAt(utcTime(2026, 6, 1, 10));
+    series.startDate = utcTime(2026, 6, 1, 11);
+    series.endDate = utcTime(2026, 6, 1, 12);
+    ASSERT_FALSE(store().save(series, CalendarSpan::futureEvents));
+    EXPECT_EQ(shown(), (QStringList{u"06-01 11:00-12:00"_s, u"06-03 11:00-14:00"_s, u"06-05 11:00-15:00"_s}));
+}
+
 TEST_F(VdirCalendarFilesTest, RemovesAMovedDayOfAnAllDaySeries)
 {
     add(u"outlook-all-day.ics"_s);

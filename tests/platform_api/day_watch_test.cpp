@@ -128,6 +128,45 @@ TEST(DayWatch, FollowsTheWallClockAndTheZoneWithinACheck)
     }
 }
 
+TEST(DayWatch, AnnouncesTheDateOfAMoveBetweenZonesADayApart)
+{
+    // Each pair keeps one midnight instant: only the date tells the days apart.
+    const struct
+    {
+        const char *name;
+        const char *from;
+        const char *to;
+        QStringList heard;
+    } cases[] = {
+        {"Pago Pago to Auckland", "Pacific/Pago_Pago", "Pacific/Auckland",
+            {u"day 2027-01-11 00:00 at 22:00"_s}},
+        {"Auckland to Pago Pago", "Pacific/Auckland", "Pacific/Pago_Pago",
+            {u"day 2027-01-09 00:00 at 22:00"_s}},
+        {"Kiritimati to Honolulu", "Pacific/Kiritimati", "Pacific/Honolulu",
+            {u"day 2027-01-09 00:00 at 22:00"_s}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ZoneScope zone(c.from);
+        ManualClock clock(at(c.from, 2027, 1, 10, 22, 0));
+        DayWatch watch(clock);
+        Heard heard(watch);
+        zone.move(c.to);
+        clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+        EXPECT_EQ(heard.take(), c.heard);
+        EXPECT_EQ(Dates::components(watch.today()).day, Dates::components(clock.now()).day);
+
+        // The next midnight is the new zone's.
+        const QDateTime midnight = Dates::addingDays(watch.today(), 1);
+        EXPECT_EQ(
+            clock.now().msecsTo(midnight), (2h - std::chrono::milliseconds(DayWatch::checkMsecs)).count());
+        clock.advance(std::chrono::milliseconds(clock.now().msecsTo(midnight) - 1));
+        EXPECT_EQ(heard.take(), QStringList()) << "heard before midnight";
+        clock.advance(1ms);
+        EXPECT_EQ(heard.take().size(), 1) << "heard at midnight";
+    }
+}
+
 TEST(DayWatch, CheckTakesUpAChangeAtOnce)
 {
     ZoneScope zone("Asia/Seoul");

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeZone>
 #include <functional>
 #include <map>
 
@@ -293,6 +294,15 @@ TEST_F(MonoRootViewTest, TheHeaderAndTheTasksTabTurnWithTheDayShownOrHidden)
         {"a move from Seoul to Auckland",
             [&] {
                 m_clock.setNow(Dates::at(start, 22, 0).toUTC());
+                check();
+                qputenv("TZ", "Pacific/Auckland");
+                check();
+            }},
+        // 02:00 in Auckland is 02:00 of the day before in Pago Pago: the two share their midnights.
+        {"a move from Pago Pago to Auckland",
+            [&] {
+                qputenv("TZ", "Pacific/Pago_Pago");
+                m_clock.setNow(QDateTime(start.date(), QTime(2, 0), QTimeZone("Pacific/Pago_Pago")).toUTC());
                 check();
                 qputenv("TZ", "Pacific/Auckland");
                 check();

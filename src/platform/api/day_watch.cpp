@@ -7,12 +7,24 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace {
+
+// The day of `moment` on the local calendar.
+QDate localDate(const QDateTime &moment)
+{
+    const Dates::Components c = Dates::components(moment);
+    return QDate(c.year, c.month, c.day);
+}
+
+} // namespace
+
 DayWatch::DayWatch(Clock &clock, QObject *parent)
     : QObject(parent)
     , m_clock(clock)
     , m_midnight(clock.makeTimer(Qt::PreciseTimer))
     , m_poll(clock.makeTimer(Qt::VeryCoarseTimer))
     , m_today(Dates::startOfDay(clock.now()))
+    , m_date(localDate(m_today))
     , m_next(Dates::addingDays(m_today, 1))
     , m_offset(clock.now().toMSecsSinceEpoch() - clock.steadyMsecs())
     , m_zone(LocalZone::key())
@@ -43,8 +55,11 @@ void DayWatch::check()
     bool newDay = false;
     if (jumped || zoneMoved || now >= m_next || now < m_today) {
         const QDateTime today = Dates::startOfDay(now);
-        newDay = today != m_today;
+        // Zones a whole day apart (Pago Pago and Auckland) share their midnights: the date tells.
+        const QDate date = localDate(today);
+        newDay = today != m_today || date != m_date;
         m_today = today;
+        m_date = date;
         m_next = Dates::addingDays(today, 1);
         // The midnight timer runs on the steady line: after a jump or a move of the zone the next
         // midnight is somewhere else on it.

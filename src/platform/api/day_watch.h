@@ -32,7 +32,8 @@ public:
     void check();
 
 Q_SIGNALS:
-    // A new day began, or the day's bounds moved with the zone: `today` is its start.
+    // A new day began, or the day's bounds moved with the zone, also when its start did not (a move
+    // between zones a whole day apart, whose midnights are one instant): `today` is its start.
     void dayChanged(const QDateTime &today);
     // The wall clock moved other than with the steady line (also when the day stayed): what was
     // timed on the steady line is due again by the wall clock.
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<ClockTimer> m_midnight;
     std::unique_ptr<ClockTimer> m_poll;
     QDateTime m_today;
+    QDate m_date; // of m_today, on the local calendar
     QDateTime m_next; // the start of tomorrow
     // The wall clock less the steady line, in milliseconds: it stays while neither jumps.
     qint64 m_offset = 0;
