@@ -698,6 +698,93 @@ TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
     EXPECT_EQ(table->rows(), rows);
 }
 
+// Text typed into a cell outlives a change of the note made elsewhere (a sync, the table sheet):
+// its field stays over its cell, or what was typed is written into the note.
+TEST_F(MarkdownViewTest, ACellTypedInOutlivesAChangeFromElsewhere)
+{
+    const QString table = u"|a|b|\n|-|-|\n|1|2|\n|3|4|"_s;
+    const QString before = u"위\n"_s + table + u"\n아래"_s;
+    const TableFormat::Rows typed{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}};
+    const QString typedTable = TableFormat::render(typed);
+    const struct
+    {
+        const char *name;
+        QString after;
+        std::optional<TableGridView::Cell> open; // where the field stands after the change
+        QString written; // the note once the draft is in
+    } cases[] = {
+        {"a row put in above", u"위\n|a|b|\n|-|-|\n|0|0|\n|1|2|\n|3|4|\n아래"_s, TableGridView::Cell{2, 1},
+            u"위\n"_s
+                + TableFormat::render(
+                    {{u"a"_s, u"b"_s}, {u"0"_s, u"0"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}})
+                + u"\n아래"_s},
+        {"a row put in, the line above rewritten", u"윗줄\n|a|b|\n|-|-|\n|1|2|\n|3|4|\n|5|6|\n아래"_s,
+            TableGridView::Cell{1, 1},
+            u"윗줄\n"_s
+                + TableFormat::render(
+                    {{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}})
+                + u"\n아래"_s},
+        {"a table put in before", u"위\n|x|\n|-|\n\n"_s + table + u"\n아래"_s, TableGridView::Cell{1, 1},
+            u"위\n|x|\n|-|\n\n"_s + typedTable + u"\n아래"_s},
+        {"its row taken out", u"위\n|a|b|\n|-|-|\n|3|4|\n아래"_s, std::nullopt,
+            u"위\n"_s + typedTable + u"\n아래"_s},
+        {"the table taken out", u"위\n아래"_s, std::nullopt, u"위\n아래\n\n"_s + typedTable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(before);
+        ASSERT_NE(grid(), nullptr);
+        // Typed as the user types: the field has the focus, which a change must not take away.
+        m_page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+        grid()->startEditing({1, 1});
+        settle();
+        ASSERT_TRUE(grid()->editor()->hasFocus());
+        grid()->editor()->setPlainText(u"둘"_s);
+        QSignalSpy saves(m_view, &MarkdownView::saveRequested);
+        m_note->setContent(c.after);
+        m_view->refresh();
+        settle();
+        TableGridView *editing = nullptr;
+        for (TableGridView *shown : m_view->findChildren<TableGridView *>()) {
+            if (shown->isVisible() && shown->editingCell())
+                editing = shown;
+        }
+        if (c.open) {
+            EXPECT_NE(editing, nullptr);
+            if (!editing)
+                continue;
+            EXPECT_EQ(editing->editingCell(), c.open);
+            EXPECT_EQ(editing->editor()->text(), u"둘"_s);
+            EXPECT_TRUE(editing->editor()->hasFocus());
+            EXPECT_EQ(m_note->content(), c.after);
+            editing->commitDraft();
+        } else {
+            EXPECT_EQ(editing, nullptr);
+        }
+        EXPECT_EQ(m_note->content(), c.written);
+        EXPECT_EQ(saves.size(), 1);
+        settle();
+    }
+}
+
+// A draft goes into the note it was typed in, never into the one shown next.
+TEST_F(MarkdownViewTest, ACellTypedInIsSavedIntoItsOwnNote)
+{
+    show(u"|a|b|\n|-|-|\n|1|2|"_s);
+    m_page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+    grid()->startEditing({1, 0});
+    settle();
+    grid()->editor()->setPlainText(u"하나"_s);
+    Note other(u"다른 노트"_s, u"|c|d|\n|-|-|\n|3|4|"_s, m_clock.now(), m_clock.now());
+    m_view->setNote(&other);
+    settle();
+    EXPECT_EQ(m_note->content(), TableFormat::render({{u"a"_s, u"b"_s}, {u"하나"_s, u"2"_s}}));
+    EXPECT_EQ(other.content(), u"|c|d|\n|-|-|\n|3|4|"_s);
+    m_view->setNote(nullptr);
+}
+
 TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
 {
     int made = 0;
