@@ -69,30 +69,3 @@ TEST(PreviewActions, WritesATableBackInPlace)
     EXPECT_EQ(PreviewActions::writingTable(content, 3, {{u"x"_s}}), std::nullopt);
     EXPECT_EQ(PreviewActions::writingTable(content, 0, {}), u"위\n아래"_s);
 }
-
-TEST(PreviewActions, PutsATableBackAtItsPlace)
-{
-    const TableFormat::Rows rows{{u"a"_s}, {u"x"_s}};
-    const QString table = TableFormat::render(rows);
-    const QString two = u"위\n|1|\n|-|\n\n가운데\n|2|\n|-|\n아래"_s;
-    const struct
-    {
-        const char *name;
-        QString content;
-        qsizetype table;
-        QString expected;
-    } cases[] = {
-        {"before the first", two, 0, u"위\n"_s + table + u"\n\n|1|\n|-|\n\n가운데\n|2|\n|-|\n아래"_s},
-        {"before the second", two, 1, u"위\n|1|\n|-|\n\n가운데\n"_s + table + u"\n\n|2|\n|-|\n아래"_s},
-        {"past the last", two, 2, two + u"\n\n"_s + table},
-        {"after a final line feed", u"위\n"_s, 0, u"위\n\n"_s + table},
-        {"into an empty note", QString(), 0, table},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        const QString put = PreviewActions::insertingTable(c.content, c.table, rows);
-        EXPECT_EQ(put, c.expected);
-        EXPECT_EQ(TableFormat::blocks(put).value(std::min<qsizetype>(c.table, 2)).rows, rows);
-    }
-    EXPECT_EQ(PreviewActions::insertingTable(two, 0, {}), two);
-}

@@ -5,10 +5,6 @@
 #include "core/notes/note_text.h"
 #include "core/text/plain_text.h"
 
-#include <algorithm>
-
-using namespace Qt::StringLiterals;
-
 namespace PreviewActions {
 
 LinkTarget resolve(QStringView url, const LinkIndex &index)
@@ -54,25 +50,6 @@ std::optional<QString> writingTable(QStringView content, qsizetype table, const 
     if (written == content)
         return std::nullopt;
     return written;
-}
-
-QString insertingTable(QStringView content, qsizetype table, const TableFormat::Rows &rows)
-{
-    if (std::none_of(rows.begin(), rows.end(), [](const QStringList &row) { return !row.isEmpty(); }))
-        return content.toString();
-    const QString rendered = TableFormat::render(rows);
-    const QList<TableFormat::Block> tables = TableFormat::blocks(content);
-    if (table >= 0 && table < tables.size()) {
-        const QList<QStringView> lines = NoteLines::split(content);
-        const qsizetype at = lines[tables[table].firstLine].data() - content.data();
-        QString put = content.first(at).toString();
-        put += rendered + u"\n\n"_s;
-        put += content.sliced(at);
-        return put;
-    }
-    if (content.isEmpty())
-        return rendered;
-    return content.toString() + (content.endsWith(u'\n') ? u"\n"_s : u"\n\n"_s) + rendered;
 }
 
 } // namespace PreviewActions

@@ -43,9 +43,4 @@ std::optional<QString> ticking(QStringView content, qsizetype line, QStringView 
 // that names no table, or rows that render as the table already stands).
 std::optional<QString> writingTable(QStringView content, qsizetype table, const TableFormat::Rows &rows);
 
-// The content with a table of `rows` put in as table `table`, a blank line apart from what follows:
-// on the lines before the table that has that place now, or after the last line when fewer tables
-// stand. Unchanged for rows without a cell.
-QString insertingTable(QStringView content, qsizetype table, const TableFormat::Rows &rows);
-
 } // namespace PreviewActions

@@ -503,7 +503,7 @@ void MarkdownView::writeTable(qsizetype table, const TableFormat::Rows &rows)
 void MarkdownView::restoreTable(qsizetype table, const TableFormat::Rows &rows)
 {
     if (m_note)
-        writeContent(PreviewActions::insertingTable(m_note->content(), table, rows));
+        writeContent(TableFormat::inserting(table, rows, m_note->content()));
 }
 
 void MarkdownView::writeContent(const QString &content)
