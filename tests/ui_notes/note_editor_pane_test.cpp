@@ -310,6 +310,41 @@ TEST_F(NoteEditorPaneTest, TitleStampsOnlyRealChanges)
     EXPECT_EQ(note->updatedAt(), m_clock.now());
 }
 
+// A title changed elsewhere (a sync) while the user types one leaves the typed title in the field,
+// its composition too, and the typed title is the note's once the user leaves the field. A field
+// not typed in shows the change at once.
+TEST_F(NoteEditorPaneTest, ATitleBeingTypedOutlivesAChangeFromElsewhere)
+{
+    Note *note = add(u"회의"_s, u"x"_s);
+    auto pane = makePane(note);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    QTextEdit *title = pane->titleField();
+    title->setFocus();
+    title->moveCursor(QTextCursor::End);
+    type(title, u" 메"_s);
+    QInputMethodEvent composing(u"모"_s, {});
+    QApplication::sendEvent(title, &composing);
+    EXPECT_EQ(note->title(), u"회의 메"_s);
+
+    note->setTitle(u"다른 곳의 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"회의 메"_s);
+    QInputMethodEvent committed;
+    committed.setCommitString(u"모"_s);
+    QApplication::sendEvent(title, &committed);
+    EXPECT_EQ(note->title(), u"회의 메모"_s);
+
+    note->setTitle(u"또 다른 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"회의 메모"_s);
+    pane->editor()->setFocus();
+    EXPECT_EQ(note->title(), u"회의 메모"_s);
+
+    note->setTitle(u"나중 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"나중 제목"_s);
+}
+
 TEST_F(NoteEditorPaneTest, FormatToolbar)
 {
     using Action = MarkdownEditorController::FormatAction;
