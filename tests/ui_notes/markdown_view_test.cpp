@@ -614,6 +614,25 @@ TEST_F(MarkdownViewTest, ATextShownAgainIsAsTallAsOneMadeForIt)
     }
 }
 
+// A nested checklist item moves in as a nested bullet does, a step for each level.
+TEST_F(MarkdownViewTest, NestedChecklistItemsAreIndentedAsBulletsAre)
+{
+    show(u"- [ ] 바깥 할 일\n  - [ ] 안쪽 할 일\n    - [x] 더 안쪽 할 일\n- 바깥 점\n  - 안쪽 점"_s);
+    const auto left = [this](const QString &text) {
+        QWidget *shown = textShowing(text);
+        return shown ? shown->mapTo(m_view, QPoint(0, 0)).x() : -1;
+    };
+    const int step = left(u"안쪽 점"_s) - left(u"바깥 점"_s);
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(left(u"안쪽 할 일"_s) - left(u"바깥 할 일"_s), step);
+    EXPECT_EQ(left(u"더 안쪽 할 일"_s) - left(u"안쪽 할 일"_s), step);
+    // The boxes move with their texts.
+    const QList<MonoCheckbox *> shownBoxes = boxes();
+    ASSERT_EQ(shownBoxes.size(), 3);
+    EXPECT_EQ(shownBoxes[1]->mapTo(m_view, QPoint(0, 0)).x() - shownBoxes[0]->mapTo(m_view, QPoint(0, 0)).x(),
+        step);
+}
+
 TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)
 {
     show(u"- [ ] 우유\n- [ ] 빵"_s);
