@@ -835,4 +835,40 @@ TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
     EXPECT_EQ(made, 1);
 }
 
+// The handwriting takes its own room below the text: made while the view was hidden (in the drawing
+// mode), it shows only where the column places it, never over the note's first lines.
+TEST_F(MarkdownViewTest, TheDrawingTakesItsOwnRoomBelowTheText)
+{
+    m_view->setDrawingThumbnail([](const QByteArray &drawing) {
+        auto *thumbnail = new QLabel(QString::fromUtf8(drawing));
+        thumbnail->setObjectName(u"thumbnail"_s);
+        thumbnail->setMinimumSize(180, 26);
+        return thumbnail;
+    });
+    for (const int lines : {3, 200}) {
+        SCOPED_TRACE(lines);
+        QString content = u"# 제목\n"_s;
+        for (int i = 1; i < lines; ++i)
+            content += u"줄 %1\n"_s.arg(i);
+        show(content);
+        m_page.hide();
+        m_note->setDrawingData(QByteArray("ink"));
+        m_view->refresh();
+        settle();
+        m_page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_page));
+        settle();
+        auto *thumbnail = m_view->findChild<QLabel *>(u"thumbnail"_s);
+        ASSERT_NE(thumbnail, nullptr);
+        if (!thumbnail->isVisible())
+            continue;
+        const QRect drawn(thumbnail->mapTo(m_view, QPoint()), thumbnail->size());
+        for (PreviewText *text : texts()) {
+            if (text->isVisible())
+                EXPECT_FALSE(drawn.intersects(QRect(text->mapTo(m_view, QPoint()), text->size())))
+                    << text->plainText().toStdString();
+        }
+    }
+}
+
 #include "markdown_view_test.moc"
