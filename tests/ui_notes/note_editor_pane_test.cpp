@@ -1,6 +1,7 @@
 #include "core/notes/in_app_link.h"
 #include "core/notes/markdown_editor_controller.h"
 #include "core/notes/note_side_panel_model.h"
+#include "core/notes/table_format.h"
 #include "core/store/settings_table.h"
 #include "core/store/touchable.h"
 #include "core/sync/sync_state.h"
@@ -27,6 +28,8 @@
 #include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/notes/preview_text.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_grid_view.h"
 #include "ui/voice/mic_button.h"
 #include "ui/voice/voice_capture_bar.h"
 
@@ -343,6 +346,28 @@ TEST_F(NoteEditorPaneTest, ATitleBeingTypedOutlivesAChangeFromElsewhere)
 
     note->setTitle(u"나중 제목"_s);
     EXPECT_EQ(title->toPlainText(), u"나중 제목"_s);
+}
+
+// A table cell typed in the preview goes into the note when the pane goes without the focus
+// leaving the cell first (a new note made from the keyboard, another note opened by a command).
+TEST_F(NoteEditorPaneTest, ACellBeingTypedIsSavedWhenThePaneGoes)
+{
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::view));
+    Note *note = add(u"표"_s, u"|a|b|\n|-|-|\n|1|2|"_s);
+    {
+        auto pane = makePane(note);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        pane->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+        auto *grid = pane->preview()->findChild<TableGridView *>();
+        ASSERT_NE(grid, nullptr);
+        grid->startEditing({1, 1});
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->editor()->hasFocus());
+        grid->editor()->setPlainText(u"둘"_s);
+    }
+    EXPECT_EQ(storedContent(note->uid()), TableFormat::render({{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}}));
 }
 
 TEST_F(NoteEditorPaneTest, FormatToolbar)

@@ -333,8 +333,12 @@ NoteEditorPane::~NoteEditorPane()
         m_memo->setParent(m_environment.context);
         connect(m_memo, &NoteVoiceMemo::finished, m_memo, &QObject::deleteLater);
     }
-    // Switching notes saves what was typed into this one.
+    // Switching notes saves what was typed into this one: the title and the table cells of the
+    // preview too, now, while the pane that saves is whole (a cell left to its focus leaving would
+    // report to a pane half gone).
     m_titleDraft->commit();
+    if (m_preview)
+        m_preview->setNote(nullptr);
     save();
 }
 
