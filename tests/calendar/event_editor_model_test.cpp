@@ -367,6 +367,31 @@ TEST_F(EventEditorModelTest, FollowsOutsideChangesInTheFieldsNotTouchedAndWrites
     EXPECT_EQ(saved.startDate, opened.startDate);
 }
 
+// A field typed in and typed back to what it held is still the user's: a change from elsewhere
+// leaves it, and the save writes it.
+TEST_F(EventEditorModelTest, AFieldTypedBackToWhatItHeldStaysAsTyped)
+{
+    const CalendarEvent opened = stored();
+    const auto model = editing(opened);
+    model->setTitle(u"회의록"_s);
+    model->setTitle(u"회의"_s);
+    model->setLocation(u"3층 회의실"_s);
+    model->setLocation(u"3층"_s);
+    CalendarEvent synced = opened;
+    synced.title = u"서버의 제목"_s;
+    synced.location = u"5층"_s;
+    synced.notes = u"서버에서 온 메모"_s;
+    m_calendar.setEvents({synced});
+    EXPECT_EQ(model->title(), u"회의"_s);
+    EXPECT_EQ(model->location(), u"3층"_s);
+    EXPECT_EQ(model->notes(), u"서버에서 온 메모"_s);
+    ASSERT_TRUE(model->save());
+    const CalendarEvent saved = storedEvents().first();
+    EXPECT_EQ(saved.title, u"회의"_s);
+    EXPECT_EQ(saved.location, u"3층"_s);
+    EXPECT_EQ(saved.notes, u"서버에서 온 메모"_s);
+}
+
 TEST_F(EventEditorModelTest, SaysAnEventWasDeletedElsewhereAndSavesTheFormAsANewEvent)
 {
     const CalendarEvent opened = stored();

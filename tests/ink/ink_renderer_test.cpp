@@ -205,3 +205,34 @@ TEST(InkRenderer, StripsHoldTheImagesRowsPixelForPixel)
     }
     EXPECT_TRUE(InkRenderer::geometry(QRectF(), 2).size.isEmpty());
 }
+
+TEST(InkRenderer, ADarkBackgroundTurnsEachInksLightnessOver)
+{
+    const struct
+    {
+        const char *name;
+        QColor drawn;
+        QColor shown;
+    } cases[] = {
+        {"black reads white", QColor(0, 0, 0), QColor(255, 255, 255)},
+        {"white reads black", QColor(255, 255, 255), QColor(0, 0, 0)},
+        {"a dark grey reads light", QColor(51, 51, 51), QColor(204, 204, 204)},
+        {"a mid red keeps its colour", QColor::fromHslF(0, 1, 0.5), QColor::fromHslF(0, 1, 0.5)},
+        {"a dark green turns light green", QColor::fromHslF(1.0 / 3, 0.8, 0.2),
+            QColor::fromHslF(1.0 / 3, 0.8, 0.8)},
+        {"alpha stays", QColor(0, 0, 0, 128), QColor(255, 255, 255, 128)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        InkStroke stroke = mouseStroke({{0, 0}, {10, 0}});
+        stroke.color = c.drawn.toRgb();
+        const InkDrawing shown = InkRenderer::onDarkBackground(InkDrawing{{stroke}});
+        ASSERT_EQ(shown.strokes.size(), 1);
+        const QColor color = shown.strokes.first().color;
+        EXPECT_NEAR(color.redF(), c.shown.toRgb().redF(), 0.01);
+        EXPECT_NEAR(color.greenF(), c.shown.toRgb().greenF(), 0.01);
+        EXPECT_NEAR(color.blueF(), c.shown.toRgb().blueF(), 0.01);
+        EXPECT_NEAR(color.alphaF(), c.shown.alphaF(), 0.01);
+        EXPECT_EQ(shown.strokes.first().points, stroke.points);
+    }
+}

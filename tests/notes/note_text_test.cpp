@@ -1,4 +1,6 @@
+#include "core/notes/markdown_style.h"
 #include "core/notes/note_text.h"
+#include "core/notes/preview_inline.h"
 #include "core/notes/tag_counts.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_pattern.h"
@@ -372,4 +374,53 @@ TEST(NoteText, LineReadersAgreeWithThePatterns)
     };
     for (const QString &line : lines)
         EXPECT_TRUE(agree(line)) << line.toStdString();
+}
+
+// A link to a heading of the note, "[개요](#개요)" as a table of contents writes it, carries its
+// anchor in its address: no reader takes it for a tag, while a tag beside it stays one.
+TEST(NoteText, ALinksAnchorIsATagToNoReader)
+{
+    const struct
+    {
+        const char *name;
+        QString line;
+        QStringList tags;
+    } cases[] = {
+        {"a table of contents entry", u"- [개요](#개요)"_s, {}},
+        {"entries and a tag", u"[설치](#설치) · [사용법](#사용법) #문서 (#괄호)"_s, {u"문서"_s, u"괄호"_s}},
+        {"a blank after the bracket", u"[개요] (#개요)"_s, {u"개요"_s}},
+        {"an anchor of a web address", u"[웹](https://example.com/#위) #웹"_s, {u"웹"_s}},
+        {"a tag in the link's text", u"[#개요](#개요)"_s, {}},
+        {"a wiki link before the anchor", u"[[개요]](#개요)"_s, {}},
+    };
+    const MarkdownStyle style({Qt::black, Qt::gray, Qt::blue, Qt::cyan, Qt::lightGray}, NoteFontSettings{});
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(NoteText::tags(c.line), c.tags);
+        EXPECT_EQ(NoteText::lineTags(c.line), c.tags);
+        QStringList keys;
+        for (const QString &tag : c.tags)
+            keys.append(tag.toLower());
+        EXPECT_EQ(TagCounts::keysOf(c.line), keys);
+        // The preview makes a tag link of each tag and nothing else.
+        QStringList linked;
+        for (const StyledRun &run : PreviewInline::styled(c.line)) {
+            if (run.link.startsWith(u"brindlewick://tag/"))
+                linked.append(run.text.sliced(1));
+        }
+        EXPECT_EQ(linked, c.tags);
+        // The editor gives each tag, "#" and all, the accent, and no anchor.
+        QStringList accented;
+        for (const MarkdownStyle::Span &span : style.styleLine(c.line, -1).spans) {
+            const QStringView text = QStringView(c.line).sliced(span.start, span.length);
+            if (span.attributes.foreground == MarkdownStyle::Color::Accent && text.startsWith(u'#'))
+                accented.append(text.sliced(1).toString());
+        }
+        EXPECT_EQ(accented, c.tags);
+    }
+    // A long table of contents gives its note no tags.
+    QString contents;
+    for (int i = 0; i < 102; ++i)
+        contents += u"- [제목 %1](#제목-%1)\n"_s.arg(i);
+    EXPECT_TRUE(NoteText::tags(contents).isEmpty());
 }

@@ -32,10 +32,11 @@ Block heading(int level, const QString &title)
     return b;
 }
 
-Block check(qsizetype line, bool done, const QString &text, const QString &source)
+Block check(qsizetype line, bool done, const QString &text, const QString &source, int indent = 0)
 {
     Block b;
     b.kind = Kind::check;
+    b.indent = indent;
     b.line = line;
     b.done = done;
     b.text = text;
@@ -100,6 +101,10 @@ TEST(PreviewBlocks, ReadsEachLineKind)
         {"checks", u"- [x]done\n- [ ]\n* [X] 큰 X\n-[ ] x"_s,
             {check(0, true, u"done"_s, u"- [x]done"_s), check(1, false, u""_s, u"- [ ]"_s),
                 check(2, true, u"큰 X"_s, u"* [X] 큰 X"_s), withText(Kind::paragraph, u"-[ ] x"_s)}},
+        {"nested checks", u"- [ ] 위\n  - [x] 안\n    * [ ] 더 안\n\t\t- [ ] 탭"_s,
+            {check(0, false, u"위"_s, u"- [ ] 위"_s), check(1, true, u"안"_s, u"  - [x] 안"_s, 1),
+                check(2, false, u"더 안"_s, u"    * [ ] 더 안"_s, 2),
+                check(3, false, u"탭"_s, u"\t\t- [ ] 탭"_s, 1)}},
         {"bullets", u"- a\n    - item\n   - item\n\t\t* tab\n+ item"_s,
             {bullet(u"a"_s, 0), bullet(u"item"_s, 2), bullet(u"item"_s, 1), bullet(u"tab"_s, 1),
                 withText(Kind::paragraph, u"+ item"_s)}},

@@ -210,6 +210,62 @@ TEST(TableFormat, Replacing)
     EXPECT_EQ(TableFormat::replacing(-1, {{u"z"_s}}, note), note);
 }
 
+TEST(TableFormat, InsertingPutsATableAtItsPlace)
+{
+    const Rows rows{{u"a"_s}, {u"x"_s}};
+    const QString table = TableFormat::render(rows);
+    const QString two = u"위\n|1|\n|-|\n\n가운데\n|2|\n|-|\n아래"_s;
+    const struct
+    {
+        const char *name;
+        QString content;
+        qsizetype table;
+        QString expected;
+    } cases[] = {
+        {"before the first", two, 0, u"위\n"_s + table + u"\n\n|1|\n|-|\n\n가운데\n|2|\n|-|\n아래"_s},
+        {"before the second", two, 1, u"위\n|1|\n|-|\n\n가운데\n"_s + table + u"\n\n|2|\n|-|\n아래"_s},
+        {"past the last", two, 2, two + u"\n\n"_s + table},
+        {"after a final line feed", u"위\n"_s, 0, u"위\n\n"_s + table},
+        {"into an empty note", QString(), 0, table},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString put = TableFormat::inserting(c.table, rows, c.content);
+        EXPECT_EQ(put, c.expected);
+        EXPECT_EQ(TableFormat::blocks(put).value(std::min<qsizetype>(c.table, 2)).rows, rows);
+    }
+    EXPECT_EQ(TableFormat::inserting(0, {}, two), two);
+}
+
+// The table sheet's rows go back to their table wherever it went while the sheet was open.
+TEST(TableFormat, WritingBackFindsItsTable)
+{
+    const Rows loaded{{u"a"_s}, {u"1"_s}};
+    const Rows edited{{u"a"_s}, {u"하나"_s}};
+    const QString table = u"|a|\n|-|\n|1|"_s;
+    const QString other = u"|b|\n|-|\n|2|"_s;
+    const QString written = TableFormat::render(edited);
+    const struct
+    {
+        const char *name;
+        QString text; // as it stands when the sheet is done
+        qsizetype table;
+        QString expected;
+    } cases[] = {
+        {"where it was", u"위\n"_s + table + u"\n아래"_s, 0, u"위\n"_s + written + u"\n아래"_s},
+        {"a table put in before", other + u"\n\n"_s + table, 0, other + u"\n\n"_s + written},
+        {"the nearest of two alike", table + u"\n\n"_s + other + u"\n\n"_s + table, 2,
+            table + u"\n\n"_s + other + u"\n\n"_s + written},
+        {"changed meanwhile", u"|a|\n|-|\n|9|"_s, 0, written + u"\n\n|a|\n|-|\n|9|"_s},
+        {"gone meanwhile", u"위"_s, 0, u"위\n\n"_s + written},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TableFormat::writingBack(c.table, loaded, edited, c.text), c.expected);
+    }
+    EXPECT_EQ(TableFormat::writingBack(0, loaded, loaded, table), std::nullopt);
+}
+
 TEST(TableFormat, DisplayWidth)
 {
     const struct

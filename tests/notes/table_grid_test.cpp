@@ -60,3 +60,49 @@ TEST(TableGrid, CommitsOnlyARealChange)
     // A ragged row's padding cell is a cell of its own.
     EXPECT_EQ(TableGrid::committing({{u"a"_s, u"b"_s}, {u"1"_s}}, 1, 1, u"2"_s), square);
 }
+
+// A cell being typed in while its table changes elsewhere: where the cell stands after the change,
+// and the rows that keep what was typed ("x") in it.
+TEST(TableGrid, ADraftOutlivesAChangeOfItsTable)
+{
+    using TableGrid::Place;
+    const Rows before{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}};
+    const struct
+    {
+        const char *name;
+        Rows after;
+        Place at;
+        std::optional<Place> follows;
+        Rows kept;
+    } cases[] = {
+        {"a row added at the end", {{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}},
+            {1, 0}, Place{1, 0}, {{u"a"_s, u"b"_s}, {u"x"_s, u"2"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}}},
+        {"a row put in above", {{u"a"_s, u"b"_s}, {u""_s, u""_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}}, {2, 1},
+            Place{3, 1}, {{u"a"_s, u"b"_s}, {u""_s, u""_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"x"_s}}},
+        {"another row taken out", {{u"a"_s, u"b"_s}, {u"3"_s, u"4"_s}}, {2, 0}, Place{1, 0},
+            {{u"a"_s, u"b"_s}, {u"x"_s, u"4"_s}}},
+        {"its row rewritten", {{u"a"_s, u"b"_s}, {u"9"_s, u"9"_s}, {u"3"_s, u"4"_s}}, {1, 0}, Place{1, 0},
+            {{u"a"_s, u"b"_s}, {u"x"_s, u"9"_s}, {u"3"_s, u"4"_s}}},
+        {"its row taken out", {{u"a"_s, u"b"_s}, {u"3"_s, u"4"_s}}, {1, 1}, std::nullopt,
+            {{u"a"_s, u"b"_s}, {u"1"_s, u"x"_s}, {u"3"_s, u"4"_s}}},
+        {"a column put in before",
+            {{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"2"_s}, {u""_s, u"3"_s, u"4"_s}}, {1, 1}, Place{1, 2},
+            {{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"x"_s}, {u""_s, u"3"_s, u"4"_s}}},
+        {"another column taken out", {{u"b"_s}, {u"2"_s}, {u"4"_s}}, {2, 1}, Place{2, 0},
+            {{u"b"_s}, {u"2"_s}, {u"x"_s}}},
+        {"its column taken out", {{u"a"_s}, {u"1"_s}, {u"3"_s}}, {2, 1}, std::nullopt,
+            {{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"x"_s}}},
+        {"its row taken out, a column added", {{u"a"_s, u"b"_s, u"c"_s}, {u"3"_s, u"4"_s, u""_s}}, {1, 0},
+            std::nullopt, {{u"a"_s, u"b"_s, u"c"_s}, {u"x"_s, u"2"_s, u""_s}, {u"3"_s, u"4"_s, u""_s}}},
+        {"its row and column taken out", {{u"a"_s}, {u"3"_s}}, {1, 1}, std::nullopt,
+            {{u"a"_s, u"b"_s}, {u"1"_s, u"x"_s}, {u"3"_s, u"4"_s}}},
+        {"the table emptied", {}, {1, 0}, std::nullopt,
+            {{u"a"_s, u"b"_s}, {u"x"_s, u"2"_s}, {u"3"_s, u"4"_s}}},
+        {"a cell outside the table", before, {5, 0}, std::nullopt, before},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TableGrid::following(before, c.after, c.at), c.follows);
+        EXPECT_EQ(TableGrid::keepingDraft(before, c.after, c.at, u"x"_s), c.kept);
+    }
+}

@@ -212,6 +212,7 @@ TEST(TextPattern, TagNamesAgreeWithThePattern)
     };
     const QString texts[] = {
         u"#첫 (#둘/셋) 끝#아님 #끝_"_s,
+        u"[개요](#개요) [a] (#b) ](#c) [[d]](#e) (#f) ]]#g ]( #h) ((#i"_s,
         u"##a # #b #-x- #1 a#b #c#d"_s,
         u"\u3000#전각 \u00a0#nbsp \u2028#줄 \t#탭 \u200b#폭없음 \u0085#nel \v#vt"_s,
         u"#cafe\u0301 #😀 #𝐀𝐁 #\U00020000자 #x\xd800y"_s,

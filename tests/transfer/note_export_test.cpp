@@ -109,6 +109,9 @@ TEST(NoteExport, MarkdownDocuments)
             u"---\ntitle: \"첫 줄\\n둘째 줄\\r\"\ndate: 2026-10-16\n---\n\n# 첫 줄\n둘째 줄\r\n\nx\n"_s},
         {"tags in lower case, each once", u"t"_s, u"#Work #work #회의 #2026"_s, false, std::nullopt,
             u"---\ntitle: \"t\"\ndate: 2026-10-16\ntags: [work, 회의]\n---\n\n# t\n\n#Work #work #회의 #2026\n"_s},
+        {"a link's anchor is no tag", u"t"_s, u"- [개요](#개요)\n- [설치](#설치) #문서"_s, false,
+            std::nullopt,
+            u"---\ntitle: \"t\"\ndate: 2026-10-16\ntags: [문서]\n---\n\n# t\n\n- [개요](#개요)\n- [설치](#설치) #문서\n"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -189,6 +190,36 @@ TEST_F(EventViewsTest, TheEditorOffersToSaveAnEventDeletedElsewhereAsANewOne)
     ASSERT_EQ(m_calendarStore.storedEvents().size(), 1);
     EXPECT_EQ(m_calendarStore.storedEvents().first().title, u"회의 2"_s);
     EXPECT_EQ(m_calendarStore.storedEvents().first().startDate, at(3, 12, 10));
+}
+
+// A title being composed (an input method's syllable not yet committed) when another program
+// changes the event keeps its text and its composition, and the committed syllable joins it.
+TEST_F(EventViewsTest, TheEditorKeepsATitleBeingComposed)
+{
+    const CalendarEvent meeting = addEvent(u"회의"_s, at(3, 12, 10), at(3, 12, 11), false);
+    EventEditorView editor(m_environment, meeting, meeting.startDate, meeting.endDate, false);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    QLineEdit *title = editor.titleField();
+    title->setFocus();
+    title->end(false);
+    QInputMethodEvent composing(u"록"_s, {});
+    QApplication::sendEvent(title, &composing);
+
+    CalendarEvent synced = m_calendarStore.storedEvents().first();
+    synced.title = u"서버의 제목"_s;
+    synced.location = u"5층"_s;
+    m_calendarStore.setEvents({synced});
+    m_calendar.reload();
+    EXPECT_EQ(editor.locationField()->text(), u"5층"_s);
+    EXPECT_EQ(title->text(), u"회의"_s);
+    QInputMethodEvent committed;
+    committed.setCommitString(u"록"_s);
+    QApplication::sendEvent(title, &committed);
+    EXPECT_EQ(title->text(), u"회의록"_s);
+    EXPECT_EQ(editor.model().title(), u"회의록"_s);
 }
 
 // A day field shows its whole text, minutes included, with or without a time, in the narrowest

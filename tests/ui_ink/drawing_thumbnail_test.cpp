@@ -1,5 +1,7 @@
 #include "core/ink/ink_drawing.h"
 #include "ink/ink_samples.h"
+#include "ui/design/theme.h"
+#include "ui/design/theme_scope.h"
 #include "ui/ink/drawing_thumbnail.h"
 
 #include <QImage>
@@ -61,15 +63,56 @@ TEST(DrawingThumbnail, IsTheDrawingAndEightPointsAroundItNeverWider)
         EXPECT_EQ(shown->tileRect(), c.tile);
         EXPECT_EQ(shown->height(), int(c.tile.height()));
 
-        // White tile, the red line across it, rounded corners showing the column behind.
+        // The red line across it.
         const QImage picture = shown->grab().toImage();
-        const QPointF middle = c.tile.center();
-        EXPECT_EQ(picture.pixelColor(middle.toPoint()).rgb(), QColor(Qt::red).rgb());
-        EXPECT_EQ(
-            picture.pixelColor(QPointF(c.tile.left() + c.tile.width() * 0.9, c.tile.top() + 5).toPoint())
-                .rgb(),
-            QColor(Qt::white).rgb());
-        EXPECT_NE(picture.pixelColor(c.tile.topLeft().toPoint()).rgb(), QColor(Qt::white).rgb());
+        EXPECT_EQ(picture.pixelColor(c.tile.center().toPoint()).rgb(), QColor(Qt::red).rgb());
+    }
+}
+
+// The picture lies on the theme's background, never on a tile of its own: in a dark theme each ink
+// shows with its lightness turned over, so black ink reads white and a mid blue stays blue.
+TEST(DrawingThumbnail, LiesOnTheThemesBackground)
+{
+    const QColor blue(0x2F, 0x6F, 0xDE);
+    const InkDrawing drawing{{mouseStroke({{10, 10}, {200, 10}}, 10, InkType::pen, QColor(Qt::black)),
+        mouseStroke({{10, 40}, {200, 40}}, 10, InkType::pen, blue)}};
+    const struct
+    {
+        const char *name;
+        bool dark;
+        QColor black; // what the black ink shows as
+    } cases[] = {
+        {"light", false, Qt::black},
+        {"dark", true, Qt::white},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget column;
+        Theme theme = Theme::standard();
+        theme.isDark = c.dark;
+        theme.bg = c.dark ? QColor(0x11, 0x11, 0x11) : Qt::white;
+        ThemeScope::set(&column, theme);
+        QPalette palette = column.palette();
+        palette.setColor(QPalette::Window, theme.bg);
+        column.setPalette(palette);
+        column.setAutoFillBackground(true);
+        auto *layout = new QVBoxLayout(&column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        DrawingThumbnail *shown = DrawingThumbnail::make(drawing.encode(), &column);
+        layout->addWidget(shown);
+        column.resize(400, 200);
+        column.show();
+        layout->activate();
+        const QImage picture = column.grab().toImage();
+        const QPointF origin = shown->mapTo(&column, shown->tileRect().topLeft().toPoint());
+        // The drawing's bounds begin 5 points before the first point: 8 points of margin around them.
+        const auto at
+            = [&](double x, double y) { return picture.pixelColor((origin + QPointF(x, y)).toPoint()); };
+        EXPECT_EQ(at(100, 13).rgb(), c.black.rgb());
+        const QColor inkBlue = at(100, 43);
+        EXPECT_GT(inkBlue.blue(), inkBlue.red() + 60);
+        EXPECT_EQ(at(100, 28).rgb(), theme.bg.rgb()); // between the strokes
+        EXPECT_EQ(at(2, 2).rgb(), theme.bg.rgb()); // where a tile's corner stood
     }
 }
 

@@ -614,6 +614,25 @@ TEST_F(MarkdownViewTest, ATextShownAgainIsAsTallAsOneMadeForIt)
     }
 }
 
+// A nested checklist item moves in as a nested bullet does, a step for each level.
+TEST_F(MarkdownViewTest, NestedChecklistItemsAreIndentedAsBulletsAre)
+{
+    show(u"- [ ] 바깥 할 일\n  - [ ] 안쪽 할 일\n    - [x] 더 안쪽 할 일\n- 바깥 점\n  - 안쪽 점"_s);
+    const auto left = [this](const QString &text) {
+        QWidget *shown = textShowing(text);
+        return shown ? shown->mapTo(m_view, QPoint(0, 0)).x() : -1;
+    };
+    const int step = left(u"안쪽 점"_s) - left(u"바깥 점"_s);
+    EXPECT_GT(step, 0);
+    EXPECT_EQ(left(u"안쪽 할 일"_s) - left(u"바깥 할 일"_s), step);
+    EXPECT_EQ(left(u"더 안쪽 할 일"_s) - left(u"안쪽 할 일"_s), step);
+    // The boxes move with their texts.
+    const QList<MonoCheckbox *> shownBoxes = boxes();
+    ASSERT_EQ(shownBoxes.size(), 3);
+    EXPECT_EQ(shownBoxes[1]->mapTo(m_view, QPoint(0, 0)).x() - shownBoxes[0]->mapTo(m_view, QPoint(0, 0)).x(),
+        step);
+}
+
 TEST_F(MarkdownViewTest, AStaleBoxTicksNothing)
 {
     show(u"- [ ] 우유\n- [ ] 빵"_s);
@@ -698,6 +717,93 @@ TEST_F(MarkdownViewTest, AnEditedCellIsWrittenBack)
     EXPECT_EQ(table->rows(), rows);
 }
 
+// Text typed into a cell outlives a change of the note made elsewhere (a sync, the table sheet):
+// its field stays over its cell, or what was typed is written into the note.
+TEST_F(MarkdownViewTest, ACellTypedInOutlivesAChangeFromElsewhere)
+{
+    const QString table = u"|a|b|\n|-|-|\n|1|2|\n|3|4|"_s;
+    const QString before = u"위\n"_s + table + u"\n아래"_s;
+    const TableFormat::Rows typed{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}};
+    const QString typedTable = TableFormat::render(typed);
+    const struct
+    {
+        const char *name;
+        QString after;
+        std::optional<TableGridView::Cell> open; // where the field stands after the change
+        QString written; // the note once the draft is in
+    } cases[] = {
+        {"a row put in above", u"위\n|a|b|\n|-|-|\n|0|0|\n|1|2|\n|3|4|\n아래"_s, TableGridView::Cell{2, 1},
+            u"위\n"_s
+                + TableFormat::render(
+                    {{u"a"_s, u"b"_s}, {u"0"_s, u"0"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}})
+                + u"\n아래"_s},
+        {"a row put in, the line above rewritten", u"윗줄\n|a|b|\n|-|-|\n|1|2|\n|3|4|\n|5|6|\n아래"_s,
+            TableGridView::Cell{1, 1},
+            u"윗줄\n"_s
+                + TableFormat::render(
+                    {{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}})
+                + u"\n아래"_s},
+        {"a table put in before", u"위\n|x|\n|-|\n\n"_s + table + u"\n아래"_s, TableGridView::Cell{1, 1},
+            u"위\n|x|\n|-|\n\n"_s + typedTable + u"\n아래"_s},
+        {"its row taken out", u"위\n|a|b|\n|-|-|\n|3|4|\n아래"_s, std::nullopt,
+            u"위\n"_s + typedTable + u"\n아래"_s},
+        {"the table taken out", u"위\n아래"_s, std::nullopt, u"위\n아래\n\n"_s + typedTable},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        show(before);
+        ASSERT_NE(grid(), nullptr);
+        // Typed as the user types: the field has the focus, which a change must not take away.
+        m_page.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+        grid()->startEditing({1, 1});
+        settle();
+        ASSERT_TRUE(grid()->editor()->hasFocus());
+        grid()->editor()->setPlainText(u"둘"_s);
+        QSignalSpy saves(m_view, &MarkdownView::saveRequested);
+        m_note->setContent(c.after);
+        m_view->refresh();
+        settle();
+        TableGridView *editing = nullptr;
+        for (TableGridView *shown : m_view->findChildren<TableGridView *>()) {
+            if (shown->isVisible() && shown->editingCell())
+                editing = shown;
+        }
+        if (c.open) {
+            EXPECT_NE(editing, nullptr);
+            if (!editing)
+                continue;
+            EXPECT_EQ(editing->editingCell(), c.open);
+            EXPECT_EQ(editing->editor()->text(), u"둘"_s);
+            EXPECT_TRUE(editing->editor()->hasFocus());
+            EXPECT_EQ(m_note->content(), c.after);
+            editing->commitDraft();
+        } else {
+            EXPECT_EQ(editing, nullptr);
+        }
+        EXPECT_EQ(m_note->content(), c.written);
+        EXPECT_EQ(saves.size(), 1);
+        settle();
+    }
+}
+
+// A draft goes into the note it was typed in, never into the one shown next.
+TEST_F(MarkdownViewTest, ACellTypedInIsSavedIntoItsOwnNote)
+{
+    show(u"|a|b|\n|-|-|\n|1|2|"_s);
+    m_page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_page));
+    grid()->startEditing({1, 0});
+    settle();
+    grid()->editor()->setPlainText(u"하나"_s);
+    Note other(u"다른 노트"_s, u"|c|d|\n|-|-|\n|3|4|"_s, m_clock.now(), m_clock.now());
+    m_view->setNote(&other);
+    settle();
+    EXPECT_EQ(m_note->content(), TableFormat::render({{u"a"_s, u"b"_s}, {u"하나"_s, u"2"_s}}));
+    EXPECT_EQ(other.content(), u"|c|d|\n|-|-|\n|3|4|"_s);
+    m_view->setNote(nullptr);
+}
+
 TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
 {
     int made = 0;
@@ -727,6 +833,42 @@ TEST_F(MarkdownViewTest, ShowsThePagesHintOrTheDrawing)
     m_view->refresh();
     settle();
     EXPECT_EQ(made, 1);
+}
+
+// The handwriting takes its own room below the text: made while the view was hidden (in the drawing
+// mode), it shows only where the column places it, never over the note's first lines.
+TEST_F(MarkdownViewTest, TheDrawingTakesItsOwnRoomBelowTheText)
+{
+    m_view->setDrawingThumbnail([](const QByteArray &drawing) {
+        auto *thumbnail = new QLabel(QString::fromUtf8(drawing));
+        thumbnail->setObjectName(u"thumbnail"_s);
+        thumbnail->setMinimumSize(180, 26);
+        return thumbnail;
+    });
+    for (const int lines : {3, 200}) {
+        SCOPED_TRACE(lines);
+        QString content = u"# 제목\n"_s;
+        for (int i = 1; i < lines; ++i)
+            content += u"줄 %1\n"_s.arg(i);
+        show(content);
+        m_page.hide();
+        m_note->setDrawingData(QByteArray("ink"));
+        m_view->refresh();
+        settle();
+        m_page.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m_page));
+        settle();
+        auto *thumbnail = m_view->findChild<QLabel *>(u"thumbnail"_s);
+        ASSERT_NE(thumbnail, nullptr);
+        if (!thumbnail->isVisible())
+            continue;
+        const QRect drawn(thumbnail->mapTo(m_view, QPoint()), thumbnail->size());
+        for (PreviewText *text : texts()) {
+            if (text->isVisible())
+                EXPECT_FALSE(drawn.intersects(QRect(text->mapTo(m_view, QPoint()), text->size())))
+                    << text->plainText().toStdString();
+        }
+    }
 }
 
 #include "markdown_view_test.moc"

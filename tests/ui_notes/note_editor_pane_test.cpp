@@ -1,6 +1,7 @@
 #include "core/notes/in_app_link.h"
 #include "core/notes/markdown_editor_controller.h"
 #include "core/notes/note_side_panel_model.h"
+#include "core/notes/table_format.h"
 #include "core/store/settings_table.h"
 #include "core/store/touchable.h"
 #include "core/sync/sync_state.h"
@@ -27,6 +28,8 @@
 #include "ui/notes/note_side_panel.h"
 #include "ui/notes/notes_screen.h"
 #include "ui/notes/preview_text.h"
+#include "ui/notes/table_cell_editor.h"
+#include "ui/notes/table_grid_view.h"
 #include "ui/voice/mic_button.h"
 #include "ui/voice/voice_capture_bar.h"
 
@@ -308,6 +311,63 @@ TEST_F(NoteEditorPaneTest, TitleStampsOnlyRealChanges)
     pane->titleField()->setPlainText(u"새 제목"_s);
     EXPECT_EQ(note->title(), u"새 제목"_s);
     EXPECT_EQ(note->updatedAt(), m_clock.now());
+}
+
+// A title changed elsewhere (a sync) while the user types one leaves the typed title in the field,
+// its composition too, and the typed title is the note's once the user leaves the field. A field
+// not typed in shows the change at once.
+TEST_F(NoteEditorPaneTest, ATitleBeingTypedOutlivesAChangeFromElsewhere)
+{
+    Note *note = add(u"회의"_s, u"x"_s);
+    auto pane = makePane(note);
+    pane->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+    pane->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+    QTextEdit *title = pane->titleField();
+    title->setFocus();
+    title->moveCursor(QTextCursor::End);
+    type(title, u" 메"_s);
+    QInputMethodEvent composing(u"모"_s, {});
+    QApplication::sendEvent(title, &composing);
+    EXPECT_EQ(note->title(), u"회의 메"_s);
+
+    note->setTitle(u"다른 곳의 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"회의 메"_s);
+    QInputMethodEvent committed;
+    committed.setCommitString(u"모"_s);
+    QApplication::sendEvent(title, &committed);
+    EXPECT_EQ(note->title(), u"회의 메모"_s);
+
+    note->setTitle(u"또 다른 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"회의 메모"_s);
+    pane->editor()->setFocus();
+    EXPECT_EQ(note->title(), u"회의 메모"_s);
+
+    note->setTitle(u"나중 제목"_s);
+    EXPECT_EQ(title->toPlainText(), u"나중 제목"_s);
+}
+
+// A table cell typed in the preview goes into the note when the pane goes without the focus
+// leaving the cell first (a new note made from the keyboard, another note opened by a command).
+TEST_F(NoteEditorPaneTest, ACellBeingTypedIsSavedWhenThePaneGoes)
+{
+    m_defaults.set(Settings::noteEditorMode, qint64(EditorMode::view));
+    Note *note = add(u"표"_s, u"|a|b|\n|-|-|\n|1|2|"_s);
+    {
+        auto pane = makePane(note);
+        pane->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pane.get()));
+        pane->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(pane.get()));
+        auto *grid = pane->preview()->findChild<TableGridView *>();
+        ASSERT_NE(grid, nullptr);
+        grid->startEditing({1, 1});
+        QApplication::processEvents();
+        ASSERT_TRUE(grid->editor()->hasFocus());
+        grid->editor()->setPlainText(u"둘"_s);
+    }
+    EXPECT_EQ(storedContent(note->uid()), TableFormat::render({{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}}));
 }
 
 TEST_F(NoteEditorPaneTest, FormatToolbar)

@@ -66,7 +66,7 @@ TEST_F(TableEditorSheetTest, DoneWithoutEditsOnARenderedTableWritesNothing)
     EXPECT_EQ(m_note.updatedAt(), past);
 }
 
-TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndWritesNothing)
+TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndIsWrittenOnlyOnceTypedIn)
 {
     const QString before = m_note.content();
     TableEditorSheet sheet(&m_note, 3, NoteFontSettings{}, m_clock);
@@ -75,6 +75,46 @@ TEST_F(TableEditorSheetTest, AMissingTableShowsTwoByTwoAndWritesNothing)
     sheet.finish();
     EXPECT_EQ(m_note.content(), before);
     EXPECT_EQ(m_note.updatedAt(), past);
+
+    // Typed in, it becomes a table of the note.
+    TableEditorSheet typed(&m_note, 3, NoteFontSettings{}, m_clock);
+    open(typed);
+    typed.grid()->startEditing({0, 0});
+    typed.grid()->editor()->setPlainText(u"새 표"_s);
+    typed.finish();
+    EXPECT_EQ(
+        m_note.content(), before + u"\n\n"_s + TableFormat::render({{u"새 표"_s, u""_s}, {u""_s, u""_s}}));
+}
+
+// The note changed elsewhere (a sync) while the sheet was open: what was typed in the sheet goes to
+// its table wherever that went, and beside it when it changed or went, never over another table.
+TEST_F(TableEditorSheetTest, WhatWasTypedOutlivesAChangeFromElsewhere)
+{
+    const Rows typed{{u"a"_s, u"b"_s}, {u"1"_s, u"둘"_s}};
+    const QString written = TableFormat::render(typed);
+    const struct
+    {
+        const char *name;
+        QString meanwhile;
+        QString expected;
+    } cases[] = {
+        {"a table put in before", u"|x|\n|-|\n\n위\n|a|b|\n|-|-|\n|1|2|\n아래"_s,
+            u"|x|\n|-|\n\n위\n"_s + written + u"\n아래"_s},
+        {"its table changed", u"위\n|a|b|\n|-|-|\n|1|9|\n아래"_s,
+            u"위\n"_s + written + u"\n\n|a|b|\n|-|-|\n|1|9|\n아래"_s},
+        {"its table gone", u"위\n아래"_s, u"위\n아래\n\n"_s + written},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_note.setContent(u"위\n|a|b|\n|-|-|\n|1|2|\n아래"_s);
+        TableEditorSheet sheet(&m_note, 0, NoteFontSettings{}, m_clock);
+        open(sheet);
+        sheet.grid()->startEditing({1, 1});
+        sheet.grid()->editor()->setPlainText(u"둘"_s);
+        m_note.setContent(c.meanwhile);
+        sheet.finish();
+        EXPECT_EQ(m_note.content(), c.expected);
+    }
 }
 
 TEST_F(TableEditorSheetTest, DeletingTheTableRemovesItsLinesAndCloses)

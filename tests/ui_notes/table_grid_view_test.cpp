@@ -159,6 +159,87 @@ TEST(TableGridView, AnEditFromTheMenuOrABarKeepsWhatWasTyped)
     EXPECT_EQ(reported(spy, 1), (Rows{{u"a"_s, u"b"_s, u""_s}, {u"x"_s, u"2"_s, u""_s}}));
 }
 
+// Rows given while a cell is being typed in (a change of the note made elsewhere): the field
+// follows its cell with what was typed, or, its row taken out, the rows come back with it.
+TEST(TableGridView, ACellTypedInOutlivesNewRows)
+{
+    const Rows three{{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}};
+    const struct
+    {
+        const char *name;
+        Rows rows;
+        std::optional<TableGridView::Cell> open;
+        Rows reported;
+    } cases[] = {
+        {"a row added", {{u"a"_s, u"b"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}},
+            TableGridView::Cell{1, 1},
+            {{u"a"_s, u"b"_s}, {u"1"_s, u"x"_s}, {u"3"_s, u"4"_s}, {u"5"_s, u"6"_s}}},
+        {"a row put in above", {{u"a"_s, u"b"_s}, {u"0"_s, u"0"_s}, {u"1"_s, u"2"_s}, {u"3"_s, u"4"_s}},
+            TableGridView::Cell{2, 1},
+            {{u"a"_s, u"b"_s}, {u"0"_s, u"0"_s}, {u"1"_s, u"x"_s}, {u"3"_s, u"4"_s}}},
+        {"a column put in before",
+            {{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"2"_s}, {u""_s, u"3"_s, u"4"_s}},
+            TableGridView::Cell{1, 2},
+            {{u""_s, u"a"_s, u"b"_s}, {u""_s, u"1"_s, u"x"_s}, {u""_s, u"3"_s, u"4"_s}}},
+        {"its row taken out", {{u"a"_s, u"b"_s}, {u"3"_s, u"4"_s}}, std::nullopt,
+            {{u"a"_s, u"b"_s}, {u"1"_s, u"x"_s}, {u"3"_s, u"4"_s}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TableGridView grid(false);
+        grid.setRows(three);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.startEditing({1, 1});
+        grid.editor()->setPlainText(u"x"_s);
+        QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+        grid.setRows(c.rows);
+        EXPECT_EQ(grid.rows(), c.rows);
+        if (c.open) {
+            EXPECT_TRUE(isOpen(grid, *c.open));
+            EXPECT_EQ(grid.editor()->text(), u"x"_s);
+            EXPECT_EQ(spy.size(), 0);
+            grid.commitDraft();
+        }
+        ASSERT_EQ(spy.size(), 1);
+        EXPECT_EQ(reported(spy, 0), c.reported);
+        EXPECT_FALSE(grid.editingCell());
+    }
+}
+
+// A grid that shows its table again elsewhere (a redraw of the preview) takes the draft with it.
+TEST(TableGridView, ADraftTakenOpensItsCellAgain)
+{
+    TableGridView grid(false);
+    ASSERT_TRUE(shownWithSquare(grid));
+    grid.startEditing({1, 0});
+    grid.editor()->setPlainText(u"xyz"_s);
+    QTextCursor caret = grid.editor()->textCursor();
+    caret.setPosition(1);
+    grid.editor()->setTextCursor(caret);
+    const std::optional<TableGridView::Draft> draft = grid.draft();
+    ASSERT_TRUE(draft);
+    QSignalSpy spy(&grid, &TableGridView::rowsChanged);
+    grid.discardDraft();
+    EXPECT_FALSE(grid.editingCell());
+    EXPECT_EQ(spy.size(), 0);
+
+    grid.setRows({{u"a"_s, u"b"_s}, {u"0"_s, u"0"_s}, {u"1"_s, u"2"_s}});
+    grid.resumeDraft(*draft);
+    EXPECT_TRUE(isOpen(grid, {2, 0}));
+    EXPECT_EQ(grid.editor()->text(), u"xyz"_s);
+    EXPECT_EQ(grid.editor()->textCursor().position(), 1);
+    EXPECT_EQ(spy.size(), 0);
+
+    // Its row gone meanwhile: the rows come back with the draft in it.
+    grid.discardDraft();
+    grid.setRows({{u"a"_s, u"b"_s}});
+    grid.resumeDraft(*draft);
+    EXPECT_FALSE(grid.editingCell());
+    ASSERT_EQ(spy.size(), 1);
+    EXPECT_EQ(reported(spy, 0), (Rows{{u"a"_s, u"b"_s}, {u"xyz"_s, u"2"_s}}));
+}
+
 TEST(TableGridView, AlwaysEditingReportsEveryKeystroke)
 {
     TableGridView grid(true);

@@ -3,6 +3,7 @@
 #include "core/store/pomodoro_session.h"
 #include "core/store/settings_table.h"
 #include "core/store/uuid_text.h"
+#include "core/tasks/task_edits.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 #include "ui/design/ghost_button.h"
@@ -331,6 +332,91 @@ TEST_F(TaskInspectorTest, SubtasksNoteAndLinkedNotes)
     ASSERT_EQ(made.size(), 1);
     EXPECT_EQ(made.first()->date(), day(5));
     EXPECT_TRUE(ins.linkedNotes().contains(made.first()));
+}
+
+// A change of the task made elsewhere (a sync) while the user types in a field of the inspector
+// leaves the typed text in the field, and the typed text is the task's once the user leaves it.
+TEST_F(TaskInspectorTest, WhatIsBeingTypedOutlivesAChangeFromElsewhere)
+{
+    TaskItem *task = add(u"보고서"_s);
+    open();
+    m_screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+    select(task);
+    TaskInspector &ins = inspector();
+    const struct
+    {
+        const char *name;
+        QPlainTextEdit *field;
+        std::function<QString()> shown;
+        std::function<void(const QString &)> changeElsewhere;
+        std::function<QString()> stored;
+    } fields[] = {
+        {"the title", ins.titleField(), [&] { return ins.titleField()->toPlainText(); },
+            [&](const QString &text) { task->setTitle(text); }, [&] { return task->title(); }},
+        {"the note", ins.noteEditor(), [&] { return ins.noteEditor()->text(); },
+            [&](const QString &text) { task->setNote(text); }, [&] { return task->note(); }},
+    };
+    for (const auto &f : fields) {
+        SCOPED_TRACE(f.name);
+        f.field->setFocus();
+        f.changeElsewhere(u"처음"_s);
+        settle();
+        EXPECT_EQ(f.shown(), u"처음"_s); // not typed in yet: it follows
+        f.field->moveCursor(QTextCursor::End);
+        type(f.field, u" 쓰는 중"_s);
+        f.changeElsewhere(u"다른 곳"_s);
+        settle();
+        EXPECT_EQ(f.shown(), u"처음 쓰는 중"_s);
+        ins.addSubtaskField()->setFocus();
+        EXPECT_EQ(f.stored(), u"처음 쓰는 중"_s);
+    }
+}
+
+// A subtask's title being typed stays with its subtask while others come and go, and comes back
+// with what was typed when its subtask is taken out elsewhere; a subtask typed but not added joins
+// the task it was typed for when another task is shown.
+TEST_F(TaskInspectorTest, ASubtaskBeingTypedOutlivesAChangeFromElsewhere)
+{
+    TaskItem *task = add(u"보고서"_s);
+    TaskItem *other = add(u"다른 일"_s);
+    for (const QString &title : {u"첫째"_s, u"둘째"_s})
+        TaskEdits::addSubtask(*task, title, m_clock.now());
+    open();
+    m_screen->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_screen.get()));
+    select(task);
+    TaskInspector &ins = inspector();
+    ASSERT_EQ(ins.subtaskRows().size(), 2);
+    SubtaskRow *row = ins.subtaskRows().at(1);
+    const QUuid second = task->subtasks().at(1).id;
+    row->titleField()->setFocus();
+    row->titleField()->end(false);
+    type(row->titleField(), u" 고침"_s);
+
+    QList<Subtask> subtasks = task->subtasks();
+    subtasks.removeFirst();
+    task->setSubtasks(subtasks);
+    settle();
+    ASSERT_EQ(ins.subtaskRows().size(), 1);
+    EXPECT_EQ(ins.subtaskRows().first(), row);
+    EXPECT_EQ(row->id(), second);
+    EXPECT_TRUE(row->titleField()->hasFocus());
+
+    task->setSubtasks({});
+    settle();
+    ASSERT_EQ(task->subtasks().size(), 1);
+    EXPECT_EQ(task->subtasks().first().title, u"둘째 고침"_s);
+    EXPECT_EQ(ins.subtaskRows(), QList<SubtaskRow *>{row});
+    EXPECT_EQ(row->titleField()->text(), u"둘째 고침"_s);
+
+    ins.addSubtaskField()->setFocus();
+    type(ins.addSubtaskField(), u"우유 사기"_s);
+    select(other);
+    ASSERT_EQ(task->subtasks().size(), 2);
+    EXPECT_EQ(task->subtasks().last().title, u"우유 사기"_s);
+    EXPECT_TRUE(other->subtasks().isEmpty());
+    EXPECT_TRUE(ins.addSubtaskField()->text().isEmpty());
 }
 
 TEST_F(TaskInspectorTest, FocusRowAndStudyNotes)

@@ -122,6 +122,7 @@ void EventEditorModel::setTitle(const QString &title)
     if (title == m_title)
         return;
     m_title = title;
+    m_touched.setFlag(EventField::title);
     Q_EMIT changed();
 }
 
@@ -130,6 +131,7 @@ void EventEditorModel::setLocation(const QString &location)
     if (location == m_location)
         return;
     m_location = location;
+    m_touched.setFlag(EventField::location);
     Q_EMIT changed();
 }
 
@@ -138,6 +140,7 @@ void EventEditorModel::setNotes(const QString &notes)
     if (notes == m_notes)
         return;
     m_notes = notes;
+    m_touched.setFlag(EventField::notes);
     Q_EMIT changed();
 }
 
@@ -146,6 +149,7 @@ void EventEditorModel::setAllDay(bool allDay)
     if (allDay == m_allDay)
         return;
     m_allDay = allDay;
+    m_touched.setFlag(EventField::times);
     Q_EMIT changed();
 }
 
@@ -157,6 +161,7 @@ void EventEditorModel::setStart(const QDateTime &start)
     m_start = start;
     if (m_loaded)
         m_end = start.addSecs(std::max<qint64>(900, old.secsTo(m_end)));
+    m_touched.setFlag(EventField::times);
     Q_EMIT changed();
 }
 
@@ -165,6 +170,7 @@ void EventEditorModel::setEnd(const QDateTime &end)
     if (end == m_end)
         return;
     m_end = end;
+    m_touched.setFlag(EventField::times);
     Q_EMIT changed();
 }
 
@@ -181,6 +187,7 @@ void EventEditorModel::setRepeat(RepeatType type)
     if (type == m_repeat)
         return;
     m_repeat = type;
+    m_touched.setFlag(EventField::rules);
     Q_EMIT changed();
 }
 
@@ -268,7 +275,7 @@ void EventEditorModel::followStored()
     now->calendar = m_existing->calendar;
     if (*now == *m_existing)
         return;
-    const EventFields untouched = allEventFields & ~edits();
+    const EventFields untouched = allEventFields & ~(edits() | m_touched);
     m_existing = *now;
     if (untouched.testFlag(EventField::title))
         m_title = now->title;

@@ -15,8 +15,9 @@ class Clock;
 // The form of the event editor: a new event, or a working copy of an existing one. Nothing reaches
 // the calendar before a save succeeds, and a failed or cancelled save leaves the event as it was
 // while the form keeps what was typed. An existing event is followed while the form is open: what
-// another program changes in it shows in the fields the user has not touched, and a save writes
-// only the fields the user changed. Main thread only.
+// another program changes in it shows in the fields the user has not touched (a field once typed
+// in stays as typed, even when typed back to what it held), and a save writes only the fields
+// that differ from the event. Main thread only.
 class EventEditorModel : public QObject
 {
     Q_OBJECT
@@ -134,4 +135,5 @@ private:
     bool m_permissionProblem = false;
     bool m_awaitingAccess = false;
     bool m_deletedElsewhere = false;
+    EventFields m_touched; // the fields the user changed since the form loaded
 };

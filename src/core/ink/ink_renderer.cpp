@@ -8,6 +8,17 @@
 #include <numbers>
 
 namespace InkRenderer {
+
+InkDrawing onDarkBackground(InkDrawing drawing)
+{
+    for (InkStroke &stroke : drawing.strokes) {
+        const QColor hsl = stroke.color.toHsl();
+        stroke.color
+            = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), 1 - hsl.lightnessF(), hsl.alphaF())
+                  .toRgb();
+    }
+    return drawing;
+}
 namespace {
 
 // The stroke as one shape, filled once so that a translucent ink is laid down evenly even where

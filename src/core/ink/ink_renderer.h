@@ -17,6 +17,10 @@ namespace InkRenderer {
 // Larger images are drawn at a lower scale (about 128 MB of pixels).
 inline constexpr qint64 maxImagePixels = 32 * 1024 * 1024;
 
+// The drawing as a dark background shows it: each stroke's colour with its lightness turned over
+// and its hue, saturation and alpha kept, so black ink reads white and a mid blue stays blue.
+InkDrawing onDarkBackground(InkDrawing drawing);
+
 // The opacity an ink is laid down with over its colour's own alpha.
 double opacity(InkType ink);
 

@@ -33,6 +33,16 @@ const TextPattern &quotePattern()
     return pattern;
 }
 
+// How deep a list item is nested: the white space before its marker ("-" or "*"), in characters
+// rather than UTF-16 units (every white-space character is one, a tab included), two to a level.
+int leadingLevel(QStringView line)
+{
+    qsizetype marker = 0;
+    while (marker < line.size() && line[marker] != u'-' && line[marker] != u'*')
+        ++marker;
+    return int(line.first(marker).toUcs4().size() / 2);
+}
+
 Block lineBlock(QStringView line, qsizetype number)
 {
     Block block;
@@ -42,14 +52,14 @@ Block lineBlock(QStringView line, qsizetype number)
         block.text = m->captured(line, 2).toString();
     } else if (const auto m = NoteText::checklistPattern().matchWhole(line)) {
         block.kind = Kind::check;
+        block.indent = leadingLevel(line);
         block.line = number;
         block.done = m->captured(line, 1) != u" ";
         block.source = line.toString();
         block.text = m->captured(line, 2).toString();
     } else if (const auto m = bulletPattern().matchWhole(line)) {
         block.kind = Kind::bullet;
-        // Count characters, not UTF-16 units: every white-space character is one, a tab included.
-        block.indent = int(m->captured(line, 1).toUcs4().size() / 2);
+        block.indent = leadingLevel(line);
         block.text = m->captured(line, 2).toString();
     } else if (const auto m = numberedPattern().matchWhole(line)) {
         block.kind = Kind::numbered;

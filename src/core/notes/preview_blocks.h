@@ -24,7 +24,7 @@ struct Block
     qsizetype line = 0; // check: its 0-based line in the whole content
     bool done = false; // check: the box is ticked
     QString source; // check: the whole line as written, so a tap can tell it still stands
-    int indent = 0; // bullet: leading white-space characters divided by 2
+    int indent = 0; // bullet, check: leading white-space characters divided by 2
     QString number; // numbered: the digits with their dot, as written
     qsizetype table = 0; // table: its position among TableFormat::blocks of the content
     TableFormat::Rows rows;

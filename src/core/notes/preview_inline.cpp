@@ -59,11 +59,17 @@ QString rewritten(QStringView line)
         return std::any_of(links.cbegin(), links.cend(),
             [at](const auto &link) { return link.first <= at && at < link.second; });
     };
+    // A "(" right after a wiki link followed its "]]" in the line: what comes after it is an address.
+    const auto afterLink = [&links](qsizetype at) {
+        return std::any_of(
+            links.cbegin(), links.cend(), [at](const auto &link) { return link.second == at; });
+    };
     // The lead before the "#" is written out again. A "#" inside a wiki link's title stays text: a
     // link inside the link's text would break both.
     const QString tagged = replacingAll(TextPattern::tag(), u"#", linked, [&](const TextPattern::Match &m) {
         const QStringView tag = m.captured(linked, 3);
-        if (PlainText::isAllNumbers(tag) || insideLink(m.start(2)))
+        if (PlainText::isAllNumbers(tag) || insideLink(m.start(2))
+            || (m.captured(linked, 1) == u"(" && afterLink(m.start(1))))
             return m.captured(linked, 0).toString();
         return m.captured(linked, 1).toString() + u"[#"_s + tag.toString() + u"]("_s + InAppLink::tagURL(tag)
             + u')';

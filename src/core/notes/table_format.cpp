@@ -4,6 +4,7 @@
 #include "core/text/plain_text.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -144,6 +145,37 @@ QString replacing(qsizetype table, const Rows &rows, QStringView text)
     result += replacement;
     result += lines.mid(block.lastLine + 1);
     return result.join(u'\n');
+}
+
+QString inserting(qsizetype table, const Rows &rows, QStringView text)
+{
+    if (std::none_of(rows.begin(), rows.end(), [](const QStringList &row) { return !row.isEmpty(); }))
+        return text.toString();
+    const QString rendered = render(rows);
+    const QList<Block> found = blocks(text);
+    if (table >= 0 && table < found.size()) {
+        const qsizetype at = NoteLines::split(text)[found[table].firstLine].data() - text.data();
+        QString put = text.first(at).toString();
+        put += rendered + u"\n\n"_s;
+        put += text.sliced(at);
+        return put;
+    }
+    if (text.isEmpty())
+        return rendered;
+    return text.toString() + (text.endsWith(u'\n') ? u"\n"_s : u"\n\n"_s) + rendered;
+}
+
+std::optional<QString> writingBack(qsizetype table, const Rows &loaded, const Rows &rows, QStringView text)
+{
+    if (rows == loaded)
+        return std::nullopt;
+    const QList<Block> found = blocks(text);
+    std::optional<qsizetype> holding;
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        if (found[i].rows == loaded && (!holding || std::abs(i - table) < std::abs(*holding - table)))
+            holding = i;
+    }
+    return holding ? replacing(*holding, rows, text) : inserting(table, rows, text);
 }
 
 QString render(const Rows &rows)

@@ -38,6 +38,16 @@ std::optional<qsizetype> tableIndex(qsizetype offset, QStringView text);
 // The text with table `table` rendered anew from `rows`, or removed when no row has a cell; the text
 // unchanged for an index that names no table.
 QString replacing(qsizetype table, const Rows &rows, QStringView text);
+// The text with a table of `rows` put in as table `table`, a blank line apart from what follows: on
+// the lines before the table that has that place now, or after the last line when fewer tables
+// stand. The text unchanged for rows without a cell.
+QString inserting(qsizetype table, const Rows &rows, QStringView text);
+// The text with `rows`, edited apart from it (in the table sheet) from `loaded`, the rows of table
+// `table` then, written back where that table stands now: over table `table` while it holds
+// `loaded`, else over the table nearest to that place that holds them (tables were put in or taken
+// out meanwhile), else, the table changed or gone meanwhile, put in at place `table` beside what
+// changed, so that neither the change nor the edit is lost. None when `rows` are `loaded`.
+std::optional<QString> writingBack(qsizetype table, const Rows &loaded, const Rows &rows, QStringView text);
 // The aligned table text: header row, separator, data rows, no final line feed.
 QString render(const Rows &rows);
 // The table of pasted tab-separated text, or none when some line has no tab.

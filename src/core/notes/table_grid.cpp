@@ -1,8 +1,44 @@
 #include "core/notes/table_grid.h"
 
+#include "core/notes/alike_ends.h"
+
 #include <algorithm>
 
 namespace TableGrid {
+
+namespace {
+
+// How the columns and then the rows of `before` became those of `after`, both squared up. Columns
+// compare whole while the rows stay as many, else by the header row; rows compare by the cells of
+// the columns alike at both ends, or whole while the columns stay as many.
+std::pair<AlikeEnds, AlikeEnds> matchingTables(const Rows &before, const Rows &after)
+{
+    const qsizetype rows
+        = before.size() == after.size() ? before.size() : std::min<qsizetype>(1, after.size());
+    const qsizetype beforeColumns = columns(before);
+    const qsizetype afterColumns = columns(after);
+    AlikeEnds columnEnds{beforeColumns, 0, 0, 0};
+    if (beforeColumns != afterColumns) {
+        columnEnds = alikeEnds(beforeColumns, afterColumns, [&](qsizetype b, qsizetype a) {
+            for (qsizetype r = 0; r < rows; ++r) {
+                if (before[r][b] != after[r][a])
+                    return false;
+            }
+            return true;
+        });
+    }
+    const AlikeEnds rowEnds = alikeEnds(before.size(), after.size(), [&](qsizetype b, qsizetype a) {
+        for (qsizetype c = 0; c < afterColumns; ++c) {
+            const std::optional<qsizetype> from = columnEnds.alikeBefore(c);
+            if (from && before[b][*from] != after[a][c])
+                return false;
+        }
+        return true;
+    });
+    return {columnEnds, rowEnds};
+}
+
+} // namespace
 
 qsizetype columns(const Rows &rows)
 {
@@ -87,6 +123,56 @@ std::optional<Rows> committing(const Rows &rows, qsizetype row, qsizetype column
     if (shown[row][column] == cellText(typed))
         return std::nullopt;
     return settingCell(rows, row, column, typed);
+}
+
+std::optional<Place> following(const Rows &before, const Rows &after, Place at)
+{
+    const Rows from = normalized(before);
+    if (at.row < 0 || at.row >= from.size() || at.column < 0 || at.column >= columns(from))
+        return std::nullopt;
+    const auto [columnEnds, rowEnds] = matchingTables(from, normalized(after));
+    const std::optional<qsizetype> row = rowEnds.follow(at.row);
+    const std::optional<qsizetype> column = columnEnds.follow(at.column);
+    if (!row || !column)
+        return std::nullopt;
+    return Place{*row, *column};
+}
+
+Rows keepingDraft(const Rows &before, const Rows &after, Place at, QStringView typed)
+{
+    const Rows from = normalized(before);
+    Rows result = normalized(after);
+    if (at.row < 0 || at.row >= from.size() || at.column < 0 || at.column >= columns(from))
+        return result;
+    // A table emptied comes back whole.
+    if (result.isEmpty())
+        return settingCell(from, at.row, at.column, typed);
+    const auto [columnEnds, rowEnds] = matchingTables(from, result);
+    // The column first, filled in the rows that are still there; then the row, whose cells come
+    // from their columns before, the column put back among them.
+    std::optional<qsizetype> column = columnEnds.follow(at.column);
+    const bool columnBack = !column;
+    if (columnBack) {
+        column = columnEnds.back();
+        result = insertingColumn(result, *column);
+        for (qsizetype r = 0; r < from.size(); ++r) {
+            if (const std::optional<qsizetype> to = rowEnds.follow(r))
+                result[*to][*column] = from[r][at.column];
+        }
+    }
+    std::optional<qsizetype> row = rowEnds.follow(at.row);
+    if (!row) {
+        row = rowEnds.back();
+        result = insertingRow(result, *row);
+        for (qsizetype c = 0; c < from[at.row].size(); ++c) {
+            std::optional<qsizetype> to = c == at.column ? column : columnEnds.follow(c);
+            if (to && c != at.column && columnBack && *to >= *column)
+                ++*to;
+            if (to && *to < result[*row].size())
+                result[*row][*to] = from[at.row][c];
+        }
+    }
+    return settingCell(result, *row, *column, typed);
 }
 
 } // namespace TableGrid

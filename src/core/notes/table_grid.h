@@ -37,4 +37,24 @@ Rows settingCell(const Rows &rows, qsizetype row, qsizetype column, QStringView 
 // outside the rows or its text did not change.
 std::optional<Rows> committing(const Rows &rows, qsizetype row, qsizetype column, QStringView typed);
 
+// A cell's row and column.
+struct Place
+{
+    qsizetype row = 0;
+    qsizetype column = 0;
+    bool operator==(const Place &) const = default;
+};
+
+// Where the cell at `at` in `before` stands in `after`, when a change made elsewhere (a sync, the
+// table sheet) turned the one table into the other: the rows and columns alike at both ends keep
+// their cells, and one in the changed run between them keeps its place in the run while the run
+// still reaches it (a row rewritten). None when the change took its row or its column out, or when
+// `at` lies outside `before`.
+std::optional<Place> following(const Rows &before, const Rows &after, Place at);
+// `after` with `typed` in the cell at `at` in `before`: where following() finds it, or else in its
+// row or column put back where the change took it out, holding what it held in the cells that are
+// still there. So text typed into a cell outlives any change made meanwhile; `after` squared up when
+// `at` lies outside `before`.
+Rows keepingDraft(const Rows &before, const Rows &after, Place at, QStringView typed);
+
 } // namespace TableGrid

@@ -119,7 +119,7 @@ QList<TextPattern::Match> TextPattern::run(QStringView text, Mode mode, bool all
 
 QStringView TextPattern::tagSource()
 {
-    return uR"((^|[\s(])(#([\p{L}\p{N}_\-\/]+)))";
+    return uR"((^|\s|(?<!\])\()(#([\p{L}\p{N}_\-\/]+)))";
 }
 
 namespace {
@@ -151,8 +151,10 @@ QStringView TextPattern::nextTagName(QStringView text, qsizetype &from)
 {
     for (qsizetype at = text.indexOf(QChar(u'#'), from); at >= 0; at = text.indexOf(QChar(u'#'), from)) {
         from = at + 1;
-        // The lead is one code point, never a surrogate: every blank is in the basic plane.
-        if (at > 0 && text[at - 1] != u'(' && !isSpace(text[at - 1].unicode()))
+        // The lead is one code point, never a surrogate: every blank is in the basic plane. A "("
+        // after "]" opens a link's address, whose "#" is an anchor.
+        const bool opensAddress = at > 1 && text[at - 1] == u'(' && text[at - 2] == u']';
+        if (at > 0 && ((text[at - 1] != u'(' && !isSpace(text[at - 1].unicode())) || opensAddress))
             continue;
         qsizetype end = at + 1;
         while (end < text.size()) {

@@ -44,8 +44,9 @@ public:
     QString removingAll(QStringView text) const;
 
     // The one form of a tag in note text: "#" and letters, digits, "_", "-" or "/", at the start of
-    // the searched text or after a blank or "(". Group 1 is that lead ("" at the start), group 2 the
-    // tag with its "#", group 3 the name alone. A name of numbers only is a tag to no reader.
+    // the searched text or after a blank or a "(" that follows no "]": in "[개요](#개요)" the "#"
+    // is the link's anchor. Group 1 is that lead ("" at the start), group 2 the tag with its "#",
+    // group 3 the name alone. A name of numbers only is a tag to no reader.
     static const TextPattern &tag();
     // The source text of tag(), for a pattern that takes a tag among other alternatives: its three
     // groups are then numbered after the groups before it.

@@ -5,6 +5,7 @@
 #include "core/store/fmt.h"
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/design/design_font.h"
+#include "ui/design/field_draft.h"
 #include "ui/design/hairline.h"
 #include "ui/design/mono_border.h"
 #include "ui/design/mono_button.h"
@@ -256,6 +257,28 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
     scroll->setWidget(form);
     column->addWidget(scroll, 1);
 
+    const auto lineDraft = [this](QLineEdit *field, void (EventEditorModel::*write)(const QString &)) {
+        auto *draft = new FieldDraft(
+            field, [field] { return field->text(); },
+            [field](const QString &text) { quietly(field, [field, &text] { field->setText(text); }); },
+            [this, write](const QString &text) { (m_model.*write)(text); });
+        connect(field, &QLineEdit::textEdited, this, [this, draft, write](const QString &text) {
+            draft->edited();
+            (m_model.*write)(text);
+        });
+        return draft;
+    };
+    m_titleDraft = lineDraft(m_title, &EventEditorModel::setTitle);
+    m_locationDraft = lineDraft(m_location, &EventEditorModel::setLocation);
+    m_notesDraft = new FieldDraft(
+        m_notes, [this] { return m_notes->toPlainText(); },
+        [this](const QString &text) { quietly(m_notes, [this, &text] { m_notes->setPlainText(text); }); },
+        [this](const QString &text) { m_model.setNotes(text); });
+    connect(m_notes, &QPlainTextEdit::textChanged, this, [this] {
+        m_notesDraft->edited();
+        m_model.setNotes(m_notes->toPlainText());
+    });
+
     fillCalendars();
     m_model.load();
     render();
@@ -284,8 +307,6 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
         if (m_model.saveAsNew())
             Q_EMIT closeRequested();
     });
-    connect(m_title, &QLineEdit::textEdited, &m_model, &EventEditorModel::setTitle);
-    connect(m_location, &QLineEdit::textEdited, &m_model, &EventEditorModel::setLocation);
     connect(m_allDay, &QAbstractButton::toggled, &m_model, &EventEditorModel::setAllDay);
     connect(m_start, &QDateTimeEdit::dateTimeChanged, &m_model, &EventEditorModel::setStart);
     connect(m_end, &QDateTimeEdit::dateTimeChanged, &m_model, &EventEditorModel::setEnd);
@@ -293,9 +314,6 @@ EventEditorView::EventEditorView(const ShellEnvironment &environment,
         [this](int index) { m_model.setCalendarID(m_calendarPicker->itemData(index).toString()); });
     connect(m_repeatPicker, &QComboBox::activated, this,
         [this](int index) { m_model.setRepeat(RepeatType(m_repeatPicker->itemData(index).toInt())); });
-    connect(
-        m_notes, &QPlainTextEdit::textChanged, this, [this] { m_model.setNotes(m_notes->toPlainText()); });
-
     // The start carries the end along only from the next turn, once the form shows what it loaded.
     QTimer::singleShot(0, this, [this] {
         m_model.finishLoading();
@@ -338,12 +356,9 @@ QString EventEditorView::errorText() const
 
 void EventEditorView::render()
 {
-    if (m_title->text() != m_model.title())
-        quietly(m_title, [this] { m_title->setText(m_model.title()); });
-    if (m_location->text() != m_model.location())
-        quietly(m_location, [this] { m_location->setText(m_model.location()); });
-    if (m_notes->toPlainText() != m_model.notes())
-        quietly(m_notes, [this] { m_notes->setPlainText(m_model.notes()); });
+    m_titleDraft->show(m_model.title());
+    m_locationDraft->show(m_model.location());
+    m_notesDraft->show(m_model.notes());
     if (m_allDay->isChecked() != m_model.isAllDay())
         quietly(m_allDay, [this] { m_allDay->setChecked(m_model.isAllDay()); });
     const QString format = pickerFormat(m_model.isAllDay());

@@ -14,6 +14,7 @@ class QAbstractButton;
 class QComboBox;
 class QDateTimeEdit;
 class QLineEdit;
+class FieldDraft;
 class QPlainTextEdit;
 class WrappedLabel;
 
@@ -86,6 +87,11 @@ private:
     CalendarAccessNotice *m_notice;
     QLineEdit *m_title;
     QLineEdit *m_location;
+    // What is being typed in the text fields, left as it is by what comes from elsewhere (an input
+    // method's composition included); children of their fields.
+    FieldDraft *m_titleDraft;
+    FieldDraft *m_locationDraft;
+    FieldDraft *m_notesDraft;
     MonoToggle *m_allDay;
     QDateTimeEdit *m_start;
     QDateTimeEdit *m_end;

@@ -1,13 +1,18 @@
 #pragma once
 
+#include "core/ink/ink_drawing.h"
+
 #include <QImage>
+#include <QRectF>
 #include <QSizeF>
 #include <QWidget>
 
-// A still picture of a note's handwriting, strokes only, on white with rounded corners, below the
-// text of the note's read-only view. It is as wide as the drawing and 8 points on each side, never
-// wider, and shrinks with its proportions kept in a narrower column. The picture is rendered once,
-// at 2 pixels per point, or fewer for a drawing so large that it would pass maxPixels.
+// A still picture of a note's handwriting, strokes only, below the text of the note's read-only
+// view, on the theme's background: in a dark theme each ink shows with its lightness turned over
+// (InkRenderer::onDarkBackground), so black ink reads white. It is as wide as the drawing and 8
+// points on each side, never wider, and shrinks with its proportions kept in a narrower column.
+// The picture is rendered at 2 pixels per point, or fewer for a drawing so large that it would
+// pass maxPixels: as drawn at once, for a dark theme when one first shows it.
 class DrawingThumbnail : public QWidget
 {
     Q_OBJECT
@@ -21,7 +26,8 @@ public:
     static DrawingThumbnail *make(const QByteArray &data, QWidget *parent = nullptr);
 
     // The drawing's bounds and the margin, in points.
-    QSizeF naturalSize() const { return m_natural; }
+    QSizeF naturalSize() const { return m_area.size(); }
+    // The picture with the inks as drawn.
     const QImage &image() const { return m_image; }
     // Where the picture is drawn at the current width.
     QRectF tileRect() const;
@@ -34,8 +40,11 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    DrawingThumbnail(const QImage &image, const QSizeF &natural, QWidget *parent);
+    DrawingThumbnail(InkDrawing drawing, const QRectF &area, double scale, QWidget *parent);
 
+    InkDrawing m_drawing;
+    QRectF m_area;
+    double m_scale;
     QImage m_image;
-    QSizeF m_natural;
+    QImage m_darkImage; // made when a dark theme first shows the picture
 };

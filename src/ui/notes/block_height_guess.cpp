@@ -32,7 +32,7 @@ int BlockHeightGuess::height(const Block &block, int width) const
     case Kind::bullet:
     case Kind::numbered:
     case Kind::quote:
-        return wrapped(block.text, m_em, m_line, 30 + block.indent * 16);
+        return wrapped(block.text, m_em, m_line, 30 + block.indent * PreviewFonts::indentStep);
     case Kind::paragraph:
         return wrapped(block.text, m_em, m_line, 0);
     case Kind::code:

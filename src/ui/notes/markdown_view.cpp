@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 using PreviewBlocks::Block;
 using Kind = Block::Kind;
@@ -41,11 +42,15 @@ MarkdownView::MarkdownView(const Clock &clock, QWidget *parent)
     connect(&m_views, &PreviewBlockViews::checkTapped, this, &MarkdownView::tapCheck);
     connect(&m_tables, &PreviewTables::linkActivated, this, &MarkdownView::openLink);
     connect(&m_tables, &PreviewTables::rowsEdited, this, &MarkdownView::writeTable);
+    connect(&m_tables, &PreviewTables::tableLost, this, &MarkdownView::restoreTable);
     rebuild();
 }
 
 void MarkdownView::setNote(Note *note)
 {
+    // What was typed into a table cell belongs to the note it was typed in.
+    if (note != m_note)
+        m_tables.commitDrafts();
     m_note = note;
     redrawAll();
 }
@@ -309,9 +314,13 @@ void MarkdownView::rebuild()
     bool redraw = m_redrawAll || ThemeScope::of(this) != m_views.theme() || !m_showsReading;
     // What the views shown stand for, read before the reading below replaces it.
     QList<Kind> shownKinds;
+    QList<Block> shownTables;
     if (redraw) {
-        for (const Block &block : shownBlocks())
+        for (const Block &block : shownBlocks()) {
             shownKinds.append(block.kind);
+            if (block.kind == Kind::table)
+                shownTables.append(block);
+        }
     }
     // The text is read again only around what changed in it since the last reading; the views of
     // blocks that read as before stay, and only the changed run between them is made anew.
@@ -323,13 +332,20 @@ void MarkdownView::rebuild()
     }
     m_showsReading = m_note != nullptr;
     const QList<Block> &blocks = shownBlocks();
+    const auto tablesIn = [](auto from, auto to) {
+        QList<Block> tables;
+        std::copy_if(from, to, std::back_inserter(tables),
+            [](const Block &block) { return block.kind == Kind::table; });
+        return tables;
+    };
+    m_tables.beginRun();
     // The views taken out show new blocks of their kind instead of being made anew, and grids of
     // tables in the changed run keep their editing state when their table is still there.
     if (redraw) {
         m_views.setLook(m_fonts, ThemeScope::of(this));
         m_tables.setFonts(m_fonts.settings().value_or(NoteFontSettings{}));
         change = {0, {}, blocks.size()};
-        m_tables.spareAll();
+        m_tables.spare(shownTables, tablesIn(blocks.begin(), blocks.end()));
         m_views.spare(m_column.take(0, m_shownCount), shownKinds);
     } else {
         qsizetype head = 0;
@@ -353,14 +369,14 @@ void MarkdownView::rebuild()
             m_redrawAll = false;
             rebuildTail();
             placeBlocks();
+            m_tables.endRun(false, blocks, m_column);
             return;
         }
         QList<Kind> kinds;
-        for (const Block &old : std::as_const(change.removed)) {
+        for (const Block &old : std::as_const(change.removed))
             kinds.append(old.kind);
-            if (old.kind == Kind::table)
-                m_tables.spare(old.table);
-        }
+        m_tables.spare(tablesIn(change.removed.cbegin(), change.removed.cend()),
+            tablesIn(blocks.begin() + change.at, blocks.begin() + change.at + change.added));
         m_views.spare(m_column.take(change.at, change.removed.size()), kinds);
     }
     m_redrawAll = false;
@@ -480,10 +496,19 @@ void MarkdownView::writeTable(qsizetype table, const TableFormat::Rows &rows)
 {
     if (!m_note || table < 0)
         return;
-    const std::optional<QString> written = PreviewActions::writingTable(m_note->content(), table, rows);
-    if (!written)
-        return;
-    Touchable::edit(*m_note, &Note::setContent, *written, m_clock.now().toUTC());
+    if (const std::optional<QString> written = PreviewActions::writingTable(m_note->content(), table, rows))
+        writeContent(*written);
+}
+
+void MarkdownView::restoreTable(qsizetype table, const TableFormat::Rows &rows)
+{
+    if (m_note)
+        writeContent(TableFormat::inserting(table, rows, m_note->content()));
+}
+
+void MarkdownView::writeContent(const QString &content)
+{
+    Touchable::edit(*m_note, &Note::setContent, content, m_clock.now().toUTC());
     Q_EMIT saveRequested();
     scheduleRebuild();
 }

@@ -102,6 +102,8 @@ public:
     void openLink(const QString &url);
     void toggleCheck(const PreviewBlocks::Block &check, bool done);
     void writeTable(qsizetype table, const TableFormat::Rows &rows);
+    // Puts a table back as table `table`: one the note lost elsewhere while a cell of it was typed in.
+    void restoreTable(qsizetype table, const TableFormat::Rows &rows);
 
 Q_SIGNALS:
     void noteOpenRequested(Note *note);
@@ -146,6 +148,8 @@ private:
     Note *indexedNote(qsizetype position) const;
     TaskItem *indexedTask(qsizetype position) const;
     TaskItem *taskOf(const PreviewBlocks::Block &check) const;
+    // Gives the note `content`, stamped, and asks for it to be saved.
+    void writeContent(const QString &content);
     // Ticks the check item whose view is `view` to `done`.
     void tapCheck(QWidget *view, bool done);
 

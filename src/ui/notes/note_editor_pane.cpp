@@ -19,6 +19,7 @@
 #include "core/voice/voice_services.h"
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
+#include "ui/design/field_draft.h"
 #include "ui/design/hairline.h"
 #include "ui/design/icons.h"
 #include "ui/design/mono_border.h"
@@ -193,6 +194,14 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     , m_metaTrail(new QSpacerItem(0, 0))
     , m_titleBand(new QWidget(this))
     , m_title(new TitleField(m_titleBand))
+    , m_titleDraft(new FieldDraft(
+          m_title, [this] { return m_title->toPlainText(); },
+          [this](const QString &title) {
+              m_syncingTitle = true;
+              m_title->setPlainText(title);
+              m_syncingTitle = false;
+          },
+          [this](const QString &title) { writeTitle(title); }))
     , m_speech(environment.voice->makeSpeechInput(this))
     , m_memo(new NoteVoiceMemo(*m_speech, environment.voice->memos(), &environment.voice->player(),
           *environment.context, *environment.clock, this))
@@ -264,8 +273,8 @@ NoteEditorPane::NoteEditorPane(Note *note, const ShellEnvironment &environment, 
     connect(m_title, &QTextEdit::textChanged, this, [this] {
         if (m_syncingTitle)
             return;
-        Touchable::edit(*m_note, &Note::setTitle, m_title->toPlainText(), m_environment.clock->now());
-        onTextEdited();
+        m_titleDraft->edited();
+        writeTitle(m_title->toPlainText());
     });
     connect(m_meta, &NoteMetaRow::modeChosen, this, &NoteEditorPane::chooseMode);
     connect(m_meta, &NoteMetaRow::sideToggled, this, &NoteEditorPane::sideToggled);
@@ -324,7 +333,12 @@ NoteEditorPane::~NoteEditorPane()
         m_memo->setParent(m_environment.context);
         connect(m_memo, &NoteVoiceMemo::finished, m_memo, &QObject::deleteLater);
     }
-    // Switching notes saves what was typed into this one.
+    // Switching notes saves what was typed into this one: the title and the table cells of the
+    // preview too, now, while the pane that saves is whole (a cell left to its focus leaving would
+    // report to a pane half gone).
+    m_titleDraft->commit();
+    if (m_preview)
+        m_preview->setNote(nullptr);
     save();
 }
 
@@ -622,11 +636,8 @@ void NoteEditorPane::onChanged(PersistentModel *record, int property)
         updateFooter();
         break;
     case P::title:
-        if (m_title->toPlainText() != m_note->title()) {
-            m_syncingTitle = true;
-            m_title->setPlainText(m_note->title());
-            m_syncingTitle = false;
-        }
+        // A title changed elsewhere while the user types one keeps the typed one.
+        m_titleDraft->show(m_note->title());
         break;
     case P::updatedAt:
     case P::drawingData:
@@ -637,6 +648,12 @@ void NoteEditorPane::onChanged(PersistentModel *record, int property)
     default:
         break;
     }
+}
+
+void NoteEditorPane::writeTitle(const QString &title)
+{
+    Touchable::edit(*m_note, &Note::setTitle, title, m_environment.clock->now());
+    onTextEdited();
 }
 
 void NoteEditorPane::onTextEdited()

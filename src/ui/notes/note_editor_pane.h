@@ -15,6 +15,7 @@ class FormatToolbar;
 class HandwritingSurface;
 class LinkSuggestionsView;
 class MarkdownEditor;
+class FieldDraft;
 class MarkdownView;
 class Note;
 class NoteDeletion;
@@ -117,6 +118,8 @@ private:
     void placeBody();
     void fitMetaInsets();
     void onChanged(PersistentModel *record, int property);
+    // Gives the note `title`, stamped, and starts the pause before the save.
+    void writeTitle(const QString &title);
     void onTextEdited();
     void updateFooter();
     void updateVoiceStrip();
@@ -143,6 +146,7 @@ private:
     QSpacerItem *m_metaTrail; // owned by the band's layout
     QWidget *m_titleBand;
     QTextEdit *m_title;
+    FieldDraft *m_titleDraft; // child of m_title
     SpeechInput *m_speech; // child of m_memo
     NoteVoiceMemo *m_memo; // child, or the context's while a memo finishes after the pane
     QWidget *m_voiceBand;

@@ -267,6 +267,7 @@ QWidget *PreviewBlockViews::blockView(const Block &block, bool done, QWidget *re
             boxColumn->addStretch(1);
             layout->addLayout(boxColumn);
         });
+        row->layout()->setContentsMargins(block.indent * PreviewFonts::indentStep, 0, 0, 0);
         row->findChild<MonoCheckbox *>()->setChecked(done);
         // The box sits on the first line: its bottom edge 2 below the text's first baseline.
         row->layout()->itemAt(0)->layout()->setContentsMargins(
@@ -279,7 +280,7 @@ QWidget *PreviewBlockViews::blockView(const Block &block, bool done, QWidget *re
         QWidget *row = markRow(reused, parent, 8, [](QHBoxLayout *layout) {
             layout->addWidget(new BulletMark(layout->parentWidget()), 0, Qt::AlignTop);
         });
-        row->layout()->setContentsMargins(block.indent * 16, 0, 0, 0);
+        row->layout()->setContentsMargins(block.indent * PreviewFonts::indentStep, 0, 0, 0);
         static_cast<BulletMark *>(row->layout()->itemAt(0)->widget())->setMarkFont(body);
         setRowText(row, block.text, body, theme.text, lineGap);
         return row;

@@ -11,6 +11,9 @@
 class PreviewFonts
 {
 public:
+    // The room a nested list item moves in by, per level.
+    static constexpr int indentStep = 16;
+
     PreviewFonts() = default;
     PreviewFonts(const std::optional<NoteFontSettings> &settings, double size, double spacing);
 

@@ -75,6 +75,7 @@ void TableEditorSheet::load()
     const QList<TableFormat::Block> tables = TableFormat::blocks(m_note->content());
     m_rows = m_table >= 0 && m_table < tables.size() ? tables[m_table].rows
                                                      : TableFormat::Rows(2, QStringList(2, QString()));
+    m_loadedRows = m_rows;
     m_grid->setRows(m_rows);
 }
 
@@ -90,8 +91,9 @@ void TableEditorSheet::onRowsChanged(const TableFormat::Rows &rows)
 
 void TableEditorSheet::save()
 {
-    const QString written = TableFormat::replacing(m_table, m_rows, m_note->content());
-    if (Touchable::edit(*m_note, &Note::setContent, written, m_clock.now().toUTC()))
+    const std::optional<QString> written
+        = TableFormat::writingBack(m_table, m_loadedRows, m_rows, m_note->content());
+    if (written && Touchable::edit(*m_note, &Note::setContent, *written, m_clock.now().toUTC()))
         Q_EMIT noteChanged();
 }
 

@@ -13,6 +13,8 @@ class TableGridView;
 // Edits stay in the sheet until "완료" (or Return) writes the table back into the note; "표 지우기"
 // in a cell menu removes the table from the note at once and closes the sheet. There is no cancel:
 // the note changes only when the sheet saves, and closing the window saves too, so no typing is lost.
+// The note may change elsewhere while the sheet is open (a sync): the rows go back to their table
+// wherever it went, or beside it when it changed or went meanwhile (TableFormat::writingBack).
 class TableEditorSheet : public QDialog
 {
     Q_OBJECT
@@ -25,15 +27,16 @@ public:
                          "넣기·지우기 메뉴가 나옵니다.");
 
     // `table` is a position among the note's tables (TableFormat::blocks); one that names no table
-    // shows two rows of two empty cells and writes nothing. The note must outlive the sheet.
-    // `clock` stamps the note's update time and must outlive the sheet.
+    // shows two rows of two empty cells, which become a table of the note only once typed in. The note must
+    // outlive the sheet. `clock` stamps the note's update time and must outlive the sheet.
     TableEditorSheet(Note *note, qsizetype table, const NoteFontSettings &fonts, const Clock &clock,
         QWidget *parent = nullptr);
 
     TableFormat::Rows rows() const { return m_rows; }
     TableGridView *grid() const { return m_grid; }
 
-    // Writes the rows over the table when that changes the note's text, stamping its update time.
+    // Writes the rows back when they changed and that changes the note's text, stamping its update
+    // time.
     void save();
     // Saves, then closes.
     void finish();
@@ -55,6 +58,7 @@ private:
     const Clock &m_clock;
     qsizetype m_table;
     TableFormat::Rows m_rows;
+    TableFormat::Rows m_loadedRows; // what the sheet showed first
     bool m_loaded = false;
     TableGridView *m_grid; // child
 };

@@ -103,8 +103,8 @@ TableGridView::TableGridView(bool alwaysEditing, QWidget *parent)
     m_editor->viewport()->installEventFilter(this);
     connect(m_editor, &QTextEdit::textChanged, this, &TableGridView::onTyped);
     const auto close = [this] {
-        if (!m_alwaysEditing && m_editing)
-            commit(*m_editing);
+        if (!m_alwaysEditing)
+            commitDraft();
     };
     connect(m_editor, &TableCellEditor::submitted, this, close);
     connect(m_editor, &TableCellEditor::focusLost, this, close);
@@ -146,14 +146,31 @@ TableGridView::~TableGridView()
 
 void TableGridView::setRows(const Rows &rows)
 {
+    std::optional<Rows> kept;
+    if (m_editing && !m_alwaysEditing) {
+        const TableGrid::Place at{m_editing->row, m_editing->column};
+        if (const std::optional<TableGrid::Place> to = TableGrid::following(m_rows, rows, at)) {
+            m_editing = Cell{int(to->row), int(to->column)};
+        } else {
+            if (TableGrid::committing(m_rows, at.row, at.column, m_draft))
+                kept = TableGrid::keepingDraft(m_rows, rows, at, m_draft);
+            discardField();
+        }
+    }
+    showRows(rows);
+    if (kept)
+        report(*kept);
+}
+
+void TableGridView::showRows(const Rows &rows)
+{
     m_rows = rows;
     Rows shown = TableGrid::normalized(m_rows);
     const qsizetype columns = TableGrid::columns(m_rows);
     const qsizetype oldRows = m_shown.size();
     const qsizetype newRows = shown.size();
-    const bool reshaped = columns != m_columns || oldRows != newRows;
-    if (m_editing && (newRows == 0 || (m_alwaysEditing ? m_editing->column >= columns : reshaped)))
-        closeEditor();
+    if (m_editing && m_alwaysEditing && (newRows == 0 || m_editing->column >= columns))
+        discardField();
     if (m_editing && m_editing->row >= newRows)
         m_editing->row = int(newRows - 1);
     // In the sheet the field stands in some cell at all times, showing what the cell holds now.
@@ -451,11 +468,21 @@ void TableGridView::report(const Rows &rows)
     Q_EMIT rowsChanged(rows);
 }
 
-void TableGridView::closeEditor()
+void TableGridView::discardField()
 {
     // Gone before the field hides, so its losing focus commits nothing.
     m_editing.reset();
     m_editor->hide();
+}
+
+void TableGridView::discardDraft()
+{
+    if (!m_editing || m_alwaysEditing)
+        return;
+    const Cell cell = *m_editing;
+    discardField();
+    placeRows(cell.row, cell.row + 1);
+    m_sheet->update(QRect(0, m_tops.value(cell.row), m_sheet->width(), m_sheet->height()));
 }
 
 void TableGridView::onTyped()
@@ -495,8 +522,8 @@ void TableGridView::openField(Cell cell)
 
 void TableGridView::startEditing(Cell cell)
 {
-    if (m_editing && !m_alwaysEditing)
-        commit(*m_editing);
+    if (!m_alwaysEditing)
+        commitDraft();
     if (!cellRect(cell).isValid())
         return;
     openField(cell);
@@ -515,11 +542,54 @@ void TableGridView::commit(Cell cell)
     if (m_editing != cell || m_alwaysEditing)
         return;
     const QString typed = m_draft;
-    closeEditor();
-    placeRows(cell.row, cell.row + 1);
-    m_sheet->update(QRect(0, m_tops.value(cell.row), m_sheet->width(), m_sheet->height()));
+    discardDraft();
     if (const auto changed = TableGrid::committing(m_rows, cell.row, cell.column, typed))
         report(*changed);
+}
+
+std::optional<TableGridView::Draft> TableGridView::draft() const
+{
+    if (!m_editing || m_alwaysEditing)
+        return std::nullopt;
+    return Draft{*m_editing, m_draft, m_editor->textCursor().position(), m_rows, m_editor->hasFocus()};
+}
+
+void TableGridView::commitDraft()
+{
+    if (m_editing)
+        commit(*m_editing);
+}
+
+void TableGridView::resumeDraft(const Draft &draft)
+{
+    if (m_alwaysEditing)
+        return;
+    commitDraft();
+    const TableGrid::Place at{draft.cell.row, draft.cell.column};
+    const std::optional<TableGrid::Place> to = TableGrid::following(draft.rows, m_rows, at);
+    if (!to) {
+        if (TableGrid::committing(draft.rows, at.row, at.column, draft.text))
+            report(TableGrid::keepingDraft(draft.rows, m_rows, at, draft.text));
+        return;
+    }
+    const Cell cell{int(to->row), int(to->column)};
+    openField(cell);
+    {
+        const QSignalBlocker quiet(m_editor);
+        m_editor->setText(draft.text);
+    }
+    m_draft = draft.text;
+    QTextCursor caret = m_editor->textCursor();
+    caret.setPosition(std::clamp(draft.caret, 0, int(draft.text.size())));
+    m_editor->setTextCursor(caret);
+    placeRows(cell.row, cell.row + 1);
+    if (!draft.focused)
+        return;
+    // As after a tap: the field takes focus once it is shown again.
+    QTimer::singleShot(0, this, [this, cell] {
+        if (m_editing == cell && m_editor->isVisible())
+            m_editor->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void TableGridView::showMenu(Cell cell, const QPoint &globalPos)

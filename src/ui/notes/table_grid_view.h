@@ -63,9 +63,23 @@ public:
     explicit TableGridView(bool alwaysEditing, QWidget *parent = nullptr);
     ~TableGridView() override;
 
+    // What was typed into the open cell of a tapped grid: the cell, the text and the caret, the rows
+    // it was typed over, and whether its field had focus.
+    struct Draft
+    {
+        Cell cell;
+        QString text;
+        int caret = 0;
+        Rows rows;
+        bool focused = false;
+    };
+
     // Shows `rows`, measuring again only the rows that differ from those shown; rows put in or
-    // taken out move the rows below without measuring them. A cell being edited stays open while
-    // it exists, its field keeping its caret and focus.
+    // taken out move the rows below without measuring them. A cell being edited follows its cell
+    // (TableGrid::following), its field keeping its text, caret and focus; when the rows lost its
+    // row or column, the field closes and, once the rows are shown, what was typed there is
+    // reported kept in them (TableGrid::keepingDraft). In the sheet the field stays in the column it
+    // stood in while that column is there.
     void setRows(const Rows &rows);
     Rows rows() const { return m_rows; }
     void setFonts(const NoteFontSettings &fonts);
@@ -92,6 +106,18 @@ public:
     void startEditing(Cell cell);
     // Closes `cell` if it is the one being edited and reports its text when it changed.
     void commit(Cell cell);
+    // The open cell's draft, in tap-to-edit mode; none while no cell is open.
+    std::optional<Draft> draft() const;
+    // Closes the open cell and reports what was typed there when it changed the cell.
+    void commitDraft();
+    // Closes the open cell without reporting what was typed there: the caller has taken draft() or
+    // means to drop it.
+    void discardDraft();
+    // Opens the cell `draft` was typed into where the rows shown hold it now, the draft in its field
+    // at its caret, taking focus back when the draft had it. When the rows shown lost its row or
+    // column, opens nothing and reports the rows with the draft kept in them, if it changed its
+    // cell.
+    void resumeDraft(const Draft &draft);
     // The items of a cell's context menu, in order; each reports as it is triggered.
     QList<QAction *> menuActions(Cell cell, QObject *parent);
     // What the add bars report.
@@ -138,7 +164,10 @@ private:
     void paintSheet(QPainter &painter, const QRect &exposed) const;
     // Puts the field over `cell` with the cell's text, without taking focus.
     void openField(Cell cell);
-    void closeEditor();
+    // Shows `rows` as setRows() does, the open cell already followed.
+    void showRows(const Rows &rows);
+    // The field goes, and what was typed in it with it: the caller has taken it.
+    void discardField();
     void onTyped();
     void showMenu(Cell cell, const QPoint &globalPos);
     // The rows with the open cell's typing in them: what the menu and the add bars start from, so a

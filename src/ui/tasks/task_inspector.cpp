@@ -12,6 +12,7 @@
 #include "core/tasks/task_edits.h"
 #include "platform/api/clock.h"
 #include "ui/design/design_font.h"
+#include "ui/design/field_draft.h"
 #include "ui/design/ghost_button.h"
 #include "ui/design/hairline.h"
 #include "ui/design/icon_button.h"
@@ -134,6 +135,10 @@ SubtaskRow::SubtaskRow(QWidget *parent)
     : QWidget(parent)
     , m_box(new MonoCheckbox(13, this))
     , m_title(new QLineEdit(this))
+    , m_draft(new FieldDraft(
+          m_title, [this] { return m_title->text(); },
+          [this](const QString &title) { m_title->setText(title); },
+          [this](const QString &title) { Q_EMIT renamed(m_id, title); }))
     , m_remove(new IconButton(u"xmark"_s, u"삭제"_s, 18, 9, this))
 {
     auto *row = new QHBoxLayout(this);
@@ -145,17 +150,24 @@ SubtaskRow::SubtaskRow(QWidget *parent)
     MonoFieldStyle::plain(m_title, DesignFont::body(13));
     m_title->setPlaceholderText(u"하위 작업"_s);
     connect(m_box, &QAbstractButton::clicked, this, [this] { Q_EMIT toggled(m_id); });
-    connect(
-        m_title, &QLineEdit::textEdited, this, [this](const QString &text) { Q_EMIT renamed(m_id, text); });
+    connect(m_title, &QLineEdit::textEdited, this, [this](const QString &text) {
+        m_draft->edited();
+        Q_EMIT renamed(m_id, text);
+    });
     connect(m_remove, &QAbstractButton::clicked, this, [this] { Q_EMIT removed(m_id); });
 }
 
 void SubtaskRow::show(const QUuid &id, const QString &title, bool done)
 {
-    m_id = id;
+    if (id == m_id) {
+        m_draft->show(title);
+    } else {
+        m_draft->commit();
+        m_id = id;
+        if (m_title->text() != title)
+            m_title->setText(title);
+    }
     static_cast<MonoCheckbox *>(m_box)->setChecked(done);
-    if (m_title->text() != title)
-        m_title->setText(title);
     QFont font = m_title->font();
     font.setStrikeOut(done);
     m_title->setFont(font);
@@ -180,6 +192,16 @@ void SubtaskRow::applyTitleColor()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::Text, wanted);
     m_title->setPalette(palette);
+}
+
+bool SubtaskRow::isTyping() const
+{
+    return m_draft->isTyping();
+}
+
+void SubtaskRow::commitDraft()
+{
+    m_draft->commit();
 }
 
 QAbstractButton *SubtaskRow::checkbox() const
@@ -232,9 +254,19 @@ void TaskInspector::build()
     m_title = title;
     column->addWidget(title);
     column->addSpacing(16);
+    m_titleDraft = new FieldDraft(
+        title, [title] { return title->toPlainText(); },
+        [title](const QString &text) { title->setText(text); },
+        [this](const QString &text) {
+            if (TaskItem *t = task())
+                TaskEdits::setTitle(*t, text, now());
+        });
     connect(title, &QPlainTextEdit::textChanged, this, [this, title] {
-        if (!title->setting() && task())
-            TaskEdits::setTitle(*m_task, title->toPlainText(), now());
+        if (title->setting())
+            return;
+        m_titleDraft->edited();
+        if (TaskItem *t = task())
+            TaskEdits::setTitle(*t, title->toPlainText(), now());
     });
 
     m_studyNotes = new StudyTaskNotes(m_env, m_body);
@@ -348,9 +380,16 @@ void TaskInspector::build()
     m_note->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_note->setFixedHeight(96);
     column->addWidget(m_note);
-    connect(m_note, &TextEditorWithPlaceholder::textEdited, this, [this](const QString &text) {
+    const auto writeNote = [this](const QString &text) {
         if (TaskItem *t = task())
             TaskEdits::setNote(*t, text, now());
+    };
+    m_noteDraft = new FieldDraft(
+        m_note, [this] { return m_note->text(); }, [this](const QString &text) { m_note->setText(text); },
+        writeNote);
+    connect(m_note, &TextEditorWithPlaceholder::textEdited, this, [this, writeNote](const QString &text) {
+        m_noteDraft->edited();
+        writeNote(text);
     });
 
     rule(column, m_body, 16);
@@ -424,14 +463,26 @@ void TaskInspector::setTask(TaskItem *task)
     if (m_confirm && task != m_task)
         m_confirm->reject();
     const bool other = task != m_task;
+    if (other)
+        leaveTask();
     m_task = task;
     if (other) {
-        m_addSubtask->clear();
         m_linkedStale = true;
         m_focusStale = true;
         m_studyStale = true;
     }
     refresh();
+}
+
+void TaskInspector::leaveTask()
+{
+    m_titleDraft->commit();
+    m_noteDraft->commit();
+    for (SubtaskRow *row : std::as_const(m_subtaskRows))
+        row->commitDraft();
+    if (TaskItem *t = task())
+        TaskEdits::addSubtask(*t, m_addSubtask->text(), now());
+    m_addSubtask->clear();
 }
 
 TaskItem *TaskInspector::task() const
@@ -547,7 +598,7 @@ void TaskInspector::refresh()
         return;
     const QDateTime current = now();
 
-    static_cast<TitleField *>(m_title)->setText(t->title());
+    m_titleDraft->show(t->title());
     const TaskItem *project = t->project() && !t->project()->isDeleted() ? t->project() : nullptr;
     if (m_studyStale) {
         m_studyStale = false;
@@ -579,7 +630,7 @@ void TaskInspector::refresh()
         refreshFocus();
 
     refreshSubtasks();
-    m_note->setText(t->note());
+    m_noteDraft->show(t->note());
     if (m_linkedStale)
         refreshLinked();
     m_footer->setText(TaskEdits::footerText(*t));
@@ -587,33 +638,67 @@ void TaskInspector::refresh()
 
 void TaskInspector::refreshSubtasks()
 {
+    // A subtask taken out elsewhere while its title was being typed comes back with what was typed,
+    // in the row that types it.
+    const auto gone = [this](const QUuid &id) {
+        const QList<Subtask> subtasks = m_task->subtasks();
+        return std::none_of(subtasks.begin(), subtasks.end(), [&id](const Subtask &s) { return s.id == id; });
+    };
+    QHash<QUuid, SubtaskRow *> rows;
+    for (SubtaskRow *row : std::as_const(m_subtaskRows)) {
+        if (row->isTyping() && gone(row->id())
+            && TaskEdits::addSubtask(*m_task, row->titleField()->text(), now()))
+            row->show(m_task->subtasks().last().id, row->titleField()->text(), false);
+        rows.insert(row->id(), row);
+    }
     const QList<Subtask> subtasks = m_task->subtasks();
     m_subtasksHeading->setText(TaskEdits::subtasksHeading(*m_task));
-    // Rows are reused in place, so a title being typed keeps its field and caret.
-    while (m_subtaskRows.size() > subtasks.size()) {
-        SubtaskRow *row = m_subtaskRows.takeLast();
+    // Each subtask keeps its row, so a title being typed keeps its field, caret and text wherever
+    // its subtask moves; rows of subtasks gone show the new ones, unless they are typed in.
+    QList<SubtaskRow *> spare;
+    QList<SubtaskRow *> left;
+    for (SubtaskRow *row : std::as_const(m_subtaskRows)) {
+        if (gone(row->id())) {
+            rows.remove(row->id());
+            (row->isTyping() ? left : spare).append(row);
+        }
+    }
+    QList<SubtaskRow *> ordered;
+    for (const Subtask &subtask : subtasks) {
+        SubtaskRow *row = rows.take(subtask.id);
+        if (!row && !spare.isEmpty())
+            row = spare.takeFirst();
+        if (!row) {
+            row = new SubtaskRow(m_body);
+            connect(row, &SubtaskRow::toggled, this, [this](const QUuid &id) {
+                if (TaskItem *t = task())
+                    TaskEdits::toggleSubtask(*t, id, now());
+            });
+            connect(row, &SubtaskRow::renamed, this, [this](const QUuid &id, const QString &title) {
+                if (TaskItem *t = task())
+                    TaskEdits::renameSubtask(*t, id, title, now());
+            });
+            connect(row, &SubtaskRow::removed, this, [this](const QUuid &id) {
+                if (TaskItem *t = task())
+                    TaskEdits::removeSubtask(*t, id, now());
+            });
+        }
+        row->show(subtask.id, subtask.title, subtask.done);
+        ordered.append(row);
+    }
+    for (SubtaskRow *row : spare + left) {
         row->hide();
         row->deleteLater();
     }
-    while (m_subtaskRows.size() < subtasks.size()) {
-        auto *row = new SubtaskRow(m_body);
-        connect(row, &SubtaskRow::toggled, this, [this](const QUuid &id) {
-            if (TaskItem *t = task())
-                TaskEdits::toggleSubtask(*t, id, now());
-        });
-        connect(row, &SubtaskRow::renamed, this, [this](const QUuid &id, const QString &title) {
-            if (TaskItem *t = task())
-                TaskEdits::renameSubtask(*t, id, title, now());
-        });
-        connect(row, &SubtaskRow::removed, this, [this](const QUuid &id) {
-            if (TaskItem *t = task())
-                TaskEdits::removeSubtask(*t, id, now());
-        });
-        m_subtaskLayout->addWidget(row);
-        m_subtaskRows.append(row);
+    if (ordered != m_subtaskRows) {
+        // Taken out of the layout and put back in order, never hidden, so the field typed in keeps
+        // its focus.
+        for (SubtaskRow *row : std::as_const(m_subtaskRows))
+            m_subtaskLayout->removeWidget(row);
+        for (SubtaskRow *row : std::as_const(ordered))
+            m_subtaskLayout->addWidget(row);
+        m_subtaskRows = ordered;
     }
-    for (qsizetype i = 0; i < subtasks.size(); ++i)
-        m_subtaskRows[i]->show(subtasks[i].id, subtasks[i].title, subtasks[i].done);
 }
 
 void TaskInspector::refreshLinked()

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class DuePicker;
+class FieldDraft;
 class GhostButton;
 class LinkButton;
 class MonoSegmented;
@@ -101,6 +102,9 @@ private:
     void scheduleRefresh();
     void refresh();
     void refreshSubtasks();
+    // The task shown is about to change: what the fields hold back goes to it, and a subtask typed
+    // but not yet added joins it.
+    void leaveTask();
     void refreshLinked();
     void refreshFocus();
     const QList<Note *> &allNotes();
@@ -118,6 +122,7 @@ private:
     TaskItem *m_task = nullptr;
     QWidget *m_body = nullptr;
     QPlainTextEdit *m_title = nullptr;
+    FieldDraft *m_titleDraft = nullptr; // child of m_title
     StudyTaskNotes *m_studyNotes = nullptr;
     MonoSegmented *m_status = nullptr;
     MonoSegmented *m_priority = nullptr;
@@ -139,6 +144,7 @@ private:
     QList<SubtaskRow *> m_subtaskRows;
     QLineEdit *m_addSubtask = nullptr;
     TextEditorWithPlaceholder *m_note = nullptr;
+    FieldDraft *m_noteDraft = nullptr; // child of m_note
     QVBoxLayout *m_linkedLayout = nullptr;
     QList<QAbstractButton *> m_linkedButtons;
     QList<Note *> m_linked;
@@ -168,7 +174,12 @@ public:
     explicit SubtaskRow(QWidget *parent = nullptr);
 
     QUuid id() const { return m_id; }
+    // Shows subtask `id`; a title from elsewhere leaves the one being typed for the same subtask.
     void show(const QUuid &id, const QString &title, bool done);
+    // Whether its title is being typed in.
+    bool isTyping() const;
+    // What its title field holds back goes to its subtask now.
+    void commitDraft();
     QAbstractButton *checkbox() const;
     QLineEdit *titleField() const { return m_title; }
     QAbstractButton *removeButton() const;
@@ -189,5 +200,6 @@ private:
     bool m_done = false;
     QAbstractButton *m_box;
     QLineEdit *m_title;
+    FieldDraft *m_draft; // child of m_title
     QAbstractButton *m_remove;
 };
