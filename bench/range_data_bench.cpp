@@ -75,9 +75,10 @@ struct MonthData
                 tasks << context->insert(std::move(task));
             }
         }
+        // By date, as the calendar takes them from the store's list.
         for (int i = 0; i < noteCount; ++i)
-            notes << context->insert(std::make_unique<Note>(
-                u"노트 "_s + QString::number(i), u"본문"_s, Dates::addingDays(from, i % 365 - 300), from));
+            notes << context->insert(std::make_unique<Note>(u"노트 "_s + QString::number(i), u"본문"_s,
+                Dates::addingDays(from, i * 365 / noteCount - 300), from));
         for (int i = 0; i < sessionCount; ++i) {
             const QDateTime start = Dates::addingDays(from, i % 365 - 320).addSecs(9 * 3600);
             sessions << context->insert(std::make_unique<PomodoroSession>(

@@ -178,7 +178,7 @@ TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
             return titles;
         for (const MonthGrid::Chip &chip : MonthGrid::chips(month->grid()->slices()[index]))
             titles << chip.title;
-        for (const Note *note : month->grid()->slices()[index].notes)
+        for (const Note *note : month->feed().data().day(date).notes)
             titles << note->title();
         titles.sort();
         return titles;

@@ -33,7 +33,8 @@ public:
     // New slices for the same page, of which only the days at `changed` draw differently.
     void setSlices(const QList<DayData> &slices, const QList<int> &changed);
     const QList<QDateTime> &days() const { return m_days; }
-    // What each day's cell draws from, in the order of days().
+    // What each day's cell draws from, in the order of days(): the day's slice without its notes,
+    // which no cell shows.
     const QList<DayData> &slices() const { return m_slices; }
     // The height of the weekday captions' row.
     int headerHeight() const;
