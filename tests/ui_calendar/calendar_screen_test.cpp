@@ -6,6 +6,7 @@
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/day_agenda_panel.h"
+#include "ui/calendar/day_note_list.h"
 #include "ui/calendar/day_panel.h"
 #include "ui/calendar/day_rows.h"
 #include "ui/calendar/day_screen.h"
@@ -323,6 +324,60 @@ TEST_F(CalendarScreenTest, AChangeRedrawsOnlyTheDaysItTouches)
         EXPECT_EQ(page->grid()->grab().toImage(), month(*whole)->grid()->grab().toImage());
     }
     EXPECT_EQ(panel->captions(), (QStringList{u"Events 0"_s, u"Tasks 2"_s, u"Notes 1"_s}));
+}
+
+// A month crowded with notes, 600 of them on the selected day: a change costs what it shows. No
+// cell draws a note, so a note painted again no cell; the panel reads the note that came alone.
+TEST_F(CalendarScreenTest, AChangeInACrowdedMonthReadsAndPaintsOnlyWhatItShows)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto write = [&](const QString &title, const QDateTime &date) {
+        m_context->insert(std::make_unique<Note>(title, u"회의에서 정한 것"_s, date, m_clock.now()));
+    };
+    for (int i = 0; i < 3'000; ++i)
+        write(u"노트 %1"_s.arg(i), Dates::at(at(3, 1 + i % 5 * 5 + (i % 5 == 2 ? 0 : 1)), 8 + i % 10, 0));
+    m_context->save();
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    ASSERT_TRUE(page->panel());
+    const auto *notes = page->panel()->findChild<DayNoteList *>();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->rows()->rowCount(), 600);
+    QCoreApplication::processEvents();
+    shown->repaint();
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        qint64 cells;
+        qint64 notesRead;
+    } cases[] = {
+        {"shown again",
+            [&] {
+                shown->hide();
+                shown->show();
+            },
+            0, 0},
+        {"a note added on the selected day", [&] { write(u"메모"_s, at(3, 11, 23)); }, 0, 4},
+        {"a note of another day retitled",
+            [&] { page->feed().data().day(at(3, 17)).notes.first()->setTitle(u"새 제목"_s); }, 0, 0},
+        {"a task added on another day", [&] { addTask(u"새 일"_s, at(3, 13)); }, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 cells = page->grid()->cellsPainted();
+        const qint64 read = notes->rows()->notesRead();
+        c.change();
+        settle(*page);
+        // Laid out and painted until nothing changes, with and without the panel's scroll bar.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::processEvents();
+            shown->repaint();
+        }
+        EXPECT_EQ(page->grid()->cellsPainted() - cells, c.cells);
+        EXPECT_LE(notes->rows()->notesRead() - read, c.notesRead);
+    }
+    EXPECT_EQ(notes->rows()->rowCount(), 601);
 }
 
 TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)

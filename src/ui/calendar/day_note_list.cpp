@@ -94,6 +94,7 @@ const QStringList &DayNoteRows::titleLines(int row, int width)
     Row &shown = at(row);
     if (shown.linesWidth != width) {
         shown.linesWidth = width;
+        ++m_notesRead;
         shown.lines = WrappedText::lines(m_titleFont, shown.note->displayTitle(), width, 0);
     }
     return shown.lines;
@@ -103,6 +104,7 @@ const QString &DayNoteRows::excerptLine(int row, int width)
 {
     Row &shown = at(row);
     if (!shown.excerpt) {
+        ++m_notesRead;
         shown.excerpt = NoteText::excerpt(shown.note->content());
         if (shown.excerpt->isEmpty()) {
             m_totals.fill({-1, 0});
@@ -127,6 +129,7 @@ int DayNoteRows::titleLineCount(int row, int width)
         if (countWidth == width)
             return count;
     }
+    ++m_notesRead;
     const int count = int(WrappedText::lines(m_titleFont, shown.note->displayTitle(), width, 0).size());
     shown.lineCounts[std::exchange(shown.nextCount, (shown.nextCount + 1) % shown.lineCounts.size())]
         = {width, count};

@@ -40,6 +40,8 @@ public:
     int rowHeight(int row, int width);
     // All rows' heights at `width`.
     int totalHeight(int width);
+    // How many times a note was read for its row: its title wrapped, its text looked at.
+    qint64 notesRead() const { return m_notesRead; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -91,6 +93,7 @@ private:
     QList<QUuid> m_keys;
     QHash<QUuid, Row> m_rows;
     bool m_heightsAnnounced = false;
+    qint64 m_notesRead = 0;
     // The totals asked at the last two widths, none after a change.
     std::array<std::pair<int, int>, 2> m_totals{{{-1, 0}, {-1, 0}}};
     std::size_t m_nextTotal = 0;

@@ -219,6 +219,7 @@ QRect MonthGridView::cellPixels(int index) const
 
 void MonthGridView::paintCell(QPainter &painter, int index, const Theme &theme) const
 {
+    ++m_cellsPainted;
     const QDateTime &day = m_days[index];
     const DayData &data = m_slices[index];
     const QRectF cell = cellRect(index);

@@ -42,6 +42,9 @@ public:
     QRectF cellRect(int index) const;
     // The day under a point; -1 outside the cells.
     int dayAt(const QPointF &point) const;
+    // How many day cells were painted since the view was made, a whole page counting 42: showing
+    // the kept picture paints none.
+    qint64 cellsPainted() const { return m_cellsPainted; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -84,6 +87,7 @@ private:
     Painted m_painted;
     // The cells to paint again on the kept picture.
     QList<int> m_stale;
+    mutable qint64 m_cellsPainted = 0;
 };
 
 // The calendar tab in month mode: the month grid of the selected date, and beside it in medium and
