@@ -1,4 +1,7 @@
 #include "core/calendar/calendar_range_feed.h"
+#include "core/calendar/calendar_titles.h"
+#include "core/calendar/daily_note.h"
+#include "core/calendar/month_grid.h"
 #include "core/calendar/task_drop_registry.h"
 #include "core/store/note.h"
 #include "core/store/uuid_text.h"
@@ -11,6 +14,7 @@
 #include "ui/calendar/day_rows.h"
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/calendar/week_screen.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/theme_scope.h"
 #include "ui/study/study_panel.h"
@@ -431,4 +435,63 @@ TEST_F(CalendarScreenTest, TheDayPanelsListTheStudyNotesOfTheDay)
     ASSERT_TRUE(inAgenda);
     ASSERT_EQ(inAgenda->rows().size(), 1);
     EXPECT_EQ(inAgenda->rows().first().note, note);
+}
+
+// Left on today as March ends, the calendar greets 1 April in every mode, shown or not: the day
+// panel or the day view with its daily note, and the page of the new month or week. A day chosen
+// that was not today stays with what it showed.
+TEST_F(CalendarScreenTest, ACalendarLeftOnTodayGreetsTheNewDay)
+{
+    Note *aprilFirst
+        = m_context->insert(std::make_unique<Note>(QString(), u"새 달"_s, at(4, 1), m_clock.now()));
+    aprilFirst->setIsDaily(true);
+    m_context->save();
+    const struct
+    {
+        const char *name;
+        CalendarMode mode;
+        QDateTime selected;
+        bool hidden;
+        QDateTime after;
+    } cases[] = {
+        {"month, shown", CalendarMode::month, at(3, 31), false, at(4, 1)},
+        {"month, hidden", CalendarMode::month, at(3, 31), true, at(4, 1)},
+        {"week, shown", CalendarMode::week, at(3, 31), false, at(4, 1)},
+        {"day, shown", CalendarMode::day, at(3, 31), false, at(4, 1)},
+        {"day, hidden", CalendarMode::day, at(3, 31), true, at(4, 1)},
+        {"month, a day chosen", CalendarMode::month, at(3, 20), false, at(3, 20)},
+        {"day, a day chosen", CalendarMode::day, at(3, 20), true, at(3, 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setNow(at(3, 31, 23, 59));
+        m_day.check();
+        m_state->setCalendarMode(c.mode);
+        m_state->setSelectedDate(c.selected);
+        const auto shown = screen();
+        if (c.hidden)
+            shown->hide();
+        m_clock.advance(std::chrono::minutes(2));
+        ASSERT_EQ(m_day.today(), at(4, 1));
+        EXPECT_EQ(m_state->selectedDate(), c.after);
+        shown->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown->header()->titleTexts().first(),
+            c.mode == CalendarMode::day         ? CalendarTitles::day(c.after, m_clock.now()).number
+                : c.mode == CalendarMode::month ? CalendarTitles::month(c.after)
+                                                : CalendarTitles::week(c.after, 1).range);
+        if (auto *page = month(*shown)) {
+            ASSERT_TRUE(page->panel());
+            EXPECT_EQ(page->panel()->day(), c.after);
+            EXPECT_EQ(page->panel()->marksToday(), c.after == at(4, 1));
+            EXPECT_EQ(page->grid()->days(), MonthGrid::days(c.after, 1)) << "the page of its month";
+        } else if (auto *week = qobject_cast<WeekScreen *>(shown->period())) {
+            EXPECT_TRUE(week->header()->days().contains(c.after));
+        } else {
+            auto *day = qobject_cast<DayScreen *>(shown->period());
+            ASSERT_TRUE(day && day->agenda());
+            EXPECT_EQ(day->agenda()->day(), c.after);
+            EXPECT_EQ(day->agenda()->dailyNote().note(), c.after == at(4, 1) ? aprilFirst : nullptr);
+        }
+    }
 }
