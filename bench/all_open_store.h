@@ -74,4 +74,28 @@ inline const QString &crowdedNotesStore(int records)
     });
 }
 
+// The notes of the month on show in the crowded-month store.
+inline constexpr int crowdedMonthNotes = 23'000;
+
+// The all-open store with `crowdedMonthNotes` of its notes (the newest) moved onto the days of
+// this month, some 750 a day, so that the month page holds as many whatever day of the month the
+// run falls on; the other notes stay six a day back from today.
+inline const QString &crowdedMonthStore(int records)
+{
+    return keptStore(u"CrowdedMonth-%1"_s.arg(records), records, [](const QString &file, int count) {
+        writeAllOpen(file, count, projectCount, perDay);
+        QString error;
+        std::unique_ptr<ModelContext> context = ModelContext::open(file, &error);
+        if (!context)
+            qFatal("cannot open the store: %s", qPrintable(error));
+        const QDateTime month = Dates::startOfMonth(QDateTime::currentDateTime());
+        const int days = Dates::daysBetween(month, Dates::addingMonths(month, 1));
+        const QList<Note *> notes = context->fetch<Note>();
+        for (int i = 0; i < crowdedMonthNotes && i < notes.size(); ++i)
+            notes[i]->setDate(Dates::at(Dates::addingDays(month, i % days), 8 + i % 12, 0));
+        if (!context->save(&error))
+            qFatal("cannot generate the store: %s", qPrintable(error));
+    });
+}
+
 } // namespace BenchStore

@@ -15,6 +15,8 @@
 #include "note_open_peer.h"
 #include "platform/api/clock.h"
 #include "ui/calendar/calendar_screen.h"
+#include "ui/calendar/day_note_list.h"
+#include "ui/calendar/day_panel.h"
 #include "ui/calendar/month_screen.h"
 #include "ui/notes/markdown_editor.h"
 #include "ui/notes/markdown_view.h"
@@ -36,6 +38,7 @@
 #include "ui/tasks/task_sidebar.h"
 #include "ui/tasks/tasks_screen.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -194,6 +197,19 @@ private:
     Note *m_welcome = nullptr;
 };
 
+// The milliseconds `action` takes and all it leaves to do, until a turn of the event loop finds
+// nothing waiting and the window is painted.
+template <class Action> double timedUntilEmpty(const Planner &planner, Action action)
+{
+    return planner.timed([&] {
+        action();
+        QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher();
+        do
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        while (dispatcher->processEvents(QEventLoop::AllEvents));
+    });
+}
+
 TaskListPane *taskPane(const Planner &planner)
 {
     auto *screen = qobject_cast<TasksScreen *>(planner.root()->screen());
@@ -318,7 +334,7 @@ void round(Planner &planner, Figures &figures)
     figures.ms["tasks_tab"].push_back(planner.timed([&] { state.setTab(MainTab::tasks); }));
     if (TaskListPane *pane = taskPane(planner))
         figures.work["task_rows_shown"] = pane->model()->rowCount();
-    figures.ms["calendar_tab"].push_back(planner.timed([&] { state.setTab(MainTab::calendar); }));
+    figures.ms["calendar_tab"].push_back(timedUntilEmpty(planner, [&] { state.setTab(MainTab::calendar); }));
     if (MonthScreen *month = monthScreen(planner)) {
         const RangeData &page = month->feed().data();
         figures.work["month_tasks_shown"] = double(page.tasks().size());
@@ -365,7 +381,7 @@ void round(Planner &planner, Figures &figures)
     };
     const int builds = pageBuilds();
     figures.ms["calendar_tab_after_change"].push_back(
-        planner.timed([&] { state.setTab(MainTab::calendar); }));
+        timedUntilEmpty(planner, [&] { state.setTab(MainTab::calendar); }));
     figures.work["month_builds_after_change"] = double(pageBuilds() - builds);
 
     // A second keystroke in the palette, "출시", which many records hold, against the plain scan of
@@ -388,11 +404,12 @@ void round(Planner &planner, Figures &figures)
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
-// also given as a ratio to the sample store. Goals: at 50k a switch to the tasks, the calendar or
-// the notes tab and Return in the quick-add line at most 2x the 10k store's, counted as a frame at
-// least (a multiple of the sample store, whose few records cost next to nothing, would fail
-// whenever what every store pays is made cheaper), and a palette keystroke at most 3x the plain
-// scan of the same store's texts.
+// also given as a ratio to the sample store. Goals: at 50k a switch to the tasks or the notes tab
+// and Return in the quick-add line at most 2x the 10k store's, counted as a frame at least (a
+// multiple of the sample store, whose few records cost next to nothing, would fail whenever what
+// every store pays is made cheaper), and a palette keystroke at most 3x the plain scan of the same
+// store's texts; the calendar tab, unchanged and after a change, timed until the event queue is
+// empty, at most a tenth of a frame more than at 10k, as every store shows as much on a day.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
@@ -428,9 +445,12 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
     goals->did("the palette listed matches",
         big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     const Figures &small = figures.at(&tenK);
-    for (const char *arm : {"tasks_tab", "calendar_tab", "notes_tab", "quick_add_return"})
+    for (const char *arm : {"tasks_tab", "notes_tab", "quick_add_return"})
         goals->growsAtMost(
             ("50k_" + std::string(arm) + "_to_10k").c_str(), big.median(arm), small.median(arm), 2);
+    for (const char *arm : {"calendar_tab", "calendar_tab_after_change"})
+        goals->addsAtMost(("50k_" + std::string(arm) + "_frames_added_to_10k").c_str(), big.median(arm),
+            small.median(arm), 0.1);
     goals->atMost(
         "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
 }
@@ -573,7 +593,7 @@ void tabSwitches(Planner &planner, Figures &figures)
     if (auto *tasks = qobject_cast<TasksScreen *>(planner.root()->screen()); tasks && tasks->sidebar())
         figures.work["sidebar_rows"]
             = double(tasks->sidebar()->rows().size() + tasks->sidebar()->projectList()->model()->rowCount());
-    figures.ms["calendar_tab"].push_back(planner.timed([&] { state.setTab(MainTab::calendar); }));
+    figures.ms["calendar_tab"].push_back(timedUntilEmpty(planner, [&] { state.setTab(MainTab::calendar); }));
     if (MonthScreen *month = monthScreen(planner)) {
         const RangeData &page = month->feed().data();
         figures.work["month_tasks_shown"] = double(page.tasks().size());
@@ -659,11 +679,12 @@ double work(const Figures &f, const std::string &what)
 // fail them), or against the sample store by what the bigger one adds, never as a multiple of the
 // sample store's cost: that store's few records cost next to nothing, so a multiple of it fails
 // whenever what every store pays is made cheaper. Goals: at 50k the tasks tab, Return and a palette
-// keystroke at most twice the 10k store's; at 200k Return, the tasks tab and the calendar tab at most
+// keystroke at most twice the 10k store's; at 200k Return and the tasks tab at most
 // 1.5x the 50k store's; a palette keystroke after which nothing matches (whether its characters
 // stand in the texts or one stands in none) within a frame at 50k and at 200k; a matching
 // keystroke and a deleted character at 200k at most 100 ms; a keystroke in a note at 50k and at
-// 200k at most a tenth of a frame more than on the sample store.
+// 200k at most a tenth of a frame more than on the sample store; the calendar tab, which shows as
+// much on a day, at most a tenth of a frame more at 200k than at 50k.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -700,10 +721,11 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
         {"50k_all_open_palette_keystroke_to_10k", big, small, "palette_keystroke", 2},
         {"200k_all_open_quick_add_return_to_50k", biggest, big, "quick_add_return", 1.5},
         {"200k_all_open_tasks_tab_to_50k", biggest, big, "tasks_tab", 1.5},
-        {"200k_all_open_calendar_tab_to_50k", biggest, big, "calendar_tab", 1.5},
     };
     for (const auto &g : growth)
         goals->growsAtMost(g.goal, g.store.median(g.arm), g.smaller.median(g.arm), g.factor);
+    goals->addsAtMost("200k_all_open_calendar_tab_frames_added_to_50k", biggest.median("calendar_tab"),
+        big.median("calendar_tab"), 0.1);
     goals->atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
     const auto matchesNothing = [&](const Figures &f, const std::string &arm) {
         return work(f, arm + "_rows_shown") >= 0
@@ -790,6 +812,164 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
         goals->addsAtMost(a.goal, a.store.median(a.arm), peer.median(a.arm), 0.1);
 }
 BENCHMARK(BM_MainWindowOnStoreShapes)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The records of type `Model` the context makes while `action` runs.
+template <class Model, class Action> QList<Model *> madeBy(Planner &planner, Action action)
+{
+    QList<Model *> records;
+    const auto watching = std::make_unique<QObject>();
+    QObject::connect(
+        &planner.app().context(), &ModelContext::inserted, watching.get(), [&](PersistentModel *record) {
+            if (auto *model = dynamic_cast<Model *>(record))
+                records.append(model);
+        });
+    action();
+    return records;
+}
+
+// Takes `records` out of the store again and saves it, until the program is idle.
+template <class Model> void removeAndSave(Planner &planner, const QList<Model *> &records)
+{
+    timedUntilEmpty(planner, [&] {
+        for (Model *record : records)
+            planner.app().context().remove(record);
+        planner.app().context().save();
+    });
+}
+
+// The calendar's month as kept while another tab shows; null before it was first shown.
+MonthScreen *keptMonth(const Planner &planner)
+{
+    return planner.root()->findChild<MonthScreen *>();
+}
+
+// One arm of the calendar's month: `action` timed until the event queue is empty, with the work
+// the month did for it: the builds of its page, the day cells it painted and the notes its day
+// panel read (a title wrapped, a text looked at).
+template <class Action>
+void monthArm(Planner &planner, Figures &figures, const std::string &arm, Action action)
+{
+    const MonthScreen *month = keptMonth(planner);
+    const DayNoteList *notes = month ? month->findChild<DayNoteList *>() : nullptr;
+    if (!notes)
+        return;
+    const int builds = month->feed().builds();
+    const qint64 cells = month->grid()->cellsPainted();
+    const qint64 read = notes->rows()->notesRead();
+    figures.ms[arm].push_back(timedUntilEmpty(planner, action));
+    figures.work[arm + "_builds"] = double(month->feed().builds() - builds);
+    figures.work[arm + "_cells_drawn"] = double(month->grid()->cellsPainted() - cells);
+    figures.work[arm + "_notes_read"] = double(notes->rows()->notesRead() - read);
+}
+
+// One round of the calendar's month on the path the user takes, each switch to it from the tasks
+// tab: unchanged since it was last shown, after Return in the tasks tab's quick-add line made a
+// task due tomorrow, and after a note was written today (the selected day); then Return in the
+// day panel's own quick-add line with the month on show. Each change is made and taken out again
+// until the program is idle, outside the timing, so that every arm starts from the same store.
+void calendarRound(Planner &planner, Figures &figures)
+{
+    AppState &state = planner.state();
+    ModelContext &context = planner.app().context();
+    const auto toTasks = [&] { timedUntilEmpty(planner, [&] { state.setTab(MainTab::tasks); }); };
+    const auto toCalendar = [&] { state.setTab(MainTab::calendar); };
+    toTasks();
+    monthArm(planner, figures, "calendar_tab", toCalendar);
+    MonthScreen *month = keptMonth(planner);
+    const DayNoteList *dayNotes = month ? month->findChild<DayNoteList *>() : nullptr;
+    if (!dayNotes)
+        return;
+    figures.work["month_notes"] = double(month->feed().data().notes().size());
+    figures.work["day_panel_notes"] = double(dayNotes->rows()->rowCount());
+
+    toTasks();
+    TaskListPane *pane = taskPane(planner);
+    if (!pane)
+        return;
+    pane->quickAdd()->field()->setText(u"내일 출시 일정 회의 !p1"_s);
+    const QList<TaskItem *> tasks = madeBy<TaskItem>(
+        planner, [&] { timedUntilEmpty(planner, [&] { pressReturn(pane->quickAdd()->field()); }); });
+    monthArm(planner, figures, "calendar_tab_after_quick_add", toCalendar);
+    figures.work["quick_add_on_page"]
+        = tasks.size() == 1 && month->feed().data().taskIDs().contains(tasks[0]->uid());
+    removeAndSave(planner, tasks);
+
+    toTasks();
+    const QDateTime now = planner.app().environment().clock->now();
+    const QList<Note *> notes = madeBy<Note>(planner, [&] {
+        timedUntilEmpty(planner, [&] {
+            context.insert(std::make_unique<Note>(u"출시 회의 메모"_s, u"회의에서 정한 것"_s, now, now));
+            context.save();
+        });
+    });
+    const int rows = dayNotes->rows()->rowCount();
+    monthArm(planner, figures, "calendar_tab_after_note", toCalendar);
+    figures.work["note_listed"] = notes.size() == 1 && dayNotes->rows()->rowCount() == rows + 1;
+    removeAndSave(planner, notes);
+
+    if (!month->panel())
+        return;
+    QLineEdit *field = month->panel()->quickAdd();
+    field->setText(u"출시 점검"_s);
+    const QList<TaskItem *> panelTasks = madeBy<TaskItem>(
+        planner, [&] { monthArm(planner, figures, "day_panel_quick_add", [&] { pressReturn(field); }); });
+    figures.work["day_panel_task_made"] = panelTasks.size() == 1;
+    removeAndSave(planner, panelTasks);
+}
+
+// The calendar's month on the sample store, the 50k and the 200k store where every task is open,
+// and the 200k store with 23,000 notes in the month on show (some 750 a day, every one of them
+// listed in the day panel when its day is selected): each arm of calendarRound, the median of the
+// rounds, the four stores in turn in every round. Goals on the crowded month, for every arm: at
+// most a frame less a fifth, the margin left for a busy machine, and at most a tenth of a frame
+// more than on the 200k store with six notes a day, which shows the same page and tasks: the
+// notes add nothing the user waits on but the rows the panel draws. A change builds the page once,
+// paints only the day cells it touches and reads only the note it brought.
+void BM_CalendarTab(benchmark::State &state)
+{
+    const QTemporaryDir bus;
+    qputenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + bus.filePath(u"no-bus"_s)).toUtf8());
+    Planner sample("sample"), fiftyK("50k", BenchStore::allOpenStore(BenchStore::fiftyK)),
+        twoHundredK("200k", BenchStore::allOpenStore(BenchStore::twoHundredK)),
+        crowded("200k_crowded_month", BenchStore::crowdedMonthStore(BenchStore::twoHundredK));
+    const std::vector<Planner *> planners{&sample, &fiftyK, &twoHundredK, &crowded};
+    for (Planner *planner : planners)
+        planner->timed([planner] { planner->state().setTab(MainTab::calendar); });
+    std::optional<BenchGoals> goals;
+    const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, &calendarRound);
+    const Figures &peer = figures.at(&twoHundredK);
+    const Figures &full = figures.at(&crowded);
+    goals->did("the crowded month holds its notes and its day panel lists hundreds of them",
+        work(full, "month_notes") >= BenchStore::crowdedMonthNotes && work(full, "day_panel_notes") > 500);
+    goals->did("each change reached the month: the task on its page, the note in the day panel",
+        work(full, "quick_add_on_page") == 1 && work(full, "note_listed") == 1
+            && work(full, "day_panel_task_made") == 1 && work(peer, "note_listed") == 1);
+    const struct
+    {
+        const char *arm;
+        double builds;
+        double cells;
+        double notes;
+    } arms[] = {
+        {"calendar_tab", 0, 0, 0},
+        {"calendar_tab_after_quick_add", 1, 1, 0},
+        {"calendar_tab_after_note", 1, 0, 4},
+        {"day_panel_quick_add", 1, 1, 0},
+    };
+    for (const auto &a : arms) {
+        const std::string arm = a.arm;
+        goals->did(
+            ("the crowded month's " + arm + " built, painted and read no more than it changed").c_str(),
+            work(full, arm + "_builds") == a.builds && work(full, arm + "_cells_drawn") >= 0
+                && work(full, arm + "_cells_drawn") <= a.cells && work(full, arm + "_notes_read") >= 0
+                && work(full, arm + "_notes_read") <= a.notes);
+        goals->atMost(
+            ("200k_crowded_month_" + arm + "_frames").c_str(), full.median(arm) / BenchGoals::frameMs, 0.8);
+        goals->addsAtMost(
+            ("crowded_month_" + arm + "_frames_added").c_str(), full.median(arm), peer.median(arm), 0.1);
+    }
+}
+BENCHMARK(BM_CalendarTab)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The turns of the event loop, told by a zero-timeout probe that runs once a turn: the time
 // between two of its runs is what the work of one turn kept an input waiting.

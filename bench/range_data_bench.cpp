@@ -7,6 +7,7 @@
 #include "platform/api/in_memory_calendar_store.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 
@@ -19,10 +20,11 @@ constexpr int noteCount = 1'000;
 constexpr int sessionCount = 1'500;
 constexpr int eventCount = 300;
 constexpr int repeatingTasks = 50;
+constexpr int crowdedNotes = 23'000;
 
 // A store of a year of use (tasks, notes and focus sessions spread around the month shown) and a
 // calendar with 300 events in the month page of March 2026, with or without 50 tasks that have
-// repeated daily for three years.
+// repeated daily for three years, and with or without 23,000 notes more on the days of the page.
 struct MonthData
 {
     QTemporaryDir dir;
@@ -36,7 +38,7 @@ struct MonthData
     QList<Note *> notes;
     QList<PomodoroSession *> sessions;
 
-    explicit MonthData(bool repeating)
+    explicit MonthData(bool repeating, bool crowded = false)
     {
         QString error;
         context = ModelContext::open(dir.filePath(u"Brindlewick.store"_s), &error);
@@ -78,6 +80,12 @@ struct MonthData
         for (int i = 0; i < noteCount; ++i)
             notes << context->insert(std::make_unique<Note>(
                 u"노트 "_s + QString::number(i), u"본문"_s, Dates::addingDays(from, i % 365 - 300), from));
+        for (int i = 0; crowded && i < crowdedNotes; ++i)
+            notes << context->insert(std::make_unique<Note>(u"회의록 "_s + QString::number(i), u"본문"_s,
+                Dates::at(Dates::addingDays(from, i % 42), 8 + i % 12, 0), from));
+        // By date, as the calendar takes them from the store's list.
+        std::stable_sort(
+            notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
         for (int i = 0; i < sessionCount; ++i) {
             const QDateTime start = Dates::addingDays(from, i % 365 - 320).addSecs(9 * 3600);
             sessions << context->insert(std::make_unique<PomodoroSession>(
@@ -88,15 +96,23 @@ struct MonthData
 
 using Steady = std::chrono::steady_clock;
 
-// Building the month page's data and slicing its 42 days, as the month view does on every change;
-// gives the task rows the days list.
-qint64 buildMonth(const MonthData &month)
+// What the month view makes on every change: the page's data, its 42 days sliced for the cells
+// and the selected day (11 March) for the day panel, notes and all. Gives the rows the days list:
+// their tasks, and the selected day's notes.
+struct Built
 {
     qint64 taskRows = 0;
+    qint64 noteRows = 0;
+};
+
+Built buildMonth(const MonthData &month)
+{
+    Built built;
     const RangeData data(month.calendar, month.from, month.to, month.tasks, month.notes, month.sessions);
     for (QDateTime day = month.from; day < month.to; day = Dates::addingDays(day, 1))
-        taskRows += data.day(day).tasks.size();
-    return taskRows;
+        built.taskRows += data.dayWithoutNotes(day).tasks.size();
+    built.noteRows = data.day(Dates::addingDays(month.from, 10)).notes.size();
+    return built;
 }
 
 // The month with 50 daily repeating tasks against the same month without them, built in turns
@@ -110,9 +126,9 @@ void BM_MonthRangeWith50DailyRepeats(benchmark::State &state)
     BenchGoals goals(state);
     for (auto _ : state) {
         const auto t0 = Steady::now();
-        plainRows = buildMonth(plain);
+        plainRows = buildMonth(plain).taskRows;
         const auto t1 = Steady::now();
-        repeatingRows = buildMonth(repeating);
+        repeatingRows = buildMonth(repeating).taskRows;
         const auto t2 = Steady::now();
         plainTime += t1 - t0;
         repeatingTime += t2 - t1;
@@ -131,5 +147,38 @@ void BM_MonthRangeWith50DailyRepeats(benchmark::State &state)
         "ratio_with_to_without_repeats", double(repeatingTime.count()) / double(plainTime.count()), 3);
 }
 BENCHMARK(BM_MonthRangeWith50DailyRepeats)->Unit(benchmark::kMillisecond);
+
+// The month with 23,000 notes more on its days (some 550 a day) against the same month without
+// them, built in turns: the cells show no note and the day panel one day's, so the crowd may cost
+// at most a fifth more (target: at most 1.2 times).
+void BM_MonthRangeWithCrowdedNotes(benchmark::State &state)
+{
+    const MonthData plain(false);
+    const MonthData crowded(false, true);
+    Steady::duration plainTime{}, crowdedTime{};
+    Built plainRows, crowdedRows;
+    qint64 builds = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        const auto t0 = Steady::now();
+        plainRows = buildMonth(plain);
+        const auto t1 = Steady::now();
+        crowdedRows = buildMonth(crowded);
+        const auto t2 = Steady::now();
+        plainTime += t1 - t0;
+        crowdedTime += t2 - t1;
+        ++builds;
+    }
+    state.counters["notes_in_month_crowded"] = double(crowded.notes.size() - plain.notes.size());
+    state.counters["selected_day_notes_crowded"] = double(crowdedRows.noteRows);
+    state.counters["ms_plain"]
+        = std::chrono::duration<double, std::milli>(plainTime).count() / double(builds);
+    state.counters["ms_crowded"]
+        = std::chrono::duration<double, std::milli>(crowdedTime).count() / double(builds);
+    goals.did("the same tasks on both pages, and the selected day's crowd of notes listed",
+        crowdedRows.taskRows == plainRows.taskRows && crowdedRows.noteRows >= crowdedNotes / 42);
+    goals.atMost("ratio_crowded_to_plain", double(crowdedTime.count()) / double(plainTime.count()), 1.2);
+}
+BENCHMARK(BM_MonthRangeWithCrowdedNotes)->Unit(benchmark::kMillisecond);
 
 } // namespace

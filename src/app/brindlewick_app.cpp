@@ -223,6 +223,7 @@ std::unique_ptr<BrindlewickApp> BrindlewickApp::create(
     app->m_sync = std::make_unique<SyncEngine>(app->m_context.get(), *app->m_tokens, syncState,
         *app->m_notifications, *app->m_clock, SyncEngine::Options{.demo = app->m_demo});
     app->m_appState = std::make_unique<AppState>(*app->m_defaults, *app->m_clock);
+    app->m_appState->followDays(*app->m_day);
     DemoMode::apply(*app->m_appState, *app->m_defaults);
     DemoMode::selectDefaults(*app->m_appState, *app->m_context, *app->m_defaults);
 

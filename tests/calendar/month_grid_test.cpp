@@ -7,6 +7,7 @@
 #include "core/store/defaults.h"
 #include "core/store/store_lists.h"
 #include "core/study/study.h"
+#include "fixtures/notes_by_date.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -334,10 +335,8 @@ TEST_F(MonthGridTest, TheFeedHoldsWhatTheWholeStoreGives)
         QList<TaskItem *> tasks = m_context->fetch<TaskItem>();
         std::stable_sort(tasks.begin(), tasks.end(),
             [](const TaskItem *a, const TaskItem *b) { return a->sortOrder() < b->sortOrder(); });
-        QList<Note *> notes = m_context->fetch<Note>();
-        std::stable_sort(
-            notes.begin(), notes.end(), [](const Note *a, const Note *b) { return a->date() < b->date(); });
-        return RangeData(m_calendar, from, to, tasks, notes, m_context->fetch<PomodoroSession>());
+        return RangeData(
+            m_calendar, from, to, tasks, notesByDate(*m_context), m_context->fetch<PomodoroSession>());
     };
     const QDateTime from = at(3, 1), to = at(4, 12);
     TaskItem *inside = addTask(u"안"_s, at(3, 10, 9), true, 30);

@@ -1,6 +1,7 @@
 #include "calendar/calendar_fixture.h"
 #include "core/calendar/range_data.h"
 #include "core/study/study.h"
+#include "fixtures/notes_by_date.h"
 
 #include <limits>
 
@@ -41,7 +42,7 @@ protected:
 
     RangeData range() const
     {
-        return RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), m_context->fetch<Note>(),
+        return RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), notesByDate(*m_context),
             m_context->fetch<PomodoroSession>());
     }
 };
@@ -156,8 +157,11 @@ TEST_F(RangeDataTest, PutsNotesSessionsAndEventsOnTheirDays)
     m_calendar.setEvents({timedEvent(u"lunch"_s, at(3, 2, 12), at(3, 2, 13)), trip});
 
     const RangeData data = range();
-    EXPECT_EQ(titles(data.day(at(3, 11)).notes), (QStringList{u"part (1/2)"_s, u"part (2/2)"_s, u"plain"_s}))
-        << "parts of one title stay together";
+    EXPECT_EQ(titles(data.day(at(3, 11)).notes), (QStringList{u"plain"_s, u"part (1/2)"_s, u"part (2/2)"_s}))
+        << "by date, parts of one title together";
+    EXPECT_EQ(
+        titles(data.notes()), (QStringList{u"plain"_s, u"part (2/2)"_s, u"part (1/2)"_s, u"next day"_s}))
+        << "the range's notes by date";
     EXPECT_EQ(data.day(at(3, 11)).sessions, (QList<PomodoroSession *>{late, early})) << "in store order";
     EXPECT_EQ(data.sessions().size(), 2);
     EXPECT_EQ(titles(data.day(at(3, 1)).events), QStringList{u"trip"_s});

@@ -2,6 +2,7 @@
 #include "core/calendar/range_data.h"
 #include "core/calendar/time_grid_model.h"
 #include "core/store/uuid_text.h"
+#include "fixtures/notes_by_date.h"
 
 using namespace Qt::StringLiterals;
 
@@ -206,7 +207,7 @@ TEST_F(TimeGridModelTest, GathersTheDaysEntriesInTheirOrder)
     project->setStudySlots({StudySlot{{4}, h(7), 30, {}}, StudySlot{{4}, h(19), 60, {}}});
 
     const RangeData data(m_calendar, at(3, 8), at(3, 22), m_context->fetch<TaskItem>(),
-        m_context->fetch<Note>(), m_context->fetch<PomodoroSession>());
+        notesByDate(*m_context), m_context->fetch<PomodoroSession>());
     const QList<GridEntry> entries = TimeGridItems::gridItems(data, wed);
     QStringList ids;
     for (const GridEntry &entry : entries)

@@ -180,7 +180,7 @@ TEST_F(MonoRootViewTest, TheKeptCalendarShowsWhatChangedWhileAnotherTabShowed)
             return titles;
         for (const MonthGrid::Chip &chip : MonthGrid::chips(month->grid()->slices()[index]))
             titles << chip.title;
-        for (const Note *note : month->grid()->slices()[index].notes)
+        for (const Note *note : month->feed().data().day(date).notes)
             titles << note->title();
         titles.sort();
         return titles;
@@ -367,17 +367,24 @@ TEST_F(MonoRootViewTest, TheCalendarMarksTheNewDayShownOrHidden)
         if (!shown)
             m_state->setTab(MainTab::tasks);
 
-        // The machine slept through midnight.
+        // The machine slept through midnight: the calendar left on today greets the new day.
         m_clock.setNow(Dates::at(tomorrow, 8, 0));
         m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
-        EXPECT_FALSE(month->panel()->marksToday()) << "yesterday is no longer today";
         m_state->setTab(MainTab::calendar);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(month->panel()->day(), tomorrow);
+        EXPECT_TRUE(month->panel()->marksToday());
+        // Another day chosen is no longer marked once its day has passed.
+        m_state->setSelectedDate(today);
+        EXPECT_FALSE(month->panel()->marksToday()) << "yesterday is no longer today";
         m_state->setCalendarMode(CalendarMode::day);
         QCoreApplication::processEvents();
         EXPECT_FALSE(calendar->header()->titleTexts().join(u' ').contains(u"TODAY"_s));
+        m_state->setSelectedDate(tomorrow);
         m_clock.setNow(start);
         m_clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
-        EXPECT_TRUE(calendar->header()->titleTexts().join(u' ').contains(u"TODAY"_s)) << "the clock set back";
+        EXPECT_EQ(m_state->selectedDate(), today) << "the clock set back";
+        EXPECT_TRUE(calendar->header()->titleTexts().join(u' ').contains(u"TODAY"_s));
     }
 }
 

@@ -1,11 +1,13 @@
 #include "core/store/dates.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
+#include "platform/api/day_watch.h"
 #include "platform/api/manual_clock.h"
 #include "ui/state/app_state.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -213,4 +215,59 @@ TEST_F(AppStateTest, OpeningATaskPicksAListThatShowsIt)
         EXPECT_EQ(state.phoneTaskDetail(), c.task->uid());
         EXPECT_EQ(state.tab(), MainTab::tasks);
     }
+}
+
+// The selected day as the day changes, in Seoul: a day left on today moves to the new day however
+// the day came (midnight, a wall clock set forward after a sleep of days, a move to a zone where
+// the day starts at another instant or at the same one); a day chosen that was not today stays
+// where it was put.
+TEST_F(AppStateTest, ASelectedDayLeftOnTodayMovesToTheNewDay)
+{
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "Asia/Seoul");
+    const QDateTime lastDay = Dates::make(2026, 12, 31);
+    const auto overMidnight = [](ManualClock &clock, DayWatch &) { clock.advance(std::chrono::minutes(3)); };
+    const auto asleepForDays = [](ManualClock &clock, DayWatch &) {
+        clock.setNow(Dates::make(2027, 1, 4, 7, 30));
+        clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+    };
+    const auto toLosAngeles = [](ManualClock &clock, DayWatch &) {
+        qputenv("TZ", "America/Los_Angeles");
+        clock.advance(std::chrono::milliseconds(DayWatch::checkMsecs));
+    };
+    const struct
+    {
+        const char *name;
+        QDateTime selected;
+        std::function<void(ManualClock &, DayWatch &)> dayEnds;
+        // The day selected after: the new today when invalid.
+        QDateTime stays;
+    } cases[] = {
+        {"today over midnight", lastDay, overMidnight, {}},
+        {"today at an hour of it", Dates::at(lastDay, 9, 0), overMidnight, {}},
+        {"yesterday over midnight", Dates::make(2026, 12, 30), overMidnight, Dates::make(2026, 12, 30)},
+        {"tomorrow over midnight", Dates::make(2027, 1, 1), overMidnight, Dates::make(2027, 1, 1)},
+        {"today through a sleep of days", lastDay, asleepForDays, {}},
+        {"a day chosen through a sleep", Dates::make(2026, 12, 25), asleepForDays, Dates::make(2026, 12, 25)},
+        {"today in a zone where it starts later", lastDay, toLosAngeles, {}},
+        // As the watch tells a move between zones a whole day apart, whose midnights are one instant.
+        {"today in a zone a whole day away", lastDay,
+            [](ManualClock &, DayWatch &day) { Q_EMIT day.dayChanged(day.today()); }, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        qputenv("TZ", "Asia/Seoul");
+        ManualClock clock(Dates::make(2026, 12, 31, 23, 58));
+        DayWatch day(clock);
+        AppState state(m_defaults, clock);
+        state.followDays(day);
+        state.setSelectedDate(c.selected);
+        QSignalSpy moved(&state, &AppState::selectedDateChanged);
+        QSignalSpy began(&day, &DayWatch::dayChanged);
+        c.dayEnds(clock, day);
+        ASSERT_EQ(began.count(), 1);
+        EXPECT_EQ(state.selectedDate(), c.stays.isValid() ? c.stays : day.today());
+        EXPECT_EQ(moved.count(), c.stays.isValid() ? 0 : 1);
+    }
+    qputenv("TZ", zone);
 }

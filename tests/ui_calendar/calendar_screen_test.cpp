@@ -1,4 +1,7 @@
 #include "core/calendar/calendar_range_feed.h"
+#include "core/calendar/calendar_titles.h"
+#include "core/calendar/daily_note.h"
+#include "core/calendar/month_grid.h"
 #include "core/calendar/task_drop_registry.h"
 #include "core/store/note.h"
 #include "core/store/uuid_text.h"
@@ -6,10 +9,12 @@
 #include "ui/calendar/calendar_access_notice.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/day_agenda_panel.h"
+#include "ui/calendar/day_note_list.h"
 #include "ui/calendar/day_panel.h"
 #include "ui/calendar/day_rows.h"
 #include "ui/calendar/day_screen.h"
 #include "ui/calendar/month_screen.h"
+#include "ui/calendar/week_screen.h"
 #include "ui/design/mono_segmented.h"
 #include "ui/design/theme_scope.h"
 #include "ui/study/study_panel.h"
@@ -325,6 +330,60 @@ TEST_F(CalendarScreenTest, AChangeRedrawsOnlyTheDaysItTouches)
     EXPECT_EQ(panel->captions(), (QStringList{u"Events 0"_s, u"Tasks 2"_s, u"Notes 1"_s}));
 }
 
+// A month crowded with notes, 600 of them on the selected day: a change costs what it shows. No
+// cell draws a note, so a note painted again no cell; the panel reads the note that came alone.
+TEST_F(CalendarScreenTest, AChangeInACrowdedMonthReadsAndPaintsOnlyWhatItShows)
+{
+    m_state->setCalendarMode(CalendarMode::month);
+    const auto write = [&](const QString &title, const QDateTime &date) {
+        m_context->insert(std::make_unique<Note>(title, u"회의에서 정한 것"_s, date, m_clock.now()));
+    };
+    for (int i = 0; i < 3'000; ++i)
+        write(u"노트 %1"_s.arg(i), Dates::at(at(3, 1 + i % 5 * 5 + (i % 5 == 2 ? 0 : 1)), 8 + i % 10, 0));
+    m_context->save();
+    const auto shown = screen();
+    MonthScreen *page = month(*shown);
+    ASSERT_TRUE(page->panel());
+    const auto *notes = page->panel()->findChild<DayNoteList *>();
+    ASSERT_TRUE(notes);
+    ASSERT_EQ(notes->rows()->rowCount(), 600);
+    QCoreApplication::processEvents();
+    shown->repaint();
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        qint64 cells;
+        qint64 notesRead;
+    } cases[] = {
+        {"shown again",
+            [&] {
+                shown->hide();
+                shown->show();
+            },
+            0, 0},
+        {"a note added on the selected day", [&] { write(u"메모"_s, at(3, 11, 23)); }, 0, 4},
+        {"a note of another day retitled",
+            [&] { page->feed().data().day(at(3, 17)).notes.first()->setTitle(u"새 제목"_s); }, 0, 0},
+        {"a task added on another day", [&] { addTask(u"새 일"_s, at(3, 13)); }, 1, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 cells = page->grid()->cellsPainted();
+        const qint64 read = notes->rows()->notesRead();
+        c.change();
+        settle(*page);
+        // Laid out and painted until nothing changes, with and without the panel's scroll bar.
+        for (int pass = 0; pass < 2; ++pass) {
+            QCoreApplication::processEvents();
+            shown->repaint();
+        }
+        EXPECT_EQ(page->grid()->cellsPainted() - cells, c.cells);
+        EXPECT_LE(notes->rows()->notesRead() - read, c.notesRead);
+    }
+    EXPECT_EQ(notes->rows()->rowCount(), 601);
+}
+
 TEST_F(CalendarScreenTest, TheDayPanelListsTheSelectedDay)
 {
     m_state->setCalendarMode(CalendarMode::month);
@@ -376,4 +435,63 @@ TEST_F(CalendarScreenTest, TheDayPanelsListTheStudyNotesOfTheDay)
     ASSERT_TRUE(inAgenda);
     ASSERT_EQ(inAgenda->rows().size(), 1);
     EXPECT_EQ(inAgenda->rows().first().note, note);
+}
+
+// Left on today as March ends, the calendar greets 1 April in every mode, shown or not: the day
+// panel or the day view with its daily note, and the page of the new month or week. A day chosen
+// that was not today stays with what it showed.
+TEST_F(CalendarScreenTest, ACalendarLeftOnTodayGreetsTheNewDay)
+{
+    Note *aprilFirst
+        = m_context->insert(std::make_unique<Note>(QString(), u"새 달"_s, at(4, 1), m_clock.now()));
+    aprilFirst->setIsDaily(true);
+    m_context->save();
+    const struct
+    {
+        const char *name;
+        CalendarMode mode;
+        QDateTime selected;
+        bool hidden;
+        QDateTime after;
+    } cases[] = {
+        {"month, shown", CalendarMode::month, at(3, 31), false, at(4, 1)},
+        {"month, hidden", CalendarMode::month, at(3, 31), true, at(4, 1)},
+        {"week, shown", CalendarMode::week, at(3, 31), false, at(4, 1)},
+        {"day, shown", CalendarMode::day, at(3, 31), false, at(4, 1)},
+        {"day, hidden", CalendarMode::day, at(3, 31), true, at(4, 1)},
+        {"month, a day chosen", CalendarMode::month, at(3, 20), false, at(3, 20)},
+        {"day, a day chosen", CalendarMode::day, at(3, 20), true, at(3, 20)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_clock.setNow(at(3, 31, 23, 59));
+        m_day.check();
+        m_state->setCalendarMode(c.mode);
+        m_state->setSelectedDate(c.selected);
+        const auto shown = screen();
+        if (c.hidden)
+            shown->hide();
+        m_clock.advance(std::chrono::minutes(2));
+        ASSERT_EQ(m_day.today(), at(4, 1));
+        EXPECT_EQ(m_state->selectedDate(), c.after);
+        shown->show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown->header()->titleTexts().first(),
+            c.mode == CalendarMode::day         ? CalendarTitles::day(c.after, m_clock.now()).number
+                : c.mode == CalendarMode::month ? CalendarTitles::month(c.after)
+                                                : CalendarTitles::week(c.after, 1).range);
+        if (auto *page = month(*shown)) {
+            ASSERT_TRUE(page->panel());
+            EXPECT_EQ(page->panel()->day(), c.after);
+            EXPECT_EQ(page->panel()->marksToday(), c.after == at(4, 1));
+            EXPECT_EQ(page->grid()->days(), MonthGrid::days(c.after, 1)) << "the page of its month";
+        } else if (auto *week = qobject_cast<WeekScreen *>(shown->period())) {
+            EXPECT_TRUE(week->header()->days().contains(c.after));
+        } else {
+            auto *day = qobject_cast<DayScreen *>(shown->period());
+            ASSERT_TRUE(day && day->agenda());
+            EXPECT_EQ(day->agenda()->day(), c.after);
+            EXPECT_EQ(day->agenda()->dailyNote().note(), c.after == at(4, 1) ? aprilFirst : nullptr);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/calendar/range_data.h"
 #include "core/store/dates.h"
+#include "fixtures/notes_by_date.h"
 #include "fixtures/shell_fixture.h"
 #include "transfer/qstring_printing.h"
 
@@ -65,7 +66,7 @@ protected:
     }
     RangeData range(const QDateTime &from, const QDateTime &to) const
     {
-        return RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), m_context->fetch<Note>(),
+        return RangeData(m_calendar, from, to, m_context->fetch<TaskItem>(), notesByDate(*m_context),
             m_context->fetch<PomodoroSession>());
     }
     QList<QDateTime> week() const

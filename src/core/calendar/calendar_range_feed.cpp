@@ -30,13 +30,16 @@ int firstFrom(const RecordList<Model> &list, const QDateTime &bound, Date date)
     return low;
 }
 
-// The records of `list`, ordered by `date`, dated in [from, to).
+// The records of `list`, ordered by `date`, dated in [from, to): a month crowded with notes costs
+// two searches and a copy of its rows.
 template <class Model, class Date>
 QList<Model *> datedIn(const RecordList<Model> &list, const QDateTime &from, const QDateTime &to, Date date)
 {
+    const int first = firstFrom(list, from, date);
+    const int end = std::max(first, firstFrom(list, to, date));
     QList<Model *> found;
-    for (int row = firstFrom(list, from, date); row < list.size() && std::invoke(date, *list.at(row)) < to;
-         ++row)
+    found.reserve(end - first);
+    for (int row = first; row < end; ++row)
         found.append(list.at(row));
     return found;
 }
@@ -86,10 +89,13 @@ CalendarRangeFeed::CalendarRangeFeed(
     , m_calendar(calendar)
 {
     orderLists(lists);
-    connect(&context, &ModelContext::inserted, this, &CalendarRangeFeed::recordChanged);
-    connect(&context, &ModelContext::removed, this, &CalendarRangeFeed::recordChanged);
-    connect(&context, &ModelContext::changed, this,
-        [this](PersistentModel *record, int) { recordChanged(record); });
+    connect(&context, &ModelContext::inserted, this,
+        [this](PersistentModel *record) { recordChanged(record, false); });
+    connect(&context, &ModelContext::removed, this,
+        [this](PersistentModel *record) { recordChanged(record, false); });
+    connect(&context, &ModelContext::changed, this, [this](PersistentModel *record, int property) {
+        recordChanged(record, dynamic_cast<const Note *>(record) && property == int(Note::Property::date));
+    });
     // Every reload, every change of access and of the visible calendars raises the revision.
     connect(&m_calendar, &CalendarService::revisionChanged, this, &CalendarRangeFeed::scheduleAll);
     if (parent)
@@ -124,9 +130,9 @@ bool CalendarRangeFeed::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void CalendarRangeFeed::recordChanged(PersistentModel *record)
+void CalendarRangeFeed::recordChanged(PersistentModel *record, bool redated)
 {
-    if (!touchesRange(record))
+    if (!touchesRange(record, redated))
         return;
     if (const auto *task = dynamic_cast<const TaskItem *>(record); task && task->isProject())
         m_touchedAll = true;
@@ -141,7 +147,7 @@ void CalendarRangeFeed::scheduleAll()
     schedule();
 }
 
-bool CalendarRangeFeed::touchesRange(PersistentModel *record) const
+bool CalendarRangeFeed::touchesRange(PersistentModel *record, bool redated) const
 {
     if (m_held.contains(record))
         return true;
@@ -154,8 +160,9 @@ bool CalendarRangeFeed::touchesRange(PersistentModel *record) const
         return due.isValid()
             && (inRange(due) || (task->isRepeating() && task->statusRaw() != 2 && due < m_to));
     }
+    // A note that changed its date may have left the days; any other is where it was.
     if (const auto *note = dynamic_cast<const Note *>(record))
-        return inRange(note->date());
+        return inRange(note->date()) || (redated && m_data.notes().contains(note));
     if (const auto *session = dynamic_cast<const PomodoroSession *>(record))
         return inRange(session->startDate());
     // Diet records show on no calendar day.
@@ -209,8 +216,6 @@ void CalendarRangeFeed::rebuild()
         m_held.insert(task);
     for (const TaskItem *project : m_data.studyProjects())
         m_held.insert(project);
-    for (const Note *note : m_data.notes())
-        m_held.insert(note);
     for (const PomodoroSession *session : m_data.sessions())
         m_held.insert(session);
     m_changed = std::exchange(m_touched, {});

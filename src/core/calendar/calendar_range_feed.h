@@ -15,11 +15,12 @@ struct StoreLists;
 // focus session that is shown or would be shown changes, or the calendar's events, access or
 // visible calendars do, it is built again at the next turn of the event loop (a burst of changes
 // builds once); a change of a record outside the days builds nothing. It is built from the store's
-// date-ordered lists, so it costs what the days hold, not what the store holds. While the parent
-// it is given (the view) is hidden, changes and a new range only wait: the data is built once when
-// the view is shown again, before it paints. Drawing reads the data built last and never asks the
-// store or the calendar itself. Main thread only; the store, its lists and the service must
-// outlive it.
+// date-ordered lists, so it costs what the days hold, not what the store holds; of the days'
+// notes, which a month may hold by the ten thousand, it copies the rows and reads none. While the
+// parent it is given (the view) is hidden, changes and a new range only wait: the data is built
+// once when the view is shown again, before it paints. Drawing reads the data built last and never
+// asks the store or the calendar itself. Main thread only; the store, its lists and the service
+// must outlive it.
 class CalendarRangeFeed : public QObject
 {
     Q_OBJECT
@@ -51,9 +52,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void recordChanged(PersistentModel *record);
+    // `redated`: a note's date changed.
+    void recordChanged(PersistentModel *record, bool redated);
     // Whether `record` is shown now or belongs to the days as it is now.
-    bool touchesRange(PersistentModel *record) const;
+    bool touchesRange(PersistentModel *record, bool redated) const;
     void schedule();
     // A change of the calendar or of a project: every day may look different.
     void scheduleAll();
@@ -66,7 +68,8 @@ private:
     QDateTime m_from;
     QDateTime m_to;
     RangeData m_data;
-    // The records the data holds: the tasks, notes, sessions and study projects of the days.
+    // The tasks, sessions and study projects the data holds; its notes, which a month may hold by
+    // the ten thousand, are looked up in it when one changes its date.
     QSet<const PersistentModel *> m_held;
     // What the next build follows, and what the last one followed.
     QSet<const PersistentModel *> m_touched;

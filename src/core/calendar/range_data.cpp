@@ -35,6 +35,21 @@ QDateTime nextDay(const QDateTime &start)
     return Dates::addingDays(start, 1);
 }
 
+// The index of the first of `notes`, ordered by date, dated at `bound` or later.
+qsizetype firstFrom(const QList<Note *> &notes, const QDateTime &bound)
+{
+    return std::lower_bound(notes.cbegin(), notes.cend(), bound,
+               [](const Note *note, const QDateTime &moment) { return note->date() < moment; })
+        - notes.cbegin();
+}
+
+// The notes of `notes`, ordered by date, dated in [from, to).
+QList<Note *> datedIn(const QList<Note *> &notes, const QDateTime &from, const QDateTime &to)
+{
+    const qsizetype first = firstFrom(notes, from);
+    return notes.mid(first, std::max<qsizetype>(firstFrom(notes, to) - first, 0));
+}
+
 } // namespace
 
 QList<CalendarEvent> DayData::allDayEvents() const
@@ -69,12 +84,7 @@ RangeData::RangeData(const CalendarService &calendar, const QDateTime &from, con
             m_taskIDs.insert(task->uid());
         }
     }
-    QList<Note *> inRange;
-    for (Note *note : notes) {
-        if (from <= note->date() && note->date() < to)
-            inRange.append(note);
-    }
-    m_notes = NoteOrder::grouped(inRange);
+    m_notes = datedIn(notes, from, to);
     for (PomodoroSession *session : sessions) {
         if (from <= session->startDate() && session->startDate() < to)
             m_sessions.append(session);
@@ -92,7 +102,6 @@ RangeData::RangeData(const CalendarService &calendar, const QDateTime &from, con
     m_dayStarts.append(nextDay(m_dayStarts.last()));
     const qsizetype dayCount = m_dayStarts.size() - 1;
     m_tasksByDay.resize(dayCount);
-    m_notesByDay.resize(dayCount);
     m_sessionsByDay.resize(dayCount);
 
     // Walking the tasks in order keeps every day's list in the range's order; a task is listed once
@@ -113,10 +122,6 @@ RangeData::RangeData(const CalendarService &calendar, const QDateTime &from, con
                 list(date);
         }
     }
-    for (qsizetype k = 0; k < m_notes.size(); ++k) {
-        if (const qsizetype i = dayIndex(m_notes[k]->date()); i >= 0)
-            m_notesByDay[i].append(k);
-    }
     for (qsizetype k = 0; k < m_sessions.size(); ++k) {
         if (const qsizetype i = dayIndex(m_sessions[k]->startDate()); i >= 0)
             m_sessionsByDay[i].append(k);
@@ -134,6 +139,19 @@ qsizetype RangeData::dayIndex(const QDateTime &moment) const
 DayData RangeData::day(const QDateTime &date) const
 {
     const QDateTime start = Dates::startOfDay(date);
+    DayData slice = dayWithoutNotes(start);
+    slice.notes = notesIn(start, nextDay(start));
+    return slice;
+}
+
+QList<Note *> RangeData::notesIn(const QDateTime &from, const QDateTime &to) const
+{
+    return NoteOrder::grouped(datedIn(m_notes, from, to));
+}
+
+DayData RangeData::dayWithoutNotes(const QDateTime &date) const
+{
+    const QDateTime start = Dates::startOfDay(date);
     const qsizetype i = dayIndex(start);
     if (i < 0 || m_dayStarts[i] != start)
         return sliceOutside(start);
@@ -142,9 +160,6 @@ DayData RangeData::day(const QDateTime &date) const
     for (const qsizetype k : m_tasksByDay[i])
         slice.tasks.append(m_tasks[k]);
     sortTasks(slice.tasks);
-    for (const qsizetype k : m_notesByDay[i])
-        slice.notes.append(m_notes[k]);
-    slice.notes = NoteOrder::grouped(slice.notes);
     for (const qsizetype k : m_sessionsByDay[i])
         slice.sessions.append(m_sessions[k]);
     slice.study = studyOn(start);
@@ -162,11 +177,6 @@ DayData RangeData::sliceOutside(const QDateTime &start) const
             slice.tasks.append(task);
     }
     sortTasks(slice.tasks);
-    for (Note *note : m_notes) {
-        if (Dates::isSameDay(note->date(), start))
-            slice.notes.append(note);
-    }
-    slice.notes = NoteOrder::grouped(slice.notes);
     for (PomodoroSession *session : m_sessions) {
         if (Dates::isSameDay(session->startDate(), start))
             slice.sessions.append(session);

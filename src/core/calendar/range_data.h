@@ -31,6 +31,7 @@ struct DayData
     QList<CalendarEvent> events;
     // Due that day or repeating on it, in the standard task order.
     QList<TaskItem *> tasks;
+    // By date, the parts of one title kept together.
     QList<Note *> notes;
     QList<PomodoroSession *> sessions;
     // The study blocks no study task of the range stands for, project by project.
@@ -44,16 +45,18 @@ struct DayData
 // Everything the calendar views show for a run of days [from, to), gathered once: the one place
 // that decides which event, task, note, focus session or study block belongs to which day. Each
 // repeating task is expanded once over the run and its repetitions are kept by day, so slicing a
-// day costs no walk of repeat rules. Holds the records of the store's context, which must outlive
-// it. Main thread only.
+// day costs no walk of repeat rules; the notes are kept by date and a day's are looked up, so
+// neither building nor slicing costs what the other days' notes hold. Holds the records of the
+// store's context, which must outlive it. Main thread only.
 class RangeData
 {
 public:
     // No days and nothing in them.
     RangeData() = default;
     // `from` and `to` are starts of days. The lists are the store's records, in the order the views
-    // want when nothing else orders them (tasks by sortOrder, notes by date). Asks the calendar
-    // service for the range once.
+    // want when nothing else orders them: tasks by sortOrder, and notes by date, which is how a
+    // day's notes are found without a look at the others. Asks the calendar service for the range
+    // once.
     RangeData(const CalendarService &calendar, const QDateTime &from, const QDateTime &to,
         const QList<TaskItem *> &tasks, const QList<Note *> &notes, const QList<PomodoroSession *> &sessions);
 
@@ -63,7 +66,7 @@ public:
     const QMap<QDateTime, QList<CalendarEvent>> &eventsByDay() const { return m_eventsByDay; }
     // Not projects, and due in the range, or repeating, open and due before its end.
     const QList<TaskItem *> &tasks() const { return m_tasks; }
-    // Dated in the range, parts of one title kept together.
+    // Dated in the range, by date.
     const QList<Note *> &notes() const { return m_notes; }
     // Started in the range.
     const QList<PomodoroSession *> &sessions() const { return m_sessions; }
@@ -74,6 +77,9 @@ public:
     // The slice of the day that contains `date` (any time of day). A day outside the range is
     // worked out from the range's lists the slow way, with the same result.
     DayData day(const QDateTime &date) const;
+    // The same slice without its notes, for the views that show none (the month's cells, the week
+    // and the day): putting a day's notes in order reads all their titles.
+    DayData dayWithoutNotes(const QDateTime &date) const;
     // The first repetition of `task` on the day of `date`, as TaskItem::repeats gives it; invalid
     // when it has none there.
     QDateTime repetition(const TaskItem &task, const QDateTime &date) const;
@@ -82,6 +88,8 @@ private:
     // The index of the range's day that holds `moment`; -1 outside the range.
     qsizetype dayIndex(const QDateTime &moment) const;
     DayData sliceOutside(const QDateTime &start) const;
+    // The notes dated in [from, to), by date with the parts of one title kept together.
+    QList<Note *> notesIn(const QDateTime &from, const QDateTime &to) const;
     QList<DayData::StudyBlock> studyOn(const QDateTime &start) const;
 
     QDateTime m_from;
@@ -94,9 +102,8 @@ private:
     QSet<QUuid> m_taskIDs;
     // The starts of the range's days, and one more: the end of the last day.
     QList<QDateTime> m_dayStarts;
-    // Per day of the range: the indexes into m_tasks, m_notes and m_sessions of its members.
+    // Per day of the range: the indexes into m_tasks and m_sessions of its members.
     QList<QList<qsizetype>> m_tasksByDay;
-    QList<QList<qsizetype>> m_notesByDay;
     QList<QList<qsizetype>> m_sessionsByDay;
     // Every repetition of each repeating task inside the range, in time order.
     QHash<const TaskItem *, QList<QDateTime>> m_repetitions;

@@ -139,7 +139,7 @@ namespace TimeGridItems {
 
 QList<GridEntry> gridItems(const RangeData &data, const QDateTime &day)
 {
-    const DayData slice = data.day(day);
+    const DayData slice = data.dayWithoutNotes(day);
     QList<GridEntry> entries;
     for (const CalendarEvent &event : slice.timedEvents())
         entries.append(GridEntry::ofEvent(event));

@@ -12,37 +12,32 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QSet>
 #include <QStyledItemDelegate>
 #include <cmath>
 #include <utility>
 
 namespace {
 
-QFont titleFont()
-{
-    return DesignFont::body(13);
-}
-
-QFont excerptFont()
-{
-    return DesignFont::body(11);
-}
-
 qreal lineSpacing(const QFont &font)
 {
     return QFontMetricsF(font).lineSpacing();
 }
 
-// The height of `lines` lines of `font`, one at least, as a wrapped label takes them.
-int linesHeight(const QFont &font, qsizetype lines)
+// The height of `lines` lines `spacing` apart, one at least, as a wrapped label takes them.
+int linesHeight(qreal spacing, qsizetype lines)
 {
-    return int(std::ceil(lineSpacing(font) * std::max<qsizetype>(lines, 1)));
+    return int(std::ceil(spacing * std::max<qsizetype>(lines, 1)));
 }
 
 } // namespace
 
 DayNoteRows::DayNoteRows(ModelContext *context, QObject *parent)
     : DiffingListModel(parent)
+    , m_titleFont(DesignFont::body(13))
+    , m_excerptFont(DesignFont::body(11))
+    , m_titleSpacing(lineSpacing(m_titleFont))
+    , m_excerptHeight(excerptGap + linesHeight(lineSpacing(m_excerptFont), 1))
 {
     if (context)
         connect(context, &ModelContext::changed, this, &DayNoteRows::onChanged);
@@ -50,30 +45,30 @@ DayNoteRows::DayNoteRows(ModelContext *context, QObject *parent)
 
 void DayNoteRows::setNotes(const QList<Note *> &notes)
 {
+    if (notes == m_notes)
+        return;
+    m_notes = notes;
     QList<QUuid> keys;
-    QHash<QUuid, Row> rows;
     keys.reserve(notes.size());
-    rows.reserve(notes.size());
     for (Note *note : notes) {
         keys.append(note->uid());
-        const auto was = m_rows.constFind(note->uid());
-        // A row keeps what it worked out while it shows the same note.
-        rows.insert(note->uid(), was != m_rows.cend() && was->note == note ? *was : Row(note));
+        // A row keeps what it worked out while it shows the same note. While the keys change a
+        // view may ask about a row on its way out: it stays until they have.
+        if (const auto was = m_rows.constFind(keys.last()); was == m_rows.cend() || was->note != note)
+            m_rows.emplace(keys.last(), note);
     }
-    // While the keys change a view may ask about a row on its way out: it stays until they have.
-    QList<QUuid> gone;
-    for (const QUuid &key : std::as_const(m_keys)) {
-        if (!rows.contains(key)) {
-            rows.insert(key, m_rows.value(key));
-            gone.append(key);
-        }
-    }
-    m_rows = std::move(rows);
-    m_total = {-1, 0};
+    m_totals.fill({-1, 0});
     if (keys != m_keys)
         applyRows(m_keys, keys);
-    for (const QUuid &key : std::as_const(gone))
-        m_rows.remove(key);
+    if (m_rows.size() == m_keys.size())
+        return;
+    const QSet<QUuid> shown(m_keys.cbegin(), m_keys.cend());
+    m_rows.removeIf([&shown](const QHash<QUuid, Row>::iterator &row) { return !shown.contains(row.key()); });
+}
+
+int DayNoteRows::titleHeight(qsizetype lines) const
+{
+    return linesHeight(m_titleSpacing, lines);
 }
 
 int DayNoteRows::rowCount(const QModelIndex &parent) const
@@ -99,7 +94,8 @@ const QStringList &DayNoteRows::titleLines(int row, int width)
     Row &shown = at(row);
     if (shown.linesWidth != width) {
         shown.linesWidth = width;
-        shown.lines = WrappedText::lines(titleFont(), shown.note->displayTitle(), width, 0);
+        ++m_notesRead;
+        shown.lines = WrappedText::lines(m_titleFont, shown.note->displayTitle(), width, 0);
     }
     return shown.lines;
 }
@@ -108,9 +104,10 @@ const QString &DayNoteRows::excerptLine(int row, int width)
 {
     Row &shown = at(row);
     if (!shown.excerpt) {
+        ++m_notesRead;
         shown.excerpt = NoteText::excerpt(shown.note->content());
         if (shown.excerpt->isEmpty()) {
-            m_total = {-1, 0};
+            m_totals.fill({-1, 0});
             announceHeights();
         }
     }
@@ -118,7 +115,7 @@ const QString &DayNoteRows::excerptLine(int row, int width)
         shown.excerptWidth = width;
         shown.excerptLine = shown.excerpt->isEmpty()
             ? QString()
-            : WrappedText::lines(excerptFont(), *shown.excerpt, width, 1).value(0);
+            : WrappedText::lines(m_excerptFont, *shown.excerpt, width, 1).value(0);
     }
     return shown.excerptLine;
 }
@@ -132,7 +129,8 @@ int DayNoteRows::titleLineCount(int row, int width)
         if (countWidth == width)
             return count;
     }
-    const int count = int(WrappedText::lines(titleFont(), shown.note->displayTitle(), width, 0).size());
+    ++m_notesRead;
+    const int count = int(WrappedText::lines(m_titleFont, shown.note->displayTitle(), width, 0).size());
     shown.lineCounts[std::exchange(shown.nextCount, (shown.nextCount + 1) % shown.lineCounts.size())]
         = {width, count};
     return count;
@@ -140,21 +138,23 @@ int DayNoteRows::titleLineCount(int row, int width)
 
 int DayNoteRows::rowHeight(int row, int width)
 {
-    int height = linesHeight(titleFont(), titleLineCount(row, width));
+    int height = titleHeight(titleLineCount(row, width));
     if (const std::optional<QString> &excerpt = at(row).excerpt; !excerpt || !excerpt->isEmpty())
-        height += excerptGap + linesHeight(excerptFont(), 1);
+        height += m_excerptHeight;
     return row + 1 < rowCount() ? height + rowGap : height;
 }
 
 int DayNoteRows::totalHeight(int width)
 {
-    // A layout asks again and again for the same width.
-    if (m_total.first == width)
-        return m_total.second;
+    // A layout asks again and again, with and without the panel's scroll bar.
+    for (const auto &[totalWidth, total] : m_totals) {
+        if (totalWidth == width)
+            return total;
+    }
     int total = 0;
     for (int row = 0; row < rowCount(); ++row)
         total += rowHeight(row, width);
-    m_total = {width, total};
+    m_totals[std::exchange(m_nextTotal, (m_nextTotal + 1) % m_totals.size())] = {width, total};
     return total;
 }
 
@@ -170,7 +170,7 @@ void DayNoteRows::onChanged(PersistentModel *record, int property)
     const int row = int(m_keys.indexOf(note->uid()));
     if (row < 0 || at(row).note != note)
         return;
-    m_total = {-1, 0};
+    m_totals.fill({-1, 0});
     Row &changed = at(row);
     if (title) {
         Row retitled(changed.note);
@@ -220,21 +220,22 @@ public:
             painter->setRenderHint(QPainter::Antialiasing);
             Squircle::fill(*painter, option.rect.adjusted(0, 0, 0, -gap), 4, theme.sel);
         }
-        const QFont title = titleFont();
+        const QFont &title = m_rows->titleFont();
+        const qreal titleSpacing = lineSpacing(title);
         painter->setFont(title);
         painter->setPen(theme.text);
         qreal y = option.rect.top();
         for (const QString &line : m_rows->titleLines(row, width)) {
-            DesignFont::drawLine(*painter, QRectF(option.rect.left(), y, width, lineSpacing(title)), line);
-            y += lineSpacing(title);
+            DesignFont::drawLine(*painter, QRectF(option.rect.left(), y, width, titleSpacing), line);
+            y += titleSpacing;
         }
         if (const QString &excerpt = m_rows->excerptLine(row, width); !excerpt.isEmpty()) {
-            const QFont font = excerptFont();
+            const QFont &font = m_rows->excerptFont();
             painter->setFont(font);
             painter->setPen(theme.muted);
             DesignFont::drawLine(*painter,
                 QRectF(option.rect.left(),
-                    option.rect.top() + linesHeight(title, m_rows->titleLines(row, width).size())
+                    option.rect.top() + m_rows->titleHeight(m_rows->titleLines(row, width).size())
                         + DayNoteRows::excerptGap,
                     width, lineSpacing(font)),
                 excerpt);

@@ -2,6 +2,7 @@
 
 #include "core/store/row_diff.h"
 
+#include <QFont>
 #include <QHash>
 #include <QListView>
 #include <QUuid>
@@ -14,9 +15,11 @@ class Note;
 class PersistentModel;
 
 // The notes of a day panel, a row each and keyed by note, so that a note retitled or rewritten
-// lays out its own row again and one that comes or goes takes or frees its row alone. A row's
-// title wraps at the list's width; its excerpt (the first line of its text) is read the first
-// time the row is painted.
+// lays out its own row again and one that comes or goes takes or frees its row alone; the same
+// notes given again change nothing. A row's title wraps at the list's width; its excerpt (the
+// first line of its text) is read the first time the row is painted. A row's height, once its
+// title is wrapped, is a sum of kept numbers, so a day of a thousand notes lays out in little
+// more than a thousand additions.
 class DayNoteRows : public DiffingListModel
 {
     Q_OBJECT
@@ -37,12 +40,18 @@ public:
     int rowHeight(int row, int width);
     // All rows' heights at `width`.
     int totalHeight(int width);
+    // How many times a note was read for its row: its title wrapped, its text looked at.
+    qint64 notesRead() const { return m_notesRead; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
     static constexpr int rowGap = 6;
     static constexpr int excerptGap = 2;
+    const QFont &titleFont() const { return m_titleFont; }
+    const QFont &excerptFont() const { return m_excerptFont; }
+    // The height of `lines` lines of the title's font (one at least), as a wrapped label takes them.
+    int titleHeight(qsizetype lines) const;
 
 Q_SIGNALS:
     // A row's height changed without the rows changing: its excerpt turned out to be empty.
@@ -75,11 +84,19 @@ private:
     // Tells the view once, after the paint that found them, that excerpts came out empty.
     void announceHeights();
 
+    const QFont m_titleFont;
+    const QFont m_excerptFont;
+    const qreal m_titleSpacing;
+    // The excerpt's line with the gap above it.
+    const int m_excerptHeight;
+    QList<Note *> m_notes;
     QList<QUuid> m_keys;
     QHash<QUuid, Row> m_rows;
     bool m_heightsAnnounced = false;
-    // The last total asked, none after a change.
-    std::pair<int, int> m_total{-1, 0};
+    qint64 m_notesRead = 0;
+    // The totals asked at the last two widths, none after a change.
+    std::array<std::pair<int, int>, 2> m_totals{{{-1, 0}, {-1, 0}}};
+    std::size_t m_nextTotal = 0;
 };
 
 // The day panel's notes, painted as one list: as tall as its rows (the panel scrolls, the list

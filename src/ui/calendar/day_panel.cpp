@@ -139,12 +139,15 @@ bool DayPanel::marksToday() const
 
 void DayPanel::setDay(const QDateTime &day, const DayData &data)
 {
-    m_day = Dates::startOfDay(day);
-    m_dayNumber->setText(QString::number(Dates::components(m_day).day));
-    m_dayName->setText(u"· "_s + Fmt::monthEn(m_day) + u" · "_s + Fmt::dowEn(m_day));
-    m_today->setText(u"· TODAY"_s);
+    if (const QDateTime start = Dates::startOfDay(day); start != m_day) {
+        m_day = start;
+        m_dayNumber->setText(QString::number(Dates::components(m_day).day));
+        m_dayName->setText(u"· "_s + Fmt::monthEn(m_day) + u" · "_s + Fmt::dowEn(m_day));
+        m_today->setText(u"· TODAY"_s);
+        // The study notes follow the store by themselves; looking for them reads every note.
+        m_studyNotes->setDay(m_day);
+    }
     m_today->setVisible(Dates::isSameDay(m_day, m_environment.clock->now()));
-    m_studyNotes->setDay(m_day);
 
     clear(m_events);
     m_eventsLabel->setText(u"Events "_s + QString::number(data.events.size()));

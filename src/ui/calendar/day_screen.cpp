@@ -65,7 +65,7 @@ void DayScreen::setLayoutClass(LayoutClass layout)
         m_agenda = new DayAgendaPanel(m_environment, this);
         m_row->addWidget(m_agenda);
         if (m_day.isValid())
-            m_agenda->setDay(m_day, m_feed->data().day(m_day));
+            m_agenda->setDay(m_day, m_feed->data().dayWithoutNotes(m_day));
     }
     m_agenda->setFixedWidth(layout == LayoutClass::wide ? wideAgendaWidth : mediumAgendaWidth);
 }
@@ -82,7 +82,7 @@ void DayScreen::followSelection()
 
 void DayScreen::show(const RangeData &data)
 {
-    const DayData slice = data.day(m_day);
+    const DayData slice = data.dayWithoutNotes(m_day);
     const QList<AllDayStrip::Item> chips = AllDayStrip::items(slice);
     m_strip->setDays({m_day}, {chips});
     m_strip->setVisible(!chips.isEmpty());

@@ -219,6 +219,7 @@ QRect MonthGridView::cellPixels(int index) const
 
 void MonthGridView::paintCell(QPainter &painter, int index, const Theme &theme) const
 {
+    ++m_cellsPainted;
     const QDateTime &day = m_days[index];
     const DayData &data = m_slices[index];
     const QRectF cell = cellRect(index);
@@ -372,7 +373,7 @@ void MonthScreen::show(const RangeData &data, bool built)
     QList<DayData> slices;
     slices.reserve(m_days.size());
     for (const QDateTime &day : std::as_const(m_days))
-        slices.append(data.day(day));
+        slices.append(data.dayWithoutNotes(day));
     const bool everything = built && m_feed->everythingChanged();
     const auto holdsChanged = [this](const DayData &slice) {
         const QSet<const PersistentModel *> &changed = m_feed->changedRecords();

@@ -33,7 +33,8 @@ public:
     // New slices for the same page, of which only the days at `changed` draw differently.
     void setSlices(const QList<DayData> &slices, const QList<int> &changed);
     const QList<QDateTime> &days() const { return m_days; }
-    // What each day's cell draws from, in the order of days().
+    // What each day's cell draws from, in the order of days(): the day's slice without its notes,
+    // which no cell shows.
     const QList<DayData> &slices() const { return m_slices; }
     // The height of the weekday captions' row.
     int headerHeight() const;
@@ -41,6 +42,9 @@ public:
     QRectF cellRect(int index) const;
     // The day under a point; -1 outside the cells.
     int dayAt(const QPointF &point) const;
+    // How many day cells were painted since the view was made, a whole page counting 42: showing
+    // the kept picture paints none.
+    qint64 cellsPainted() const { return m_cellsPainted; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -83,6 +87,7 @@ private:
     Painted m_painted;
     // The cells to paint again on the kept picture.
     QList<int> m_stale;
+    mutable qint64 m_cellsPainted = 0;
 };
 
 // The calendar tab in month mode: the month grid of the selected date, and beside it in medium and

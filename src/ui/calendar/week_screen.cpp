@@ -168,7 +168,7 @@ void WeekScreen::show(const RangeData &data)
     QList<DayData> slices;
     QList<QList<AllDayStrip::Item>> chips;
     for (const QDateTime &day : std::as_const(m_days)) {
-        slices.append(data.day(day));
+        slices.append(data.dayWithoutNotes(day));
         chips.append(AllDayStrip::items(slices.last()));
     }
     m_header->setDays(m_days, slices);

@@ -5,6 +5,7 @@
 #include "core/store/model_context.h"
 #include "core/tasks/task_queries.h"
 #include "platform/api/clock.h"
+#include "platform/api/day_watch.h"
 #include "ui/state/start_screen.h"
 
 namespace {
@@ -62,6 +63,29 @@ void AppState::setCalendarMode(CalendarMode mode)
 void AppState::setSelectedDate(const QDateTime &date)
 {
     update(this, m_selectedDate, date, &AppState::selectedDateChanged);
+}
+
+void AppState::followDays(const DayWatch &day)
+{
+    m_today = day.today();
+    m_tomorrow = Dates::addingDays(m_today, 1);
+    connect(&day, &DayWatch::dayChanged, this, &AppState::beginDay);
+}
+
+void AppState::beginDay(const QDateTime &today)
+{
+    // Any moment of the day that ended counts, in the zone it ended in.
+    const bool leftOnToday = m_today <= m_selectedDate && m_selectedDate < m_tomorrow;
+    m_today = today;
+    m_tomorrow = Dates::addingDays(today, 1);
+    if (!leftOnToday)
+        return;
+    // Between zones a whole day apart the new day starts at the instant the old one did: the same
+    // moment now names another date, which every view of the selected day shows anew.
+    if (m_selectedDate == today)
+        Q_EMIT selectedDateChanged(m_selectedDate);
+    else
+        setSelectedDate(today);
 }
 
 void AppState::setTaskFilter(const TaskFilter &filter)

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Clock;
+class DayWatch;
 class Defaults;
 class ModelContext;
 class Note;
@@ -37,6 +38,11 @@ public:
     // The day the calendar shows and steps from; the notes screen reads it too.
     QDateTime selectedDate() const { return m_selectedDate; }
     void setSelectedDate(const QDateTime &date);
+    // From now on the selected day follows the days `day` announces while it is left on today:
+    // when a day begins (at midnight, after a sleep over several days, in a new zone) and the
+    // selected day is the one that ended, the new day is selected; a day chosen that was not
+    // today stays. `day` must outlive this state.
+    void followDays(const DayWatch &day);
     TaskFilter taskFilter() const { return m_taskFilter; }
     void setTaskFilter(const TaskFilter &filter);
     // uids; a null uid selects nothing.
@@ -99,10 +105,15 @@ Q_SIGNALS:
     void newNoteOpened(const QUuid &uid);
 
 private:
+    void beginDay(const QDateTime &today);
+
     MainTab m_tab = MainTab::tasks;
     CalendarMode m_calendarMode = CalendarMode::month;
     const Clock &m_clock;
     QDateTime m_selectedDate;
+    // The bounds of today as the day watch last gave it; invalid until it is followed.
+    QDateTime m_today;
+    QDateTime m_tomorrow;
     TaskFilter m_taskFilter = TaskFilter::today();
     QUuid m_selectedTaskID;
     QUuid m_selectedNoteID;
