@@ -14,7 +14,13 @@ StoreCheckpoints::StoreCheckpoints(sqlite3 *db, const QString &path)
 StoreCheckpoints::~StoreCheckpoints()
 {
     sqlite3_wal_hook(m_db, nullptr, nullptr);
-    m_thread.request_stop();
+    {
+        const std::lock_guard lock(m_mutex);
+        m_thread.request_stop();
+        // A quit must not wait for a megabyte to reach the disk.
+        if (m_copying)
+            sqlite3_interrupt(m_copying);
+    }
     m_thread.join();
 }
 
@@ -53,8 +59,18 @@ void StoreCheckpoints::run(const std::stop_token &stop)
             db = nullptr;
             continue;
         }
+        {
+            const std::lock_guard lock(m_mutex);
+            if (stop.stop_requested())
+                break;
+            m_copying = db;
+        }
         // Busy when another program copies at the same time: the next copy due goes on from there.
         sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        m_copying = nullptr;
     }
     sqlite3_close(db);
 }

@@ -24,7 +24,8 @@ public:
 
     // Takes the copies over from `db`, the program's connection to the store file at `path`.
     StoreCheckpoints(sqlite3 *db, const QString &path);
-    // Waits for a copy under way. What the log holds then is copied by the last connection to close.
+    // Stops a copy under way between two pages (a copy cut short leaves the file as it was meant
+    // to be: what is not yet copied stays in the log) and waits for the thread.
     ~StoreCheckpoints();
     StoreCheckpoints(const StoreCheckpoints &) = delete;
     StoreCheckpoints &operator=(const StoreCheckpoints &) = delete;
@@ -38,5 +39,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
     bool m_due = false; // guarded by m_mutex
+    sqlite3 *m_copying = nullptr; // the thread's connection, once open; guarded by m_mutex
     std::jthread m_thread; // last: starts once the rest is made, and stops before it goes
 };
