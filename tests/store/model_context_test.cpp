@@ -318,6 +318,23 @@ TEST_F(ModelContextTest, CopiesTheLogIntoTheFileWhileOpen)
     EXPECT_GE(QFileInfo(path()).size() - emptyBytes, written);
 }
 
+// Once the saves pause, what is left in the log goes into the file and the log is emptied, also
+// when it is far short of a copy due.
+TEST_F(ModelContextTest, EmptiesTheLogOnceTheSavesPause)
+{
+    using namespace std::chrono_literals;
+    auto context = open();
+    context->insert(std::make_unique<Note>(u"한 줄"_s, u"짧은 노트"_s, madeAt, madeAt));
+    ASSERT_TRUE(context->save());
+    const QString log = path() + u"-wal"_s;
+    EXPECT_GT(QFileInfo(log).size(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (QFileInfo(log).size() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(rawText("SELECT count(*) FROM Note"), u"1"_s);
+}
+
 // Closing waits for no disk: the last save stays in the log, which the next open reads, also when
 // the file and its log are copied elsewhere together.
 TEST_F(ModelContextTest, TheLastSaveIsReadBackFromTheLogAClosedStoreLeaves)
