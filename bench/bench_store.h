@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtGlobal>
 #include <memory>
+#include <sqlite3.h>
 
 // The stores the benchmarks work on, written once per run through the store itself: "10k" holds
 // 10,000 tasks and projects and 10,000 notes of about 2 KB, "50k" five times as many. They read
@@ -121,6 +122,14 @@ inline const QString &keptStore(const QString &name, int records, void (*make)(c
     if (found == files.end()) {
         const QString file = dir.filePath(name + u".store"_s);
         make(file, records);
+        // A store closes leaving its log beside it: folded into the file here, so that a copy of
+        // the file alone is the whole store.
+        sqlite3 *db = nullptr;
+        const bool folded = sqlite3_open(file.toUtf8().constData(), &db) == SQLITE_OK
+            && sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(db);
+        if (!folded)
+            qFatal("cannot fold the log of the generated store into its file");
         found = files.insert(name, file);
     }
     return *found;

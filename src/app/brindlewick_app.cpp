@@ -23,6 +23,7 @@
 #include "core/sync/keychain_token_store.h"
 #include "core/sync/memory_token_store.h"
 #include "core/sync/sync_engine.h"
+#include "core/sync/web_transport.h"
 #include "core/tasks/notification_service.h"
 #include "core/tasks/store_task_counts.h"
 #include "core/voice/briefing_scheduler.h"
@@ -407,6 +408,8 @@ int BrindlewickApp::main(int argc, char **argv)
         }
     }
 
+    // Requests wait until the main window has first painted: its root view lets them go.
+    WebTransport::holdRequests();
     QString error;
     std::unique_ptr<BrindlewickApp> app = create(QApplication::arguments(), &error);
     if (!app) {

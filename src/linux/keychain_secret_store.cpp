@@ -11,7 +11,7 @@
 
 struct KeychainSecretStore::Call
 {
-    enum class Kind { read, write, remove, barrier }; // barrier: answered once all before it are
+    enum class Kind { read, write, remove };
     Kind kind = Kind::read;
     QString service{};
     QString key{};
@@ -39,6 +39,13 @@ public:
         if (!m_running)
             next();
     }
+    // Goes once its last job has answered: a job deleted under way is answered all the same.
+    void retire()
+    {
+        m_retired = true;
+        if (!m_running)
+            deleteLater();
+    }
 
 Q_SIGNALS:
     // Whether the keyring answered the last call as a keyring that works.
@@ -48,8 +55,11 @@ private:
     void next()
     {
         m_running = !m_queue.empty();
-        if (!m_running)
+        if (!m_running) {
+            if (m_retired)
+                deleteLater();
             return;
+        }
         Call call = std::move(m_queue.front());
         m_queue.pop_front();
         QKeychain::Job *job = nullptr;
@@ -66,10 +76,6 @@ private:
         case Call::Kind::remove:
             job = new QKeychain::DeletePasswordJob(call.service, this);
             break;
-        case Call::Kind::barrier:
-            call.answer->set_value({});
-            next();
-            return;
         }
         // A keyring that is missing must never turn into a file of secrets.
         job->setInsecureFallback(false);
@@ -97,6 +103,7 @@ private:
 
     std::deque<Call> m_queue;
     bool m_running = false;
+    bool m_retired = false;
 };
 
 namespace {
@@ -132,11 +139,21 @@ KeychainSecretStore::KeychainSecretStore(QObject *parent)
 
 KeychainSecretStore::~KeychainSecretStore()
 {
-    Call last{.kind = Call::Kind::barrier};
-    std::future<Reading> done = last.answer->get_future();
-    enqueue(std::move(last));
-    done.wait_for(std::chrono::seconds(5));
-    m_worker->deleteLater();
+    // A read still on its way has no one left to answer (a locked keyring may wait on its prompt
+    // for as long as the user leaves it): only the changes are waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    for (const std::future<Reading> &change : m_changes)
+        change.wait_until(deadline);
+    QMetaObject::invokeMethod(m_worker, &Worker::retire, Qt::QueuedConnection);
+}
+
+void KeychainSecretStore::change(Call call)
+{
+    std::erase_if(m_changes, [](const std::future<Reading> &change) {
+        return change.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    m_changes.push_back(call.answer->get_future());
+    enqueue(std::move(call));
 }
 
 void KeychainSecretStore::enqueue(Call call)
@@ -182,12 +199,12 @@ SecretStore::Reading KeychainSecretStore::read(const QString &service, const QSt
 
 void KeychainSecretStore::write(const QString &service, const QString &key, const QByteArray &secret)
 {
-    enqueue({.kind = Call::Kind::write, .service = service, .key = key, .secret = secret});
+    change({.kind = Call::Kind::write, .service = service, .key = key, .secret = secret});
 }
 
 void KeychainSecretStore::remove(const QString &service, const QString &key)
 {
-    enqueue({.kind = Call::Kind::remove, .service = service, .key = key});
+    change({.kind = Call::Kind::remove, .service = service, .key = key});
 }
 
 #include "keychain_secret_store.moc"

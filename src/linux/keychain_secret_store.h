@@ -2,6 +2,7 @@
 
 #include "platform/api/secret_store.h"
 
+#include <future>
 #include <vector>
 
 // The desktop's keyring through the Secret Service (qtkeychain, never its plain-file fallback).
@@ -18,8 +19,8 @@ public:
     static constexpr int readWaitMs = 2'000;
 
     explicit KeychainSecretStore(QObject *parent = nullptr);
-    // Waits a little for writes still on their way, so that an account saved just before quitting
-    // is kept.
+    // Waits a little for writes and removals still on their way, so that an account saved just
+    // before quitting is kept; a read still on its way is not waited for.
     ~KeychainSecretStore() override;
 
     Reading read(const QString &service, const QString &key) override;
@@ -32,8 +33,11 @@ private:
     struct LateRead;
 
     void enqueue(Call call);
+    // Enqueues a write or removal, kept until it is answered for the destructor to wait for.
+    void change(Call call);
     void answered(bool ok);
 
-    Worker *m_worker; // lives on the keyring's thread and is deleted there
+    Worker *m_worker; // lives on the keyring's thread and goes there once its jobs have answered
     std::vector<LateRead> m_lateReads; // reads that gave `pending`, in the order asked
+    std::vector<std::future<Reading>> m_changes; // writes and removals, until answered
 };

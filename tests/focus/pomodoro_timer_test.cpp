@@ -1,3 +1,4 @@
+#include "core/focus/focus_stats.h"
 #include "core/store/uuid_text.h"
 #include "focus_fixture.h"
 
@@ -277,6 +278,59 @@ TEST_F(PomodoroTimerTest, RecordsWhatTheFocusWasSpentOn)
     EXPECT_FALSE(timer.runningSince().isValid());
     // Every session is saved at once.
     EXPECT_FALSE(m_context->hasChanges());
+}
+
+// A focus phase begun at 23:56 on Friday, five minutes before the machine sleeps for ten hours:
+// however the program learns on waking that the time ran out, the session ends at its planned
+// 00:21 and belongs to Friday, and the break begins on waking.
+TEST_F(PomodoroTimerTest, AFocusPhaseThatRunsOutInASleepEndsAtItsPlannedEnd)
+{
+    const QDateTime begun(QDate(2025, 3, 14), QTime(23, 56));
+    const QDateTime woken(QDate(2025, 3, 15), QTime(10, 1));
+    const struct
+    {
+        const char *name;
+        std::function<void(PomodoroTimer &)> onWaking;
+        QString state;
+    } cases[] = {
+        {"the next tick", [this](PomodoroTimer &) { run(0.25); }, u"SHORT running 300.00 c1"_s},
+        {"a pause", [](PomodoroTimer &t) { t.pause(); }, u"SHORT paused 300.00 c1"_s},
+        {"quitting", [](PomodoroTimer &t) { t.reset(); }, u"SHORT idle 300.00 c1"_s},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openStore(u"sleep"_s + QString::number(++n) + u".store"_s);
+        m_clock.setNow(begun);
+        PomodoroTimer &timer = makeTimer();
+        timer.toggle();
+        run(300);
+        m_clock.setNow(woken);
+        c.onWaking(timer);
+
+        EXPECT_EQ(describe(timer), c.state);
+        const QList<PomodoroSession *> sessions = m_context->fetch<PomodoroSession>();
+        ASSERT_EQ(sessions.size(), 1);
+        EXPECT_TRUE(sessions[0]->completed());
+        EXPECT_EQ(sessions[0]->focusSeconds(), 1500);
+        EXPECT_EQ(sessions[0]->startDate(), begun);
+        EXPECT_EQ(sessions[0]->endDate(), QDateTime(QDate(2025, 3, 15), QTime(0, 21)));
+        EXPECT_EQ(FocusStats::done(FocusStats::today(sessions, begun)), 1);
+        EXPECT_TRUE(FocusStats::today(sessions, woken).isEmpty());
+        EXPECT_EQ(FocusStats::weekCount(sessions, woken, 1), 1);
+        EXPECT_EQ(FocusStats::streak(sessions, woken), 1);
+    }
+    // The break runs its whole length from the moment of waking.
+    openStore(u"sleep-break.store"_s);
+    m_clock.setNow(begun);
+    PomodoroTimer &timer = makeTimer();
+    timer.toggle();
+    run(300);
+    m_clock.setNow(woken);
+    run(300);
+    EXPECT_EQ(timer.phase(), Phase::shortBreak);
+    run(0.25);
+    EXPECT_EQ(describe(timer), u"FOCUS idle 1500.00 c1"_s);
 }
 
 TEST_F(PomodoroTimerTest, RunningSinceIsTheStartOfAnActiveFocusPhase)

@@ -8,6 +8,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
@@ -170,6 +171,24 @@ TEST_F(KeychainSecretStoreTest, KeepsTheAccountInTheDesktopKeyring)
             EXPECT_FALSE(file.readAll().contains("secret-token-7f3a")) << file.fileName().toStdString();
         }
     }
+}
+
+// A quit while the keyring does not answer a read (its unlock prompt left open) goes at once; a
+// change on its way is still waited for.
+TEST_F(KeychainSecretStoreTest, AReadWithoutAnAnswerDoesNotHoldUpTheQuit)
+{
+    PrivateKeyring &keyring = *s_keyring;
+    QElapsedTimer gone;
+    {
+        KeychainSecretStore secrets;
+        keyring.setStopped(true);
+        EXPECT_EQ(secrets.read(KeychainTokenStore::appService, KeychainTokenStore::appAccountName).status,
+            SecretStore::Status::pending);
+        gone.start();
+    }
+    // The destructor waits five seconds for a change.
+    EXPECT_LT(gone.elapsed(), 2'500);
+    keyring.setStopped(false);
 }
 
 TEST_F(KeychainSecretStoreTest, AnswersLateInsteadOfHoldingUpTheCaller)

@@ -1,5 +1,6 @@
 #include "core/store/defaults.h"
 #include "core/sync/app_update.h"
+#include "core/sync/web_transport.h"
 #include "platform/api/manual_clock.h"
 #include "ui/design/design_font.h"
 #include "ui/design/theme_scope.h"
@@ -7,7 +8,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -151,6 +154,27 @@ TEST_F(AppUpdateTest, ChecksAtMostEverySixHours)
     m_clock.advance(1s);
     ASSERT_TRUE(check(*update));
     EXPECT_EQ(m_server.paths().size(), 2);
+    EXPECT_TRUE(update->available());
+}
+
+// The window's first activation comes before its first paint: the check it starts waits while
+// requests are held, and fetches once they are let go.
+TEST_F(AppUpdateTest, ACheckOnActivationWaitsWhileRequestsAreHeld)
+{
+    m_server.setAnswer(manifest(u"99.0"_s, u"https://example.org/dl"_s));
+    auto update = make(m_server.base());
+    UpdateBanner banner(update.get());
+    QSignalSpy finished(update.get(), &AppUpdate::checkFinished);
+    WebTransport::holdRequests();
+    const auto release = qScopeGuard(&WebTransport::releaseRequests);
+    auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    Q_EMIT application->applicationStateChanged(Qt::ApplicationActive);
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_TRUE(m_server.paths().isEmpty());
+
+    WebTransport::releaseRequests();
+    ASSERT_TRUE(finished.wait(5000));
+    EXPECT_EQ(m_server.paths(), QList<QByteArray>{"/download/version.json"});
     EXPECT_TRUE(update->available());
 }
 

@@ -3,6 +3,7 @@
 #include "core/store/dates.h"
 #include "core/store/fmt.h"
 #include "core/study/study.h"
+#include "core/sync/web_transport.h"
 #include "fixtures/shell_fixture.h"
 #include "ui/calendar/calendar_screen.h"
 #include "ui/calendar/day_panel.h"
@@ -33,6 +34,7 @@
 #include <QGuiApplication>
 #include <QListView>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimeZone>
@@ -127,6 +129,21 @@ TEST_F(MonoRootViewTest, TheFirstUpdateCheckWaitsForTheFirstPaint)
     if (checked.isEmpty())
         checked.wait(5000);
     EXPECT_EQ(checked.size(), 1);
+}
+
+TEST_F(MonoRootViewTest, RequestsHeldAtTheStartGoAfterTheFirstPaint)
+{
+    WebTransport::holdRequests();
+    const auto release = qScopeGuard(&WebTransport::releaseRequests);
+    MonoRootView root(m_environment);
+    bool sent = false;
+    WebTransport::whenReleased(&root, [&sent] { sent = true; });
+    root.resize(1200, 800);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(sent) << "nothing is painted yet";
+    root.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&root));
+    EXPECT_TRUE(QTest::qWaitFor([&sent] { return sent; }, 5000));
 }
 
 TEST_F(MonoRootViewTest, SwitchingTabsOverAndOverLeavesNothingBehind)

@@ -318,6 +318,54 @@ TEST_F(ModelContextTest, CopiesTheLogIntoTheFileWhileOpen)
     EXPECT_GE(QFileInfo(path()).size() - emptyBytes, written);
 }
 
+// Once the saves pause, what is left in the log goes into the file and the log is emptied, also
+// when it is far short of a copy due.
+TEST_F(ModelContextTest, EmptiesTheLogOnceTheSavesPause)
+{
+    using namespace std::chrono_literals;
+    auto context = open();
+    context->insert(std::make_unique<Note>(u"한 줄"_s, u"짧은 노트"_s, madeAt, madeAt));
+    ASSERT_TRUE(context->save());
+    const QString log = path() + u"-wal"_s;
+    EXPECT_GT(QFileInfo(log).size(), 0);
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (QFileInfo(log).size() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    EXPECT_EQ(QFileInfo(log).size(), 0);
+    EXPECT_EQ(rawText("SELECT count(*) FROM Note"), u"1"_s);
+}
+
+// Closing waits for no disk: the last save stays in the log, which the next open reads, also when
+// the file and its log are copied elsewhere together.
+TEST_F(ModelContextTest, TheLastSaveIsReadBackFromTheLogAClosedStoreLeaves)
+{
+    const auto bytesOf = [](const QString &file) {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+    };
+    QByteArray file;
+    {
+        auto context = open();
+        context->insert(std::make_unique<Note>(u"마지막 노트"_s, u"종료 직전"_s, madeAt, madeAt));
+        ASSERT_TRUE(context->save());
+        file = bytesOf(path());
+    }
+    EXPECT_EQ(bytesOf(path()), file) << "closing copied the log into the file";
+    ASSERT_TRUE(QFile::exists(path() + u"-wal"_s));
+    const QString copy = m_dir.filePath(u"Copy.store"_s);
+    for (const QString &suffix : {u""_s, u"-wal"_s})
+        ASSERT_TRUE(QFile::copy(path() + suffix, copy + suffix));
+    for (const QString &store : {path(), copy}) {
+        SCOPED_TRACE(store.toStdString());
+        QString error;
+        const std::unique_ptr<ModelContext> context = ModelContext::open(store, &error);
+        ASSERT_TRUE(context) << error.toStdString();
+        const QList<Note *> notes = context->fetch<Note>();
+        ASSERT_EQ(notes.size(), 1);
+        EXPECT_EQ(notes.first()->content(), u"종료 직전"_s);
+    }
+}
+
 TEST_F(ModelContextTest, OneLiveObjectPerRecord)
 {
     auto context = open();
@@ -857,6 +905,8 @@ TEST_F(ModelContextTest, AStoreThatTakesNoWritesIsNotOpened)
         context->insert(std::make_unique<Note>(u"a"_s, u"본문"_s, madeAt, madeAt));
         ASSERT_TRUE(context->save());
     }
+    // The program leaves its log; folded into the file here, so that the file alone is the store.
+    rawExecute("PRAGMA wal_checkpoint(TRUNCATE)");
     const QByteArray stored = [&] {
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();

@@ -1,6 +1,7 @@
 #include "core/store/model_context.h"
 #include "core/store/persistence_controller.h"
 #include "core/store/store_schema.h"
+#include "fixtures/raw_sql.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -41,6 +42,9 @@ void makeStore(const QString &path)
     ASSERT_TRUE(context) << error.toStdString();
     context->insert(std::make_unique<TaskItem>(u"a"_s, QDateTime(), TaskPriority::none, false, madeAt));
     ASSERT_TRUE(context->save());
+    context.reset();
+    // The program leaves its log; folded into the file here, so that the file alone is the store.
+    executeAsAnotherProgram(path, "PRAGMA wal_checkpoint(TRUNCATE)");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "core/sync/sync_api.h"
+#include "core/sync/web_transport.h"
 #include "http_server.h"
 #include "platform/api/manual_clock.h"
 #include "sync_test_server.h"
@@ -8,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -210,6 +212,31 @@ TEST_F(SyncAPITest, TakesLoginIDsTrimmedAndInLowerCase)
     const SyncResult<AuthResponse> invited = authenticate(false, u"INVITED@EXAMPLE.COM  "_s, u"4321"_s);
     ASSERT_TRUE(invited.ok()) << describe(invited.failure());
     EXPECT_EQ(invited.value().user.email, u"invited@example.com"_s);
+}
+
+TEST_F(SyncAPITest, CallsMadeWhileRequestsAreHeldGoOutOnceReleased)
+{
+    const QString token = signUp(u"held"_s);
+    m_server.clearRequests();
+    WebTransport::holdRequests();
+    const auto release = qScopeGuard(&WebTransport::releaseRequests);
+    std::optional<SyncResult<MeResponse>> answer;
+    QObject context;
+    api(token).me(&context, [&](SyncResult<MeResponse> reply) { answer = std::move(reply); });
+    {
+        // A call whose context goes while it waits is never sent.
+        QObject gone;
+        api(token).me(&gone, [](SyncResult<MeResponse>) { ADD_FAILURE() << "reported"; });
+    }
+    QTest::qWait(300);
+    EXPECT_TRUE(m_server.requests().isEmpty());
+    EXPECT_FALSE(answer);
+
+    WebTransport::releaseRequests();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answer.has_value(); }, 5000));
+    EXPECT_TRUE(answer->ok());
+    QTest::qWait(100);
+    EXPECT_EQ(m_server.requests().size(), 1);
 }
 
 TEST_F(SyncAPITest, SendsItsHeadersAndMethods)

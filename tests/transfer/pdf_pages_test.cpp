@@ -44,18 +44,10 @@ QByteArray writtenPdf(int count, QPageSize size = QPageSize(QPageSize::Letter))
     return bytes;
 }
 
-// A PDF written by hand, one page per media box (and rotation), for pages Qt cannot write.
-QByteArray handPdf(const QStringList &pages)
+// A PDF of these objects, numbered from 1; object 1 is the catalog.
+QByteArray pdfOf(const QStringList &objects)
 {
-    QStringList objects;
-    QStringList kids;
-    for (qsizetype i = 0; i < pages.size(); ++i)
-        kids << u"%1 0 R"_s.arg(i + 3);
-    objects << u"<< /Type /Catalog /Pages 2 0 R >>"_s;
-    objects << u"<< /Type /Pages /Kids [%1] /Count %2 >>"_s.arg(kids.join(u' ')).arg(pages.size());
-    for (const QString &page : pages)
-        objects << u"<< /Type /Page /Parent 2 0 R %1 >>"_s.arg(page);
-    QByteArray pdf = "%PDF-1.4\n";
+    QByteArray pdf = "%PDF-1.7\n";
     QList<qsizetype> offsets;
     for (qsizetype i = 0; i < objects.size(); ++i) {
         offsets << pdf.size();
@@ -69,6 +61,54 @@ QByteArray handPdf(const QStringList &pages)
                .arg(xref)
                .toLatin1();
     return pdf;
+}
+
+// A stream object of ASCII content.
+QString stream(const QString &dictionary, const QString &content)
+{
+    return u"<< %1 /Length %2 >>\nstream\n%3\nendstream"_s.arg(dictionary).arg(content.size()).arg(content);
+}
+
+// A PDF written by hand, one page per media box (and rotation), for pages Qt cannot write.
+QByteArray handPdf(const QStringList &pages)
+{
+    QStringList objects;
+    QStringList kids;
+    for (qsizetype i = 0; i < pages.size(); ++i)
+        kids << u"%1 0 R"_s.arg(i + 3);
+    objects << u"<< /Type /Catalog /Pages 2 0 R >>"_s;
+    objects << u"<< /Type /Pages /Kids [%1] /Count %2 >>"_s.arg(kids.join(u' ')).arg(pages.size());
+    for (const QString &page : pages)
+        objects << u"<< /Type /Page /Parent 2 0 R %1 >>"_s.arg(page);
+    return pdfOf(objects);
+}
+
+// A page of 300 × 400 points as a reader leaves it: a line of text under a yellow highlight
+// (20–150, 300–320 from the bottom), a note whose icon the viewer draws itself (200–220, 300–320),
+// and a text field filled in with "Kim" (20–200, 100–130), which the page image lacks: Qt PDF
+// draws no form field, with or without its appearance.
+QByteArray annotatedPdf()
+{
+    return pdfOf({
+        u"<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [7 0 R] /DA (/Helv 0 Tf 0 g) "
+        u"/DR << /Font << /Helv 8 0 R >> >> >> >>"_s,
+        u"<< /Type /Pages /Kids [3 0 R] /Count 1 >>"_s,
+        u"<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 400] /Contents 4 0 R "
+        u"/Resources << /Font << /F1 8 0 R >> >> /Annots [5 0 R 6 0 R 7 0 R] >>"_s,
+        stream({}, u"BT /F1 12 Tf 20 305 Td (Highlighted words) Tj ET"_s),
+        u"<< /Type /Annot /Subtype /Highlight /Rect [20 300 150 320] "
+        u"/QuadPoints [20 320 150 320 20 300 150 300] /C [1 1 0] /F 4 /AP << /N 9 0 R >> >>"_s,
+        u"<< /Type /Annot /Subtype /Text /Rect [200 300 220 320] /Contents (A note) /C [1 0.8 0] "
+        u"/Name /Comment /F 4 >>"_s,
+        u"<< /Type /Annot /Subtype /Widget /FT /Tx /T (name) /V (Kim) /F 4 /Rect [20 100 200 130] "
+        u"/DA (/Helv 14 Tf 0 0 1 rg) /P 3 0 R /AP << /N 10 0 R >> >>"_s,
+        u"<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"_s,
+        stream(u"/Type /XObject /Subtype /Form /BBox [0 0 130 20] "
+               u"/Resources << /ExtGState << /G << /BM /Multiply >> >> >>"_s,
+            u"/G gs 1 1 0 rg 0 0 130 20 re f"_s),
+        stream(u"/Type /XObject /Subtype /Form /BBox [0 0 180 30] /Resources << /Font << /Helv 8 0 R >> >>"_s,
+            u"/Tx BMC 0.8 0.9 1 rg 0 0 180 30 re f BT /Helv 14 Tf 0 0 1 rg 4 9 Td (Kim) Tj ET EMC"_s),
+    });
 }
 
 QImage imageOf(const NotePage &page)
@@ -128,6 +168,29 @@ TEST_F(PdfPagesTest, RendersALetterPage)
     EXPECT_LT(qGray(image.pixel(600, 300)), 40); // the drawing
     EXPECT_GT(qGray(image.pixel(600, 1300)), 215); // white paper, not black
     EXPECT_EQ(NotePages::encode(result->pages).contains("\"img\""), false);
+}
+
+TEST_F(PdfPagesTest, DrawsThePageWithItsAnnotations)
+{
+    const std::optional<PdfPages::RenderResult> result = PdfPages::render(annotatedPdf());
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->pages.size(), 1);
+    const QImage image = imageOf(result->pages[0]);
+    ASSERT_EQ(image.size(), QSize(1200, 1600));
+    // Four pixels to the point, from the top.
+    const auto at = [&](int x, int y) { return image.pixelColor(x * 4, (400 - y) * 4); };
+
+    const QColor highlight = at(140, 310); // beside the words, under the highlight
+    EXPECT_GT(highlight.red(), 220);
+    EXPECT_GT(highlight.green(), 220);
+    EXPECT_LT(highlight.blue(), 80);
+    // The words stay readable under it.
+    int dark = 0;
+    for (int x = 20 * 4; x < 120 * 4; ++x)
+        dark += qGray(image.pixel(x, (400 - 308) * 4)) < 100;
+    EXPECT_GT(dark, 20);
+    EXPECT_LT(qGray(at(210, 310).rgb()), 230); // the note's icon
+    EXPECT_GT(qGray(at(250, 250).rgb()), 240); // paper elsewhere
 }
 
 TEST_F(PdfPagesTest, RendersRotatedAndSkipsUndrawablePages)

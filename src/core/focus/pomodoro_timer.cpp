@@ -151,6 +151,11 @@ void PomodoroTimer::refreshRemaining()
 
 void PomodoroTimer::tick()
 {
+    catchUp();
+}
+
+void PomodoroTimer::catchUp()
+{
     if (!m_running)
         return;
     refreshRemaining();
@@ -162,11 +167,9 @@ void PomodoroTimer::pause()
 {
     if (!m_running)
         return;
-    refreshRemaining();
     // Time ran out before the tick noticed: the phase ends first, and the break it starts is the
     // one that is paused.
-    if (m_remaining <= 0)
-        finishPhase(true);
+    catchUp();
     stopTicker();
     setRunning(false);
     cancelNotification();
@@ -208,7 +211,9 @@ void PomodoroTimer::skip()
 
 void PomodoroTimer::reset()
 {
-    refreshRemaining();
+    // A phase whose time is up has ended, also when the reset comes before the tick (a quit on
+    // waking): it is kept as completed, and the break it starts is the one reset.
+    catchUp();
     stopTicker();
     cancelNotification();
     if (m_phase == Phase::focus && m_active)
@@ -274,10 +279,13 @@ void PomodoroTimer::recordFocus(bool completed)
     if (!m_context)
         return;
     const QString title = currentTitle();
-    const QDateTime end = m_clock.now();
+    const QDateTime now = m_clock.now();
+    // A phase that ran out ended at its planned end, however late the tick that saw it: the
+    // machine may have slept through it.
+    const QDateTime end = completed && m_endDate.isValid() && m_endDate < now ? m_endDate : now;
     const QString taskID = m_queue.isEmpty() ? QString() : UuidText::format(m_queue.first());
     PomodoroSession *session = m_context->insert(
-        std::make_unique<PomodoroSession>(title, start, end, ran, completed, taskID, end));
+        std::make_unique<PomodoroSession>(title, start, end, ran, completed, taskID, now));
     // A failed save leaves the row in the context for the next save; the timer runs on.
     m_context->save();
     Q_EMIT sessionRecorded(session);

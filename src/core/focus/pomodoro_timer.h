@@ -22,7 +22,8 @@ class SoundPlayer;
 // focus phases, over a queue of tasks whose first entry is the task being worked on. The countdown
 // is always worked out from the wall-clock moment the phase ends, so sleep and a busy main thread
 // cannot make it drift. Every focus phase that ran to its end, or for a minute or more, is recorded
-// as a PomodoroSession. The app object makes the single instance at start-up; the focus tab, the
+// as a PomodoroSession; one that ran out while the machine slept ends at its planned end, and the
+// break after it begins on waking. The app object makes the single instance at start-up; the focus tab, the
 // tray window and the command palette all read and drive it. Every change signal is emitted only
 // when the value really changed. Main thread only.
 class PomodoroTimer : public QObject
@@ -84,7 +85,8 @@ public:
     // Ends the started phase early (no chime, no count), or moves an idle timer to the next phase.
     void skip();
     // Abandons the started phase; the phase stays, idle at its full length. A focus phase of a
-    // minute or more is kept as a session. The program calls it when it quits.
+    // minute or more is kept as a session; one whose time is already up is completed first. The
+    // program calls it when it quits.
     void reset();
     // Re-reads the length of the phase while nothing is started; does nothing otherwise.
     void resetDuration();
@@ -124,6 +126,8 @@ private:
     void begin(Phase phase);
     void resume();
     void refreshRemaining();
+    // Brings the countdown up to the clock; a running phase whose time is up ends as completed.
+    void catchUp();
     void finishPhase(bool completed);
     void stopTicker();
     void cancelNotification();

@@ -103,8 +103,11 @@ std::unique_ptr<ModelContext> ModelContext::open(
     std::unique_ptr<ModelContext> context(new ModelContext(db, path));
     context->m_lock = std::move(lock);
 
-    // Until the store has proven readable and not newer than us, nothing may reach the file: not
-    // even the checkpoint SQLite runs when the last connection closes.
+    // The last connection to close copies nothing into the file. Until the store has proven
+    // readable and not newer than us, nothing may reach it; and once it takes writes, the copy
+    // would wait for the disk, and a quit with it (on a busy disk for a second or more). A saved
+    // record is as safe in the log as while the program runs, and the next open reads it back;
+    // the copies of the running program keep the log short.
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     sqlite3_busy_timeout(db, busyTimeoutMs);
 
@@ -162,7 +165,6 @@ std::unique_ptr<ModelContext> ModelContext::open(
         *error = u"저장소에 쓸 수 없습니다 (%1)"_s.arg(reason);
         return nullptr;
     }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     context->m_checkpoints = std::make_unique<StoreCheckpoints>(db, path);
     return context;
 }
@@ -189,7 +191,7 @@ ModelContext::~ModelContext()
     m_noteDigestWrite.reset();
     m_storeDigestSelect.reset();
     m_storeDigestWrite.reset();
-    // Before the connection, so that it is the last to close and copies what the log holds.
+    // Before the connection, so that it is the last to close.
     m_checkpoints.reset();
     sqlite3_close(m_db);
 }

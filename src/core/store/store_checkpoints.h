@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stop_token>
@@ -14,17 +15,24 @@ struct sqlite3;
 // slow or busy disk that kept the main thread for tens or hundreds of milliseconds, at every
 // megabyte of a large write (the digests of a first start, an import). Here the save only tells the
 // thread, which copies with a connection of its own, as far as it can without waiting for a reader
-// or a writer (a passive checkpoint), so it never holds up the program's connection either.
+// or a writer (a passive checkpoint), so it never holds up the program's connection either. Once
+// the saves pause it copies the rest and empties the log, which holds the program's saves off only
+// for the moment it takes to cut a log already copied.
 class StoreCheckpoints
 {
 public:
     // The pages of log past which a copy is due, about a megabyte: a quarter of SQLite's mark, so
     // that each copy is short.
     static constexpr int duePages = 256;
+    // Once the store has had no save for this long, the rest of the log is copied and the log
+    // emptied: the store file then holds every save, a quit leaves little in the log, and the next
+    // open has little to read back from it.
+    static constexpr std::chrono::milliseconds quietCopy{250};
 
     // Takes the copies over from `db`, the program's connection to the store file at `path`.
     StoreCheckpoints(sqlite3 *db, const QString &path);
-    // Waits for a copy under way. What the log holds then is copied by the last connection to close.
+    // Stops a copy under way between two pages (a copy cut short leaves the file as it was meant
+    // to be: what is not yet copied stays in the log) and waits for the thread.
     ~StoreCheckpoints();
     StoreCheckpoints(const StoreCheckpoints &) = delete;
     StoreCheckpoints &operator=(const StoreCheckpoints &) = delete;
@@ -37,6 +45,10 @@ private:
     const QByteArray m_path;
     std::mutex m_mutex;
     std::condition_variable_any m_wake;
-    bool m_due = false; // guarded by m_mutex
+    // Guarded by m_mutex: a copy is due; a save came since the log was last emptied; saves so far.
+    bool m_due = false;
+    bool m_tail = false;
+    quint64 m_saves = 0;
+    sqlite3 *m_copying = nullptr; // the thread's connection, once open; guarded by m_mutex
     std::jthread m_thread; // last: starts once the rest is made, and stops before it goes
 };

@@ -89,6 +89,11 @@ void AppUpdate::checkIfNeeded()
         Q_EMIT checkFinished();
         return;
     }
+    WebTransport::whenReleased(this, [this, manifest] { fetch(manifest); });
+}
+
+void AppUpdate::fetch(const QUrl &manifest)
+{
     QNetworkReply *reply = m_network->get(WebTransport::request(manifest, 60'000));
     auto *limit = new BodyLimit(reply, maxManifestBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, limit] {

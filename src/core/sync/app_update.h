@@ -55,6 +55,7 @@ Q_SIGNALS:
     void checkFinished();
 
 private:
+    void fetch(const QUrl &manifest);
     void finishCheck(const QByteArray &body);
     void setAvailable(const std::optional<Release> &release);
     static std::optional<Release> releaseFrom(const QByteArray &body);

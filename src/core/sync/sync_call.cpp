@@ -71,6 +71,15 @@ void SyncCall::cancel()
 void SyncCall::send(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &method,
     const QByteArray &body, qint64 maxBodyBytes, std::function<void(const Answer &)> then, Resend resend)
 {
+    WebTransport::whenReleased(this, [=, this, then = std::move(then)] {
+        sendNow(network, request, method, body, maxBodyBytes, then, resend);
+    });
+}
+
+void SyncCall::sendNow(QNetworkAccessManager *network, const QNetworkRequest &request,
+    const QByteArray &method, const QByteArray &body, qint64 maxBodyBytes,
+    std::function<void(const Answer &)> then, Resend resend)
+{
     if (m_cancelled) {
         Answer answer{.url = request.url(), .cancelled = true};
         then(answer);

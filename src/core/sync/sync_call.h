@@ -51,11 +51,14 @@ private:
     friend class SyncAPI;
 
     explicit SyncCall(QObject *context);
-    // Sends one request and hands what came back to `then`, which may start the next request on
-    // this call or report with finish(). An empty `method` sends a GET.
+    // Sends one request (once requests are no longer held: WebTransport::whenReleased) and hands
+    // what came back to `then`, which may start the next request on this call or report with
+    // finish(). An empty `method` sends a GET.
     void send(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &method,
         const QByteArray &body, qint64 maxBodyBytes, std::function<void(const Answer &)> then,
         Resend resend = Resend::allowed);
+    void sendNow(QNetworkAccessManager *network, const QNetworkRequest &request, const QByteArray &method,
+        const QByteArray &body, qint64 maxBodyBytes, std::function<void(const Answer &)> then, Resend resend);
     // Reports through `report` from the event loop, then deletes the call.
     void finish(std::function<void()> report);
 

@@ -1,11 +1,56 @@
 #include "core/sync/web_transport.h"
 
 #include <QHostAddress>
+#include <QList>
 #include <QNetworkReply>
+#include <QPointer>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
 namespace WebTransport {
+
+namespace {
+
+struct Waiting
+{
+    QPointer<QObject> context;
+    std::function<void()> send;
+};
+
+bool held = false;
+
+QList<Waiting> &waiting()
+{
+    static QList<Waiting> list;
+    return list;
+}
+
+} // namespace
+
+void holdRequests()
+{
+    held = true;
+}
+
+void releaseRequests()
+{
+    held = false;
+    // A request sent here may ask for another, which goes at once.
+    const QList<Waiting> ready = std::exchange(waiting(), {});
+    for (const Waiting &request : ready) {
+        if (request.context)
+            request.send();
+    }
+}
+
+void whenReleased(QObject *context, std::function<void()> send)
+{
+    if (held)
+        waiting().append({context, std::move(send)});
+    else
+        send();
+}
 
 bool isLoopbackHost(const QString &host)
 {

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 class QNetworkReply;
 
@@ -21,6 +22,17 @@ bool isAllowedAddress(const QUrl &url);
 // default refuses one to another origin, so headers such as "Authorization" never leave it.
 QNetworkRequest request(const QUrl &url, int idleTimeoutMs,
     QNetworkRequest::RedirectPolicy policy = QNetworkRequest::SameOriginRedirectPolicy);
+
+// Requests made while held wait until released. The windowed start holds them until its window
+// has first painted, so that setting up TLS for the first one (tens of milliseconds and megabytes)
+// never comes before it, whatever asks first: the update check when the program becomes active,
+// the first sync, the account. Nothing is held unless held. Main thread only.
+void holdRequests();
+// Sends what waited, in the order it was asked; later requests go at once.
+void releaseRequests();
+// Runs `send` now, or, while requests are held, once they are released; never when `context` is
+// gone by then.
+void whenReleased(QObject *context, std::function<void()> send);
 
 // The transfer failed (no connection, a time-out, an abort, a connection lost halfway through the
 // body): there is no whole answer to read. An answer with an error status, or a redirection the

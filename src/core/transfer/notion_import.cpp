@@ -57,7 +57,8 @@ const TextPattern &dateHeader()
 
 const TextPattern &editHeader()
 {
-    static const TextPattern pattern(u"(?i)created|edited|생성|편집|수정");
+    static const TextPattern pattern(
+        u"(?i)created|edited|생성|편집|수정|작성|업데이트|최종|updated|modified|last");
     return pattern;
 }
 
@@ -205,8 +206,11 @@ std::optional<TaskColumns> TaskColumns::detect(const QStringList &header, const 
             return isIn(doneWords, word) || isIn(progressWords, word) || isIn(notStartedWords, word);
         });
     });
+    // When a page was written or changed is no due date, whatever else its header says ("Updated"
+    // holds "date").
     found.date = firstColumn([&](const QString &name, const QStringList &list) {
-        return dateHeader().findFirst(name) && std::any_of(list.begin(), list.end(), parses);
+        return dateHeader().findFirst(name) && !editHeader().findFirst(name)
+            && std::any_of(list.begin(), list.end(), parses);
     });
     if (!found.date) {
         found.date = firstColumn([&](const QString &name, const QStringList &list) {

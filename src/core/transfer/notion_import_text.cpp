@@ -24,8 +24,9 @@ const TextPattern &imageLink()
 const TextPattern &pageLink()
 {
     // Only where no "!" leads the "[" (an image): pageBody checks that, as it tries the pattern
-    // where each "[" stands.
-    static const TextPattern pattern(uR"(\[([^\]]+)\]\(([^)]+?\.(md|csv))\))");
+    // where each "[" stands. A target that starts with a scheme ("https:", "obsidian:") is an
+    // address, whatever it ends in.
+    static const TextPattern pattern(uR"(\[([^\]]+)\]\((?![A-Za-z][A-Za-z0-9+.\-]*:)([^)]+?\.(md|csv))\))");
     return pattern;
 }
 
@@ -63,19 +64,20 @@ QStringView withoutExtension(QStringView name)
 }
 
 // Every match replaced by what `replacement` makes of it. Each of the patterns matches only
-// where `lead` stands (and, given `notAfter`, not right behind that character), so it is tried
-// only there: the same matches as searching the whole text, without running the engine over the
-// text between them.
-template <class Replace>
-QString replacingAll(const TextPattern &pattern, QStringView lead, QStringView text, Replace replacement,
-    QChar notAfter = QChar())
+// where `lead` stands, so it is tried only there (and only where `tries` accepts that offset; it
+// is asked of increasing ones): the same matches as searching the whole text, without running the
+// engine over the text between them.
+template <class Replace, class Tries = bool (*)(qsizetype)>
+QString replacingAll(
+    const TextPattern &pattern, QStringView lead, QStringView text, Replace replacement,
+    Tries tries = [](qsizetype) { return true; })
 {
     QString result;
     qsizetype from = 0; // what comes before is in `result`
     qsizetype at = text.indexOf(lead);
     while (at >= 0) {
         std::optional<TextPattern::Match> m;
-        if (notAfter.isNull() || at == 0 || text[at - 1] != notAfter)
+        if (tries(at))
             m = pattern.matchStart(text.sliced(at));
         if (!m) {
             at = text.indexOf(lead, at + 1);
@@ -98,6 +100,83 @@ QString replacingAll(const TextPattern &pattern, QStringView lead, QStringView t
         return text.toString();
     result += text.sliced(from);
     return result;
+}
+
+// The length of the run of `mark` that starts at `at`.
+qsizetype runLength(QStringView text, qsizetype at, QChar mark)
+{
+    qsizetype end = at;
+    while (end < text.size() && text[end] == mark)
+        ++end;
+    return end - at;
+}
+
+using Ranges = QList<std::pair<qsizetype, qsizetype>>;
+
+// The code spans of one line, appended to `ranges` as [start, end) offsets from `offset`, backtick
+// runs included: a run of backticks up to the next run of exactly as many on the line, as the
+// preview reads them. A backtick behind an odd number of backslashes is written out.
+void addCodeSpans(QStringView line, qsizetype offset, Ranges &ranges)
+{
+    QList<qsizetype> unclosed; // run lengths that no later run on the line closes
+    for (qsizetype i = line.indexOf(u'`'); i >= 0;) {
+        qsizetype slashes = 0;
+        while (i > slashes && line[i - slashes - 1] == u'\\')
+            ++slashes;
+        const qsizetype open = i + slashes % 2;
+        const qsizetype ticks = runLength(line, open, u'`');
+        if (ticks == 0 || unclosed.contains(ticks)) {
+            i = line.indexOf(u'`', open + std::max<qsizetype>(ticks, 1));
+            continue;
+        }
+        qsizetype close = line.indexOf(u'`', open + ticks);
+        while (close >= 0 && runLength(line, close, u'`') != ticks)
+            close = line.indexOf(u'`', close + runLength(line, close, u'`'));
+        if (close < 0) {
+            unclosed.append(ticks);
+            i = line.indexOf(u'`', open + ticks);
+            continue;
+        }
+        ranges.append({offset + open, offset + close + ticks});
+        i = line.indexOf(u'`', close + ticks);
+    }
+}
+
+// Where the text is code, as sorted [start, end) offsets: fenced blocks from their opening line to
+// the end of their closing one (an unclosed fence runs to the end), and the code spans of the
+// other lines. A fence is three or more backticks or tildes leading a line, indented or not, as
+// lists nest them; it closes at a line of at least as many of the same mark alone.
+Ranges codeRanges(QStringView text)
+{
+    Ranges ranges;
+    struct Fence
+    {
+        QChar mark;
+        qsizetype length = 0;
+        qsizetype start = 0;
+    };
+    std::optional<Fence> fence;
+    for (qsizetype line = 0; line < text.size();) {
+        const qsizetype lineEnd = text.indexOf(u'\n', line);
+        const qsizetype end = lineEnd < 0 ? text.size() : lineEnd;
+        const QStringView content = PlainText::trimmed(text.sliced(line, end - line));
+        const QChar mark = content.isEmpty() ? QChar() : content.front();
+        const qsizetype marks = mark == u'`' || mark == u'~' ? runLength(content, 0, mark) : 0;
+        if (fence) {
+            if (mark == fence->mark && marks >= fence->length && marks == content.size()) {
+                ranges.append({fence->start, end});
+                fence.reset();
+            }
+        } else if (marks >= 3 && (mark == u'~' || !content.sliced(marks).contains(u'`'))) {
+            fence = Fence{mark, marks, line};
+        } else {
+            addCodeSpans(text.sliced(line, end - line), line, ranges);
+        }
+        line = end + 1;
+    }
+    if (fence)
+        ranges.append({fence->start, text.size()});
+    return ranges;
 }
 
 int integer(const QString &digits)
@@ -281,8 +360,17 @@ QString pageBody(QStringView text, bool stripProperties)
     body = replacingAll(
         pageLink(), u"[", body,
         [&](const TextPattern::Match &m) { return u"[["_s + cleanName(m.captured(body, 1)) + u"]]"_s; },
-        u'!');
-    body = replacingAll(htmlTag(), u"<", body, [](const TextPattern::Match &) { return QString(); });
+        [&](qsizetype at) { return at == 0 || body[at - 1] != u'!'; });
+    // Code shows its tags as written.
+    const Ranges code = codeRanges(body);
+    qsizetype nextCode = 0;
+    body = replacingAll(
+        htmlTag(), u"<", body, [](const TextPattern::Match &) { return QString(); },
+        [&](qsizetype at) {
+            while (nextCode < code.size() && code[nextCode].second <= at)
+                ++nextCode;
+            return nextCode == code.size() || at < code[nextCode].first;
+        });
 
     // Three or more line breaks become two.
     QString joined;

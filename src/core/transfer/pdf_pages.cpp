@@ -29,14 +29,17 @@ QByteArray jpegData(const QImage &image)
     return bytes;
 }
 
-// The page drawn 1200 pixels wide on white, or a null image when it cannot be.
+// The page drawn 1200 pixels wide on white with its annotations (highlights, notes, stamps, ink),
+// or a null image when it cannot be. Form fields stay out: Qt PDF draws no widget annotation.
 QImage drawPage(QPdfDocument &document, int index, QSizeF size)
 {
     const double pixels = size.height() * renderWidth / size.width();
     if (!(pixels >= 1 && pixels <= maxRenderHeight))
         return {};
     const QSize imageSize(renderWidth, int(pixels));
-    const QImage drawn = document.render(index, imageSize);
+    QPdfDocumentRenderOptions options;
+    options.setRenderFlags(QPdfDocumentRenderOptions::RenderFlag::Annotations);
+    const QImage drawn = document.render(index, imageSize, options);
     if (drawn.isNull())
         return {};
     QImage page(imageSize, QImage::Format_RGB32);

@@ -29,10 +29,11 @@ struct RenderResult
     bool operator==(const RenderResult &) const = default;
 };
 
-// Renders the first 60 pages of a PDF document, 1200 pixels wide, into JPEG blobs, calling
-// `progress(i + 1, min(pageCount, 60))` after each page i that was made. Pages that cannot be drawn
-// (no size, too tall, drawing or encoding failed) are skipped; a page whose blob could not be written
-// keeps its image inline. A document locked by a password gives a result that says so; none when
+// Renders the first 60 pages of a PDF document, 1200 pixels wide, with their annotations
+// (highlights, notes, stamps, ink; not form fields, which Qt PDF does not draw) into JPEG blobs,
+// calling `progress(i + 1, min(pageCount, 60))` after each page i that was made. Pages that cannot
+// be drawn (no size, too tall, drawing or encoding failed) are skipped; a page whose blob could not
+// be written keeps its image inline. A document locked by a password gives a result that says so; none when
 // the bytes do not open as a PDF document. Runs on the calling thread.
 std::optional<RenderResult> render(const QByteArray &pdf, const std::function<void(int, int)> &progress = {});
 // render() on the thread pool; the future reports each (done, total) as its progress value and range

@@ -7,6 +7,7 @@
 #include "core/store/model_context.h"
 #include "core/sync/app_update.h"
 #include "core/sync/sync_engine.h"
+#include "core/sync/web_transport.h"
 #include "core/tasks/store_task_counts.h"
 #include "platform/api/clock.h"
 #include "platform/api/day_watch.h"
@@ -115,11 +116,12 @@ void MonoRootView::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), ThemeScope::of(this).bg);
     // The notes, the indexes over every note and the task counts are read once the window is on
-    // screen, a slice at a time, from a turn of the event loop after the one that shows it. So is
-    // the first update check, on a turn of its own: its request sets up TLS, which costs a start
-    // several milliseconds and megabytes.
+    // screen, a slice at a time, from a turn of the event loop after the one that shows it. So go
+    // the requests held until now and the first update check, on a turn of their own: the first
+    // request sets up TLS, which costs a start several milliseconds and megabytes.
     if (!std::exchange(m_painted, true)) {
         QTimer::singleShot(0, this, &MonoRootView::buildIndexes);
+        QTimer::singleShot(0, this, &WebTransport::releaseRequests);
         if (m_environment.update)
             QTimer::singleShot(0, m_environment.update, &AppUpdate::checkIfNeeded);
     }

@@ -49,6 +49,8 @@ UpdateBanner::UpdateBanner(AppUpdate *update, QWidget *parent)
         connect(m_update, &AppUpdate::availableChanged, this, &UpdateBanner::render);
         // The root view runs the first check once the window is painted; later ones run when the
         // program comes back to the front (the six-hour pause decides whether anything is fetched).
+        // The window's first activation comes before its first paint: that check's request waits
+        // for the paint, as every request of the start does.
         // Tied to the banner: a main window made anew must not leave the old one's trigger behind.
         connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
             if (s == Qt::ApplicationActive && m_update)
