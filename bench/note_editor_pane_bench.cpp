@@ -4,7 +4,8 @@
 // drained, its text laid out) before it is measured, and each action is measured as the user meets
 // it: the key goes to the editor, then everything it queued (styling, the preview, the panel,
 // layout, painting) runs before the clock stops. Goals, against the EDIT arm of the same run: the
-// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 3x.
+// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 1.6x (it takes about
+// as long as in EDIT; 3x passed it twice as slow).
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/note_side_panel_model.h"
@@ -354,7 +355,7 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     state.counters["preview_blocks_measured_per_paste"] = double(blocksMeasured) / double(pastes);
     state.counters["preview_layouts_per_paste"] = double(previewLayouts) / double(pastes);
     goals.did("every paste replaced the whole note", pasted);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
 }
 BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -400,8 +401,10 @@ struct BareTextEdit
 // everything it queued): a character typed and taken back, and a Return that adds a row, which
 // Ctrl+Z takes out again outside the clock. Each size has a pane of its own. The same keys go to a
 // bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a table of 5,000
-// rows a keystroke and a Return each within a 16 ms frame, and their growth from a table of 100
-// rows at most 1.5x the bare QTextEdit's own growth over the same sizes. The widget the editor is
+// rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth from a
+// table of 100 rows of a keystroke at most 0.8x, of a Return at most 1.2x the bare QTextEdit's own
+// growth over the same sizes (they grow about 0.55x and 0.8x as much; a whole frame and 1.5x
+// passed them at twice their cost). The widget the editor is
 // made on grows by itself with the text it holds (a character typed in the middle of 5,000 rows
 // costs it several times what it costs in 100), which no work of the preview or the tables can
 // take back: judged against that peer, the goal holds the program to adding no growth of its own.
@@ -465,10 +468,10 @@ void BM_TypingInALongTable(benchmark::State &state)
     };
     state.counters["key_5000_over_100"] = growth(keyTime);
     state.counters["return_5000_over_100"] = growth(returnTime);
-    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 1.5);
-    goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.5);
-    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 1);
-    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 1);
+    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 0.8);
+    goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.2);
+    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 0.85);
+    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 0.85);
 }
 BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
 

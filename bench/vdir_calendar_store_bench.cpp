@@ -88,8 +88,9 @@ qint64 readEveryFile(const QString &root)
 }
 
 // A month view's 42 days from 5 calendars of 2,000 event files (200 of them weekly), asked twice of
-// a fresh store. Targets: the first ask at most 5 times the plain reading of the files' bytes, the
-// second at most a tenth of the first.
+// a fresh store. Targets: the first ask at most 1.6 times the plain reading of the files' bytes, the
+// second at most a thirtieth of the first (they take about 1.05 times and a fortieth; 5 times and a
+// tenth passed them at several times their cost).
 void BM_MonthOfFiveCalendars(benchmark::State &state)
 {
     Folders folders;
@@ -135,8 +136,8 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
     state.counters["second_ask_ms"]
         = std::chrono::duration<double, std::milli>(secondTime).count() / double(rounds);
     goals.did("every file read", filesRead == qint64(calendarCount) * eventsPerCalendar * rounds);
-    goals.atMost("ratio_first_to_reading", firstToReading, 5);
-    goals.atMost("ratio_second_to_first", secondToFirst, 0.1);
+    goals.atMost("ratio_first_to_reading", firstToReading, 1.6);
+    goals.atMost("ratio_second_to_first", secondToFirst, 1.0 / 30);
 }
 BENCHMARK(BM_MonthOfFiveCalendars)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -159,8 +160,10 @@ QByteArray fileOfZones(int zones, int round, const std::function<QByteArray(int)
 }
 
 // Reading one file as a calendar folder's read does, each round of zones new to the process.
-// Target: at most 0.8 s a file, a fifth below the second a read may take.
-void readZoneFile(benchmark::State &state, int zones, const std::function<QByteArray(int)> &partsOf)
+// Target: at most `limitMs` a file, some 1.5 times what each file of these takes: the 0.8 s a fifth
+// below the second a read may take passed every one of them at eight times its cost.
+void readZoneFile(
+    benchmark::State &state, int zones, double limitMs, const std::function<QByteArray(int)> &partsOf)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration readTime{};
@@ -182,13 +185,13 @@ void readZoneFile(benchmark::State &state, int zones, const std::function<QByteA
     state.counters["events_read"] = double(eventsRead) / double(round);
     state.counters["file_bytes"] = double(bytes) / double(round);
     goals.did("every event read", eventsRead == qint64(zones) * round);
-    goals.atMost("read_ms", readMs, 800);
+    goals.atMost("read_ms", readMs, limitMs);
 }
 
 // 50 zones as Outlook writes them: summer time by a yearly rule from 1601, each its own offset.
 void BM_FileOfFiftyOutlookZones(benchmark::State &state)
 {
-    readZoneFile(state, 50, [](int zone) {
+    readZoneFile(state, 50, 160, [](int zone) {
         const auto offset = [](int minutes) {
             return (minutes < 0 ? "-" : "+")
                 + QByteArray::number(qAbs(minutes) / 60 * 100 + qAbs(minutes) % 60).rightJustified(4, '0');
@@ -208,7 +211,7 @@ BENCHMARK(BM_FileOfFiftyOutlookZones)->Unit(benchmark::kMillisecond)->MinTime(1)
 // a file of some 10 KB.
 void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
 {
-    readZoneFile(state, 1, [](int) {
+    readZoneFile(state, 1, 25, [](int) {
         const QByteArrayList barren{"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
             "FREQ=MONTHLY;BYSETPOS=37;BYDAY=SU", "FREQ=MONTHLY;BYDAY=30SA",
             "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4"};
@@ -225,7 +228,7 @@ BENCHMARK(BM_ZoneOfRulesThatNeverStart)->Unit(benchmark::kMillisecond)->MinTime(
 // day of the years shown and find no start: the most any file's zones can cost.
 void BM_ZonesAsCostlyAsAFileMayHold(benchmark::State &state)
 {
-    readZoneFile(state, IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2, [](int) {
+    readZoneFile(state, IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2, 115, [](int) {
         return QByteArray(
             "BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
             "TZOFFSETTO:+0100\r\nRRULE:FREQ=DAILY;BYMONTH=2;BYMONTHDAY=30;UNTIL=21990101T000000Z\r\n"
