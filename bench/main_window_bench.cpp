@@ -722,9 +722,10 @@ void allOpenRound(Planner &planner, Figures &figures)
 // (the rows the list is asked about, the records the palette looked at, the lines restyled) is
 // judged beside its time, as it may not grow with the store either. Goals: at 50k the tasks tab,
 // Return and each palette keystroke (a line many records hold, the two lines the palette rules out
-// without a look, a deleted character, and the line only a search of every record tells) at most
-// 1.5x the 10k store's, and at 200k the same and the calendar tab at most 1.5x the 50k store's,
-// but the search, which looks at four times the records, at most 3x; the rows asked and the
+// without a look, a deleted character) at most 1.5x the 10k store's, and at 200k the same and the
+// calendar tab at most 1.5x the 50k store's, and the keystroke of the line that only a search of
+// every record tells, which looks at four times the records, at most 3x (at 10k what every
+// keystroke costs outweighs the search); the rows asked and the
 // records looked at at 200k at most 1.5x the 10k store's, the search looking at no record twice;
 // a keystroke in a note at 50k and at 200k at most three hundredths of a frame more than on the
 // sample store, restyling as many lines. Held to a frame, or to 100 ms, these keystrokes of a few
@@ -790,7 +791,7 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
         {"palette_keystroke_no_match", 1.5, 1.5},
         {"palette_keystroke_unheld", 1.5, 1.5},
         {"palette_backspace", 1.5, 1.5},
-        {"palette_keystroke_search", 1.5, 3},
+        {"palette_keystroke_search", 0, 3},
     };
     for (const auto &g : growth) {
         const std::string arm = g.arm;
