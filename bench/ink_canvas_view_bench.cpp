@@ -121,8 +121,8 @@ double seconds(Steady::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// With 2,000 strokes on the canvas a new point costs at most 1.6 times what it costs on an empty one
-// (the goal), because only the rectangle around the newest segment is repainted. It costs about
+// With 2,000 strokes on the canvas a new point costs at most 1.6 times what it costs on an empty
+// one (the goal), because only the rectangle around the newest segment is repainted. It costs about
 // as much; twice passed a new point twice as slow by a hair.
 void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
 {

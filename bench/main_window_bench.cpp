@@ -438,14 +438,14 @@ void round(Planner &planner, Figures &figures)
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
 // also given as a ratio to the sample store. A bigger store is a longer history, not a busier day,
-// so each action shows as much on every store. Goals: at 50k a switch to the tasks, the calendar
-// or the notes tab, Return in the quick-add line and a palette keystroke at most 1.5x the 10k
-// store's, and the rows the today list shows and the records the keystroke looked at likewise;
-// the keystroke of a line that only a search of every record tells no record holds at most a
-// fiftieth of the plain scan of the same texts for it (held to 3x the plain scan, a palette
-// keystroke of a fiftieth of it passed a hundred times slower). A growth counted from a frame at least
-// would have hidden a tenfold one of actions that take a few milliseconds, and a multiple of the
-// sample store fails whenever what every store pays is made cheaper.
+// so each action shows as much on every store. Goals: at 50k a switch to the tasks, the calendar or
+// the notes tab, Return in the quick-add line and a palette keystroke at most 1.5x the 10k store's,
+// and the rows the today list shows and the records the keystroke looked at likewise; the keystroke
+// of a line that only a search of every record tells no record holds at most a fiftieth of the
+// plain scan of the same texts for it (held to 3x the plain scan, a palette keystroke of a fiftieth
+// of it passed a hundred times slower). A growth counted from a frame at least would have hidden a
+// tenfold one of actions that take a few milliseconds, and a multiple of the sample store fails
+// whenever what every store pays is made cheaper.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
@@ -956,7 +956,8 @@ private:
     bool m_counting = false;
     Steady::time_point m_start, m_last, m_lastBusy;
     std::chrono::nanoseconds m_cpuAtStart{}, m_cpuAtLastBusy{}, m_ownAtLast{};
-    std::chrono::nanoseconds m_idle{}, m_idleAtLastBusy{}; // the main thread's, in turns without work
+    // The main thread's, in the turns that did no work.
+    std::chrono::nanoseconds m_idle{}, m_idleAtLastBusy{};
     double m_longestMs = 0;
     qint64 m_busyTurns = 0;
     qint64 m_turnsOverGoal = 0;
@@ -1098,8 +1099,9 @@ protected:
 // that reading over, are all made before that paint), and switched to SPLIT, until the window is
 // idle and painted again; against a plain text edit with the baseline highlighter given the same
 // text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
-// to SPLIT at most 3x. Each figure is the median of nine rounds, as in the arms above, so that a
-// round the machine interrupts does not decide.
+// to SPLIT at most 1.5x (it takes about as long; 3x passed it twice as slow). Each figure is the
+// median of nine rounds, as in the arms above, so that a round the machine interrupts does not
+// decide.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
@@ -1175,7 +1177,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     goals.did("SPLIT showed the preview", split);
     goals.did("the plain edit styled every line of the note", bareStyled);
     goals.atMost("open_to_bare", openMs / bareMs, 1.5);
-    goals.atMost("split_to_bare", splitMs / bareMs, 3);
+    goals.atMost("split_to_bare", splitMs / bareMs, 1.5);
 }
 BENCHMARK(BM_LongNoteInTheWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 

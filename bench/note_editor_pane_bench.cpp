@@ -402,9 +402,9 @@ struct BareTextEdit
 // Ctrl+Z takes out again outside the clock. Each size has a pane of its own. The same keys go to a
 // bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a table of 5,000
 // rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth from a
-// table of 100 rows of a keystroke at most 0.8x, of a Return at most 1.2x the bare QTextEdit's own
-// growth over the same sizes (they grow about 0.55x and 0.8x as much; a whole frame and 1.5x
-// passed them at twice their cost). The widget the editor is
+// table of 100 rows of a keystroke at most 0.7x, of a Return at most 1.2x the bare QTextEdit's own
+// growth over the same sizes (they grow about 0.4x to 0.55x and 0.8x as much; a whole frame and
+// 1.5x passed them at twice their cost). The widget the editor is
 // made on grows by itself with the text it holds (a character typed in the middle of 5,000 rows
 // costs it several times what it costs in 100), which no work of the preview or the tables can
 // take back: judged against that peer, the goal holds the program to adding no growth of its own.
@@ -468,7 +468,7 @@ void BM_TypingInALongTable(benchmark::State &state)
     };
     state.counters["key_5000_over_100"] = growth(keyTime);
     state.counters["return_5000_over_100"] = growth(returnTime);
-    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 0.8);
+    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 0.7);
     goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.2);
     goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 0.85);
     goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 0.85);
@@ -498,7 +498,8 @@ QString tableHeavyNote(qsizetype bytes)
 
 // Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
 // shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
-// before the clock starts. Goal: SPLIT at most 2x EDIT.
+// before the clock starts. Goal: SPLIT at most 1.6x EDIT (it takes 1.1x to 1.3x; 2x passed it
+// twice as slow).
 void BM_OpenTableHeavyNote(benchmark::State &state)
 {
     Shell shell;
@@ -534,7 +535,7 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
     state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
     goals.did("the preview showed the note's tables", tablesShown);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
 }
 BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(1);
 

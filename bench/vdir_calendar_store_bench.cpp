@@ -88,9 +88,9 @@ qint64 readEveryFile(const QString &root)
 }
 
 // A month view's 42 days from 5 calendars of 2,000 event files (200 of them weekly), asked twice of
-// a fresh store. Targets: the first ask at most 1.6 times the plain reading of the files' bytes, the
-// second at most a thirtieth of the first (they take about 1.05 times and a fortieth; 5 times and a
-// tenth passed them at several times their cost).
+// a fresh store. Targets: the first ask at most 1.6 times the plain reading of the files' bytes,
+// the second at most a thirtieth of the first (they take about 1.05 times and a fortieth; 5 times
+// and a tenth passed them at several times their cost).
 void BM_MonthOfFiveCalendars(benchmark::State &state)
 {
     Folders folders;
@@ -160,7 +160,7 @@ QByteArray fileOfZones(int zones, int round, const std::function<QByteArray(int)
 }
 
 // Reading one file as a calendar folder's read does, each round of zones new to the process.
-// Target: at most `limitMs` a file, some 1.5 times what each file of these takes: the 0.8 s a fifth
+// Target: at most `limitMs` a file, some 1.7 times what each file of these takes: the 0.8 s a fifth
 // below the second a read may take passed every one of them at eight times its cost.
 void readZoneFile(
     benchmark::State &state, int zones, double limitMs, const std::function<QByteArray(int)> &partsOf)
