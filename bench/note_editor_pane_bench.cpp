@@ -397,17 +397,18 @@ struct BareTextEdit
     }
 };
 
-// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then
-// everything it queued): a character typed and taken back, and a Return that adds a row, which
-// Ctrl+Z takes out again outside the clock. Each size has a pane of its own. The same keys go to a
-// bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a table of 5,000
-// rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth from a
-// table of 100 rows of a keystroke at most 0.7x, of a Return at most 1.2x the bare QTextEdit's own
-// growth over the same sizes (they grow about 0.4x to 0.55x and 0.8x as much; a whole frame and
-// 1.5x passed them at twice their cost). The widget the editor is
-// made on grows by itself with the text it holds (a character typed in the middle of 5,000 rows
-// costs it several times what it costs in 100), which no work of the preview or the tables can
-// take back: judged against that peer, the goal holds the program to adding no growth of its own.
+// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then everything
+// it queued): a character typed and taken back, and a Return that adds a row, which Ctrl+Z takes
+// out again outside the clock, in three rounds: the keys of one round of the smallest table take a
+// few milliseconds, too few to tell growth from noise. Each size has a pane of its own. The same
+// keys go to a bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a
+// table of 5,000 rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth
+// from a table of 100 rows of a keystroke at most 0.7x, of a Return at most 1.2x the bare
+// QTextEdit's own growth over the same sizes (they grow about 0.4x to 0.55x and 0.8x as much; a
+// whole frame and 1.5x passed them at twice their cost). The widget the editor is made on grows by
+// itself with the text it holds (a character typed in the middle of 5,000 rows costs it several
+// times what it costs in 100), which no work of the preview or the tables can take back: judged
+// against that peer, the goal holds the program to adding no growth of its own.
 void BM_TypingInALongTable(benchmark::State &state)
 {
     Shell shell;
@@ -473,7 +474,7 @@ void BM_TypingInALongTable(benchmark::State &state)
     goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 0.85);
     goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 0.85);
 }
-BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // About `bytes` of a README of big tables: sections of a heading, a paragraph and a table of 150
 // rows of four columns, as a long project's documentation holds them.
@@ -498,8 +499,8 @@ QString tableHeavyNote(qsizetype bytes)
 
 // Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
 // shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
-// before the clock starts. Goal: SPLIT at most 1.6x EDIT (it takes 1.1x to 1.3x; 2x passed it
-// twice as slow).
+// before the clock starts, in three rounds, as one open of each is too few to judge. Goal: SPLIT
+// at most 1.6x EDIT (it takes 0.8x to 1.3x; 2x passed it twice as slow).
 void BM_OpenTableHeavyNote(benchmark::State &state)
 {
     Shell shell;
@@ -537,6 +538,6 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     goals.did("the preview showed the note's tables", tablesShown);
     goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
 }
-BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
