@@ -129,6 +129,41 @@ qint64 plainScan(const ModelContext &context, const QString &query)
     return hits;
 }
 
+using Clock = std::chrono::steady_clock;
+
+// The palette's time for one keystroke that makes the line `line` and the plain scan's for it, each
+// added to its total, and what each found.
+struct Keystroke
+{
+    Clock::duration paletteTime{}, scanTime{};
+    qint64 count = 0;
+    qsizetype shown = 0; // the palette's rows
+    qint64 hits = 0; // the records the scan found
+
+    void type(Fixture &f, const QString &line)
+    {
+        ++count;
+        const auto t0 = Clock::now();
+        f.palette->setQuery(line);
+        shown = f.palette->results().size();
+        const auto t1 = Clock::now();
+        hits = plainScan(*f.context, line);
+        const auto t2 = Clock::now();
+        paletteTime += t1 - t0;
+        scanTime += t2 - t1;
+    }
+    double toScan() const { return double(paletteTime.count()) / double(scanTime.count()); }
+    // The counters of the keystrokes, `scanned` the records the palette looked at for them.
+    void report(benchmark::State &state, qint64 scanned) const
+    {
+        state.counters["records_scanned"] = double(scanned);
+        state.counters["records_matching"] = double(hits);
+        state.counters["results_shown"] = double(shown);
+        state.counters["keystroke_ms"]
+            = std::chrono::duration<double, std::milli>(paletteTime).count() / double(count);
+    }
+};
+
 // The lines typed in turn: with characters no text holds, which the palette rules out at once
 // without a look at any record, or matching nearly every task and note, so that the palette ranks
 // the tasks and the scan stops early in each text.
@@ -163,33 +198,15 @@ void BM_PaletteKeystroke(benchmark::State &state)
     Fixture f;
     const QString *lines = state.range(0) == 0 ? missing : common;
     f.palette->setQuery(lines[1]); // the texts are taken in once, before the first keystroke
-    using Clock = std::chrono::steady_clock;
-    Clock::duration paletteTime{}, scanTime{};
-    qint64 keystrokes = 0, hits = 0;
-    qsizetype shown = 0;
+    Keystroke typed;
     const qint64 lookedBefore = f.index->recordsLookedAt();
     BenchGoals goals(state);
-    for (auto _ : state) {
-        const QString &line = lines[keystrokes % 2];
-        const auto t0 = Clock::now();
-        f.palette->setQuery(line);
-        shown = f.palette->results().size();
-        const auto t1 = Clock::now();
-        hits = plainScan(*f.context, line);
-        const auto t2 = Clock::now();
-        paletteTime += t1 - t0;
-        scanTime += t2 - t1;
-        ++keystrokes;
-    }
-    const qint64 scanned = f.index->recordsLookedAt() - lookedBefore;
-    state.counters["records_scanned"] = double(scanned);
-    state.counters["records_matching"] = double(hits);
-    state.counters["results_shown"] = double(shown);
-    state.counters["keystroke_ms"]
-        = std::chrono::duration<double, std::milli>(paletteTime).count() / double(keystrokes);
-    goals.did("the line matched what it was chosen for", state.range(0) == 0 ? hits == 0 : hits > taskCount);
-    goals.atMost("ratio_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()),
-        state.range(0) == 0 ? 0.065 : 0.045);
+    for (auto _ : state)
+        typed.type(f, lines[typed.count % 2]);
+    typed.report(state, f.index->recordsLookedAt() - lookedBefore);
+    goals.did("the line matched what it was chosen for",
+        state.range(0) == 0 ? typed.hits == 0 : typed.hits > taskCount);
+    goals.atMost("ratio_keystroke_to_scan", typed.toScan(), state.range(0) == 0 ? 0.065 : 0.045);
 }
 BENCHMARK(BM_PaletteKeystroke)->ArgName("many_matches")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -207,10 +224,8 @@ void BM_PaletteSearchKeystroke(benchmark::State &state)
         taskTexts << task->title() << task->note();
     for (const Note *note : f.context->fetch<Note>())
         noteTexts << note->title() << note->content();
-    using Clock = std::chrono::steady_clock;
-    Clock::duration paletteTime{}, scanTime{};
-    qint64 keystrokes = 0, scanned = 0, hits = 0;
-    qsizetype shown = 0;
+    Keystroke typed;
+    qint64 scanned = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
         state.PauseTiming();
@@ -218,29 +233,17 @@ void BM_PaletteSearchKeystroke(benchmark::State &state)
         f.palette->setQuery(searchedBefore);
         const qint64 lookedBefore = f.index->recordsLookedAt();
         state.ResumeTiming();
-        const auto t0 = Clock::now();
-        f.palette->setQuery(searched);
-        shown = f.palette->results().size();
-        const auto t1 = Clock::now();
-        hits = plainScan(*f.context, searched);
-        const auto t2 = Clock::now();
-        paletteTime += t1 - t0;
-        scanTime += t2 - t1;
+        typed.type(f, searched);
         scanned += f.index->recordsLookedAt() - lookedBefore;
-        ++keystrokes;
     }
-    state.counters["records_scanned"] = double(scanned);
-    state.counters["records_matching"] = double(hits);
-    state.counters["results_shown"] = double(shown);
-    state.counters["keystroke_ms"]
-        = std::chrono::duration<double, std::milli>(paletteTime).count() / double(keystrokes);
+    typed.report(state, scanned);
     goals.did("the texts of the tasks and of the notes hold every character and pair of the line",
         everyPairIn(taskTexts, searched) && everyPairIn(noteTexts, searched));
-    goals.did("no record holds the line", hits == 0);
+    goals.did("no record holds the line", typed.hits == 0);
     // Every task but the projects, which the palette lists apart, and every note.
     goals.did("the palette looked at every record",
-        scanned >= keystrokes * (taskCount - taskCount / projectEvery + noteCount));
-    goals.atMost("ratio_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 0.75);
+        scanned >= typed.count * (taskCount - taskCount / projectEvery + noteCount));
+    goals.atMost("ratio_keystroke_to_scan", typed.toScan(), 0.75);
 }
 BENCHMARK(BM_PaletteSearchKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -251,7 +254,6 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
 {
     Fixture f;
     const QString &line = missing[0];
-    using Clock = std::chrono::steady_clock;
     Clock::duration paletteTime{}, scanTime{};
     qint64 keystrokes = 0;
     qint64 scanned = 0;
