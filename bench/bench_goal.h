@@ -1,40 +1,35 @@
 #pragma once
 
-#include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The goals of one benchmark, checked by the benchmark itself: each figure is reported as its
-// counter, and when the benchmark ends, every figure beyond its goal and every piece of work not
-// done is named in the benchmark's own error, so that one run of all benchmarks lists each goal
-// missed. A run that ends in an error reports no counters, so a miss prints them all first.
+// counter, and every figure beyond its goal and every piece of work not done is named once the
+// benchmark's run is reported, so that one run of all benchmarks lists each goal missed.
 //
-// Make it right before the timed loop. A run shorter than the least time the benchmark library
-// measures for is one of its first tries at the number of iterations, which it follows with a
-// longer run: only runs of that least time or longer are judged, so a benchmark with a fixed
-// number of iterations must take at least as long.
+// A run is judged when the benchmark library reports it, and only then: a benchmark of a fixed
+// number of iterations however long it ran, and of a benchmark whose iterations the library
+// chooses, the last of its tries, which ran for the least time the library measures for. The
+// shorter tries before it are of few samples and are thrown away unreported, unjudged as well.
+// The verdict goes to the report as the counter `verdictCounter`, which the report takes out
+// again (BenchVerdicts, bench_main.cpp).
+//
+// Make it right before the timed loop.
 class BenchGoals
 {
 public:
-    static constexpr std::chrono::milliseconds leastJudgedRun{500};
     // The frame of a window at 60 Hz: an answer to input within it is not seen to wait.
     static constexpr double frameMs = 16;
+    static constexpr char verdictCounter[] = "goals_verdict";
 
     explicit BenchGoals(benchmark::State &state)
         : m_state(state)
     { }
     BenchGoals(const BenchGoals &) = delete;
     BenchGoals &operator=(const BenchGoals &) = delete;
-    ~BenchGoals()
-    {
-        if (m_missed.empty() || std::chrono::steady_clock::now() - m_start < leastJudgedRun)
-            return;
-        for (const auto &[name, counter] : m_state.counters)
-            std::fprintf(stderr, "  %s = %g\n", name.c_str(), double(counter));
-        m_state.SkipWithError(m_missed.c_str());
-    }
+    ~BenchGoals() { m_state.counters[verdictCounter] = double(keepVerdict(m_missed)); }
 
     // The figure (a ratio, a share of a budget) must be at most `limit`; a figure that is not a
     // number misses too.
@@ -48,12 +43,13 @@ public:
         miss(text);
     }
 
-    // `ms`, a cost the user waits on, against the same action at a smaller size: at most `factor`
-    // times that cost, counted as a frame at least, so that growth below a frame is not judged and
-    // the smaller size made faster than a frame cannot make the figure worse.
-    void growsAtMost(const char *name, double ms, double smallerMs, double factor)
+    // `figure`, a cost or the work done for an action, against the same at a smaller size: at most
+    // `factor` times it. Nothing is added to either side: where the smaller size's cost is too
+    // small to tell growth from noise, judge the cost against a frame and the growth of the work
+    // (records read, rows made) instead.
+    void growsAtMost(const char *name, double figure, double smallerFigure, double factor)
     {
-        atMost(name, ms / std::max(smallerMs, frameMs), factor);
+        atMost(name, figure / smallerFigure, factor);
     }
 
     // `ms` against `peerMs`, the same action on data that differs only in what should not count
@@ -70,6 +66,15 @@ public:
             miss(std::string("work not done: ") + what);
     }
 
+    // The goals a run missed, by the value of its `verdictCounter`; empty when it met them all.
+    static const std::string &verdict(double counter)
+    {
+        static const std::string none;
+        const std::vector<std::string> &kept = verdicts();
+        const auto at = std::size_t(counter);
+        return at < kept.size() ? kept[at] : none;
+    }
+
 private:
     void miss(const std::string &text)
     {
@@ -78,7 +83,18 @@ private:
         m_missed += text;
     }
 
+    static std::vector<std::string> &verdicts()
+    {
+        static std::vector<std::string> kept;
+        return kept;
+    }
+    // Keeps the verdict of a run for its report; gives its number.
+    static std::size_t keepVerdict(const std::string &missed)
+    {
+        verdicts().push_back(missed);
+        return verdicts().size() - 1;
+    }
+
     benchmark::State &m_state;
-    const std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     std::string m_missed;
 };

@@ -1,5 +1,8 @@
+#include "bench_goal.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,18 +16,31 @@ using BenchApplication = QGuiApplication;
 
 namespace {
 
-// The console's report, keeping the runs that ended in their own error (a goal missed, work not
-// done) to list them once more at the end.
+// The console's report, judging each run as it is reported (BenchGoals): the goals a run missed
+// are named after its line, and listed once more at the end with those of the runs that ended in
+// their own error.
 class MissedGoals : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs) {
+        std::vector<Run> shown = runs;
+        std::vector<std::string> missed;
+        for (Run &run : shown) {
+            const auto verdict = run.counters.find(BenchGoals::verdictCounter);
+            if (verdict != run.counters.end()) {
+                const std::string &text = BenchGoals::verdict(verdict->second);
+                run.counters.erase(verdict);
+                if (!run.error_occurred && !text.empty())
+                    missed.push_back(run.benchmark_name() + ": " + text);
+            }
             if (run.error_occurred)
-                m_missed.push_back(run.benchmark_name() + ": " + run.error_message);
+                missed.push_back(run.benchmark_name() + ": " + run.error_message);
         }
-        ConsoleReporter::ReportRuns(runs);
+        ConsoleReporter::ReportRuns(shown);
+        for (const std::string &line : missed)
+            GetOutputStream() << "  " << line << '\n';
+        m_missed.insert(m_missed.end(), missed.begin(), missed.end());
     }
 
     const std::vector<std::string> &missed() const { return m_missed; }

@@ -38,6 +38,7 @@ struct Launch
     double ms = 0; // from the start of the process until it printed that it had painted, or went idle
     double peakMB = 0; // the most memory it held at once until then (resident set, MiB)
     double readMB = 0; // what it read through the file system until then, caches included (MiB)
+    double cpuMs = 0; // the processor time it used until then, on all its threads
 };
 
 // How a start is followed.
@@ -100,7 +101,6 @@ public:
                 allOpen ? BenchStore::allOpenStore(count) : BenchStore::generatedStore(count), store))
             qFatal("cannot copy the benchmark store");
         m_store = store;
-        m_storeMB = double(QFileInfo(store).size()) / (1024 * 1024);
         QDir().mkpath(folder("XDG_CONFIG_HOME") + u"/Brindlewick"_s);
         Defaults defaults(folder("XDG_CONFIG_HOME") + u"/Brindlewick/Brindlewick.json"_s);
         QString error;
@@ -111,6 +111,11 @@ public:
         if (!context->save(&error))
             qFatal("cannot save the store: %s", qPrintable(error));
         m_records = context->fetch<TaskItem>().size() + context->fetch<Note>().size();
+        context.reset();
+        m_storeMB = double(QFileInfo(store).size()) / (1024 * 1024);
+        // The store as the program first finds it, its indexes' digests not kept yet.
+        if (!QFile::copy(store, m_dir.filePath(u"first.store"_s)))
+            qFatal("cannot keep the store of the first start");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
         // No session bus: no running instance to hand over to, no keyring.
@@ -128,6 +133,31 @@ public:
     double digestsMB() const
     {
         return BareRead::number(m_store, "SELECT total(length(value)) FROM NoteDigest") / (1024 * 1024);
+    }
+
+    // Puts the store back as the program first found it, before any start kept its digests.
+    void forgetStarts() const
+    {
+        for (const QString &suffix : {u"-wal"_s, u"-shm"_s})
+            QFile::remove(m_store + suffix);
+        if (!QFile::remove(m_store) || !QFile::copy(m_dir.filePath(u"first.store"_s), m_store))
+            qFatal("cannot put the store of the first start back");
+    }
+
+    // The processor time (all threads, milliseconds) a bare sqlite3 loop takes to read every task
+    // and every note with its body from the store, in this process.
+    double bareReadCpuMs(qint64 *rows) const
+    {
+        const auto cpu = [] {
+            timespec now{};
+            clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+            return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+        };
+        const double begun = cpu();
+        *rows = BareRead::rows(m_store,
+            {BareRead::select<TaskItem>(),
+                BareRead::select<Note>(PersistentModel::mask(Note::Property::content))});
+        return cpu() - begun;
     }
 
     // Starts the program on this home's folders, offscreen, and measures it until it has painted
@@ -174,6 +204,7 @@ public:
         // The processor time used by the moments looked at, the oldest first.
         std::deque<std::pair<qint64, qint64>> ticks; // milliseconds since the start, ticks
         std::optional<double> read;
+        std::optional<qint64> cpuTicks;
         QByteArray output;
         char buffer[4096];
         pollfd wait{out[0], POLLIN, 0};
@@ -188,8 +219,10 @@ public:
                 closed = got <= 0;
                 if (got > 0)
                     output.append(buffer, got);
-                if (until == Until::firstPaint && !reached && output.contains("painted\n"))
+                if (until == Until::firstPaint && !reached && output.contains("painted\n")) {
                     reached = double(timer.nsecsElapsed()) / 1e6;
+                    cpuTicks = processorTicks(pid);
+                }
             }
             lookAtMemory();
             if (until != Until::idle)
@@ -203,6 +236,7 @@ public:
             if (ticks.back().first - ticks.front().first >= idleWindowMs
                 && *used - ticks.front().second <= 1) {
                 reached = double(ticks.front().first);
+                cpuTicks = ticks.front().second;
                 read = procFigure(pid, "io", "rchar:");
             }
         }
@@ -218,11 +252,12 @@ public:
         waitpid(pid, &status, 0);
         const bool endedWell
             = until == Until::idle || (closed && WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        if (!reached || !read || peakKB <= 0 || !endedWell)
+        if (!reached || !read || !cpuTicks || peakKB <= 0 || !endedWell)
             return std::nullopt;
         launch.ms = *reached;
         launch.peakMB = peakKB / 1024;
         launch.readMB = *read / (1024 * 1024);
+        launch.cpuMs = double(*cpuTicks) * 1000 / double(sysconf(_SC_CLK_TCK));
         return launch;
     }
 
@@ -248,14 +283,19 @@ double median(std::vector<double> values)
 // tasks and projects with as many notes of 2 KB (with the sample data), each as a long history and
 // as a store where every task is open. They are launched in turn in every iteration, to the first
 // paint and then until idle, each once before timing so all start as on a later day (caches of
-// fonts and the like made); each figure is the median of the iterations, set against the sample
-// store's. Targets: the 10k store adds at most 100 ms to the sample's start, and the 50k store's
-// start is at most 3x the 10k store's of the same kind (also with every task open); once the
-// program idles with the whole store read, the 50k store's peak memory is at most 2.5x the 10k
-// store's. What every start pays (the libraries, the window, the sample data) is no part of the
-// growth: judged as multiples of the sample store's start and memory, the goals failed whenever
-// that part was made cheaper. The peak at the first paint, before the notes are read, is shown
-// beside it.
+// fonts and the like made); each figure is the median of the iterations. The runs until idle are
+// two on each store: the first start the program makes on it (the store put back as it was made,
+// before any start kept what its indexes make of the notes), whose indexes read every note's body,
+// and a later one, which takes in what the first kept. Goals: what the 10k store adds to the sample
+// store's start at most 100 ms, what the 50k stores add (the long history and every task open) at
+// most 250 ms, and what the 50k store adds to the peak memory of the idle program, the whole store
+// read, at most 120 MiB (they add about 140 ms and 75 ms, and 80 MiB); the processor time the first
+// start on each 50k store spends after its first paint (the time to idle less the time to the first
+// paint) at most 3x a bare sqlite3 loop that reads every task and note with its body from the same
+// file in this process. What every start pays (the libraries, the window, the sample data) is no
+// part of what a size adds, and a multiple of the sample store's figure, or of the 10k store's,
+// would grow with it: stated as what the size adds, a speed-up of the sample store cannot fail
+// them. The peak at the first paint, before the notes are read, is shown beside it.
 void BM_ColdStartToFirstPaint(benchmark::State &state)
 {
     const struct
@@ -273,7 +313,9 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
             return;
         }
     }
-    std::vector<std::vector<Launch>> painted(homes.size()), idle(homes.size());
+    std::vector<std::vector<Launch>> painted(homes.size()), first(homes.size()), idle(homes.size());
+    std::vector<std::vector<double>> bareMs(homes.size());
+    std::vector<qint64> bareRows(homes.size());
     BenchGoals goals(state);
     for (auto _ : state) {
         // Every timed start to the first paint follows a start of the same kind, never one that
@@ -294,12 +336,16 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
             total += toPaint->ms;
         }
         for (std::size_t i = 0; i < homes.size(); ++i) {
-            const std::optional<Launch> toIdle = homes[i]->launch(Until::idle);
+            homes[i]->forgetStarts();
+            const std::optional<Launch> firstToIdle = homes[i]->launch(Until::idle);
+            const std::optional<Launch> toIdle = firstToIdle ? homes[i]->launch(Until::idle) : std::nullopt;
             if (!toIdle) {
                 state.SkipWithError("the program did not come to rest");
                 return;
             }
+            first[i].push_back(*firstToIdle);
             idle[i].push_back(*toIdle);
+            bareMs[i].push_back(homes[i]->bareReadCpuMs(&bareRows[i]));
         }
         state.SetIterationTime(total / 1000);
     }
@@ -312,21 +358,29 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
                     values.push_back(run.*figure);
                 return median(values);
             };
-            out.push_back({of(&Launch::ms), of(&Launch::peakMB), of(&Launch::readMB)});
+            out.push_back({of(&Launch::ms), of(&Launch::peakMB), of(&Launch::readMB), of(&Launch::cpuMs)});
         }
         return out;
     };
-    const std::vector<Launch> paint = medians(painted), rest = medians(idle);
+    const std::vector<Launch> paint = medians(painted), firstRest = medians(first), rest = medians(idle);
+    std::vector<double> firstToBare;
     for (std::size_t i = 0; i < homes.size(); ++i) {
         const std::string name = stores[i].name;
         state.counters[name + "_records"] = double(homes[i]->records());
         state.counters[name + "_ms"] = paint[i].ms;
+        state.counters[name + "_cpu_ms"] = paint[i].cpuMs;
         state.counters[name + "_peak_MB"] = paint[i].peakMB;
         state.counters[name + "_read_MB"] = paint[i].readMB;
         state.counters[name + "_idle_ms"] = rest[i].ms;
         state.counters[name + "_idle_peak_MB"] = rest[i].peakMB;
         state.counters[name + "_idle_read_MB"] = rest[i].readMB;
         state.counters[name + "_store_MB"] = homes[i]->storeMB();
+        const double afterPaintMs = firstRest[i].cpuMs - paint[i].cpuMs;
+        state.counters[name + "_first_start_idle_ms"] = firstRest[i].ms;
+        state.counters[name + "_first_start_cpu_after_paint_ms"] = afterPaintMs;
+        state.counters[name + "_bare_read_cpu_ms"] = median(bareMs[i]);
+        state.counters[name + "_bare_rows_read"] = double(bareRows[i]);
+        firstToBare.push_back(afterPaintMs / median(bareMs[i]));
         if (i > 0) {
             state.counters[name + "_read_ratio"] = paint[i].readMB / paint[0].readMB;
             state.counters[name + "_peak_ratio"] = paint[i].peakMB / paint[0].peakMB;
@@ -340,17 +394,18 @@ void BM_ColdStartToFirstPaint(benchmark::State &state)
     state.counters["50k_digests_MB"] = digestsMB;
     goals.did("the idle 50k program had read what the indexes kept of every note",
         digestsMB > 0 && rest[2].readMB >= digestsMB);
+    goals.did("the first start on the 50k store read every note's body",
+        firstRest[2].readMB >= homes[2]->storeMB() / 2);
     goals.did("the all-open stores hold their records besides the sample data",
         homes[3]->records() >= 2 * BenchStore::tenK && homes[4]->records() >= 2 * BenchStore::fiftyK);
-    state.counters["10k_ms_ratio"] = paint[1].ms / paint[0].ms;
-    state.counters["50k_ms_ratio"] = paint[2].ms / paint[0].ms;
-    state.counters["50k_all_open_ms_ratio"] = paint[4].ms / paint[0].ms;
-    state.counters["10k_idle_peak_ratio"] = rest[1].peakMB / rest[0].peakMB;
-    state.counters["50k_idle_peak_ratio"] = rest[2].peakMB / rest[0].peakMB;
+    goals.did("the bare loop read every task and note of the 50k stores",
+        bareRows[2] >= 2 * BenchStore::fiftyK && bareRows[4] >= 2 * BenchStore::fiftyK);
     goals.atMost("10k_ms_added", paint[1].ms - paint[0].ms, 100);
-    goals.atMost("50k_ms_to_10k", paint[2].ms / paint[1].ms, 3);
-    goals.atMost("50k_all_open_ms_to_10k", paint[4].ms / paint[3].ms, 3);
-    goals.atMost("50k_idle_peak_to_10k", rest[2].peakMB / rest[1].peakMB, 2.5);
+    goals.atMost("50k_ms_added", paint[2].ms - paint[0].ms, 250);
+    goals.atMost("50k_all_open_ms_added", paint[4].ms - paint[0].ms, 250);
+    goals.atMost("50k_idle_peak_MB_added", rest[2].peakMB - rest[0].peakMB, 120);
+    goals.atMost("50k_first_start_cpu_after_paint_to_bare", firstToBare[2], 3);
+    goals.atMost("50k_all_open_first_start_cpu_after_paint_to_bare", firstToBare[4], 3);
 }
 
 BENCHMARK(BM_ColdStartToFirstPaint)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);

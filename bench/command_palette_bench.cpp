@@ -48,6 +48,7 @@ namespace {
 constexpr int taskCount = 10'000;
 constexpr int noteCount = 10'000;
 constexpr int noteBytes = 2'048;
+constexpr int projectEvery = 50; // of the tasks
 
 const QStringList words{u"회의"_s, u"보고서"_s, u"정리"_s, u"일정"_s, u"Project"_s, u"예산"_s, u"검토"_s,
     u"메모"_s, u"draft"_s, u"운동"_s, u"장보기"_s, u"가족"_s, u"여행"_s, u"준비"_s, u"Review"_s, u"자료"_s,
@@ -99,7 +100,7 @@ struct Fixture
         context = ModelContext::open(dir.filePath(u"Brindlewick.store"_s), &error);
         for (int i = 0; i < taskCount; ++i) {
             auto task = std::make_unique<TaskItem>(
-                text(i, 40).left(24), QDateTime(), TaskPriority(i % 4), i % 50 == 0, clock.now());
+                text(i, 40).left(24), QDateTime(), TaskPriority(i % 4), i % projectEvery == 0, clock.now());
             task->setNote(text(i + 3, 120));
             context->insert(std::move(task));
         }
@@ -139,25 +140,20 @@ qint64 plainScan(const ModelContext &context, const QString &query)
     return hits;
 }
 
-// The lines typed in turn: matching no record, so every record is searched, or matching nearly
-// every task and note, so that the palette ranks the tasks and the scan stops early in each text.
-const QString missing[] = {u"분기 재무 감사"_s, u"분기 재무 감사서"_s};
-const QString common[] = {u"회의"_s, u"보고서"_s};
+using Clock = std::chrono::steady_clock;
 
-// One keystroke (a change of the line) against the plain scan of the same texts (target: at most
-// 3 times it).
-void BM_PaletteKeystroke(benchmark::State &state)
+// The palette's time for one keystroke that makes the line `line` and the plain scan's for it, each
+// added to its total, and what each found.
+struct Keystroke
 {
-    Fixture f;
-    const QString *lines = state.range(0) == 0 ? missing : common;
-    f.palette->setQuery(lines[1]); // the texts are taken in once, before the first keystroke
-    using Clock = std::chrono::steady_clock;
     Clock::duration paletteTime{}, scanTime{};
-    qint64 keystrokes = 0, scanned = 0, hits = 0;
-    qsizetype shown = 0;
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        const QString &line = lines[keystrokes % 2];
+    qint64 count = 0;
+    qsizetype shown = 0; // the palette's rows
+    qint64 hits = 0; // the records the scan found
+
+    void type(Fixture &f, const QString &line)
+    {
+        ++count;
         const auto t0 = Clock::now();
         f.palette->setQuery(line);
         shown = f.palette->results().size();
@@ -166,18 +162,101 @@ void BM_PaletteKeystroke(benchmark::State &state)
         const auto t2 = Clock::now();
         paletteTime += t1 - t0;
         scanTime += t2 - t1;
-        ++keystrokes;
-        scanned += taskCount + noteCount;
     }
-    state.counters["records_scanned"] = double(scanned);
-    state.counters["records_matching"] = double(hits);
-    state.counters["results_shown"] = double(shown);
-    state.counters["keystroke_ms"]
-        = std::chrono::duration<double, std::milli>(paletteTime).count() / double(keystrokes);
-    goals.did("the line matched what it was chosen for", state.range(0) == 0 ? hits == 0 : hits > taskCount);
-    goals.atMost("ratio_keystroke_to_scan", double(paletteTime.count()) / double(scanTime.count()), 3);
+    double toScan() const { return double(paletteTime.count()) / double(scanTime.count()); }
+    // The counters of the keystrokes, `scanned` the records the palette looked at for them.
+    void report(benchmark::State &state, qint64 scanned) const
+    {
+        state.counters["records_scanned"] = double(scanned);
+        state.counters["records_matching"] = double(hits);
+        state.counters["results_shown"] = double(shown);
+        state.counters["keystroke_ms"]
+            = std::chrono::duration<double, std::milli>(paletteTime).count() / double(count);
+    }
+};
+
+// The lines typed in turn: with characters no text holds, which the palette rules out at once
+// without a look at any record, or matching nearly every task and note, so that the palette ranks
+// the tasks and the scan stops early in each text.
+const QString missing[] = {u"분기 재무 감사"_s, u"분기 재무 감사서"_s};
+const QString common[] = {u"회의"_s, u"보고서"_s};
+// A line every character and every pair of adjacent characters of which stand in the texts of the
+// tasks and of the notes, and which no text holds (no text has "보고서" right after "회의"): only a
+// look at the records' texts tells, so it times the search itself. Typed after the line before it,
+// which nearly every record holds, as a user types it.
+const QString searched = u"회의 보"_s;
+const QString searchedBefore = u"회의 "_s;
+
+// Whether every unit and every pair of adjacent units of `line` stands somewhere in `texts`.
+bool everyPairIn(const QStringList &texts, const QString &line)
+{
+    for (qsizetype at = 0; at < line.size(); ++at) {
+        const QString gram = line.mid(at, at + 1 < line.size() ? 2 : 1);
+        if (std::none_of(
+                texts.cbegin(), texts.cend(), [&gram](const QString &text) { return text.contains(gram); }))
+            return false;
+    }
+    return true;
+}
+
+// One keystroke (a change of the line) against the plain scan of the same texts. Each line is
+// typed again and again, so past the first keystrokes the palette narrows what it found for the
+// line before (the line ruled out at once looks at no record, the line most records hold at the
+// few it lists): targets at most 6.5% of the scan for the first line and 4.5% for the second, some
+// 1.5 times what they cost, where 3 times the scan passed them at seventy times their cost.
+void BM_PaletteKeystroke(benchmark::State &state)
+{
+    Fixture f;
+    const QString *lines = state.range(0) == 0 ? missing : common;
+    f.palette->setQuery(lines[1]); // the texts are taken in once, before the first keystroke
+    Keystroke typed;
+    const qint64 lookedBefore = f.index->recordsLookedAt();
+    BenchGoals goals(state);
+    for (auto _ : state)
+        typed.type(f, lines[typed.count % 2]);
+    typed.report(state, f.index->recordsLookedAt() - lookedBefore);
+    goals.did("the line matched what it was chosen for",
+        state.range(0) == 0 ? typed.hits == 0 : typed.hits > taskCount);
+    goals.atMost("ratio_keystroke_to_scan", typed.toScan(), state.range(0) == 0 ? 0.065 : 0.045);
 }
 BENCHMARK(BM_PaletteKeystroke)->ArgName("many_matches")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The keystroke that makes the line one no record holds though the texts hold each of its
+// characters and pairs (`searched`), typed after the line before it in a palette opened anew, so
+// that no earlier search of it is kept: the records the line before did not reach are looked at,
+// through one pass over the texts of them all. Against the plain scan of the same texts (target: at
+// most 3/4 of it; it takes about half).
+void BM_PaletteSearchKeystroke(benchmark::State &state)
+{
+    Fixture f;
+    f.palette->setQuery(searched); // the texts are taken in once, before the first keystroke
+    QStringList taskTexts, noteTexts;
+    for (const TaskItem *task : f.context->fetch<TaskItem>())
+        taskTexts << task->title() << task->note();
+    for (const Note *note : f.context->fetch<Note>())
+        noteTexts << note->title() << note->content();
+    Keystroke typed;
+    qint64 scanned = 0;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.palette = std::make_unique<CommandPalette>(f.environment(), f.index.get());
+        f.palette->setQuery(searchedBefore);
+        const qint64 lookedBefore = f.index->recordsLookedAt();
+        state.ResumeTiming();
+        typed.type(f, searched);
+        scanned += f.index->recordsLookedAt() - lookedBefore;
+    }
+    typed.report(state, scanned);
+    goals.did("the texts of the tasks and of the notes hold every character and pair of the line",
+        everyPairIn(taskTexts, searched) && everyPairIn(noteTexts, searched));
+    goals.did("no record holds the line", typed.hits == 0);
+    // Every task but the projects, which the palette lists apart, and every note.
+    goals.did("the palette looked at every record",
+        scanned >= typed.count * (taskCount - taskCount / projectEvery + noteCount));
+    goals.atMost("ratio_keystroke_to_scan", typed.toScan(), 0.75);
+}
+BENCHMARK(BM_PaletteSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 // The first keystroke after the store's 20,000 records are loaded, the palette's index built anew
 // and the program idle once, against the plain scan (target: at most 3 times it). The line
@@ -186,7 +265,6 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
 {
     Fixture f;
     const QString &line = missing[0];
-    using Clock = std::chrono::steady_clock;
     Clock::duration paletteTime{}, scanTime{};
     qint64 keystrokes = 0;
     qint64 scanned = 0;
@@ -206,7 +284,7 @@ void BM_PaletteFirstKeystroke(benchmark::State &state)
         paletteTime += t1 - t0;
         scanTime += t2 - t1;
         ++keystrokes;
-        scanned += taskCount + noteCount;
+        scanned += f.index->recordsLookedAt();
     }
     state.counters["records_scanned"] = double(scanned);
     state.counters["results_shown"] = double(found);

@@ -152,9 +152,10 @@ void BM_FocusTabHourOfTicks(benchmark::State &state)
     state.counters["ringPaints"] = double(counter.ring);
     state.counters["sidePanePaints"] = double(counter.side);
     state.counters["otherPaints"] = double(counter.other);
-    // The goal: at most a hundredth of a CPU second per second of the timer running.
+    // The goal: at most a four-hundredth of a CPU second per second of the timer running, some 1.5
+    // times what it takes; a hundredth passed it at six times its cost.
     goals.did("the ring was repainted", counter.ring > 0);
-    goals.atMost("cpuSecondsPerSecond", cpuSeconds / (double(state.iterations()) * 3600), 0.01);
+    goals.atMost("cpuSecondsPerSecond", cpuSeconds / (double(state.iterations()) * 3600), 0.0025);
 }
 BENCHMARK(BM_FocusTabHourOfTicks)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -121,8 +121,9 @@ double seconds(Steady::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// With 2,000 strokes on the canvas a new point costs at most twice what it costs on an empty one
-// (the goal), because only the rectangle around the newest segment is repainted.
+// With 2,000 strokes on the canvas a new point costs at most 1.6 times what it costs on an empty
+// one (the goal), because only the rectangle around the newest segment is repainted. It costs about
+// as much; twice passed a new point twice as slow by a hair.
 void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
 {
     Canvas full(2000);
@@ -147,7 +148,7 @@ void BM_AddPointTo2000StrokeCanvas(benchmark::State &state)
     state.counters["full_us"] = seconds(fullTime) / double(points) * 1e6;
     state.counters["empty_us"] = seconds(emptyTime) / double(points) * 1e6;
     goals.did("the points were painted", full.counter.paints > 0);
-    goals.atMost("full_to_empty", seconds(fullTime) / seconds(emptyTime), 2);
+    goals.atMost("full_to_empty", seconds(fullTime) / seconds(emptyTime), 1.6);
     state.counters["paints_per_point"] = double(full.counter.paints) / double(points);
     state.counters["pixels_per_point"] = double(full.counter.pixels) / double(points);
     state.counters["canvas_pixels"] = double(Canvas::size.width()) * Canvas::size.height();

@@ -80,7 +80,7 @@ qint64 inkedPixels(const QImage &image)
 }
 
 // Writing the drawing's bytes and reading them back, against rendering it once 1200 pixels wide
-// (target: at most 0.1).
+// (target: at most 1/20; it takes about 1/35, and 1/10 passed it at three times its cost).
 void BM_DrawingBytesAgainstRendering(benchmark::State &state)
 {
     const InkDrawing &ink = drawing(state.range(0) != 0);
@@ -112,7 +112,7 @@ void BM_DrawingBytesAgainstRendering(benchmark::State &state)
     state.counters["render_ms"]
         = std::chrono::duration<double, std::milli>(renderTime).count() / state.iterations();
     goals.did("every point read back", pointsRead > 0 && pixels > 0);
-    goals.atMost("ratio_to_render", double(bytesTime.count()) / double(renderTime.count()), 0.1);
+    goals.atMost("ratio_to_render", double(bytesTime.count()) / double(renderTime.count()), 0.05);
 }
 BENCHMARK(BM_DrawingBytesAgainstRendering)
     ->Arg(0)

@@ -60,7 +60,8 @@ void BM_LinkIndexBuild(benchmark::State &state)
 }
 BENCHMARK(BM_LinkIndexBuild)->Unit(benchmark::kMillisecond);
 
-// A backlink query against one build (target: the query at most 1/100 of the build).
+// A backlink query against one build (target: the query at most 1/50,000 of the build; it takes
+// about 1/80,000, and 1/100 passed a query eight hundred times slower).
 void BM_LinkIndexBacklinks(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
@@ -87,15 +88,15 @@ void BM_LinkIndexBacklinks(benchmark::State &state)
     state.counters["build_ms"] = std::chrono::duration<double, std::milli>(buildTime).count();
     goals.did("backlinks found", found > 0);
     goals.atMost(
-        "query_to_build", double(queryTime.count()) / double(queries) / double(buildTime.count()), 0.01);
+        "query_to_build", double(queryTime.count()) / double(queries) / double(buildTime.count()), 2e-5);
 }
 BENCHMARK(BM_LinkIndexBacklinks)->Unit(benchmark::kMicrosecond);
 
 // Taking in `count` notes that all link to one title, with the ranks of a store's link index (the
 // newest day first), in the order the store is read: oldest first, as a store that has grown holds
 // its notes, against newest first. Each arm takes them into an empty index and asks for the title's
-// backlinks once, as the first note opened after the start does (target: oldest first within 1.5x
-// of newest first).
+// backlinks once, as the first note opened after the start does (target: oldest first within 1.25x
+// of newest first; it takes about as long, and 1.5x passed it twice as slow).
 void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
 {
     using Clock = std::chrono::steady_clock;
@@ -148,7 +149,7 @@ void BM_LinkIndexSharedLinkTakeIn(benchmark::State &state)
         = std::chrono::duration<double, std::milli>(newestTime).count() / double(state.iterations());
     goals.did("every note taken in", taken == 2 * count * qsizetype(state.iterations()));
     goals.did("backlinks newest first", newestComesFirst);
-    goals.atMost("oldest_to_newest", double(oldestTime.count()) / double(newestTime.count()), 1.5);
+    goals.atMost("oldest_to_newest", double(oldestTime.count()) / double(newestTime.count()), 1.25);
 }
 BENCHMARK(BM_LinkIndexSharedLinkTakeIn)->Arg(20'000)->Unit(benchmark::kMillisecond);
 

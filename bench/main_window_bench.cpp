@@ -70,12 +70,17 @@ namespace {
 
 using Steady = std::chrono::steady_clock;
 
-// The processor time the process has used so far, on all its threads.
-std::chrono::nanoseconds processCpuTime()
+// The processor time used so far by the process, on all its threads, or by the calling thread.
+std::chrono::nanoseconds cpuTime(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+std::chrono::nanoseconds processCpuTime()
+{
+    return cpuTime(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 // One user's data, settings and cache folders, and the program started on them as at a later
@@ -276,6 +281,29 @@ qint64 plainScan(const QStringList &texts, const QString &line)
     return hits;
 }
 
+// The palette line of the all-open rounds that only a search of the records' texts tells no
+// record holds (allOpenRound).
+const QString searchedLine = u"출시 할"_s;
+
+// Whether only a search of the texts the palette searches on `planner`'s store tells that no
+// record holds `line`: no text holds it, and every unit and every pair of adjacent units of it
+// stands in the texts of the tasks and in those of the notes (the palette rules out a line that
+// lacks one, for the tasks or for the notes, without a look at their texts).
+bool onlyASearchTellsNoneHolds(const Planner &planner, const QString &line)
+{
+    const QStringList texts = searchedTexts(planner);
+    const qsizetype taskTexts = 2 * planner.app().context().fetch<TaskItem>().size();
+    for (const QStringList &kind : {texts.first(taskTexts), texts.sliced(taskTexts)}) {
+        for (qsizetype at = 0; at < line.size(); ++at) {
+            const QString gram = line.mid(at, at + 1 < line.size() ? 2 : 1);
+            if (std::none_of(
+                    kind.cbegin(), kind.cend(), [&gram](const QString &text) { return text.contains(gram); }))
+                return false;
+        }
+    }
+    return plainScan(texts, line) == 0;
+}
+
 // The figures of one store: the milliseconds of each round of every action, and the work shown.
 struct Figures
 {
@@ -293,6 +321,13 @@ struct Figures
         return sorted[sorted.size() / 2];
     }
 };
+
+// The work an arm showed on store `f`, or -1 where it never ran.
+double work(const Figures &f, const std::string &what)
+{
+    const auto found = f.work.find(what);
+    return found == f.work.end() ? -1.0 : found->second;
+}
 
 // Each arm's median and the work shown, as the counters of the store `name`.
 void report(benchmark::State &state, const std::string &name, const Figures &f)
@@ -384,32 +419,50 @@ void round(Planner &planner, Figures &figures)
         timedUntilEmpty(planner, [&] { state.setTab(MainTab::calendar); }));
     figures.work["month_builds_after_change"] = double(pageBuilds() - builds);
 
-    // A second keystroke in the palette, "출시", which many records hold, against the plain scan of
-    // the same texts.
+    // Two keystrokes in the palette: the second of "출시", which many records hold, and then, a space
+    // on, the "할" of searchedLine, which no record holds though the texts of the tasks and of the
+    // notes hold each of its characters and pairs: a search of every record the line before did not
+    // reach. Each against the plain scan of the same texts for its line.
     planner.timed([&] { state.setShowPalette(true); });
-    if (CommandPaletteView *palette = planner.root()->paletteView()) {
+    auto *index = planner.root()->findChild<PaletteSearchIndex *>();
+    if (CommandPaletteView *palette = planner.root()->paletteView(); palette && index) {
         planner.timed([&] { type(palette->input(), u"출"_s); });
-        figures.ms["palette_keystroke"].push_back(planner.timed([&] { type(palette->input(), u"시"_s); }));
-        figures.work["palette_rows_shown"] = double(palette->palette()->results().size());
+        for (const auto &[arm, typed] : {std::pair{"palette_keystroke", u"시"_s}, {nullptr, u" "_s},
+                 {"palette_keystroke_search", u"할"_s}}) {
+            const qint64 looked = index->recordsLookedAt();
+            const double ms = planner.timed([&] { type(palette->input(), typed); });
+            if (!arm)
+                continue;
+            figures.ms[arm].push_back(ms);
+            figures.work[std::string(arm) + "_rows_shown"] = double(palette->palette()->results().size());
+            figures.work[std::string(arm) + "_records_looked_at"] = double(index->recordsLookedAt() - looked);
+        }
     }
     planner.timed([&] { state.setShowPalette(false); });
     const QStringList texts = searchedTexts(planner);
-    const auto t0 = Steady::now();
-    const qint64 hits = plainScan(texts, u"출시"_s);
-    figures.ms["plain_scan"].push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
-    figures.work["records_holding_line"] = double(hits);
+    for (const auto &[arm, line] :
+        {std::pair{"plain_scan", u"출시"_s}, {"plain_scan_search", searchedLine}}) {
+        const auto t0 = Steady::now();
+        const qint64 hits = plainScan(texts, line);
+        figures.ms[arm].push_back(std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
+        figures.work[std::string(arm) + "_hits"] = double(hits);
+    }
     figures.work["records_in_store"] = double(planner.records());
     figures.work["after_start_work_ms"] = planner.settledMs();
 }
 
 // Every row of what a user does, on the sample store, 10k and 50k, driving the real main window in
 // this process, the three stores in turn in every round. Each figure is the median of the rounds,
-// also given as a ratio to the sample store. Goals: at 50k a switch to the tasks or the notes tab
-// and Return in the quick-add line at most 2x the 10k store's, counted as a frame at least (a
-// multiple of the sample store, whose few records cost next to nothing, would fail whenever what
-// every store pays is made cheaper), and a palette keystroke at most 3x the plain scan of the same
-// store's texts; the calendar tab, unchanged and after a change, timed until the event queue is
-// empty, at most a tenth of a frame more than at 10k, as every store shows as much on a day.
+// also given as a ratio to the sample store. A bigger store is a longer history, not a busier day,
+// so each action shows as much on every store. Goals: at 50k a switch to the tasks or the notes
+// tab, Return in the quick-add line and a palette keystroke at most 1.5x the 10k store's,
+// and the rows the today list shows and the records the keystroke looked at likewise; the keystroke
+// of a line that only a search of every record tells no record holds at most a fiftieth of the
+// plain scan of the same texts for it (held to 3x the plain scan, a palette keystroke of a fiftieth
+// of it passed a hundred times slower). A growth counted from a frame at least would have hidden a
+// tenfold one of actions that take a few milliseconds, and a multiple of the sample store fails
+// whenever what every store pays is made cheaper. The calendar tab, unchanged and after a change,
+// timed until the event queue is empty, adds at most a tenth of a frame to the 10k store's.
 void BM_MainWindowOnThreeStores(benchmark::State &state)
 {
     // No session bus: no other instance, keyring or desktop service answers.
@@ -434,25 +487,29 @@ void BM_MainWindowOnThreeStores(benchmark::State &state)
             = f.median("palette_keystroke") / f.median("plain_scan");
     }
     const Figures &big = figures.at(&fiftyK);
-    goals->did("the 50k tasks tab showed its list",
-        big.work.count("task_rows_shown") && big.work.at("task_rows_shown") > 0);
-    goals->did("the 50k notes tab lists nearly every note",
-        big.work.count("note_rows_shown") && big.work.at("note_rows_shown") > 0.9 * BenchStore::fiftyK);
-    goals->did("the calendar built its changed page once on coming back",
-        big.work.count("month_builds_after_change") && big.work.at("month_builds_after_change") == 1);
-    goals->did("Return made one task",
-        big.work.count("quick_add_tasks_made") && big.work.at("quick_add_tasks_made") == 1);
-    goals->did("the palette listed matches",
-        big.work.count("palette_rows_shown") && big.work.at("palette_rows_shown") > 0);
     const Figures &small = figures.at(&tenK);
-    for (const char *arm : {"tasks_tab", "notes_tab", "quick_add_return"})
+    goals->did("the 50k tasks tab showed its list", work(big, "task_rows_shown") > 0);
+    goals->did(
+        "the 50k notes tab lists nearly every note", work(big, "note_rows_shown") > 0.9 * BenchStore::fiftyK);
+    goals->did("the calendar built its changed page once on coming back",
+        work(big, "month_builds_after_change") == 1);
+    goals->did("Return made one task", work(big, "quick_add_tasks_made") == 1);
+    goals->did("the palette listed matches", work(big, "palette_keystroke_rows_shown") > 0);
+    goals->did("only a search tells that no record holds the searched line at 50k",
+        onlyASearchTellsNoneHolds(fiftyK, searchedLine) && work(big, "plain_scan_search_hits") == 0);
+    goals->did("the searched line looked at every record at 50k",
+        work(big, "palette_keystroke_search_records_looked_at") >= 2 * BenchStore::fiftyK);
+    for (const char *arm : {"tasks_tab", "notes_tab", "quick_add_return", "palette_keystroke"})
         goals->growsAtMost(
-            ("50k_" + std::string(arm) + "_to_10k").c_str(), big.median(arm), small.median(arm), 2);
+            ("50k_" + std::string(arm) + "_to_10k").c_str(), big.median(arm), small.median(arm), 1.5);
     for (const char *arm : {"calendar_tab", "calendar_tab_after_change"})
         goals->addsAtMost(("50k_" + std::string(arm) + "_frames_added_to_10k").c_str(), big.median(arm),
             small.median(arm), 0.1);
-    goals->atMost(
-        "50k_palette_keystroke_to_scan", big.median("palette_keystroke") / big.median("plain_scan"), 3);
+    for (const char *what : {"task_rows_shown", "palette_keystroke_records_looked_at"})
+        goals->growsAtMost(
+            ("50k_" + std::string(what) + "_to_10k").c_str(), work(big, what), work(small, what), 1.5);
+    goals->atMost("50k_palette_keystroke_search_to_scan",
+        big.median("palette_keystroke_search") / big.median("plain_scan_search"), 0.02);
 }
 BENCHMARK(BM_MainWindowOnThreeStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -631,15 +688,20 @@ void narrowTabSwitches(Planner &planner, Figures &figures)
 void allOpenRound(Planner &planner, Figures &figures)
 {
     AppState &state = planner.state();
+    figures.work["records_in_store"] = double(planner.records());
     tabSwitches(planner, figures);
     quickAddReturn(planner, figures);
 
     // The keystrokes of one palette line: "출시", which nearly every record holds, then on to
     // "출시일", which none holds though every one of its characters stands in nearly every record,
-    // so that only a look at the texts can tell, and back again by a deleted character. Then
-    // "출시q", whose last character no text holds: the shortcut that answers without a look.
+    // and back again by a deleted character; then "출시q", whose last character no text holds.
+    // The palette answers both at once, without a look at any record: "시일" stands in no text.
+    // Then "출시 할" (searchedLine), which the texts of the tasks and of the notes hold each
+    // character and pair of, and none holds: only the search itself tells, a look at every record
+    // that the line before, held by nearly every one, did not reach.
     planner.timed([&] { state.setShowPalette(true); });
-    if (CommandPaletteView *palette = planner.root()->paletteView()) {
+    auto *index = planner.root()->findChild<PaletteSearchIndex *>();
+    if (CommandPaletteView *palette = planner.root()->paletteView(); palette && index) {
         const struct
         {
             const char *arm; // null for a keystroke that is not measured
@@ -647,8 +709,11 @@ void allOpenRound(Planner &planner, Figures &figures)
             Qt::Key key = Qt::Key_unknown;
         } keys[] = {{nullptr, u"출"_s}, {"palette_keystroke", u"시"_s},
             {"palette_keystroke_no_match", u"일"_s}, {"palette_backspace", QString(), Qt::Key_Backspace},
-            {"palette_keystroke_unheld", u"q"_s}, {nullptr, QString(), Qt::Key_Backspace}};
+            {"palette_keystroke_unheld", u"q"_s}, {nullptr, QString(), Qt::Key_Backspace}, {nullptr, u" "_s},
+            {"palette_keystroke_search", u"할"_s}, {nullptr, QString(), Qt::Key_Backspace},
+            {nullptr, QString(), Qt::Key_Backspace}};
         for (const auto &key : keys) {
+            const qint64 looked = index->recordsLookedAt();
             const double ms = planner.timed([&] {
                 if (key.text.isEmpty())
                     press(palette->input(), key.key);
@@ -659,32 +724,32 @@ void allOpenRound(Planner &planner, Figures &figures)
                 continue;
             figures.ms[key.arm].push_back(ms);
             figures.work[std::string(key.arm) + "_rows_shown"] = double(palette->palette()->results().size());
+            figures.work[std::string(key.arm) + "_records_looked_at"]
+                = double(index->recordsLookedAt() - looked);
         }
     }
     planner.timed([&] { state.setShowPalette(false); });
     noteKeystrokes(planner, figures);
 }
 
-// The work an arm showed on store `f`, or -1 where it never ran.
-double work(const Figures &f, const std::string &what)
-{
-    const auto found = f.work.find(what);
-    return found == f.work.end() ? -1.0 : found->second;
-}
-
 // The actions whose cost grew with the rows a list shows, on stores where every task is open: the
 // sample store, 10k, 50k and 200k (the today list shows nearly all their tasks). Each figure is the
-// median of the rounds. The goals judge a cost against a frame, against the same action on a
-// smaller store, counted as a frame at least (a speed-up of the smaller store below a frame cannot
-// fail them), or against the sample store by what the bigger one adds, never as a multiple of the
-// sample store's cost: that store's few records cost next to nothing, so a multiple of it fails
-// whenever what every store pays is made cheaper. Goals: at 50k the tasks tab, Return and a palette
-// keystroke at most twice the 10k store's; at 200k Return and the tasks tab at most
-// 1.5x the 50k store's; a palette keystroke after which nothing matches (whether its characters
-// stand in the texts or one stands in none) within a frame at 50k and at 200k; a matching
-// keystroke and a deleted character at 200k at most 100 ms; a keystroke in a note at 50k and at
-// 200k at most a tenth of a frame more than on the sample store; the calendar tab, which shows as
-// much on a day, at most a tenth of a frame more at 200k than at 50k.
+// median of the rounds. The goals judge a cost against the same action on a smaller store, with
+// nothing added to either side, or against the sample store by what the bigger one adds, never as
+// a multiple of the sample store's cost: that store's few records cost next to nothing, so a
+// multiple of it fails whenever what every store pays is made cheaper. The work an action does
+// (the rows the list is asked about, the records the palette looked at, the lines restyled) is
+// judged beside its time, as it may not grow with the store either. Goals: at 50k the tasks tab,
+// Return and each palette keystroke (a line many records hold, the two lines the palette rules out
+// without a look, a deleted character) at most 1.5x the 10k store's, and at 200k the same at most
+// 1.5x the 50k store's, and the keystroke of the line that only a search of every record tells,
+// which looks at four times the records, at most 3x (at 10k what every keystroke costs outweighs
+// the search); the rows asked and the records looked at at 200k at most 1.5x the 10k store's, the
+// search looking at no record twice; a keystroke in a note at 50k and at 200k at most three
+// hundredths of a frame more than on the sample store, restyling as many lines. Held to a frame, or
+// to 100 ms, these keystrokes of a few milliseconds passed at twice and ten times their cost. The
+// calendar tab, which shows as much on a day, adds at most a tenth of a frame at 200k to the 50k
+// store's.
 void BM_MainWindowOnAllOpenStores(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -695,8 +760,6 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
     const std::vector<Planner *> planners{&sample, &tenK, &fiftyK, &twoHundredK};
     std::optional<BenchGoals> goals;
     const std::map<const Planner *, Figures> figures = rounds(state, goals, planners, &allOpenRound);
-    for (const Planner *planner : planners)
-        state.counters[std::string(planner->name()) + "_records_in_store"] = double(planner->records());
     const Figures &base = figures.at(&sample);
     const Figures &small = figures.at(&tenK);
     const Figures &big = figures.at(&fiftyK);
@@ -708,53 +771,69 @@ void BM_MainWindowOnAllOpenStores(benchmark::State &state)
         work(big, "quick_add_tasks_made") == 1 && work(biggest, "quick_add_tasks_made") == 1);
     goals->did("the month showed its notes at 200k", work(biggest, "month_notes_shown") > 0);
     goals->did("the palette listed matches", work(big, "palette_keystroke_rows_shown") > 0);
-    const struct
-    {
-        const char *goal;
-        const Figures &store;
-        const Figures &smaller;
-        const char *arm;
-        double factor;
-    } growth[] = {
-        {"50k_all_open_tasks_tab_to_10k", big, small, "tasks_tab", 2},
-        {"50k_all_open_quick_add_return_to_10k", big, small, "quick_add_return", 2},
-        {"50k_all_open_palette_keystroke_to_10k", big, small, "palette_keystroke", 2},
-        {"200k_all_open_quick_add_return_to_50k", biggest, big, "quick_add_return", 1.5},
-        {"200k_all_open_tasks_tab_to_50k", biggest, big, "tasks_tab", 1.5},
-    };
-    for (const auto &g : growth)
-        goals->growsAtMost(g.goal, g.store.median(g.arm), g.smaller.median(g.arm), g.factor);
-    goals->addsAtMost("200k_all_open_calendar_tab_frames_added_to_50k", biggest.median("calendar_tab"),
-        big.median("calendar_tab"), 0.1);
-    goals->atMost("200k_all_open_palette_keystroke_ms", biggest.median("palette_keystroke"), 100);
     const auto matchesNothing = [&](const Figures &f, const std::string &arm) {
         return work(f, arm + "_rows_shown") >= 0
             && work(f, arm + "_rows_shown") == work(base, arm + "_rows_shown");
     };
-    goals->did("the lines that match nothing listed no task or note at 50k and 200k",
-        matchesNothing(big, "palette_keystroke_no_match")
-            && matchesNothing(biggest, "palette_keystroke_no_match")
-            && matchesNothing(big, "palette_keystroke_unheld")
-            && matchesNothing(biggest, "palette_keystroke_unheld"));
+    for (const auto &[name, f] : {std::pair{"50k", &big}, std::pair{"200k", &biggest}}) {
+        goals->did(
+            (std::string("the lines ruled out at once listed no task or note and looked at no record at ")
+                + name)
+                .c_str(),
+            matchesNothing(*f, "palette_keystroke_no_match") && matchesNothing(*f, "palette_keystroke_unheld")
+                && work(*f, "palette_keystroke_no_match_records_looked_at") == 0
+                && work(*f, "palette_keystroke_unheld_records_looked_at") == 0);
+        goals->did(
+            (std::string("the searched line listed no task or note and looked at every record at ") + name)
+                .c_str(),
+            matchesNothing(*f, "palette_keystroke_search")
+                && work(*f, "palette_keystroke_search_records_looked_at") >= work(*f, "records_in_store"));
+    }
+    goals->did("only a search tells that no record holds the searched line at 50k and 200k",
+        onlyASearchTellsNoneHolds(fiftyK, searchedLine)
+            && onlyASearchTellsNoneHolds(twoHundredK, searchedLine));
     goals->did("the deleted character brought back the rows of the line before at 200k",
         work(biggest, "palette_backspace_rows_shown") == work(biggest, "palette_keystroke_rows_shown"));
-    for (const char *arm : {"palette_keystroke_no_match", "palette_keystroke_unheld"}) {
-        for (const auto &[name, f] : {std::pair{"50k", &big}, std::pair{"200k", &biggest}}) {
-            goals->atMost((std::string(name) + "_all_open_" + arm + "_frames").c_str(),
-                f->median(arm) / BenchGoals::frameMs, 1);
-        }
-    }
-    // The rows a deleted character brings back are drawn anew (the sample store lists none of
-    // them), so that keystroke is held to the time alone.
-    goals->atMost("200k_all_open_palette_backspace_ms", biggest.median("palette_backspace"), 100);
     goals->did("the keystrokes restyled the heading at 50k and 200k",
         work(big, "note_blocks_restyled") > 0 && work(biggest, "note_blocks_restyled") > 0);
     goals->did("every keystroke reached the note at 50k and 200k",
         work(big, "note_typed_into_note") == 1 && work(biggest, "note_typed_into_note") == 1);
-    goals->addsAtMost("50k_all_open_note_keystroke_frames_added", big.median("note_keystroke"),
-        base.median("note_keystroke"), 0.1);
-    goals->addsAtMost("200k_all_open_note_keystroke_frames_added", biggest.median("note_keystroke"),
-        base.median("note_keystroke"), 0.1);
+    const struct
+    {
+        const char *arm;
+        double from10kTo50k; // 0: not judged at 50k
+        double from50kTo200k;
+    } growth[] = {
+        {"tasks_tab", 1.5, 1.5},
+        {"quick_add_return", 1.5, 1.5},
+        {"palette_keystroke", 1.5, 1.5},
+        {"palette_keystroke_no_match", 1.5, 1.5},
+        {"palette_keystroke_unheld", 1.5, 1.5},
+        {"palette_backspace", 1.5, 1.5},
+        {"palette_keystroke_search", 0, 3},
+    };
+    for (const auto &g : growth) {
+        const std::string arm = g.arm;
+        if (g.from10kTo50k > 0)
+            goals->growsAtMost(("50k_all_open_" + arm + "_to_10k").c_str(), big.median(arm),
+                small.median(arm), g.from10kTo50k);
+        goals->growsAtMost(("200k_all_open_" + arm + "_to_50k").c_str(), biggest.median(arm), big.median(arm),
+            g.from50kTo200k);
+    }
+    goals->addsAtMost("200k_all_open_calendar_tab_frames_added_to_50k", biggest.median("calendar_tab"),
+        big.median("calendar_tab"), 0.1);
+    for (const char *what :
+        {"tasks_tab_rows_asked", "quick_add_rows_asked", "palette_keystroke_records_looked_at"})
+        goals->growsAtMost(("200k_all_open_" + std::string(what) + "_to_10k").c_str(), work(biggest, what),
+            work(small, what), 1.5);
+    goals->growsAtMost("200k_all_open_palette_keystroke_search_looks_per_record",
+        work(biggest, "palette_keystroke_search_records_looked_at"), work(biggest, "records_in_store"), 1.5);
+    for (const auto &[name, f] : {std::pair{"50k", &big}, std::pair{"200k", &biggest}}) {
+        goals->addsAtMost((std::string(name) + "_all_open_note_keystroke_frames_added").c_str(),
+            f->median("note_keystroke"), base.median("note_keystroke"), 0.03);
+        goals->growsAtMost((std::string(name) + "_all_open_note_blocks_restyled_to_sample").c_str(),
+            work(*f, "note_blocks_restyled"), work(base, "note_blocks_restyled"), 1.5);
+    }
 }
 BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -763,11 +842,12 @@ BENCHMARK(BM_MainWindowOnAllOpenStores)->Iterations(5)->Unit(benchmark::kMillise
 // year crowded into it, tens of thousands in the month on show. Each arm is the median of the
 // rounds, the three stores in turn in every round. What the projects or the crowded notes add is
 // judged against the 40-project store in the same run, in frames: a speed-up of that store alone
-// is not possible, as the rows are the same. Goals: 2,000 projects add at most a tenth of a frame
-// to the tasks tab (its sidebar shown with it) and to Return (the sidebar's counts and rows
+// is not possible, as the rows are the same. Goals: 2,000 projects add at most a twentieth of a
+// frame to the tasks tab (its sidebar shown with it) and to Return (the sidebar's counts and rows
 // follow it), and so in the window's smallest size, where the chip row stands for the sidebar;
-// the crowded notes add at most a tenth of a frame to the calendar tab, whose month
-// cells and day panel show only so many of them.
+// the crowded notes add at most a twentieth of a frame to the calendar tab, whose month cells and
+// day panel show only so many of them. A tenth of a frame let the narrow arms of under 2 ms take
+// twice as long.
 void BM_MainWindowOnStoreShapes(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -809,7 +889,7 @@ void BM_MainWindowOnStoreShapes(benchmark::State &state)
         {"crowded_notes_calendar_tab_frames_added", crowded, "calendar_tab"},
     };
     for (const auto &a : added)
-        goals->addsAtMost(a.goal, a.store.median(a.arm), peer.median(a.arm), 0.1);
+        goals->addsAtMost(a.goal, a.store.median(a.arm), peer.median(a.arm), 0.05);
 }
 BENCHMARK(BM_MainWindowOnStoreShapes)->Iterations(5)->Unit(benchmark::kMillisecond);
 
@@ -972,12 +1052,13 @@ void BM_CalendarTab(benchmark::State &state)
 BENCHMARK(BM_CalendarTab)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // The turns of the event loop, told by a zero-timeout probe that runs once a turn: the time
-// between two of its runs is what the work of one turn kept an input waiting.
+// between two of its runs is what the work of one turn kept an input waiting. A turn did work when
+// the main thread spent at least `workedMs` of processor time in it: one the machine's load only
+// held up is none, and neither is the probe's own round, whose time is no part of the program's.
 class TurnWatch : public QObject
 {
 public:
-    // A turn at least this long did work (a slice); shorter ones only went round.
-    static constexpr double busyMs = 1;
+    static constexpr double workedMs = 0.5;
     // The program idles once no turn did work for this long.
     static constexpr double quietMs = 1000;
     // The longest an input may wait.
@@ -997,23 +1078,26 @@ public:
         probe.setInterval(0);
         QObject::connect(&probe, &QTimer::timeout, this, [&] {
             const Steady::time_point now = Steady::now();
+            const std::chrono::nanoseconds own = cpuTime(CLOCK_THREAD_CPUTIME_ID);
             if (!m_counting) {
                 m_counting = m_painted;
                 m_start = m_lastBusy = now;
                 m_cpuAtStart = m_cpuAtLastBusy = processCpuTime();
             } else {
-                const double turn = std::chrono::duration<double, std::milli>(now - m_last).count();
-                m_longestMs = std::max(m_longestMs, turn);
-                if (turn >= busyMs) {
+                m_longestMs = std::max(m_longestMs, milliseconds(now - m_last));
+                if (milliseconds(own - m_ownAtLast) >= workedMs) {
                     ++m_busyTurns;
                     m_lastBusy = now;
                     m_cpuAtLastBusy = processCpuTime();
+                    m_idleAtLastBusy = m_idle;
+                } else {
+                    m_idle += own - m_ownAtLast;
                 }
-                m_turnsOverGoal += turn > goalMs;
+                m_turnsOverGoal += milliseconds(now - m_last) > goalMs;
             }
             m_last = now;
-            const double quiet = std::chrono::duration<double, std::milli>(now - m_lastBusy).count();
-            if (m_counting && quiet >= quietMs)
+            m_ownAtLast = own;
+            if (m_counting && milliseconds(now - m_lastBusy) >= quietMs)
                 loop.quit();
             else
                 probe.start();
@@ -1028,16 +1112,10 @@ public:
     qint64 busyTurns() const { return m_busyTurns; }
     qint64 turnsOverGoal() const { return m_turnsOverGoal; }
     // From the first counted turn until the last that did work.
-    double busyForMs() const
-    {
-        return std::chrono::duration<double, std::milli>(m_lastBusy - m_start).count();
-    }
-    // The processor time of the process over the same span, on every thread: the idle wait for the
-    // program to go quiet after the last turn that did work is not in it.
-    double busyCpuMs() const
-    {
-        return std::chrono::duration<double, std::milli>(m_cpuAtLastBusy - m_cpuAtStart).count();
-    }
+    double busyForMs() const { return milliseconds(m_lastBusy - m_start); }
+    // The processor time of the process over the same span, on every thread, but for the main
+    // thread's in the turns that did no work.
+    double busyCpuMs() const { return milliseconds(m_cpuAtLastBusy - m_cpuAtStart - m_idleAtLastBusy); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -1048,10 +1126,17 @@ protected:
     }
 
 private:
+    template <class Duration> static double milliseconds(Duration span)
+    {
+        return std::chrono::duration<double, std::milli>(span).count();
+    }
+
     bool m_painted = false;
     bool m_counting = false;
     Steady::time_point m_start, m_last, m_lastBusy;
-    std::chrono::nanoseconds m_cpuAtStart{}, m_cpuAtLastBusy{};
+    std::chrono::nanoseconds m_cpuAtStart{}, m_cpuAtLastBusy{}, m_ownAtLast{};
+    // The main thread's, in the turns that did no work.
+    std::chrono::nanoseconds m_idle{}, m_idleAtLastBusy{};
     double m_longestMs = 0;
     qint64 m_busyTurns = 0;
     qint64 m_turnsOverGoal = 0;
@@ -1065,12 +1150,14 @@ private:
 // (the notes' bodies among them) from the same file, right after it in the same run. Two starts on
 // each store: the first one the program makes on it, whose indexes read every body and keep their
 // digests of them in the store, and the next one, as every start after it is, whose indexes take
-// the digests in and read no body. Goals: the longest wait at most 50 ms on both starts of both
-// stores; the work of the next start at most 3x the bare read on the 200k store (shown for the 50k
-// store and for the first starts too). That work is a read of the whole store, or of what the
-// indexes kept of it, and what the indexes make of it, so the bare read of the same rows is the
-// cost it stands against; making the program faster only lowers the ratio. The turns of the
-// palette's texts alone are shown beside it, made as at the start on the same store.
+// the digests in and read no body. Goals: the longest wait at most 50 ms on both starts of the
+// 200k store and 35 ms on those of the 50k store, whose longest turn of some 20 ms passed 50 ms at
+// twice its length; on the 200k store the work of the first start at most 3x the bare read and
+// that of the next start at most 2x (shown for the 50k store). That work is a read of the whole
+// store, or of what the indexes kept of it, and what the indexes make of it, so the bare read of
+// the same rows is the cost it stands against; making the program faster only lowers the ratio.
+// The turns of the palette's texts alone are shown beside it, made as at the start on the same
+// store.
 void BM_WaitAfterFirstPaint(benchmark::State &state)
 {
     const QTemporaryDir bus;
@@ -1081,8 +1168,10 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
         const char *name;
         int records;
         QString file;
-    } stores[] = {{"50k", BenchStore::fiftyK, BenchStore::generatedStore(BenchStore::fiftyK)},
-        {"200k_all_open", BenchStore::twoHundredK, BenchStore::allOpenStore(BenchStore::twoHundredK)}};
+        double longestWaitMs;
+    } stores[] = {{"50k", BenchStore::fiftyK, BenchStore::generatedStore(BenchStore::fiftyK), 35},
+        {"200k_all_open", BenchStore::twoHundredK, BenchStore::allOpenStore(BenchStore::twoHundredK),
+            TurnWatch::goalMs}};
     BenchGoals goals(state);
     for (auto _ : state) {
         for (const auto &store : stores) {
@@ -1095,9 +1184,13 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
                 Planner planner(store.name, store.file,
                     [&watch](BrindlewickApp &app) { watch.follow(app.mainWindow()); });
                 firstCpuMs = watch.busyCpuMs();
+                const qint64 bodies = planner.app().context().largeReads();
                 state.counters[name + "_first_start_cpu_after_paint_ms"] = firstCpuMs;
+                state.counters[name + "_first_start_bodies_read"] = double(bodies);
+                goals.did("the first start read each note's body once",
+                    bodies >= store.records && bodies < store.records + store.records / 100);
                 goals.atMost(
-                    (name + "_first_start_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
+                    (name + "_first_start_longest_wait_ms").c_str(), watch.longestMs(), store.longestWaitMs);
                 planner.quitKeepingStore(next);
             }
             TurnWatch watch;
@@ -1113,7 +1206,7 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
                 !context.isLoading() && context.recordsRead() >= 2 * store.records);
             goals.did("the next start read no more bodies than a few notes' worth",
                 context.largeReads() < store.records / 100);
-            goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), TurnWatch::goalMs);
+            goals.atMost((name + "_longest_wait_ms").c_str(), watch.longestMs(), store.longestWaitMs);
 
             const std::chrono::nanoseconds bareBegun = processCpuTime();
             const qint64 bareRows = BareRead::rows(context.path(),
@@ -1125,12 +1218,19 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
             state.counters[name + "_bare_read_cpu_ms"] = bareMs;
             state.counters[name + "_bare_rows_read"] = double(bareRows);
             goals.did("the bare loop read every task and note", bareRows >= 2 * store.records);
-            state.counters[name + "_first_start_to_bare"] = firstCpuMs / bareMs;
-            const double toBare = watch.busyCpuMs() / bareMs;
-            if (store.records == BenchStore::twoHundredK)
-                goals.atMost((name + "_cpu_after_paint_to_bare").c_str(), toBare, 3);
-            else
-                state.counters[name + "_cpu_after_paint_to_bare"] = toBare;
+            const struct
+            {
+                const char *figure;
+                double cpuMs;
+                double toBare;
+            } starts[] = {
+                {"_first_start_to_bare", firstCpuMs, 3}, {"_cpu_after_paint_to_bare", watch.busyCpuMs(), 2}};
+            for (const auto &start : starts) {
+                if (store.records == BenchStore::twoHundredK)
+                    goals.atMost((name + start.figure).c_str(), start.cpuMs / bareMs, start.toBare);
+                else
+                    state.counters[name + start.figure] = start.cpuMs / bareMs;
+            }
 
             // The palette's texts as the start makes them, on records fresh from the store.
             QString error;
@@ -1178,8 +1278,9 @@ protected:
 // that reading over, are all made before that paint), and switched to SPLIT, until the window is
 // idle and painted again; against a plain text edit with the baseline highlighter given the same
 // text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
-// to SPLIT at most 3x. Each figure is the median of nine rounds, as in the arms above, so that a
-// round the machine interrupts does not decide.
+// to SPLIT at most 1.5x (it takes about as long; 3x passed it twice as slow). Each figure is the
+// median of nine rounds, as in the arms above, so that a round the machine interrupts does not
+// decide.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
     const QString text = NoteOpenPeer::longNote(200 * 1024);
@@ -1255,7 +1356,7 @@ void BM_LongNoteInTheWindow(benchmark::State &state)
     goals.did("SPLIT showed the preview", split);
     goals.did("the plain edit styled every line of the note", bareStyled);
     goals.atMost("open_to_bare", openMs / bareMs, 1.5);
-    goals.atMost("split_to_bare", splitMs / bareMs, 3);
+    goals.atMost("split_to_bare", splitMs / bareMs, 1.5);
 }
 BENCHMARK(BM_LongNoteInTheWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -208,7 +208,8 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
 }
 BENCHMARK(BM_KeystrokeAgainstABareTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Opening a 200 KB note fully styled against opening it unstyled (target: at most 20x).
+// Opening a 200 KB note fully styled against opening it unstyled (target: at most 2.75x; it takes
+// under 2x, and 20x passed it at ten times its cost).
 void BM_Open200KBNote(benchmark::State &state)
 {
     const QString note = NoteOpenPeer::longNote(200 * 1024);
@@ -238,7 +239,7 @@ void BM_Open200KBNote(benchmark::State &state)
     state.counters["unstyled_ms"] = seconds(plainTime) / double(opens) * 1e3;
     state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
     goals.did("every open styled the note", restyled >= opens * styled.view.document()->blockCount());
-    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 20);
+    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 2.75);
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
 
@@ -294,7 +295,8 @@ void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
 BENCHMARK(BM_OpenAgainstAPlainTextEdit)->Unit(benchmark::kMillisecond);
 
 // A change of the look (theme, accent, note font size) with a laid-out 200 KB note open, against
-// opening that note styled in the same editor (target: at most 2x).
+// opening that note styled in the same editor (target: at most 3/4 of it; it takes about half, and
+// 2x passed it at four times its cost).
 void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
 {
     const QString note = NoteOpenPeer::longNote(200 * 1024);
@@ -346,7 +348,7 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
     state.counters["change_ms"] = seconds(changeTime) / double(changes) * 1e3;
     goals.did("every change restyled the headings", looksSeen == changes);
     goals.atMost("change_to_open",
-        (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 2);
+        (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 0.75);
 }
 BENCHMARK(BM_LookChangeWith200KBNoteOpen)->Unit(benchmark::kMillisecond);
 

@@ -18,8 +18,8 @@ namespace {
 using namespace BenchStore;
 using Clock = std::chrono::steady_clock;
 
-// Opening the store and loading every task and note, against the bare loop (target: at most 3).
-// Thirty rounds take longer than the least run the goals are judged on.
+// Opening the store and loading every task and note, against the bare loop (target: at most 1.9;
+// it takes about 1.25, and 3 passed it twice as slow).
 void BM_OpenAndLoadStore(benchmark::State &state)
 {
     const QString &path = generatedStore();
@@ -44,7 +44,7 @@ void BM_OpenAndLoadStore(benchmark::State &state)
     state.counters["records_loaded"] = double(loaded);
     state.counters["bare_rows_read"] = double(bareRows);
     goals.did("every record loaded", loaded > 0 && loaded == bareRows);
-    goals.atMost("ratio_to_bare_sqlite", double(storeTime.count()) / double(bareTime.count()), 3);
+    goals.atMost("ratio_to_bare_sqlite", double(storeTime.count()) / double(bareTime.count()), 1.9);
 }
 BENCHMARK(BM_OpenAndLoadStore)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -55,7 +55,7 @@ qint64 pendingRecords(const ModelContext &context)
 }
 
 // Saving after one edited task, against saving after every record was edited (target: at most
-// 1/50).
+// 1/2,500; it takes about 1/4,000, and 1/50 passed it eighty times slower).
 void BM_SaveOneEditInLargeStore(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -99,7 +99,7 @@ void BM_SaveOneEditInLargeStore(benchmark::State &state)
     state.counters["records_written_all"] = double(writtenAll);
     goals.did("one record written", writtenOne == 1);
     goals.atMost("ratio_one_to_all",
-        (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds), 1.0 / 50);
+        (double(oneTime.count()) / double(saves)) / (double(allTime.count()) / allRounds), 1.0 / 2500);
 }
 BENCHMARK(BM_SaveOneEditInLargeStore)->Unit(benchmark::kMicrosecond);
 
@@ -133,7 +133,8 @@ qint64 bareReadAndKeep(const QString &path, int digestBytes, int perKeep)
 // The pass over every note's body that the indexes share, as the window runs it at the first start
 // on a store: slices on turns of the event loop within the program's turn budget, each body read,
 // taken in and dropped again, and what the reader made of each kept in the store. Against a bare
-// loop reading the same bodies and writing as many digests of the same size (target: at most 3x);
+// loop reading the same bodies and writing as many digests of the same size (target: at most 1.75x;
+// it takes about 1.15x, and 3x passed it twice as slow);
 // what the indexes make of the bodies is theirs to time.
 void BM_NoteBodyPass(benchmark::State &state)
 {
@@ -182,7 +183,7 @@ void BM_NoteBodyPass(benchmark::State &state)
     state.counters["body_units_read"] = double(bodyUnits);
     state.counters["bare_rows_read"] = double(bareRows);
     goals.did("every body read", bodies > 0 && bodies == bareRows);
-    goals.atMost("ratio_to_bare_sqlite", double(passTime.count()) / double(bareTime.count()), 3);
+    goals.atMost("ratio_to_bare_sqlite", double(passTime.count()) / double(bareTime.count()), 1.75);
 }
 BENCHMARK(BM_NoteBodyPass)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -4,7 +4,8 @@
 // drained, its text laid out) before it is measured, and each action is measured as the user meets
 // it: the key goes to the editor, then everything it queued (styling, the preview, the panel,
 // layout, painting) runs before the clock stops. Goals, against the EDIT arm of the same run: the
-// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 3x.
+// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 1.6x (it takes about
+// as long as in EDIT; 3x passed it twice as slow).
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/note_side_panel_model.h"
@@ -354,7 +355,7 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     state.counters["preview_blocks_measured_per_paste"] = double(blocksMeasured) / double(pastes);
     state.counters["preview_layouts_per_paste"] = double(previewLayouts) / double(pastes);
     goals.did("every paste replaced the whole note", pasted);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 3);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
 }
 BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -396,15 +397,18 @@ struct BareTextEdit
     }
 };
 
-// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then
-// everything it queued): a character typed and taken back, and a Return that adds a row, which
-// Ctrl+Z takes out again outside the clock. Each size has a pane of its own. The same keys go to a
-// bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a table of 5,000
-// rows a keystroke and a Return each within a 16 ms frame, and their growth from a table of 100
-// rows at most 1.5x the bare QTextEdit's own growth over the same sizes. The widget the editor is
-// made on grows by itself with the text it holds (a character typed in the middle of 5,000 rows
-// costs it several times what it costs in 100), which no work of the preview or the tables can
-// take back: judged against that peer, the goal holds the program to adding no growth of its own.
+// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then everything
+// it queued): a character typed and taken back, and a Return that adds a row, which Ctrl+Z takes
+// out again outside the clock, in three rounds: the keys of one round of the smallest table take a
+// few milliseconds, too few to tell growth from noise. Each size has a pane of its own. The same
+// keys go to a bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a
+// table of 5,000 rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth
+// from a table of 100 rows of a keystroke at most 0.7x, of a Return at most 1.2x the bare
+// QTextEdit's own growth over the same sizes (they grow about 0.4x to 0.55x and 0.8x as much; a
+// whole frame and 1.5x passed them at twice their cost). The widget the editor is made on grows by
+// itself with the text it holds (a character typed in the middle of 5,000 rows costs it several
+// times what it costs in 100), which no work of the preview or the tables can take back: judged
+// against that peer, the goal holds the program to adding no growth of its own.
 void BM_TypingInALongTable(benchmark::State &state)
 {
     Shell shell;
@@ -465,12 +469,12 @@ void BM_TypingInALongTable(benchmark::State &state)
     };
     state.counters["key_5000_over_100"] = growth(keyTime);
     state.counters["return_5000_over_100"] = growth(returnTime);
-    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 1.5);
-    goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.5);
-    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 1);
-    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 1);
+    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 0.7);
+    goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.2);
+    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 0.85);
+    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 0.85);
 }
-BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // About `bytes` of a README of big tables: sections of a heading, a paragraph and a table of 150
 // rows of four columns, as a long project's documentation holds them.
@@ -495,7 +499,8 @@ QString tableHeavyNote(qsizetype bytes)
 
 // Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
 // shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
-// before the clock starts. Goal: SPLIT at most 2x EDIT.
+// before the clock starts, in three rounds, as one open of each is too few to judge. Goal: SPLIT
+// at most 1.6x EDIT (it takes 0.8x to 1.3x; 2x passed it twice as slow).
 void BM_OpenTableHeavyNote(benchmark::State &state)
 {
     Shell shell;
@@ -531,8 +536,8 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
     state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
     goals.did("the preview showed the note's tables", tablesShown);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
+    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
 }
-BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

@@ -92,7 +92,8 @@ void BM_CountTagsOfAllNotes(benchmark::State &state)
 BENCHMARK(BM_CountTagsOfAllNotes)->Unit(benchmark::kMillisecond);
 
 // Building the notes list of 10,000 notes: the filter, the order, the parts kept together and the
-// top tags (target: at most 5x sorting by date).
+// top tags (target: at most 3.25x sorting by date; it takes about 2.15x, and 5x passed it twice as
+// slow).
 void BM_BuildNoteList(benchmark::State &state)
 {
     ModelContext &context = notesStore();
@@ -112,12 +113,12 @@ void BM_BuildNoteList(benchmark::State &state)
     state.counters["rows"] = double(rowsShown);
     state.counters["topTags"] = double(topTags);
     goals.did("every note listed", rowsShown == context.fetch<Note>().size());
-    goals.atMost("ratio_build_to_sort", double(buildTime.count()) / double(sortTime.count()), 5);
+    goals.atMost("ratio_build_to_sort", double(buildTime.count()) / double(sortTime.count()), 3.25);
 }
 BENCHMARK(BM_BuildNoteList)->Unit(benchmark::kMillisecond);
 
 // One keystroke in one note of the built list: its text and its update time change (target: at
-// most 1/20 of building the list).
+// most 1/60 of building the list; it takes about 1/95, and 1/20 passed it at four times its cost).
 void BM_RefreshNoteListAfterOneEdit(benchmark::State &state)
 {
     ModelContext &context = notesStore();
@@ -158,7 +159,7 @@ void BM_RefreshNoteListAfterOneEdit(benchmark::State &state)
     goals.did("the edited note is listed", model.size() > 0);
     goals.atMost("ratio_keystroke_to_build",
         (double(keystrokeTime.count()) / double(keystrokes)) / (double(buildTime.count()) / buildRounds),
-        1.0 / 20);
+        1.0 / 60);
 }
 BENCHMARK(BM_RefreshNoteListAfterOneEdit)->Unit(benchmark::kMicrosecond);
 

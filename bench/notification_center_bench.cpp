@@ -31,8 +31,8 @@ struct PendingFile
 // Reading 20,000 pending reminders at start against reading 1,000. The file is parsed whole by
 // QJsonDocument, whose own parse grows 17 to 21 times from 1,000 to 20,000 as the document outgrows
 // the processor's caches, so growth is shown (ratio_20k_to_1k) and the start is judged by what it
-// costs: 20,000 reminders read in at most 100 ms, which a read that grew faster than the file
-// would miss by far.
+// costs: 20,000 reminders read in at most 65 ms, which a read that grew faster than the file
+// would miss by far (it takes about 45 ms; 100 ms passed a read twice as slow).
 void BM_ReadPendingReminders(benchmark::State &state)
 {
     ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
@@ -61,7 +61,7 @@ void BM_ReadPendingReminders(benchmark::State &state)
     state.counters["ratio_20k_to_1k"] = double(largeTime.count()) / double(smallTime.count());
     goals.did("every request read", read == 21000);
     goals.atMost("ms_20k",
-        std::chrono::duration<double, std::milli>(largeTime).count() / double(state.iterations()), 100);
+        std::chrono::duration<double, std::milli>(largeTime).count() / double(state.iterations()), 65);
 }
 BENCHMARK(BM_ReadPendingReminders)->Unit(benchmark::kMillisecond);
 

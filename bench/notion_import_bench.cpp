@@ -132,7 +132,7 @@ qint64 inflateBare(const QByteArray &zip, const QList<RawEntry> &entries, QList<
 }
 
 // Reading the export into entries, against inflating its streams with zlib alone (target: at
-// most 3).
+// most 1/3; it takes about 1/5, and 3 passed it at fifteen times its cost).
 void BM_ReadExport(benchmark::State &state)
 {
     const QByteArray &zip = generatedExport();
@@ -164,7 +164,7 @@ void BM_ReadExport(benchmark::State &state)
     state.counters["bytes_read"] = double(bytesRead);
     state.counters["bytes_inflated_bare"] = double(bytesBare);
     goals.did("entries read", entries > 0 && bytesRead > 0);
-    goals.atMost("ratio_to_bare_zlib", double(readTime.count()) / double(bareTime.count()), 3);
+    goals.atMost("ratio_to_bare_zlib", double(readTime.count()) / double(bareTime.count()), 1.0 / 3);
 }
 BENCHMARK(BM_ReadExport)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -28,7 +28,8 @@ std::unique_ptr<TaskItem> monthlyMeeting(int ageYears)
     return task;
 }
 
-// The cost of the window for a ten-year-old task against a one-year-old one (target: at most 2).
+// The cost of the window for a ten-year-old task against a one-year-old one (target: at most 1.5;
+// they cost the same, and 2 passed the older one twice as slow).
 void BM_RepeatsOverSixWeeksByAge(benchmark::State &state)
 {
     const QDateTime window = Dates::make(2026, 11, 30, 12, 0);
@@ -51,7 +52,7 @@ void BM_RepeatsOverSixWeeksByAge(benchmark::State &state)
     state.counters["days_asked"] = 2 * 42;
     state.counters["repetitions_found"] = found;
     goals.did("repetitions found", found > 0);
-    goals.atMost("ratio_10y_to_1y", double(oldTime.count()) / double(youngTime.count()), 2);
+    goals.atMost("ratio_10y_to_1y", double(oldTime.count()) / double(youngTime.count()), 1.5);
 }
 BENCHMARK(BM_RepeatsOverSixWeeksByAge)->Unit(benchmark::kMillisecond);
 

@@ -95,12 +95,16 @@ enum Minute {
     afterChange, // through the upkeep, after a change of a record it reads, so that it runs
 };
 
-// What the minute after a change, the one that runs whole through the upkeep, is held to.
+// What the minute after a change, the one that runs whole through the upkeep, is held to: the
+// fifty against the one, at most
 enum class Goal {
-    twiceTheOne, // the fifty cost at most twice the one
-    withinAFrame, // the fifty's run takes no longer than a frame of the window at 60 Hz
+    // 1.6x: they cost about 1.15x, where twice passed the fifty at twice that.
+    fiftyAsTheOne,
+    // 50x, as they pass over fifty times the tasks: they cost some 35x. Held to a frame, the
+    // fifty's run of half a millisecond passed at thirty times its cost, and held to a budget of
+    // its own, it moved with the machine's load by more than half.
+    inProportion,
 };
-constexpr double frameMs = 1000.0 / 60;
 
 // One minute of fifty studying projects against one, taken in turns, each store's upkeep having
 // run once before; the argument is the Minute. The other minutes are shown, not judged: a quiet
@@ -166,13 +170,12 @@ void minutes(benchmark::State &state, StudyStore &fifty, StudyStore &one, Goal g
     goals.did("the calls ran or were skipped as the minute asks",
         minute == quiet ? skipped == 2 * calls : skipped == 0 && slotsChecked > 0);
     const double ratio = double(fiftyTime.count()) / double(oneTime.count());
-    const double fiftyMs = std::chrono::duration<double, std::milli>(fiftyTime).count() / double(calls);
-    if (minute == afterChange && goal == Goal::twiceTheOne)
-        goals.atMost("ratio_fifty_to_one", ratio, 2);
+    state.counters["ms_per_call_fifty"]
+        = std::chrono::duration<double, std::milli>(fiftyTime).count() / double(calls);
+    if (minute == afterChange)
+        goals.atMost("ratio_fifty_to_one", ratio, goal == Goal::fiftyAsTheOne ? 1.6 : 50);
     else
         state.counters["ratio_fifty_to_one"] = ratio;
-    if (minute == afterChange && goal == Goal::withinAFrame)
-        goals.atMost("ms_per_call_fifty", fiftyMs, frameMs);
 }
 
 // Both stores hold the same year of fifty projects' tasks; fifty of them study today against one,
@@ -180,17 +183,16 @@ void minutes(benchmark::State &state, StudyStore &fifty, StudyStore &one, Goal g
 // run of every minute is what it is set against.
 void BM_QuietUpkeep(benchmark::State &state)
 {
-    minutes(state, store(projectCount, projectCount), store(projectCount, 1), Goal::twiceTheOne);
+    minutes(state, store(projectCount, projectCount), store(projectCount, 1), Goal::fiftyAsTheOne);
 }
 BENCHMARK(BM_QuietUpkeep)->ArgName("minute")->DenseRange(fullRun, afterChange)->Unit(benchmark::kMicrosecond);
 
 // Each store holds its own projects' year: fifty projects (91,250 tasks) against one (1,825). A
 // run, full or after a change, passes once over fifty times the tasks, so it costs some fifty
-// times as much: the run after a change is judged by what the window can spare for it on the
-// main thread, a frame.
+// times as much: the run after a change is judged by that proportion.
 void BM_QuietUpkeepOwnHistory(benchmark::State &state)
 {
-    minutes(state, store(projectCount, projectCount), store(1, 1), Goal::withinAFrame);
+    minutes(state, store(projectCount, projectCount), store(1, 1), Goal::inProportion);
 }
 BENCHMARK(BM_QuietUpkeepOwnHistory)
     ->ArgName("minute")

@@ -97,7 +97,8 @@ struct Device
 };
 
 // A run with nothing to send or receive over 10,000 tasks and 10,000 notes, against the first
-// full run of the same store (target: at most 1/5).
+// full run of the same store (target: at most 1/50; it takes about 1/75, and 1/5 passed it at
+// fifteen times its cost).
 void BM_IdleRunAgainstFirstFullRun(benchmark::State &state)
 {
     Device device;
@@ -131,7 +132,7 @@ void BM_IdleRunAgainstFirstFullRun(benchmark::State &state)
         = double(std::chrono::duration_cast<std::chrono::milliseconds>(idleTime).count()) / double(idleRuns);
     goals.did("the first run sent the store", pushedFirst > 0);
     goals.atMost("ratio_idle_to_first",
-        double(idleTime.count()) / double(idleRuns) / (double(fullTime.count()) / double(fullRuns)), 0.2);
+        double(idleTime.count()) / double(idleRuns) / (double(fullTime.count()) / double(fullRuns)), 0.02);
 }
 BENCHMARK(BM_IdleRunAgainstFirstFullRun)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -97,7 +97,7 @@ void BM_SnapshotAgainstPlainJson(benchmark::State &state)
 BENCHMARK(BM_SnapshotAgainstPlainJson)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A second snapshot after one task changed, against the first snapshot of the same store (target:
-// at most 1/10).
+// at most 1/30; it takes about 1/40, and 1/10 passed it at four times its cost).
 void BM_SecondSnapshotAfterOneChange(benchmark::State &state)
 {
     const std::unique_ptr<ModelContext> context = openStore();
@@ -136,7 +136,7 @@ void BM_SecondSnapshotAfterOneChange(benchmark::State &state)
     state.counters["changed_hash_renewed"] = hashChanged ? 1 : 0;
     goals.did("the changed record's hash was renewed", hashChanged);
     goals.atMost("ratio_second_to_first",
-        (double(secondTime.count()) / double(snapshots)) / double(firstTime.count()), 0.1);
+        (double(secondTime.count()) / double(snapshots)) / double(firstTime.count()), 1.0 / 30);
 }
 BENCHMARK(BM_SecondSnapshotAfterOneChange)->Unit(benchmark::kMillisecond);
 

@@ -35,8 +35,9 @@ struct NoReminders : TaskReminders
 
 // Selecting another task in a list of 5,000 (the inspector shows it: fields, subtasks, linked notes
 // among 2,000 notes, focus record among 3,000 sessions), beside building that list from the store
-// (target: at most 1 ms a selection, so that stepping through the list with the arrow keys shows
-// each task within a sixteenth of a frame; its share of the build is shown with it).
+// (target: at most 0.3 ms a selection, so that stepping through the list with the arrow keys shows
+// each task within a fiftieth of a frame; its share of the build is shown with it). It takes about
+// 0.2 ms; 1 ms passed it at five times its cost.
 void BM_SelectAnotherTask(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -120,7 +121,7 @@ void BM_SelectAnotherTask(benchmark::State &state)
     state.counters["build_us"] = buildUs;
     state.counters["ratio_select_to_build"] = selectUs / buildUs;
     goals.did("the selected tasks were shown", subtaskRows > 0 && rowsBuilt > 0);
-    goals.atMost("select_us", selectUs, 1000);
+    goals.atMost("select_us", selectUs, 300);
 }
 BENCHMARK(BM_SelectAnotherTask)->Unit(benchmark::kMicrosecond);
 

@@ -51,8 +51,9 @@ std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDa
 }
 
 // Inserting one task into the store while the tasks tab shows its all list, through the list's
-// grouped model as the screen holds it, against building that list (target: at most 1/100): the
-// list places the new row in its section instead of grouping every row again.
+// grouped model as the screen holds it, against building that list (target: at most 1/2,000): the
+// list places the new row in its section instead of grouping every row again. It takes about
+// 1/3,000; 1/100 passed it at thirty times its cost.
 void BM_InsertOneTaskIntoListOf10000(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -102,7 +103,8 @@ void BM_InsertOneTaskIntoListOf10000(benchmark::State &state)
     // Each insert and each removal changes one row, and nothing else moves.
     goals.did("each task took one row", insertedRows == inserts && otherChanges == inserts);
     goals.atMost("ratio_insert_to_build",
-        (double(insertTime.count()) / double(inserts)) / (double(buildTime.count()) / buildRounds), 0.01);
+        (double(insertTime.count()) / double(inserts)) / (double(buildTime.count()) / buildRounds),
+        1.0 / 2000);
 }
 BENCHMARK(BM_InsertOneTaskIntoListOf10000)->Unit(benchmark::kMicrosecond);
 

@@ -54,7 +54,8 @@ std::unique_ptr<ModelContext> generatedStore(const QTemporaryDir &dir, const QDa
 
 // Completing one task of the all list of 5,000 open tasks, as the list follows once its one-second
 // stay ends (the task leaves its section, and only its row goes), against a plain sort of the same
-// tasks in the default order (target: at most 3 times the sort).
+// tasks in the default order (target: at most 1/125 of the sort; it takes about 1/180, and 3 times
+// the sort passed it at five hundred times its cost).
 void BM_RegroupAfterOneCompletes(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -106,7 +107,8 @@ void BM_RegroupAfterOneCompletes(benchmark::State &state)
     state.counters["list_rebuilds"] = double(resets);
     goals.did("each completed task left the list", rowsRemoved == completions);
     goals.atMost("ratio_regroup_to_sort",
-        (double(regroupTime.count()) / double(completions)) / (double(sortTime.count()) / sortRounds), 3);
+        (double(regroupTime.count()) / double(completions)) / (double(sortTime.count()) / sortRounds),
+        1.0 / 125);
 }
 BENCHMARK(BM_RegroupAfterOneCompletes)->Unit(benchmark::kMicrosecond);
 

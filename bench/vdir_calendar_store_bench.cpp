@@ -90,8 +90,9 @@ qint64 readEveryFile(const QString &root)
 }
 
 // A month view's 42 days from 5 calendars of 2,000 event files (200 of them weekly), asked twice of
-// a fresh store. Targets: the first ask at most 5 times the plain reading of the files' bytes, the
-// second at most a tenth of the first.
+// a fresh store. Targets: the first ask at most 1.6 times the plain reading of the files' bytes,
+// the second at most a thirtieth of the first (they take about 1.05 times and a fortieth; 5 times
+// and a tenth passed them at several times their cost).
 void BM_MonthOfFiveCalendars(benchmark::State &state)
 {
     Folders folders;
@@ -137,8 +138,8 @@ void BM_MonthOfFiveCalendars(benchmark::State &state)
     state.counters["second_ask_ms"]
         = std::chrono::duration<double, std::milli>(secondTime).count() / double(rounds);
     goals.did("every file read", filesRead == qint64(calendarCount) * eventsPerCalendar * rounds);
-    goals.atMost("ratio_first_to_reading", firstToReading, 5);
-    goals.atMost("ratio_second_to_first", secondToFirst, 0.1);
+    goals.atMost("ratio_first_to_reading", firstToReading, 1.6);
+    goals.atMost("ratio_second_to_first", secondToFirst, 1.0 / 30);
 }
 BENCHMARK(BM_MonthOfFiveCalendars)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -166,14 +167,14 @@ std::function<QByteArray(int)> zonesOf(int zones, std::function<QByteArray(int)>
     return [zones, partsOf = std::move(partsOf)](int round) { return fileOfZones(zones, round, partsOf); };
 }
 
-// The longest a calendar file may take to read, however costly its zones: a few tenths of a second.
-constexpr double mostReadMs = 300;
-
 // Reading a file as a calendar folder's read does, each round one of zones new to the process
 // (`fileOf` gives the round's), then again as a refresh of the unchanged file does. Targets: at
-// most `mostReadMs` a file; no zones worked out past the steps a file may spend (a zone may pass
-// its bound by what its last day tried); nothing worked out again.
-void readZoneFile(benchmark::State &state, int events, const std::function<QByteArray(int)> &fileOf)
+// most `limitMs` a file, some 1.7 times what a file of these takes on a quiet machine, so that a
+// read twice as slow misses (the costliest file the bounds admit, a few tenths of a second at
+// most); no zones worked out past the steps a file may spend (a zone may pass its bound by what
+// its last day tried); nothing worked out again.
+void readZoneFile(
+    benchmark::State &state, int events, double limitMs, const std::function<QByteArray(int)> &fileOf)
 {
     using Clock = std::chrono::steady_clock;
     Clock::duration readTime{}, againTime{};
@@ -214,13 +215,13 @@ void readZoneFile(benchmark::State &state, int events, const std::function<QByte
     goals.did("every event read twice", eventsRead == 2 * qint64(events) * round);
     goals.did("zones within the file's steps", mostSteps <= IcsZones::maxFileSteps + 40 * 1'000);
     goals.did("nothing worked out again", stepsAgain == 0);
-    goals.atMost("read_ms", readMs, mostReadMs);
+    goals.atMost("read_ms", readMs, limitMs);
 }
 
 // 50 zones as Outlook writes them: summer time by a yearly rule from 1601, each its own offset.
 void BM_FileOfFiftyOutlookZones(benchmark::State &state)
 {
-    readZoneFile(state, 50, zonesOf(50, [](int zone) {
+    readZoneFile(state, 50, 160, zonesOf(50, [](int zone) {
         const auto offset = [](int minutes) {
             return (minutes < 0 ? "-" : "+")
                 + QByteArray::number(qAbs(minutes) / 60 * 100 + qAbs(minutes) % 60).rightJustified(4, '0');
@@ -240,7 +241,7 @@ BENCHMARK(BM_FileOfFiftyOutlookZones)->Unit(benchmark::kMillisecond)->MinTime(1)
 // a file of some 10 KB.
 void BM_ZoneOfRulesThatNeverStart(benchmark::State &state)
 {
-    readZoneFile(state, 1, zonesOf(1, [](int) {
+    readZoneFile(state, 1, 25, zonesOf(1, [](int) {
         const QByteArrayList barren{"FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=30",
             "FREQ=MONTHLY;BYSETPOS=37;BYDAY=SU", "FREQ=MONTHLY;BYDAY=30SA",
             "FREQ=MONTHLY;BYMONTHDAY=31;BYMONTH=4"};
@@ -259,7 +260,7 @@ BENCHMARK(BM_ZoneOfRulesThatNeverStart)->Unit(benchmark::kMillisecond)->MinTime(
 void BM_ZonesAsCostlyAsAFileMayHold(benchmark::State &state)
 {
     constexpr int zones = IcsZones::maxFileSteps / (IcsZones::maxZoneSteps / 2) + 2;
-    readZoneFile(state, zones, zonesOf(zones, [](int) {
+    readZoneFile(state, zones, 240, zonesOf(zones, [](int) {
         return QByteArray("BEGIN:STANDARD\r\nDTSTART:19000101T030000\r\nTZOFFSETFROM:+0200\r\n"
                           "TZOFFSETTO:+0100\r\nRRULE:FREQ=MONTHLY;BYDAY=6SU\r\n"
                           "END:STANDARD\r\n");
@@ -284,18 +285,18 @@ QByteArray zoneCostFile(const char *name, int round)
         .replace(", Z", ", " + prefix + 'Z');
 }
 
-void BM_ZoneCostFixture(benchmark::State &state, const char *name, int events)
+void BM_ZoneCostFixture(benchmark::State &state, const char *name, int events, double limitMs)
 {
-    readZoneFile(state, events, [name](int round) { return zoneCostFile(name, round); });
+    readZoneFile(state, events, limitMs, [name](int round) { return zoneCostFile(name, round); });
 }
-BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byday, "daily-byday-364-mondays-40-zones.ics", 40)
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byday, "daily-byday-364-mondays-40-zones.ics", 40, 55)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
-BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byyearday, "daily-byyearday-385-40-zones.ics", 40)
+BENCHMARK_CAPTURE(BM_ZoneCostFixture, daily_byyearday, "daily-byyearday-385-40-zones.ics", 40, 4)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 BENCHMARK_CAPTURE(
-    BM_ZoneCostFixture, display_names, "display-names-400-berlin-wrong-offset-60-events.ics", 60)
+    BM_ZoneCostFixture, display_names, "display-names-400-berlin-wrong-offset-60-events.ics", 60, 15)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1);
 

@@ -249,3 +249,56 @@ TEST_F(NoteDigestTest, NoDigestOutlivesTheBodyItWasMadeOf)
         EXPECT_EQ(m_common, noteCount - m_changed);
     }
 }
+
+// What a reader keeps of the whole store is written again only when it changed, and always
+// covers every note whose digest is kept.
+TEST_F(StoreFixture, TheWholeStoresDigestIsKeptWhenItChanges)
+{
+    // Three keeps of digests; the whole changes within the first and the last.
+    const int notes = 3 * int(NoteBodyPass::digestsPerKeep) + 10;
+    for (int n = 0; n < notes; ++n)
+        m_context->insert(std::make_unique<Note>(
+            u"노트 %1"_s.arg(n), n < 5 || n == notes - 1 ? u"#새것 %1"_s.arg(n) : u"본문"_s, madeAt, madeAt));
+    ASSERT_NO_FATAL_FAILURE(reopen());
+    executeAsAnotherProgram(m_context->path(),
+        "CREATE TABLE WholeWrites (value BLOB);"
+        "CREATE TRIGGER CountWholeWrites AFTER INSERT ON StoreDigest BEGIN "
+        "INSERT INTO WholeWrites VALUES (NEW.value); END;");
+    QStringList seen;
+    NoteBodyPass::Reader reader;
+    reader.kind = u"test.whole"_s;
+    reader.take = [&seen](Note &note) {
+        if (note.content().startsWith(u'#'))
+            seen.append(note.content());
+        return QByteArray("d");
+    };
+    reader.recall = [](Note &, QByteArrayView) {};
+    reader.whole = [&seen] { return seen.join(u',').toUtf8(); };
+    reader.recallWhole = [](QByteArrayView) { return true; };
+    QObject joined;
+    NoteBodyPass *pass = NoteBodyPass::of(m_context.get());
+    pass->join(&joined, reader);
+    for (int turn = 0; turn < 10 * notes && !pass->isDone(); ++turn)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(pass->isDone());
+    QCoreApplication::processEvents();
+    m_context.reset();
+
+    QList<QByteArray> written;
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(m_dir.filePath(u"Brindlewick.store"_s).toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt *select = nullptr;
+    sqlite3_prepare_v2(db, "SELECT value FROM WholeWrites ORDER BY rowid", -1, &select, nullptr);
+    while (sqlite3_step(select) == SQLITE_ROW)
+        written.append(QByteArray(
+            static_cast<const char *>(sqlite3_column_blob(select, 0)), sqlite3_column_bytes(select, 0)));
+    sqlite3_finalize(select);
+    sqlite3_close(db);
+    const QByteArray final = seen.join(u',').toUtf8();
+    ASSERT_EQ(written.size(), 2) << "written at the first keep and the last, not at those between";
+    EXPECT_TRUE(written.front() == seen.mid(0, 5).join(u',').toUtf8());
+    EXPECT_TRUE(written.back() == final);
+    ASSERT_NO_FATAL_FAILURE(open());
+    const QString kind = u"test.whole/"_s + QString::number(int(QChar::currentUnicodeVersion()));
+    EXPECT_EQ(m_context->storeDigest(kind), final);
+}

@@ -104,11 +104,12 @@ QList<Note *> NoteBodyPass::join(QObject *object, Reader reader)
     // What a reader makes of a text may follow the Unicode tables of the Qt it runs on.
     const QString kind = reader.kind + u'/' + QString::number(int(QChar::currentUnicodeVersion()));
     bool recalls = true;
+    QByteArray whole;
     if (reader.recallWhole) {
-        const QByteArray whole = m_store->storeDigest(kind);
+        whole = m_store->storeDigest(kind);
         recalls = !whole.isEmpty() && reader.recallWhole(whole);
     }
-    m_readers.push_back({object, std::move(reader), kind.toUtf8(), recalls});
+    m_readers.push_back({object, std::move(reader), kind.toUtf8(), recalls, std::move(whole)});
     connect(object, &QObject::destroyed, this,
         [this] { std::erase_if(m_readers, [](const Joined &each) { return !each.object; }); });
     QList<Note *> passed;
@@ -217,12 +218,22 @@ QList<Note *> NoteBodyPass::recall(const QList<Note *> &notes, const std::vector
 void NoteBodyPass::keep()
 {
     if (!m_made.isEmpty() && m_madeSince) {
+        // What a reader keeps of the whole store seldom changes once its first notes are in: kept
+        // again only when it did, the store's copy covers the notes kept now as well.
         QList<std::pair<QString, QByteArray>> whole;
-        for (const Joined &joined : m_readers) {
-            if (joined.object && joined.reader.whole)
-                whole.append({QString::fromUtf8(joined.kind), joined.reader.whole()});
+        std::vector<Joined *> renewed;
+        for (Joined &joined : m_readers) {
+            if (!joined.object || !joined.reader.whole)
+                continue;
+            QByteArray digest = joined.reader.whole();
+            if (digest == joined.keptWhole)
+                continue;
+            whole.append({QString::fromUtf8(joined.kind), std::move(digest)});
+            renewed.push_back(&joined);
         }
-        m_store->keepDigests(*m_madeSince, m_made, whole);
+        const bool kept = m_store->keepDigests(*m_madeSince, m_made, whole);
+        for (std::size_t at = 0; at < renewed.size(); ++at)
+            renewed[at]->keptWhole = kept ? whole[qsizetype(at)].second : QByteArray();
     }
     m_made.clear();
     m_madeSince.reset();

@@ -48,7 +48,8 @@ public:
     };
 
     // Digests made of bodies are kept in the store this many at a time: enough that the whole
-    // store's digests, written with each keep, cost little beside the notes'.
+    // store's digests, written with a keep when they changed since the last, cost little beside
+    // the notes'.
     static constexpr qsizetype digestsPerKeep = 1024;
 
     // The pass of `store`, made and started when it has none; it goes with the store.
@@ -78,6 +79,7 @@ private:
         Reader reader;
         QByteArray kind; // the reader's kind and the version of Unicode's tables, which it reads by
         bool recalls = false; // its digests kept in the store may stand for bodies
+        QByteArray keptWhole; // what the store holds of its whole store, as far as the pass knows
     };
 
     explicit NoteBodyPass(ModelContext *store);

@@ -215,6 +215,7 @@ QList<qsizetype> PaletteSearchIndex::holdingSlots(const Slots &slots, const Line
     const QStringView texts(slots.texts);
     if (!slots.textUnits.mayHold(line.folded))
         return found;
+    m_recordsLookedAt += slots.records.size() - slots.forgotten;
     for (qsizetype at = placeOf(texts, line.folded, 0); at >= 0;) {
         const qsizetype slot
             = std::upper_bound(slots.ends.cbegin(), slots.ends.cend(), at) - slots.ends.cbegin();
@@ -260,7 +261,10 @@ std::optional<QSet<const Note *>> PaletteSearchIndex::notesThatMayHold(const Lin
         found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
     const qsizetype signatures = m_contentUnits.mayHold(line.folded) ? m_noteSlots.records.size() : 0;
     for (qsizetype slot = 0; slot < signatures; ++slot) {
-        if (m_noteSlots.records[slot] && m_noteSlots.mayHold(slot, line.grams))
+        if (!m_noteSlots.records[slot])
+            continue;
+        ++m_recordsLookedAt;
+        if (m_noteSlots.mayHold(slot, line.grams))
             found.insert(static_cast<const Note *>(m_noteSlots.records[slot]));
     }
     return found;
@@ -460,6 +464,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
         if (texts(records[at]).contain(line.folded))
             found.append(at);
     }
+    m_recordsLookedAt += at;
     *examined = at;
     return found;
 }
@@ -519,6 +524,7 @@ QList<qsizetype> PaletteSearchIndex::firstHolding(
     }
     if (!toRead.isEmpty())
         read();
+    m_recordsLookedAt += at;
     QList<qsizetype> found;
     for (qsizetype i = 0; i < at && found.size() < limit; ++i) {
         if (verdicts[std::size_t(i)] == holding)

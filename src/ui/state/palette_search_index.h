@@ -100,6 +100,10 @@ public:
     bool noTaskHolds(const Line &line);
     bool noNoteHolds(const Line &line);
 
+    // How many records' texts, or notes' grams, were looked at for a line since the index was made,
+    // once for every look (for measurements).
+    qint64 recordsLookedAt() const { return m_recordsLookedAt; }
+
     // Joins the pass over the notes' bodies now, then puts the lists in order, one a turn of the
     // event loop from the next on, then takes in the records a slice per turn. It costs a few plain scans of
     // the store: the window calls it once it is up, so that neither its first paint nor a keystroke pays it.
@@ -133,7 +137,7 @@ private:
     static void dropSlot(Slots &slots, qsizetype slot,
         const std::function<void(const PersistentModel *record, qsizetype slot)> &moved);
     // The slots of live records whose texts hold the line, in order.
-    static QList<qsizetype> holdingSlots(const Slots &slots, const Line &line);
+    QList<qsizetype> holdingSlots(const Slots &slots, const Line &line);
     // Whether every live record is taken in for a pass over the slots to find `line`; takes in
     // again the records changed since.
     bool readyToPass(const Line &line);
@@ -174,6 +178,7 @@ private:
     UnitPresence m_contentUnits;
     QSet<PersistentModel *> m_changed; // live records forgotten since they changed
     unsigned m_arranged = 0; // the Lists in order
+    qint64 m_recordsLookedAt = 0;
     // The tasks of the task list in store order, read a turn before the list is put in order; let
     // go once a task is announced meanwhile.
     std::optional<QList<TaskItem *>> m_tasksToOrder;
