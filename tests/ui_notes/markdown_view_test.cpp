@@ -864,9 +864,10 @@ TEST_F(MarkdownViewTest, TheDrawingTakesItsOwnRoomBelowTheText)
             continue;
         const QRect drawn(thumbnail->mapTo(m_view, QPoint()), thumbnail->size());
         for (PreviewText *text : texts()) {
-            if (text->isVisible())
+            if (text->isVisible()) {
                 EXPECT_FALSE(drawn.intersects(QRect(text->mapTo(m_view, QPoint()), text->size())))
                     << text->plainText().toStdString();
+            }
         }
     }
 }
