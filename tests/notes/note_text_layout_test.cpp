@@ -147,6 +147,33 @@ TEST(NoteTextLayout, FollowsEditsAsTheStandardLayout)
     EXPECT_EQ(lazy.shape().join(u'\n').toStdString(), standard.shape().join(u'\n').toStdString());
 }
 
+TEST(NoteTextLayout, KeepsNoMeasureTakenInTheMiddleOfAnEdit)
+{
+    // A text view asks where the caret stands before the edit that moved it ends: the blocks are
+    // already the new ones, more of them than the layout has heard of.
+    const QString text = generatedNote(11);
+    Note standard(text, 300, false);
+    Note lazy(text, 300, true);
+    EXPECT_EQ(lazy.shape().join(u'\n').toStdString(), standard.shape().join(u'\n').toStdString());
+    // New lines of heights unlike those they push down, in the middle and past the end.
+    const QString lines = u"# 큰 제목\n"_s + u"여러 줄로 넘어가도록 길게 쓴 새 줄, "_s.repeated(12) + u"\n"_s;
+    for (const bool atEnd : {false, true}) {
+        SCOPED_TRACE(atEnd);
+        for (Note *note : {&standard, &lazy}) {
+            QTextCursor edit(&note->document);
+            edit.beginEditBlock();
+            edit.setPosition(atEnd ? note->document.characterCount() - 1
+                                   : note->document.findBlockByNumber(60).position());
+            edit.insertText(atEnd ? u"\n"_s + lines : lines);
+            for (QTextBlock block = note->document.begin(); block.isValid(); block = block.next())
+                note->layout()->blockBoundingRect(block);
+            edit.endEditBlock();
+            note->highlighter->applyLineHeights(false);
+        }
+        EXPECT_EQ(lazy.shape().join(u'\n').toStdString(), standard.shape().join(u'\n').toStdString());
+    }
+}
+
 TEST(NoteTextLayout, HitsThePositionsTheStandardLayoutHits)
 {
     const QString text = generatedNote(3);
@@ -169,6 +196,9 @@ TEST(NoteTextLayout, DrawsWhatTheStandardLayoutDraws)
     const QString text = generatedNote(5);
     const Note standard(text, 300, false);
     const Note lazy(text, 300, true);
+    // Every block measured, as when the view was scrolled down to each clip: above a clip not yet
+    // shown, the blocks stand at their guessed heights.
+    ASSERT_EQ(lazy.shape(), standard.shape());
     const auto picture = [](const Note &note, QRectF clip) {
         QImage image(300, 400, QImage::Format_ARGB32);
         image.fill(Qt::white);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -129,7 +130,7 @@ NoteTextLayout::Fixed NoteTextLayout::top(qsizetype index) const
     if (index < m_tops.size())
         return m_tops[index];
     QTextBlock block = document()->findBlockByNumber(int(m_tops.size() - 1));
-    while (m_tops.size() <= index && block.isValid()) {
+    while (m_tops.size() <= std::min(index, m_entries.size()) && block.isValid()) {
         m_tops.append(m_tops.last() + heightOf(m_tops.size() - 1, block));
         block = block.next();
     }
@@ -157,13 +158,20 @@ void NoteTextLayout::forget(qsizetype from, qsizetype to) const
         m_tops.resize(from + 1);
 }
 
+bool NoteTextLayout::heard() const
+{
+    return document()->revision() == m_heardRevision;
+}
+
 void NoteTextLayout::measure(const QTextBlock &block) const
 {
     const qsizetype index = block.blockNumber();
-    Entry &entry = m_entries[index];
     QTextLayout *layout = block.layout();
+    // In the middle of an edit (the caret made visible before the edit ends) the blocks are not
+    // yet those the entries stand for: a block is laid out for the asker, and nothing is kept.
+    const bool kept = heard() && index < m_entries.size();
     // Restyling a line drops its lines; the change that follows forgets the measure as well.
-    if (entry.height != unknown && layout->lineCount() > 0)
+    if (layout->lineCount() > 0 && (!kept || m_entries[index].height != unknown))
         return;
     ++m_laidOut;
     const QTextBlockFormat format = block.blockFormat();
@@ -207,7 +215,10 @@ void NoteTextLayout::measure(const QTextBlock &block) const
         y += room.height;
     }
     layout->endLayout();
+    if (!kept)
+        return;
     // The tops below were stacked on the height known before, if on any.
+    Entry &entry = m_entries[index];
     const Fixed before = entry.height != unknown ? entry.height : entry.guess;
     entry.height = y;
     if (y != before && m_tops.size() > index + 1) {
@@ -220,8 +231,8 @@ void NoteTextLayout::place(const QTextBlock &block) const
 {
     measure(block);
     const QTextFrameFormat frame = document()->rootFrame()->frameFormat();
-    block.layout()->setPosition(
-        QPointF(frame.leftMargin() + frame.border() + frame.padding(), toReal(top(block.blockNumber()))));
+    block.layout()->setPosition(QPointF(frame.leftMargin() + frame.border() + frame.padding(),
+        toReal(top(std::min<qsizetype>(block.blockNumber(), m_entries.size())))));
 }
 
 void NoteTextLayout::sizeMayHaveChanged() const
@@ -239,6 +250,7 @@ void NoteTextLayout::documentChanged(int from, int, int charsAdded)
 {
     QTextDocument *doc = document();
     const qsizetype count = doc->blockCount();
+    const int revision = std::exchange(m_heardRevision, doc->revision());
     // A new page size, default font or text option comes as a change of the whole text, and so
     // does new text in place of the old: every measure goes.
     const bool whole = from == 0 && charsAdded >= doc->characterCount();
@@ -247,10 +259,9 @@ void NoteTextLayout::documentChanged(int from, int, int charsAdded)
         const QTextOption option = doc->defaultTextOption();
         const QString look = doc->defaultFont().key() + u'|' + QString::number(int(option.wrapMode())) + u'|'
             + QString::number(option.tabStopDistance()) + u'|' + QString::number(int(option.flags()));
-        if (doc->revision() == m_revision && doc->pageSize().width() == m_width && look == m_look
+        if (revision == m_heardRevision && doc->pageSize().width() == m_width && look == m_look
             && m_entries.size() == count)
             return;
-        m_revision = doc->revision();
         m_look = look;
         m_width = doc->pageSize().width();
         const QFontMetricsF metrics(doc->defaultFont());

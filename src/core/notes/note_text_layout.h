@@ -62,6 +62,8 @@ private:
     explicit NoteTextLayout(QTextDocument *document);
 
     bool hasPage() const;
+    // Whether the layout heard of every edit of the text: false while one is under way.
+    bool heard() const;
     Fixed topMargin() const;
     // The measured height of block `index`, or its guess.
     Fixed heightOf(qsizetype index, const QTextBlock &block) const;
@@ -83,8 +85,9 @@ private:
     mutable QList<Entry> m_entries; // by block number
     mutable QList<Fixed> m_tops; // of blocks [0, m_tops.size()), the blocks' room stacked
     qreal m_width = 0;
-    // What the measures were taken under: the text's revision and the default font and options.
-    int m_revision = -1;
+    // The text's revision the layout last heard of, and the default font and options its measures
+    // were taken under.
+    int m_heardRevision = -1;
     QString m_look;
     int m_cursorWidth = 1;
     // The measures of a guess: a line of body text, and the advances of a wide (Hangul) and a
