@@ -112,6 +112,7 @@ int MarkdownHighlighter::styleBlock(QTextBlock block, int previousState)
         const qsizetype end = separator < 0 ? text.size() : separator;
         const QStringView piece = QStringView(text).sliced(start, end - start);
         const MarkdownStyle::LineStyle line = m_style.styleLine(piece, state);
+        ranges.reserve(ranges.size() + line.spans.size());
         for (const MarkdownStyle::Span &span : line.spans) {
             QTextLayout::FormatRange range{
                 int(start + span.start), int(span.length), format(span.attributes)};

@@ -95,10 +95,13 @@ NoteTextLayout::Fixed NoteTextLayout::guess(const QTextBlock &block) const
     const qreal line = format.lineHeightType() == QTextBlockFormat::FixedHeight
         ? format.lineHeight() * scaling
         : QFontMetricsF(document()->defaultFont()).height();
+    const qreal width = std::max<qreal>(1, m_width);
+    // Most lines of a note are shorter than the page even in wide characters: no need to read them.
+    if (qreal(block.length()) * std::max(m_wideAdvance, m_narrowAdvance) <= width)
+        return toFixed(line);
     // Each piece between line separators wraps on its own; wide characters take about the advance
     // of a Hangul syllable, the others that of an average one.
     const QString text = block.text();
-    const qreal width = std::max<qreal>(1, m_width);
     qint64 lines = 0;
     qreal advance = 0;
     for (const QChar c : text) {
