@@ -5,12 +5,14 @@
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/calendar/calendar_range_feed.h"
+#include "core/notes/note_position.h"
 #include "core/notes/note_side_panel_model.h"
 #include "core/store/defaults.h"
 #include "core/store/model_context.h"
 #include "core/store/note.h"
 #include "core/store/sample_data.h"
 #include "core/store/settings_table.h"
+#include "core/store/uuid_text.h"
 #include "core/text/plain_text.h"
 #include "note_open_peer.h"
 #include "platform/api/clock.h"
@@ -1255,108 +1257,114 @@ void BM_WaitAfterFirstPaint(benchmark::State &state)
 }
 BENCHMARK(BM_WaitAfterFirstPaint)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Whether the text of a note editor has painted since the watch was put on the application: the
-// note opened is on the screen.
-class EditorPaintWatch : public QObject
-{
-public:
-    EditorPaintWatch() { qApp->installEventFilter(this); }
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        painted = painted
-            || (event->type() == QEvent::Paint && qobject_cast<MarkdownEditor *>(watched->parent()));
-        return false;
-    }
-};
-
-// A 200 KB note in the window on the sample store: opened in the notes tab from another note, in
-// EDIT, until its text is painted (what the window lays out after that goes on while the user reads
-// and types; the pane's reading of the text, the editor and the side panel's outline, which takes
-// that reading over, are all made before that paint), and switched to SPLIT, until the window is
-// idle and painted again; against a plain text edit with the baseline highlighter given the same
-// text, until it paints, in the same run. Goals: the open at most 1.5x the plain edit, the switch
-// to SPLIT at most 1.5x (it takes about as long; 3x passed it twice as slow). Each figure is the
-// median of nine rounds, as in the arms above, so that a round the machine interrupts does not
-// decide.
+// A 200 KB note in the window on the sample store, each action timed until the event loop is idle
+// (a text view laying a long text out in steps after its first paint is still opening it): opened
+// in the notes tab from another note, in EDIT; switched to SPLIT, from the note just opened, with
+// the caret at the top, and again from the note opened anew with the caret at its end and the
+// editor scrolled there, where the user who was typing has it; against a plain text edit with the
+// baseline highlighter given the same text over the editor's place in the same window, in the same
+// run. Goals: the open within 3 frames and at most 1.5x the plain edit; each switch to SPLIT at
+// most 2x the plain edit (the 3x it had while the switch laid the whole note out again would pass
+// a switch twice as slow as it is). Each figure is the median of nine rounds, as in the arms above,
+// so that a round the machine interrupts does not decide; every round opens the note at its top.
 void BM_LongNoteInTheWindow(benchmark::State &state)
 {
+    const auto ms = [](Steady::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const NoteOpenPeer::StillCaret stillCaret;
     const QString text = NoteOpenPeer::longNote(200 * 1024);
     Planner planner("sample", 0);
     ModelContext &context = planner.app().context();
+    Defaults &defaults = planner.app().defaults();
     const QDateTime now = planner.app().environment().clock->now();
     Note *note = context.insert(std::make_unique<Note>(u"긴 메모"_s, text, now, now));
     context.save();
+    const QString position = MarkdownEditor::savedPositionKey(UuidText::format(note->uid()));
     Note *other = planner.welcomeNote();
     Figures figures;
     qint64 rounds = 0;
     bool opened = other != nullptr;
     bool split = true;
+    bool caretKept = true;
     bool bareStyled = true;
     qsizetype blocks = 0;
     qint64 blocksMade = 0;
     qint64 blocksMeasured = 0;
     qint64 sideLinesRead = 0;
-    BenchGoals goals(state);
-    for (auto _ : state) {
-        if (!opened)
-            break;
-        planner.app().defaults().set(Settings::noteEditorMode, qint64(EditorMode::edit));
+    // The note opened anew in EDIT at its top, from another note; its pane, or none.
+    const auto open = [&]() -> NoteEditorPane * {
+        defaults.set(Settings::noteEditorMode, qint64(EditorMode::edit));
         planner.timed([&] { planner.state().open(*other); });
-        {
-            planner.enter();
-            EditorPaintWatch watch;
-            const auto t0 = Steady::now();
-            planner.state().open(*note);
-            while (!watch.painted)
-                QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            figures.ms["open"].push_back(
-                std::chrono::duration<double, std::milli>(Steady::now() - t0).count());
-        }
-        planner.settle();
+        // The pane gone now wrote where its editor stood.
+        NotePosition::save(defaults, position, {0});
+        NoteOpenPeer::untilIdle([] {});
+        planner.enter();
+        figures.ms["open"].push_back(ms(NoteOpenPeer::untilIdle([&] { planner.state().open(*note); })));
         auto *screen = qobject_cast<NotesScreen *>(planner.root()->screen());
         NoteEditorPane *pane = screen ? screen->editorPane() : nullptr;
-        opened = pane && screen->shownNote() == note && pane->mode() == EditorMode::edit
-            && pane->editor()->text() == text;
-        if (!opened)
-            break;
+        if (!pane || screen->shownNote() != note || pane->mode() != EditorMode::edit
+            || pane->editor()->text() != text)
+            return nullptr;
         // The side panel starts from the pane's reading of the text: the note is read once.
         if (NoteSidePanel *side = screen->sidePanel())
             sideLinesRead += side->model()->linesRead();
-        const qsizetype made = pane->preview() ? pane->preview()->blocksMade() : 0;
-        const qsizetype measured = pane->preview() ? pane->preview()->blocksMeasured() : 0;
-        figures.ms["split"].push_back(planner.timed([&] { pane->chooseMode(EditorMode::split); }));
-        split = split && pane->preview() && pane->preview()->isVisible();
-        if (split) {
-            blocks = pane->preview()->blocks().size();
-            blocksMade += pane->preview()->blocksMade() - made;
-            blocksMeasured += pane->preview()->blocksMeasured() - measured;
+        return pane;
+    };
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        for (const bool atEnd : {false, true}) {
+            NoteEditorPane *pane = opened ? open() : nullptr;
+            opened = pane != nullptr;
+            if (!opened)
+                break;
+            MarkdownEditor *editor = pane->editor();
+            if (atEnd) {
+                editor->selectRange({text.size(), 0});
+                editor->ensureCursorVisible();
+                // The user paused there: where the editor stands is written.
+                NoteOpenPeer::untilIdle([] {}, NoteOpenPeer::IdleWatch::settled);
+            }
+            figures.ms[atEnd ? "split_at_end" : "split"].push_back(
+                ms(NoteOpenPeer::untilIdle([&] { pane->chooseMode(EditorMode::split); })));
+            split = split && pane->preview() && pane->preview()->isVisible();
+            if (split) {
+                blocks = pane->preview()->blocks().size();
+                blocksMade += pane->preview()->blocksMade();
+                blocksMeasured += pane->preview()->blocksMeasured();
+            }
+            // The switch keeps the caret where it was, and in sight.
+            caretKept = caretKept && editor->editedSelection().location == (atEnd ? text.size() : 0)
+                && editor->viewport()->rect().intersects(editor->cursorRect());
+            if (!atEnd) {
+                NoteOpenPeer::untilIdle([&] { pane->chooseMode(EditorMode::edit); });
+                const QRect place(editor->mapTo(editor->window(), QPoint()), editor->size());
+                const NoteOpenPeer::PlainOpen bare
+                    = NoteOpenPeer::openInPlainEdit(text, editor->window(), place);
+                figures.ms["bare"].push_back(ms(bare.time));
+                bareStyled = bareStyled && bare.styled && bare.same;
+            }
         }
-        planner.timed([&] { pane->chooseMode(EditorMode::edit); });
-        const NoteOpenPeer::PlainOpen bare = NoteOpenPeer::openInPlainEdit(text);
-        figures.ms["bare"].push_back(std::chrono::duration<double, std::milli>(bare.time).count());
-        bareStyled = bareStyled && bare.styled && bare.same;
         ++rounds;
     }
-    const double perRound = double(std::max<qint64>(rounds, 1));
+    const double perSplit = double(std::max<qint64>(2 * rounds, 1));
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
     const double openMs = figures.median("open");
-    const double splitMs = figures.median("split");
     const double bareMs = figures.median("bare");
     state.counters["open_ms"] = openMs;
-    state.counters["split_ms"] = splitMs;
+    state.counters["split_ms"] = figures.median("split");
+    state.counters["split_at_end_ms"] = figures.median("split_at_end");
     state.counters["bare_ms"] = bareMs;
-    state.counters["side_panel_lines_read_per_open"] = double(sideLinesRead) / perRound;
+    state.counters["side_panel_lines_read_per_open"] = double(sideLinesRead) / perSplit;
     state.counters["preview_blocks"] = double(blocks);
-    state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perRound;
-    state.counters["preview_blocks_measured_per_split"] = double(blocksMeasured) / perRound;
+    state.counters["preview_blocks_made_per_split"] = double(blocksMade) / perSplit;
+    state.counters["preview_blocks_measured_per_split"] = double(blocksMeasured) / perSplit;
     goals.did("the note opened in EDIT in the notes tab", opened);
     goals.did("SPLIT showed the preview", split);
+    goals.did("SPLIT kept the caret where it was, in sight", caretKept);
     goals.did("the plain edit styled every line of the note", bareStyled);
+    goals.atMost("open_frames", openMs / BenchGoals::frameMs, 3);
     goals.atMost("open_to_bare", openMs / bareMs, 1.5);
-    goals.atMost("split_to_bare", splitMs / bareMs, 1.5);
+    goals.atMost("split_to_bare", figures.median("split") / bareMs, 2);
+    goals.atMost("split_at_end_to_bare", figures.median("split_at_end") / bareMs, 2);
 }
 BENCHMARK(BM_LongNoteInTheWindow)->Iterations(9)->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -22,12 +23,30 @@
 #include <QTextLayout>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// The processor time of the calling thread. The arms here do their work on the main thread without
+// waiting for anything, in a few milliseconds at most: the busy machine taking the processor from
+// them for a while would decide a wall clock's figures, and their ratios.
+struct Clock
+{
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<Clock>;
+    static constexpr bool is_steady = true;
+
+    static time_point now()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+    }
+};
 
 MarkdownStyle style()
 {
@@ -83,7 +102,9 @@ double seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// In a 2,000-line note one keystroke restyles its own line only (at most one line per keystroke).
+// In a 2,000-line note one keystroke restyles its own line only. The limit, one line per keystroke,
+// is the work itself: the line typed in is restyled, and a keystroke that restyled any other line
+// (or its own twice) would be one too many.
 void BM_KeystrokeRestyledLines(benchmark::State &state)
 {
     QStringList lines = NoteOpenPeer::longNote(1 << 30).split(u'\n').mid(0, 2000);
@@ -103,7 +124,11 @@ void BM_KeystrokeRestyledLines(benchmark::State &state)
 }
 BENCHMARK(BM_KeystrokeRestyledLines)->Unit(benchmark::kMicrosecond);
 
-// A keystroke in the middle of a 200 KB note, styled against unstyled (target: at most 1.2x).
+// A keystroke in the middle of a 200 KB note, styled against unstyled, each as processor time
+// (target: at most 2x). While every keystroke walked the layouts of all the lines below it, that
+// walk, alike in both, was most of a keystroke and the styling a tenth on top; the layout now lays
+// out the line typed in, and the styling (the line's runs, which Qt's layout goes through run by
+// run) is about a third of the work: about 1.3x to 1.5x.
 void BM_KeystrokeIn200KBNote(benchmark::State &state)
 {
     const QString note = NoteOpenPeer::longNote(200 * 1024);
@@ -132,7 +157,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["unstyled_us"] = seconds(plainTime) / double(strokes) * 1e6;
     state.counters["blocks_restyled_per_keystroke"] = double(styled.styledSinceMark()) / double(strokes);
     goals.did("the keystrokes were styled", styled.styledSinceMark() > 0);
-    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 1.2);
+    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 2);
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMicrosecond);
 
@@ -149,8 +174,15 @@ int middleLineStart(const QTextDocument &document, bool tableRow)
 }
 
 // A keystroke in the middle of a 200 KB note in the note editor, with its own highlighter and
-// bindings, against the same keystroke in a bare text edit holding the same text (target: at most
-// 1.5x); on a plain line (argument 0) and on a table row (argument 1).
+// bindings, against the same keystroke in Qt's plain text widget with the baseline highlighter
+// holding the same text, each as processor time; on a plain line (argument 0, target: at most
+// 2.5x) and on a table row (argument 1, target: at most 3.5x). The editor does more at each key: it
+// keeps the note's line breaks, follows the link being typed and the table under the caret, and
+// styles the line with more runs than the baseline, which Qt's layout goes through run by run: a
+// table row, every bar of it faded, most of all (about 1.3x to 2x on a body line, 2x to 2.5x on a
+// table row). A bare QTextEdit, the peer while the editor laid its text out as one, now takes a
+// dozen times the editor's keystroke, walking the layouts of all the lines below it: no goal could
+// fail against it.
 void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
 {
     const bool tableRow = state.range(0) == 1;
@@ -160,23 +192,22 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     MarkdownEditorController controller;
     SystemClock clock;
     MarkdownEditor editor{&controller, &defaults, clock, style()};
-    QTextEdit bare;
-    bare.setAcceptRichText(false);
-    for (QTextEdit *view : {static_cast<QTextEdit *>(&editor), &bare})
-        view->resize(800, 600);
+    QPlainTextEdit bare;
+    new NoteOpenPeer::PlainMarkdownHighlighter(bare.document());
+    editor.resize(800, 600);
+    bare.resize(800, 600);
     editor.show();
     bare.show();
     editor.setDocumentText(note, u"a"_s);
     bare.setPlainText(note);
     QApplication::processEvents();
-    for (QTextEdit *view : {static_cast<QTextEdit *>(&editor), &bare}) {
-        // Both texts wholly laid out, as the views lay them out in the background within moments
-        // of opening: a keystroke then moves every line below it in either.
-        view->document()->documentLayout()->documentSize();
-        QTextCursor caret(view->document());
-        caret.setPosition(middleLineStart(*view->document(), tableRow));
-        view->setTextCursor(caret);
-    }
+    QTextCursor caret(editor.document());
+    caret.setPosition(middleLineStart(*editor.document(), tableRow));
+    editor.setTextCursor(caret);
+    QTextCursor bareCaret(bare.document());
+    bareCaret.setPosition(caret.position());
+    bare.setTextCursor(bareCaret);
+    QApplication::processEvents();
     const auto keystrokes = [](QWidget *view) {
         QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, u"a"_s);
         QApplication::sendEvent(view, &a);
@@ -204,12 +235,14 @@ void BM_KeystrokeAgainstABareTextEdit(benchmark::State &state)
     goals.did(
         "the caret stood where the argument puts it", controller.tableAtCursor().has_value() == tableRow);
     goals.did("both views hold the same text", editor.text() == bare.toPlainText());
-    goals.atMost("editor_to_bare", seconds(editorTime) / seconds(bareTime), 1.5);
+    goals.atMost("editor_to_bare", seconds(editorTime) / seconds(bareTime), tableRow ? 3.5 : 2.5);
 }
 BENCHMARK(BM_KeystrokeAgainstABareTextEdit)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// Opening a 200 KB note fully styled against opening it unstyled (target: at most 2.75x; it takes
-// under 2x, and 20x passed it at ten times its cost).
+// Opening a 200 KB note fully styled against opening it unstyled, as processor time (target: at most
+// 3x), each line styled exactly once. Neither lays the note out beyond the screen now, so the
+// styling is most of what the styled open adds (about 2x); at 20x, as when both laid out the whole
+// note, the goal would pass a styling twice as slow.
 void BM_Open200KBNote(benchmark::State &state)
 {
     const QString note = NoteOpenPeer::longNote(200 * 1024);
@@ -238,16 +271,17 @@ void BM_Open200KBNote(benchmark::State &state)
     state.counters["styled_ms"] = seconds(styledTime) / double(opens) * 1e3;
     state.counters["unstyled_ms"] = seconds(plainTime) / double(opens) * 1e3;
     state.counters["blocks_restyled_per_open"] = double(restyled) / double(opens);
-    goals.did("every open styled the note", restyled >= opens * styled.view.document()->blockCount());
-    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 2.75);
+    goals.did("every open styled each line once", restyled == opens * styled.view.document()->blockCount());
+    goals.atMost("styled_to_unstyled", seconds(styledTime) / seconds(plainTime), 3);
 }
 BENCHMARK(BM_Open200KBNote)->Unit(benchmark::kMillisecond);
 
 // Opening a 200 KB note as the notes tab opens one: a new editor, the note bound to it, shown,
-// until its first lines are painted; against a plain text edit given the same text with the
-// baseline highlighter, from the same state to the same point (target: at most 1.5x).
+// until the event loop is idle; against a plain text edit given the same text with the baseline
+// highlighter, from the same state to the same point (target: at most 1.5x).
 void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
 {
+    const NoteOpenPeer::StillCaret stillCaret;
     const QString text = NoteOpenPeer::longNote(200 * 1024);
     const QDateTime written(QDate(2026, 3, 2), QTime(9, 0));
     Note note(u"긴 메모"_s, text, written, written);
@@ -267,12 +301,10 @@ void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
             MarkdownEditorController controller;
             MarkdownEditor editor{&controller, &defaults, clock, look};
             editor.resize(800, 600);
-            NoteOpenPeer::PaintWatch watch(editor.viewport());
-            const auto t0 = Clock::now();
-            editor.bindNote(&note);
-            editor.show();
-            NoteOpenPeer::untilPainted(watch);
-            editorTime += Clock::now() - t0;
+            editorTime += NoteOpenPeer::untilIdle([&] {
+                editor.bindNote(&note);
+                editor.show();
+            });
             styled = styled && editor.document()->lastBlock().userState() != -1;
             same = same && editor.text() == text;
         }
@@ -294,9 +326,13 @@ void BM_OpenAgainstAPlainTextEdit(benchmark::State &state)
 }
 BENCHMARK(BM_OpenAgainstAPlainTextEdit)->Unit(benchmark::kMillisecond);
 
-// A change of the look (theme, accent, note font size) with a laid-out 200 KB note open, against
-// opening that note styled in the same editor (target: at most 3/4 of it; it takes about half, and
-// 2x passed it at four times its cost).
+// A change of the look (theme, accent, note font size) with a 200 KB note open, against opening that
+// note in the same editor after the changes, and that open against one in an editor that never
+// changed its look, as processor time. Targets: a change at most what the open costs (about 0.6x:
+// it restyles every line and lays out the screen, where the open also puts the text in), and the
+// open after changes at most 1.3x the open in a fresh editor. Restyling a whole note once left
+// every later edit of that editor walking thousands of cursor slots the document never gave back,
+// which made the next open five times as slow.
 void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
 {
     const QString note = NoteOpenPeer::longNote(200 * 1024);
@@ -316,11 +352,25 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
         MarkdownEditor::styleFor(Theme::make(false, AccentChoice::red, SurfaceTheme::paper), larger)};
     const auto laidOut = [&] { return editor.document()->documentLayout()->documentSize().height(); };
     Clock::duration openTime{};
+    Clock::duration freshTime{};
     Clock::duration changeTime{};
     qint64 changes = 0;
     qint64 looksSeen = 0;
     BenchGoals goals(state);
     for (auto _ : state) {
+        {
+            MarkdownEditorController freshController;
+            MarkdownEditor fresh{&freshController, &defaults, clock, looks[0]};
+            fresh.resize(800, 600);
+            fresh.show();
+            fresh.setDocumentText(u"빈 메모"_s, u"other"_s);
+            QApplication::processEvents();
+            const auto t0 = Clock::now();
+            fresh.setDocumentText(note, u"note"_s);
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(fresh.document()->documentLayout()->documentSize().height());
+            freshTime += Clock::now() - t0;
+        }
         editor.setMarkdownStyle(looks[0]);
         editor.setDocumentText(u"빈 메모"_s, u"other"_s);
         QApplication::processEvents();
@@ -345,10 +395,12 @@ void BM_LookChangeWith200KBNoteOpen(benchmark::State &state)
     state.counters["look_changes"] = double(changes);
     state.counters["headings_restyled_per_change"] = double(looksSeen) / double(changes);
     state.counters["open_ms"] = seconds(openTime) / double(changes / 2) * 1e3;
+    state.counters["fresh_open_ms"] = seconds(freshTime) / double(changes / 2) * 1e3;
     state.counters["change_ms"] = seconds(changeTime) / double(changes) * 1e3;
     goals.did("every change restyled the headings", looksSeen == changes);
     goals.atMost("change_to_open",
-        (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 0.75);
+        (seconds(changeTime) / double(changes)) / (seconds(openTime) / double(changes / 2)), 1);
+    goals.atMost("open_after_changes_to_fresh", seconds(openTime) / seconds(freshTime), 1.3);
 }
 BENCHMARK(BM_LookChangeWith200KBNoteOpen)->Unit(benchmark::kMillisecond);
 

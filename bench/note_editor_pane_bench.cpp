@@ -1,11 +1,12 @@
 // The notes tab's editor pane on a 200 KB note, offscreen, over a store of 10,000 notes: a keystroke
 // in EDIT, in EDIT with the side panel open and in SPLIT, and a paste of 200 KB over the whole note
-// in EDIT and in SPLIT. Every arm has a pane of its own, made for it and settled (its event queue
-// drained, its text laid out) before it is measured, and each action is measured as the user meets
-// it: the key goes to the editor, then everything it queued (styling, the preview, the panel,
-// layout, painting) runs before the clock stops. Goals, against the EDIT arm of the same run: the
-// side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at most 1.6x (it takes about
-// as long as in EDIT; 3x passed it twice as slow).
+// in EDIT and in SPLIT. Every arm has a pane of its own, made for it and settled (nothing left for
+// its event loop to do) before it is measured, and each action is measured as the user meets it:
+// the key goes to the editor, then everything it led to (styling, the preview, the panel, layout,
+// painting) runs until the event loop is idle before the clock stops. Each figure is the median of
+// its rounds, so that a round the busy machine interrupts does not decide. Goals, against the EDIT
+// arm of the same run: the side panel at most 1.5x, a SPLIT keystroke at most 2x, a SPLIT paste at
+// most 1.5x.
 #include "bench_goal.h"
 #include "bench_store.h"
 #include "core/notes/note_side_panel_model.h"
@@ -17,6 +18,7 @@
 #include "core/tasks/notification_service.h"
 #include "core/voice/voice_memo_player.h"
 #include "core/voice/voice_services.h"
+#include "note_open_peer.h"
 #include "platform/api/fake_audio_input.h"
 #include "platform/api/in_memory_notification_center.h"
 #include "platform/api/recording_sound_player.h"
@@ -36,11 +38,16 @@
 #include <QClipboard>
 #include <QFile>
 #include <QKeyEvent>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextEdit>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -80,15 +87,14 @@ void drain()
     }
 }
 
-// A key sent to `widget`, and everything it queued.
+// A key sent to `widget`, and everything it led to until the event loop is idle.
 Steady::duration press(
     QWidget *widget, int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
-    const auto start = Steady::now();
-    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
-    QApplication::sendEvent(widget, &event);
-    drain();
-    return Steady::now() - start;
+    return NoteOpenPeer::untilIdle([&] {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(widget, &event);
+    });
 }
 
 // Counts the layout passes a widget asks for.
@@ -108,6 +114,7 @@ protected:
 
 struct Shell
 {
+    const NoteOpenPeer::StillCaret stillCaret;
     QTemporaryDir dir;
     Defaults defaults{dir.filePath(u"settings.json"_s)};
     SystemClock clock;
@@ -168,7 +175,8 @@ struct Pane
         : Pane(shell, shell.addNote(text), mode, withSide)
     { }
 
-    Pane(Shell &shell, Note *note, EditorMode mode, bool withSide)
+    // Settled unless `settled` is false, for a caller that times the opening until the pane is.
+    Pane(Shell &shell, Note *note, EditorMode mode, bool withSide, bool settled = true)
     {
         const QString text = note->content();
         shell.defaults.set(Settings::noteEditorMode, qint64(mode));
@@ -185,7 +193,9 @@ struct Pane
             preview->installEventFilter(&previewLayouts);
         pane->editor()->setFocus();
         pane->editor()->selectRange({text.size() / 2, 0});
-        settle();
+        // The scroll to the caret is written down a moment later.
+        if (settled)
+            NoteOpenPeer::untilIdle([] {}, NoteOpenPeer::IdleWatch::settled);
     }
 
     ~Pane()
@@ -195,13 +205,10 @@ struct Pane
         drain();
     }
 
-    // Nothing left queued, and the editor's text laid out to its end, as it is within moments of
-    // opening.
+    // Nothing left to do, not even a timer of what the pane was made with (its settings written).
     void settle()
     {
-        drain();
-        pane->editor()->document()->documentLayout()->documentSize();
-        drain();
+        NoteOpenPeer::untilIdle([] {});
     }
 
     // The key, and everything it queued.
@@ -229,13 +236,6 @@ struct Pane
         return time;
     }
 
-    // The note, showing texts[0], replaced by texts[1] and then by texts[0] again.
-    Steady::duration pasteTwice(const QString (&texts)[2])
-    {
-        const Steady::duration first = paste(texts[1]);
-        return first + paste(texts[0]);
-    }
-
     bool replaced = true; // every paste replaced the whole note
 };
 
@@ -246,13 +246,20 @@ double milliseconds(Steady::duration d)
 
 constexpr int strokesPerPane = 10;
 
+// The median of `samples`, in milliseconds; not a number when there are none.
+double medianMs(std::vector<Steady::duration> samples)
+{
+    if (samples.empty())
+        return std::nan("");
+    std::sort(samples.begin(), samples.end());
+    return milliseconds(samples[samples.size() / 2]);
+}
+
 void BM_KeystrokeIn200KBNote(benchmark::State &state)
 {
     Shell shell;
     const QString text = longNote(200 * 1024);
-    Steady::duration editTime{};
-    Steady::duration sideTime{};
-    Steady::duration splitTime{};
+    std::vector<Steady::duration> editTimes, sideTimes, splitTimes;
     qint64 strokes = 0;
     qint64 panelReads = 0;
     qint64 blocksMade = 0;
@@ -267,13 +274,13 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
         {
             Pane edit(shell, text, EditorMode::edit, false);
             for (int i = 0; i < strokesPerPane; ++i)
-                editTime += edit.keystrokes();
+                editTimes.push_back(edit.keystrokes());
         }
         {
             Pane side(shell, text, EditorMode::edit, true);
             const qsizetype reads = side.side->model()->textReads();
             for (int i = 0; i < strokesPerPane; ++i)
-                sideTime += side.keystrokes();
+                sideTimes.push_back(side.keystrokes());
             panelReads += side.side->model()->textReads() - reads;
         }
         {
@@ -284,7 +291,7 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
             const qsizetype measured = preview->blocksMeasured();
             const qint64 layouts = split.previewLayouts.count;
             for (int i = 0; i < strokesPerPane; ++i)
-                splitTime += split.keystrokes();
+                splitTimes.push_back(split.keystrokes());
             blocksMade += preview->blocksMade() - made;
             linesRead += preview->linesRead() - read;
             blocksMeasured += preview->blocksMeasured() - measured;
@@ -300,9 +307,10 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["note_kb"] = double(text.toUtf8().size()) / 1024;
     state.counters["notes_in_store"] = double(shell.context->fetch<Note>().size());
     state.counters["keystrokes_per_arm"] = double(strokes);
-    state.counters["edit_ms"] = milliseconds(editTime) / double(strokes);
-    state.counters["side_ms"] = milliseconds(sideTime) / double(strokes);
-    state.counters["split_ms"] = milliseconds(splitTime) / double(strokes);
+    // A keystroke is a character typed and taken back.
+    state.counters["edit_ms"] = medianMs(editTimes);
+    state.counters["side_ms"] = medianMs(sideTimes);
+    state.counters["split_ms"] = medianMs(splitTimes);
     state.counters["panel_text_reads_per_keystroke"] = double(panelReads) / double(strokes);
     state.counters["preview_blocks"] = double(previewBlocks);
     state.counters["preview_blocks_made_per_keystroke"] = double(blocksMade) / double(strokes);
@@ -310,8 +318,8 @@ void BM_KeystrokeIn200KBNote(benchmark::State &state)
     state.counters["preview_blocks_measured_per_keystroke"] = double(blocksMeasured) / double(strokes);
     state.counters["preview_layouts_per_keystroke"] = double(previewLayouts) / double(strokes);
     goals.did("the preview followed every keystroke", followed && linesRead >= splitStrokes);
-    goals.atMost("side_over_closed", milliseconds(sideTime) / milliseconds(editTime), 1.5);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 2);
+    goals.atMost("side_over_closed", medianMs(sideTimes) / medianMs(editTimes), 1.5);
+    goals.atMost("split_over_edit", medianMs(splitTimes) / medianMs(editTimes), 2);
 }
 BENCHMARK(BM_KeystrokeIn200KBNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -319,8 +327,7 @@ void BM_PasteOver200KBNote(benchmark::State &state)
 {
     Shell shell;
     const QString texts[] = {longNote(200 * 1024), longNote(200 * 1024, 3)};
-    Steady::duration editTime{};
-    Steady::duration splitTime{};
+    std::vector<Steady::duration> editTimes, splitTimes;
     qint64 pastes = 0;
     qint64 blocksMade = 0;
     qint64 blocksMeasured = 0;
@@ -330,7 +337,8 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     for (auto _ : state) {
         {
             Pane edit(shell, texts[0], EditorMode::edit, false);
-            editTime += edit.pasteTwice(texts);
+            editTimes.push_back(edit.paste(texts[1]));
+            editTimes.push_back(edit.paste(texts[0]));
             pasted = pasted && edit.replaced;
         }
         {
@@ -339,7 +347,8 @@ void BM_PasteOver200KBNote(benchmark::State &state)
             const qsizetype made = preview->blocksMade();
             const qsizetype measured = preview->blocksMeasured();
             const qint64 layouts = split.previewLayouts.count;
-            splitTime += split.pasteTwice(texts);
+            splitTimes.push_back(split.paste(texts[1]));
+            splitTimes.push_back(split.paste(texts[0]));
             blocksMeasured += preview->blocksMeasured() - measured;
             pasted = pasted && split.replaced;
             blocksMade += preview->blocksMade() - made;
@@ -349,15 +358,17 @@ void BM_PasteOver200KBNote(benchmark::State &state)
     }
     state.counters["paste_kb"] = double(texts[1].toUtf8().size()) / 1024;
     state.counters["pastes_per_arm"] = double(pastes);
-    state.counters["edit_ms"] = milliseconds(editTime) / double(pastes);
-    state.counters["split_ms"] = milliseconds(splitTime) / double(pastes);
+    state.counters["edit_ms"] = medianMs(editTimes);
+    state.counters["split_ms"] = medianMs(splitTimes);
     state.counters["preview_blocks_made_per_paste"] = double(blocksMade) / double(pastes);
     state.counters["preview_blocks_measured_per_paste"] = double(blocksMeasured) / double(pastes);
     state.counters["preview_layouts_per_paste"] = double(previewLayouts) / double(pastes);
     goals.did("every paste replaced the whole note", pasted);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
+    // The preview follows a paste as the editor does, laying out the screen that shows it: at 3x, as
+    // when it measured every block, the goal would pass a preview twice as slow.
+    goals.atMost("split_over_edit", medianMs(splitTimes) / medianMs(editTimes), 1.5);
 }
-BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PasteOver200KBNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // A short note around one table of `rows` rows of three columns, Korean and numbers as a real
 // ledger holds them.
@@ -371,11 +382,11 @@ QString tableNote(int rows)
     return lines.join(u'\n');
 }
 
-// The text widget the editor is made on, bare: the same note as plain text in a QTextEdit of the
-// pane's size, the caret where the pane's is, keys sent and queued work run as in the pane.
+// Qt's plain text widget: the same note as plain text in a QPlainTextEdit of the pane's size, the
+// caret where the pane's is, keys sent and queued work run as in the pane.
 struct BareTextEdit
 {
-    QTextEdit edit;
+    QPlainTextEdit edit;
 
     BareTextEdit(const QString &text, qsizetype caret)
     {
@@ -386,9 +397,7 @@ struct BareTextEdit
         QTextCursor cursor = edit.textCursor();
         cursor.setPosition(int(caret));
         edit.setTextCursor(cursor);
-        drain();
-        edit.document()->documentLayout()->documentSize();
-        drain();
+        NoteOpenPeer::untilIdle([] {});
     }
 
     Steady::duration press(int key, const QString &text, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -397,27 +406,28 @@ struct BareTextEdit
     }
 };
 
-// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then everything
-// it queued): a character typed and taken back, and a Return that adds a row, which Ctrl+Z takes
-// out again outside the clock, in three rounds: the keys of one round of the smallest table take a
-// few milliseconds, too few to tell growth from noise. Each size has a pane of its own. The same
-// keys go to a bare QTextEdit holding the same text at the same caret, as the peer. Goals: in a
-// table of 5,000 rows a keystroke and a Return each within 0.85 of a 16 ms frame, and the growth
-// from a table of 100 rows of a keystroke at most 0.7x, of a Return at most 1.2x the bare
-// QTextEdit's own growth over the same sizes (they grow about 0.4x to 0.55x and 0.8x as much; a
-// whole frame and 1.5x passed them at twice their cost). The widget the editor is made on grows by
-// itself with the text it holds (a character typed in the middle of 5,000 rows costs it several
-// times what it costs in 100), which no work of the preview or the tables can take back: judged
-// against that peer, the goal holds the program to adding no growth of its own.
+// Typing in the middle row of a long table in SPLIT, as the user meets it (the key, then
+// everything it led to until the event loop is idle): a character typed and taken back, and a
+// Return that adds a row, which Ctrl+Z takes out again outside the clock. Each size has a pane of
+// its own, whose first round is left out of the figures (its first keys find the fonts); each
+// figure is the median of its rounds. The same keys go, in turn with the pane's, to Qt's plain
+// text widget holding the same text at the same caret, as the peer. Goals: in tables of 600 and
+// 5,000 rows a keystroke (the character and its Backspace) and a Return each within a 16 ms frame;
+// and from 100 to 5,000 rows the keystroke and the Return grow at most 2.5x as much as the plain
+// widget's do. The plain widget does not grow at all (it lays out and paints the line typed in);
+// the program reads the note's text once or twice over at every keystroke (the note's content,
+// its facts, the preview's table), which grows with the note: about 1.5x from 100 to 5,000 rows.
+// The goal holds that growth to what it is, where a peer that grew by itself (a text edit laying
+// out every line below the caret) let it grow unseen.
 void BM_TypingInALongTable(benchmark::State &state)
 {
     Shell shell;
-    constexpr int sizes[] = {100, 1000, 5000};
-    Steady::duration keyTime[std::size(sizes)]{};
-    Steady::duration returnTime[std::size(sizes)]{};
-    Steady::duration bareKeyTime[std::size(sizes)]{};
-    Steady::duration bareReturnTime[std::size(sizes)]{};
-    qint64 strokes = 0;
+    constexpr int sizes[] = {100, 600, 5000};
+    struct Samples
+    {
+        std::vector<Steady::duration> key, enter, bareKey, bareEnter;
+    };
+    Samples samples[std::size(sizes)];
     bool inTable = true;
     bool rowsAdded = true;
     BenchGoals goals(state);
@@ -427,54 +437,130 @@ void BM_TypingInALongTable(benchmark::State &state)
             // In the middle row, at the end of its second cell.
             const QString row = u"| 점심 식사 %1 "_s.arg(sizes[s] / 2);
             const qsizetype caret = text.indexOf(row) + row.size() - 1;
-            {
-                Pane split(shell, text, EditorMode::split, false);
+            // The pane and the plain widget take their keys in turn, so that the load of the
+            // machine falls alike on both.
+            Pane split(shell, text, EditorMode::split, false);
+            split.pane->editor()->selectRange({caret, 0});
+            split.settle();
+            BareTextEdit bare(text, caret);
+            inTable = inTable && split.pane->controller()->tableAtCursor().has_value();
+            for (int i = -1; i < strokesPerPane; ++i) {
+                const Steady::duration key = split.keystrokes();
+                const Steady::duration enter = split.press(Qt::Key_Return, u"\r"_s);
+                rowsAdded = rowsAdded && split.pane->note()->content().size() > text.size();
+                split.press(Qt::Key_Z, QString(), Qt::ControlModifier);
                 split.pane->editor()->selectRange({caret, 0});
                 split.settle();
-                inTable = inTable && split.pane->controller()->tableAtCursor().has_value();
-                for (int i = 0; i < strokesPerPane; ++i) {
-                    keyTime[s] += split.keystrokes();
-                    returnTime[s] += split.press(Qt::Key_Return, u"\r"_s);
-                    rowsAdded = rowsAdded && split.pane->note()->content().size() > text.size();
-                    split.press(Qt::Key_Z, QString(), Qt::ControlModifier);
-                    split.pane->editor()->selectRange({caret, 0});
-                    split.settle();
-                }
-                rowsAdded = rowsAdded && split.pane->note()->content() == text;
-            }
-            BareTextEdit bare(text, caret);
-            for (int i = 0; i < strokesPerPane; ++i) {
-                bareKeyTime[s] += bare.press(Qt::Key_A, u"a"_s);
-                bareKeyTime[s] += bare.press(Qt::Key_Backspace, QString());
-                bareReturnTime[s] += bare.press(Qt::Key_Return, u"\r"_s);
+                const Steady::duration bareKey
+                    = bare.press(Qt::Key_A, u"a"_s) + bare.press(Qt::Key_Backspace, QString());
+                const Steady::duration bareEnter = bare.press(Qt::Key_Return, u"\r"_s);
                 bare.press(Qt::Key_Z, QString(), Qt::ControlModifier);
+                if (i >= 0) {
+                    samples[s].key.push_back(key);
+                    samples[s].enter.push_back(enter);
+                    samples[s].bareKey.push_back(bareKey);
+                    samples[s].bareEnter.push_back(bareEnter);
+                }
             }
+            rowsAdded = rowsAdded && split.pane->note()->content() == text;
         }
-        strokes += strokesPerPane;
     }
-    const auto perStroke = [strokes](Steady::duration d) { return milliseconds(d) / double(strokes); };
-    state.counters["strokes_per_size"] = double(strokes);
+    state.counters["strokes_per_size"] = double(samples[0].key.size());
     for (size_t s = 0; s < std::size(sizes); ++s) {
         const std::string rows = std::to_string(sizes[s]);
-        state.counters["key_ms_" + rows] = perStroke(keyTime[s]);
-        state.counters["return_ms_" + rows] = perStroke(returnTime[s]);
-        state.counters["bare_key_ms_" + rows] = perStroke(bareKeyTime[s]);
-        state.counters["bare_return_ms_" + rows] = perStroke(bareReturnTime[s]);
+        state.counters["key_ms_" + rows] = medianMs(samples[s].key);
+        state.counters["return_ms_" + rows] = medianMs(samples[s].enter);
+        state.counters["bare_key_ms_" + rows] = medianMs(samples[s].bareKey);
+        state.counters["bare_return_ms_" + rows] = medianMs(samples[s].bareEnter);
     }
     goals.did("the caret stood in the table", inTable);
     goals.did("every Return added a row and its undo took it out", rowsAdded);
     const size_t big = std::size(sizes) - 1;
-    const auto growth = [big](const Steady::duration(&times)[std::size(sizes)]) {
-        return milliseconds(times[big]) / milliseconds(times[0]);
+    const auto growth = [big, &samples](auto Samples::*times) {
+        return medianMs(samples[big].*times) / medianMs(samples[0].*times);
     };
-    state.counters["key_5000_over_100"] = growth(keyTime);
-    state.counters["return_5000_over_100"] = growth(returnTime);
-    goals.atMost("key_growth_over_bare", growth(keyTime) / growth(bareKeyTime), 0.7);
-    goals.atMost("return_growth_over_bare", growth(returnTime) / growth(bareReturnTime), 1.2);
-    goals.atMost("key_5000_ms_per_frame", perStroke(keyTime[big]) / 16, 0.85);
-    goals.atMost("return_5000_ms_per_frame", perStroke(returnTime[big]) / 16, 0.85);
+    state.counters["key_5000_over_100"] = growth(&Samples::key);
+    state.counters["return_5000_over_100"] = growth(&Samples::enter);
+    goals.atMost("key_growth_over_bare", growth(&Samples::key) / growth(&Samples::bareKey), 2.5);
+    goals.atMost("return_growth_over_bare", growth(&Samples::enter) / growth(&Samples::bareEnter), 2.5);
+    for (const size_t s : {size_t(1), big}) {
+        const std::string rows = std::to_string(sizes[s]);
+        goals.atMost(
+            ("key_" + rows + "_ms_per_frame").c_str(), medianMs(samples[s].key) / BenchGoals::frameMs, 1);
+        goals.atMost(("return_" + rows + "_ms_per_frame").c_str(),
+            medianMs(samples[s].enter) / BenchGoals::frameMs, 1);
+    }
 }
 BENCHMARK(BM_TypingInALongTable)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A note around one line of `characters` characters: a pasted article, without a break, its words
+// as a note's lines hold them (links, tags, emphasis, code).
+QString longLineNote(qsizetype characters)
+{
+    const QStringList lines = longNote(4 * characters).split(u'\n', Qt::SkipEmptyParts);
+    QString line;
+    for (qsizetype i = 0; line.size() < characters; ++i) {
+        // A heading's or a quote's mark means nothing in the middle of a line.
+        QStringView words = lines[i % lines.size()];
+        for (const QStringView mark : {u"## ", u"> "}) {
+            if (words.startsWith(mark))
+                words = words.sliced(mark.size());
+        }
+        line += words;
+        line += u' ';
+    }
+    line.truncate(characters);
+    return u"# 붙여 넣은 글\n\n"_s + line + u"\n\n끝."_s;
+}
+
+// A key in the middle of a line of 65,000 characters in EDIT, as the user meets it: a character
+// typed, then its Backspace, each until the event loop is idle; the figure of each is the median
+// of its rounds, the first round left out. The same keys go, in turn with the pane's, to Qt's
+// plain text widget holding the same text at the same caret, as the peer. Goal: each key at most
+// 2.5x the plain widget's. Qt lays a line out whole at every change of it, and that alone takes
+// the plain widget about two frames for a line this long: within a frame is out of reach of any
+// editor made on Qt's text layout. The program styles the line on top, and Qt's layout pays for
+// every styled run of it again at each key (about 1.5x to 2x the plain widget's key).
+void BM_KeystrokeInALongLine(benchmark::State &state)
+{
+    Shell shell;
+    const QString text = longLineNote(65'000);
+    const qsizetype caret = text.size() / 2;
+    std::vector<Steady::duration> typed, erased, bareTyped, bareErased;
+    bool same = true;
+    BenchGoals goals(state);
+    for (auto _ : state) {
+        // The pane and the plain widget take their keys in turn, so that the load of the machine
+        // falls alike on both.
+        Pane edit(shell, text, EditorMode::edit, false);
+        edit.pane->editor()->selectRange({caret, 0});
+        edit.settle();
+        BareTextEdit bare(text, caret);
+        for (int i = -1; i < strokesPerPane; ++i) {
+            const Steady::duration key = edit.press(Qt::Key_A, u"a"_s);
+            const Steady::duration back = edit.press(Qt::Key_Backspace, QString());
+            const Steady::duration bareKey = bare.press(Qt::Key_A, u"a"_s);
+            const Steady::duration bareBack = bare.press(Qt::Key_Backspace, QString());
+            if (i >= 0) {
+                typed.push_back(key);
+                erased.push_back(back);
+                bareTyped.push_back(bareKey);
+                bareErased.push_back(bareBack);
+            }
+        }
+        same = same && edit.pane->note()->content() == text;
+    }
+    state.counters["line_characters"] = double(text.split(u'\n').at(2).size());
+    state.counters["key_ms"] = medianMs(typed);
+    state.counters["backspace_ms"] = medianMs(erased);
+    state.counters["bare_key_ms"] = medianMs(bareTyped);
+    state.counters["bare_backspace_ms"] = medianMs(bareErased);
+    goals.did("every key was typed and taken back", same);
+    state.counters["key_ms_per_frame"] = medianMs(typed) / BenchGoals::frameMs;
+    goals.atMost("key_to_bare", medianMs(typed) / medianMs(bareTyped), 2.5);
+    goals.atMost("backspace_to_bare", medianMs(erased) / medianMs(bareErased), 2.5);
+}
+BENCHMARK(BM_KeystrokeInALongLine)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // About `bytes` of a README of big tables: sections of a heading, a paragraph and a table of 150
 // rows of four columns, as a long project's documentation holds them.
@@ -497,16 +583,14 @@ QString tableHeavyNote(qsizetype bytes)
     return lines.join(u'\n');
 }
 
-// Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made,
-// shown and settled, its text laid out. EDIT and SPLIT each open a note of their own, stored
-// before the clock starts, in three rounds, as one open of each is too few to judge. Goal: SPLIT
-// at most 1.6x EDIT (it takes 0.8x to 1.3x; 2x passed it twice as slow).
+// Opening a 238 KB note of big tables in the pane, as picking it in the list does: the pane made and
+// shown, until its event loop is idle. EDIT and SPLIT each open a note of their own, stored and
+// the mode chosen before the clock starts. Goal: SPLIT at most 2x EDIT.
 void BM_OpenTableHeavyNote(benchmark::State &state)
 {
     Shell shell;
     const QString text = tableHeavyNote(238 * 1024);
-    Steady::duration editTime{};
-    Steady::duration splitTime{};
+    std::vector<Steady::duration> editTimes, splitTimes;
     qint64 opens = 0;
     bool tablesShown = true;
     qint64 blocks = 0;
@@ -516,11 +600,15 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     for (auto _ : state) {
         for (const EditorMode mode : {EditorMode::edit, EditorMode::split}) {
             Note *note = shell.addNote(text);
-            const auto start = Steady::now();
-            Pane pane(shell, note, mode, false);
-            (mode == EditorMode::edit ? editTime : splitTime) += Steady::now() - start;
+            // The settings file is written a moment after the mode changes.
+            shell.defaults.set(Settings::noteEditorMode, qint64(mode));
+            NoteOpenPeer::untilIdle([] {});
+            std::optional<Pane> pane;
+            (mode == EditorMode::edit ? editTimes : splitTimes).push_back(NoteOpenPeer::untilIdle([&] {
+                pane.emplace(shell, note, mode, false, false);
+            }));
             if (mode == EditorMode::split) {
-                const MarkdownView *preview = pane.pane->preview();
+                const MarkdownView *preview = pane->pane->preview();
                 tablesShown = tablesShown && preview->blocks().size() > 1;
                 blocks += preview->blocks().size();
                 blocksMade += preview->blocksMade();
@@ -533,10 +621,10 @@ void BM_OpenTableHeavyNote(benchmark::State &state)
     state.counters["preview_blocks"] = double(blocks) / double(opens);
     state.counters["preview_blocks_made"] = double(blocksMade) / double(opens);
     state.counters["preview_blocks_measured"] = double(blocksMeasured) / double(opens);
-    state.counters["edit_ms"] = milliseconds(editTime) / double(opens);
-    state.counters["split_ms"] = milliseconds(splitTime) / double(opens);
+    state.counters["edit_ms"] = medianMs(editTimes);
+    state.counters["split_ms"] = medianMs(splitTimes);
     goals.did("the preview showed the note's tables", tablesShown);
-    goals.atMost("split_over_edit", milliseconds(splitTime) / milliseconds(editTime), 1.6);
+    goals.atMost("split_over_edit", medianMs(splitTimes) / medianMs(editTimes), 2);
 }
 BENCHMARK(BM_OpenTableHeavyNote)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -5,18 +5,20 @@
 #include <QList>
 #include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QRect>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QTextDocument>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <utility>
 
 // What the benchmarks that open a long note share: the note, the plain text edit's highlighter
-// that the editor is measured against, and the wait for a view's first paint.
+// that the editor is measured against, and the wait until the program is idle.
 namespace NoteOpenPeer {
 
 using namespace Qt::StringLiterals;
@@ -96,34 +98,90 @@ private:
     QList<std::pair<QRegularExpression, QTextCharFormat>> m_rules;
 };
 
-// Whether `widget` has painted since the watch was made.
-class PaintWatch : public QObject
+// While it lives, the caret does not blink: a blink is a timer that never ends, which the wait for
+// an idle event loop would take for work. Made once for a benchmark, before its editors.
+class StillCaret
 {
 public:
-    explicit PaintWatch(QWidget *widget)
-        : QObject(widget)
+    StillCaret()
+        : m_flashTime(QApplication::cursorFlashTime())
     {
-        widget->installEventFilter(this);
+        QApplication::setCursorFlashTime(0);
     }
-    bool painted = false;
+    ~StillCaret() { QApplication::setCursorFlashTime(m_flashTime); }
+    StillCaret(const StillCaret &) = delete;
+    StillCaret &operator=(const StillCaret &) = delete;
 
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        painted = painted || event->type() == QEvent::Paint;
-        return false;
-    }
+private:
+    const int m_flashTime;
 };
 
-// Runs the event loop until `watch` saw its widget paint: the text is on the screen.
-inline void untilPainted(const PaintWatch &watch)
+// The program's work from now until its event loop has nothing left to do: no event posted, no
+// timer firing (a text view lays a long text out in steps 10 ms apart, and paints once it is done).
+// A caret that blinks keeps it from ever being idle: see StillCaret.
+class IdleWatch : public QObject
 {
-    while (!watch.painted)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+public:
+    // The event loop counts as idle once nothing happened for this long: several steps of a text
+    // view's background layout, so that a step the busy machine delays is still waited for.
+    static constexpr std::chrono::milliseconds quiet{100};
+    // Long enough for what a scroll or an edit leaves to do later: the editor writes where it
+    // stands 0.4 s after scrolling stops.
+    static constexpr std::chrono::milliseconds settled{600};
+
+    explicit IdleWatch(std::chrono::milliseconds quietFor = quiet)
+        : m_quiet(quietFor)
+    {
+        qApp->installEventFilter(this);
+        m_wake.setSingleShot(true);
+    }
+
+    // Runs the event loop until it stays idle; gives the time from `start` to the end of the last
+    // event it handled.
+    std::chrono::steady_clock::duration until(std::chrono::steady_clock::time_point start)
+    {
+        auto last = std::chrono::steady_clock::now();
+        for (;;) {
+            // Deferred deletions wait for a loop level that processEvents() alone never leaves.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            const qint64 seen = m_events;
+            m_wake.start(m_quiet);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            if (m_events != seen)
+                last = std::chrono::steady_clock::now();
+            else if (!m_wake.isActive())
+                return last - start;
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *) override
+    {
+        if (watched != &m_wake)
+            ++m_events;
+        return false;
+    }
+
+private:
+    const std::chrono::milliseconds m_quiet;
+    QTimer m_wake;
+    qint64 m_events = 0;
+};
+
+// The time `action` and all it leaves to do take, until the event loop is idle for `quiet`.
+template <class Action>
+std::chrono::steady_clock::duration untilIdle(
+    Action action, std::chrono::milliseconds quiet = IdleWatch::quiet)
+{
+    IdleWatch watch(quiet);
+    const auto t0 = std::chrono::steady_clock::now();
+    action();
+    return watch.until(t0);
 }
 
-// Opening `text` in a plain text edit of 800x600 with the baseline highlighter, from nothing to
-// its first paint.
+// Opening `text` in a plain text edit with the baseline highlighter, from nothing until the event
+// loop is idle: a child of `window` over `place` (in the window's coordinates) when one is given,
+// as a view inside the program's window, or else a window of its own of 800x600.
 struct PlainOpen
 {
     std::chrono::steady_clock::duration time{};
@@ -132,18 +190,20 @@ struct PlainOpen
     bool same = false; // the edit holds `text`
 };
 
-inline PlainOpen openInPlainEdit(const QString &text)
+inline PlainOpen openInPlainEdit(const QString &text, QWidget *window = nullptr, const QRect &place = {})
 {
-    QPlainTextEdit bare;
+    QPlainTextEdit bare(window);
     auto *highlighter = new PlainMarkdownHighlighter(bare.document());
-    bare.resize(800, 600);
-    PaintWatch watch(bare.viewport());
-    const auto t0 = std::chrono::steady_clock::now();
-    bare.setPlainText(text);
-    bare.show();
-    untilPainted(watch);
+    if (window)
+        bare.setGeometry(place);
+    else
+        bare.resize(800, 600);
     PlainOpen open;
-    open.time = std::chrono::steady_clock::now() - t0;
+    open.time = untilIdle([&] {
+        bare.setPlainText(text);
+        bare.show();
+        bare.raise();
+    });
     open.lines = bare.document()->blockCount();
     open.styled = highlighter->calls >= open.lines;
     open.same = bare.toPlainText() == text;

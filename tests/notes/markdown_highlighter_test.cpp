@@ -113,6 +113,39 @@ TEST(MarkdownHighlighter, GivesEachLineItsHeightOnceBackInTheEventLoop)
     EXPECT_EQ(heights(), (QList<double>{22 * 1.8, 17 * 1.8, 27, 27, 27, 27}));
 }
 
+TEST(MarkdownHighlighter, AHeightNotedFollowsTheEditsMadeBeforeItIsSet)
+{
+    // "## 다음" is noted to stand taller; before the height is set, another edit comes.
+    const struct
+    {
+        const char *name;
+        int position; // in "본문\n가\n## 다음\n끝" after the heading mark went in
+        int removed;
+        QString typed;
+        QList<double> heights;
+    } cases[] = {
+        {"lines put in above", 0, 0, u"위\n위\n"_s, {27, 27, 27, 27, 17 * 1.8, 27}},
+        {"a line taken out above", 2, 2, QString(), {27, 17 * 1.8, 27}},
+        {"typing below", 13, 0, u"요"_s, {27, 27, 17 * 1.8, 27}},
+        {"the heading's own line edited", 6, 0, u"#"_s, {27, 27, 15 * 1.8, 27}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(u"본문\n가\n다음\n끝"_s);
+        QCoreApplication::processEvents();
+        f.type(f.document.findBlockByNumber(2).position(), u"## "_s);
+        QTextCursor edit(&f.document);
+        edit.setPosition(c.position);
+        edit.setPosition(c.position + c.removed, QTextCursor::KeepAnchor);
+        edit.insertText(c.typed);
+        QCoreApplication::processEvents();
+        QList<double> heights;
+        for (QTextBlock b = f.document.begin(); b.isValid(); b = b.next())
+            heights << b.blockFormat().lineHeight();
+        EXPECT_EQ(heights, c.heights);
+    }
+}
+
 TEST(MarkdownHighlighter, SetsDisplayFormatsOnly)
 {
     Fixture f(u"# 제목\n본문 [[링크]]"_s);

@@ -118,15 +118,20 @@ TEST(NoteLines, ChangedLinesRebuildEveryEdit)
 {
     // Every single-unit insertion and deletion of a text with carriage returns, blank lines and
     // runs of breaks: a carriage return decides whether the line feed after it breaks a line.
-    const QString text = u"# 제목\r\n\n- [ ] a\n\n\nb\rc\n"_s;
+    // And repeated: a long text, the edit in every place of it.
+    const QString line = u"# 제목\r\n\n- [ ] a\n\n\nb\rc\n"_s;
     const QString inserted[] = {u"\n"_s, u"\r"_s, u"x"_s};
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        for (const QString &unit : inserted) {
-            SCOPED_TRACE(at);
-            QString after = text;
-            after.insert(at, unit);
-            expectChangeRebuilds(text, after);
-            expectChangeRebuilds(after, text);
+    for (const QString &text : {line, line.repeated(12)}) {
+        for (qsizetype at = 0; at <= text.size(); ++at) {
+            for (const QString &unit : inserted) {
+                SCOPED_TRACE(at);
+                QString after = text;
+                after.insert(at, unit);
+                expectChangeRebuilds(text, after);
+                expectChangeRebuilds(after, text);
+                EXPECT_EQ(NoteLines::lineNumber(after, at + 1),
+                    NoteLines::split(QStringView(after).first(at + 1)).size() - 1);
+            }
         }
     }
 }

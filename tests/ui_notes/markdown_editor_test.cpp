@@ -534,6 +534,59 @@ TEST_F(MarkdownEditorTest, RestoringSavesNothingAndStopsAtTheEnd)
     EXPECT_EQ(saved(u"C"_s), QList<double>{100000});
 }
 
+TEST_F(MarkdownEditorTest, ALongNoteOpensLaidOutAsFarAsItIsShown)
+{
+    QStringList lines;
+    for (int i = 0; i < 5000; ++i)
+        lines << (i % 7 == 0 ? u"## 제목 %1"_s.arg(i)
+                             : u"본문 줄 %1, 화면보다 훨씬 긴 노트의 한 줄"_s.arg(i));
+    m_editor.setDocumentText(lines.join(u'\n'), std::nullopt);
+    QApplication::processEvents();
+    const auto laidOut = [this] {
+        qsizetype count = 0;
+        for (QTextBlock b = m_editor.document()->begin(); b.isValid(); b = b.next())
+            count += b.layout()->lineCount() > 0 ? 1 : 0;
+        return count;
+    };
+    // A screen of lines, not the note; the scroll range holds all of it.
+    EXPECT_LT(laidOut(), 60);
+    EXPECT_GT(m_editor.verticalScrollBar()->maximum(), 5000 * 27 - 300);
+    // Going to the end lays out what is shown there.
+    m_editor.moveCursor(QTextCursor::End);
+    QApplication::processEvents();
+    EXPECT_LT(laidOut(), 120);
+    EXPECT_TRUE(m_editor.viewport()->rect().contains(m_editor.cursorRect().center()));
+}
+
+TEST_F(MarkdownEditorTest, ANewWidthKeepsTheLineAtTheTopAndTheCaretInSight)
+{
+    // Lines that wrap more in a narrower editor, so that every line below the top moves.
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << u"줄 %1: 좁아지면 두 줄로 넘어가는 조금 긴 본문 문장"_s.arg(i);
+    const QString text = lines.join(u'\n');
+    open(text);
+    // The caret at the end, where the user was typing, stays in sight.
+    m_editor.ensureCursorVisible();
+    for (const int width : {220, 420}) {
+        m_editor.resize(width, 300);
+        QApplication::processEvents();
+        EXPECT_TRUE(m_editor.viewport()->rect().contains(m_editor.cursorRect().center()))
+            << width << ": " << m_editor.cursorRect().y();
+    }
+    // With the caret out of sight, the line at the top stays where it stood.
+    m_editor.selectRange({0, 0});
+    m_editor.verticalScrollBar()->setValue(m_editor.verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    const QTextCursor top = m_editor.cursorForPosition(QPoint(0, 0));
+    const int shownAt = m_editor.cursorRect(top).top();
+    for (const int width : {220, 420}) {
+        m_editor.resize(width, 300);
+        QApplication::processEvents();
+        EXPECT_NEAR(m_editor.cursorRect(top).top(), shownAt, 1) << width;
+    }
+}
+
 TEST_F(MarkdownEditorTest, TextRunsEdgeToEdgeBelowAVerticalInset)
 {
     open(u"첫 줄"_s);

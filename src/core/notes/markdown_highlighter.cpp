@@ -38,6 +38,7 @@ void MarkdownHighlighter::rehighlight()
 
 void MarkdownHighlighter::onContentsChange(int from, int removed, int added)
 {
+    followEdit(from, removed, added);
     // From the line the change starts in through the line it ends in, and the line after a
     // removal, which may have been joined to it.
     const QTextBlock first = m_document->findBlock(from);
@@ -45,6 +46,23 @@ void MarkdownHighlighter::onContentsChange(int from, int removed, int added)
         return;
     const QTextBlock last = m_document->findBlock(from + added + (removed > 0 ? 1 : 0));
     restyle(first, last.isValid() ? last.position() + last.length() : m_document->characterCount());
+}
+
+void MarkdownHighlighter::followEdit(int from, int removed, int added)
+{
+    if (m_pendingHeights.isEmpty())
+        return;
+    // The text before the edit stands as it did: the line it starts in starts where it did.
+    const int touched = m_document->findBlock(from).position();
+    qsizetype kept = 0;
+    for (PendingHeight &pending : m_pendingHeights) {
+        if (pending.start >= touched && pending.start <= from + removed)
+            continue;
+        if (pending.start > from)
+            pending.start += added - removed;
+        m_pendingHeights[kept++] = pending;
+    }
+    m_pendingHeights.resize(kept);
 }
 
 void MarkdownHighlighter::restyle(QTextBlock block, int end)
@@ -94,6 +112,7 @@ int MarkdownHighlighter::styleBlock(QTextBlock block, int previousState)
         const qsizetype end = separator < 0 ? text.size() : separator;
         const QStringView piece = QStringView(text).sliced(start, end - start);
         const MarkdownStyle::LineStyle line = m_style.styleLine(piece, state);
+        ranges.reserve(ranges.size() + line.spans.size());
         for (const MarkdownStyle::Span &span : line.spans) {
             QTextLayout::FormatRange range{
                 int(start + span.start), int(span.length), format(span.attributes)};
@@ -121,7 +140,7 @@ void MarkdownHighlighter::noteHeight(const QTextBlock &block, double height)
     const QTextBlockFormat now = block.blockFormat();
     if (now.lineHeightType() == QTextBlockFormat::FixedHeight && qFuzzyCompare(now.lineHeight(), height))
         return;
-    m_pendingHeights.append({QTextCursor(block), height});
+    m_pendingHeights.append({block.position(), height});
     if (!m_heightsQueued) {
         m_heightsQueued = true;
         QMetaObject::invokeMethod(
@@ -145,14 +164,13 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
     QList<PendingHeight> changes;
     QSet<int> seen;
     for (qsizetype i = pending.size() - 1; i >= 0; --i) {
-        const QTextBlock block = pending[i].at.block();
-        const int start = block.position();
+        const QTextBlock block = doc->findBlock(pending[i].start);
         const QTextBlockFormat now = block.blockFormat();
-        if (seen.contains(start)
+        if (block.position() != pending[i].start || seen.contains(pending[i].start)
             || (now.lineHeightType() == QTextBlockFormat::FixedHeight
                 && qFuzzyCompare(now.lineHeight(), pending[i].height)))
             continue;
-        seen.insert(start);
+        seen.insert(pending[i].start);
         changes.append(pending[i]);
     }
     // Right after an undo or redo a new step would throw away the redo history; that step brought
@@ -162,7 +180,7 @@ void MarkdownHighlighter::applyLineHeights(bool outsideHistory)
     QTextBlockFormat height;
     const auto set = [&height](QTextCursor &edit, const PendingHeight &change) {
         // Anywhere in the line: its block format is the one merged into.
-        edit.setPosition(change.at.position());
+        edit.setPosition(change.start);
         height.setLineHeight(change.height, QTextBlockFormat::FixedHeight);
         edit.mergeBlockFormat(height);
     };

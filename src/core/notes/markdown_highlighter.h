@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCharFormat>
-#include <QTextCursor>
 
 class QTextDocument;
 
@@ -44,13 +43,18 @@ public:
     qint64 linesStyled() const { return m_linesStyled; }
 
 private:
+    // A line's height to set, by where the line starts. No cursor keeps the place: the document
+    // moves every cursor it holds at every edit, and its set of them never shrinks again, so the
+    // thousands a whole note's heights would take slowed every later keystroke.
     struct PendingHeight
     {
-        QTextCursor at; // follows the block through edits made before it is set
+        int start; // moved by each edit made before it is set
         double height;
     };
 
     void onContentsChange(int from, int removed, int added);
+    // The lines noted before an edit follow it; those it touched are styled, and noted, anew.
+    void followEdit(int from, int removed, int added);
     // Styles the lines from `block` on that start before `end`, and each line after them whose
     // state the line above changed.
     void restyle(QTextBlock block, int end);

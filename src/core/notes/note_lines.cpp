@@ -1,8 +1,40 @@
 #include "core/notes/note_lines.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace NoteLines {
+
+namespace {
+
+// Every keystroke compares a note's text before and after it, hundreds of thousands of units: a
+// block of units at a time, as memcmp compares them, and unit by unit only in the block that differs.
+constexpr qsizetype comparedBlock = 64;
+
+qsizetype commonPrefix(const char16_t *a, const char16_t *b, qsizetype length)
+{
+    qsizetype i = 0;
+    while (i + comparedBlock <= length && std::memcmp(a + i, b + i, comparedBlock * sizeof(char16_t)) == 0)
+        i += comparedBlock;
+    while (i < length && a[i] == b[i])
+        ++i;
+    return i;
+}
+
+// The common suffix of the texts that end before `aEnd` and `bEnd`, at most `length` units.
+qsizetype commonSuffix(const char16_t *aEnd, const char16_t *bEnd, qsizetype length)
+{
+    qsizetype i = 0;
+    while (i + comparedBlock <= length
+        && std::memcmp(aEnd - i - comparedBlock, bEnd - i - comparedBlock, comparedBlock * sizeof(char16_t))
+            == 0)
+        i += comparedBlock;
+    while (i < length && aEnd[-i - 1] == bEnd[-i - 1])
+        ++i;
+    return i;
+}
+
+} // namespace
 
 bool isBreak(QStringView text, qsizetype index)
 {
@@ -28,12 +60,11 @@ QList<QStringView> split(QStringView text)
 qsizetype lineNumber(QStringView text, qsizetype offset)
 {
     // Every keystroke counts the lines before the caret, in texts of hundreds of thousands of
-    // units: one pass over the units, without a branch for the compiler to keep it from widening.
-    const qsizetype end = std::clamp<qsizetype>(offset, 0, text.size());
-    const char16_t *units = text.utf16();
-    qsizetype count = end > 0 && units[0] == u'\n' ? 1 : 0;
-    for (qsizetype i = 1; i < end; ++i)
-        count += qsizetype(units[i] == u'\n') & qsizetype(units[i - 1] != u'\r');
+    // units: from line feed to line feed, which the search for one finds many units at a time.
+    const QStringView head = text.first(std::clamp<qsizetype>(offset, 0, text.size()));
+    qsizetype count = 0;
+    for (qsizetype i = head.indexOf(u'\n'); i >= 0; i = head.indexOf(u'\n', i + 1))
+        count += isBreak(head, i) ? 1 : 0;
     return count;
 }
 
@@ -56,11 +87,9 @@ qsizetype lineEnd(QStringView text, qsizetype offset)
 Change changedLines(QStringView before, QStringView after)
 {
     const qsizetype shorter = std::min(before.size(), after.size());
-    const qsizetype prefix
-        = std::mismatch(before.cbegin(), before.cbegin() + shorter, after.cbegin()).first - before.cbegin();
+    const qsizetype prefix = commonPrefix(before.utf16(), after.utf16(), shorter);
     const qsizetype suffix
-        = std::mismatch(before.crbegin(), before.crbegin() + (shorter - prefix), after.crbegin()).first
-        - before.crbegin();
+        = commonSuffix(before.utf16() + before.size(), after.utf16() + after.size(), shorter - prefix);
 
     // Whether a unit is a break depends on it and the unit before it, so breaks wholly inside the
     // common prefix, or wholly inside the common suffix, are breaks in both texts.

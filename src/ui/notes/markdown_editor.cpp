@@ -3,6 +3,7 @@
 #include "core/notes/kept_line_breaks.h"
 #include "core/notes/markdown_highlighter.h"
 #include "core/notes/note_position.h"
+#include "core/notes/note_text_layout.h"
 #include "core/notes/table_format.h"
 #include "core/store/defaults.h"
 #include "core/store/note.h"
@@ -36,6 +37,7 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
     , m_clock(clock)
     , m_defaults(defaults)
     , m_style(style)
+    , m_layout(installLayout(document(), cursorWidth()))
     , m_highlighter(new MarkdownHighlighter(style, document()))
     , m_breaks(new KeptLineBreaks(document()))
     , m_saver(clock)
@@ -69,6 +71,13 @@ MarkdownEditor::MarkdownEditor(MarkdownEditorController *controller, Defaults *d
         m_shownCurrent = false;
     });
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MarkdownEditor::onScrolled);
+}
+
+NoteTextLayout *MarkdownEditor::installLayout(QTextDocument *document, int caretWidth)
+{
+    NoteTextLayout *layout = NoteTextLayout::install(document);
+    layout->setCursorWidth(caretWidth);
+    return layout;
 }
 
 MarkdownEditor::~MarkdownEditor()
@@ -138,15 +147,8 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         m_settingText = true;
         // One edit outside the undo history, so the text is styled once and no step leads back to
         // the last document; the new lines take the body's line height from the first, and the
-        // taller lines (headings) get theirs, also outside the history. Without a page size
-        // meanwhile, the text is laid out once afterwards, from the top as far as it is shown and
-        // the rest in the background, as any text view lays out a new text. Each change of the page
-        // size walks every line, so an editor not laid out yet (a note just opened) keeps its
-        // empty one.
-        const QSizeF page = document()->pageSize();
-        const bool laidOut = !page.isNull();
-        if (laidOut)
-            document()->setPageSize(QSizeF(0, 0));
+        // taller lines (headings) get theirs, also outside the history. The layout measures the
+        // lines as they are shown.
         document()->setUndoRedoEnabled(false);
         m_breaks->pause();
         QTextCursor all(document());
@@ -155,17 +157,9 @@ void MarkdownEditor::setDocumentText(const QString &text, const std::optional<QS
         all.removeSelectedText();
         all.setBlockFormat(lineFormat());
         all.insertText(text);
-        // Each line's layout is made here, line after line, before the highlighter styles the
-        // text: made while styling, the layouts of neighbouring lines lie apart in memory, between
-        // the styles. Every keystroke walks the layouts of all the lines below it to move them, and
-        // that walk runs about a third slower over scattered layouts in a long note.
-        for (QTextBlock line = document()->begin(); line.isValid(); line = line.next())
-            line.layout();
         all.endEditBlock();
         document()->setUndoRedoEnabled(true);
         m_highlighter->applyLineHeights(true);
-        if (laidOut)
-            document()->setPageSize(page);
         // A text taller than the screen needs the scroll bar at any size of the editor: with it
         // there from the start, the text is first laid out at the width beside it, rather than
         // across the whole width and once more when the bar comes.
@@ -209,25 +203,60 @@ void MarkdownEditor::setMarkdownStyle(const MarkdownStyle &style)
         m_highlighter->setStyle(style);
         return;
     }
-    // A laid-out text lays itself out again after a new default font, every restyled line and
-    // every changed height. Without a page size the layout only drops the lines' layouts; the size
-    // coming back lays the text out once, as opening it does. Meanwhile the scroll range falls
-    // short: the offset is kept and set again once the layout is whole.
-    QScrollBar *bar = verticalScrollBar();
-    const int offset = bar->value();
-    const bool restoring = std::exchange(m_restoring, true);
-    const QSizeF page = document()->pageSize();
-    document()->setPageSize(QSizeF(0, 0));
+    // A new default font, every restyled line and every changed height lay the text out anew: the
+    // line at the top of the view stays there.
+    const ShownTop top = shownTop();
     document()->setDefaultFont(style.font(style.baseSize(), false));
     m_highlighter->setStyle(style);
     // A display setting, not an edit: no step of the undo history leads back to the old heights.
     m_highlighter->applyLineHeights(true);
-    document()->setPageSize(page);
-    if (offset > 0) {
-        document()->documentLayout()->documentSize();
-        bar->setValue(std::min(offset, bar->maximum()));
-    }
+    showTop(top);
+}
+
+MarkdownEditor::ShownTop MarkdownEditor::shownTop() const
+{
+    const QTextCursor at = cursorForPosition(QPoint(0, 0));
+    // In sight from top to bottom: a caret beyond a narrower view's right edge is wrapped back in.
+    const QRect caret = cursorRect();
+    return {at, qreal(-cursorRect(at).top()), caret.bottom() >= 0 && caret.top() < viewport()->height()};
+}
+
+void MarkdownEditor::showTop(const ShownTop &top)
+{
+    const bool restoring = std::exchange(m_restoring, true);
+    QScrollBar *bar = verticalScrollBar();
+    bar->setValue(bar->value() + int(std::lround(cursorRect(top.at).top() + top.below)));
     m_restoring = restoring;
+    if (top.caretShown)
+        ensureCursorVisible();
+}
+
+void MarkdownEditor::resizeEvent(QResizeEvent *event)
+{
+    // A new width wraps the lines anew: the line at the top of the view stays there, and a caret in
+    // sight stays in sight.
+    const bool rewraps = event->oldSize().isValid() && event->oldSize().width() != event->size().width();
+    const ShownTop top = rewraps ? shownTop() : ShownTop();
+    QTextEdit::resizeEvent(event);
+    if (rewraps)
+        showTop(top);
+}
+
+void MarkdownEditor::keepShownLine()
+{
+    // The blocks about to be shown take their measures; those above the view's top may move it,
+    // and the view follows, so that it keeps showing the same line.
+    if (std::exchange(m_keeping, true))
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const qreal moved = m_layout->prepare(bar->value(), bar->value() + height, height / 2.0);
+    if (moved != 0) {
+        const bool restoring = std::exchange(m_restoring, true);
+        bar->setValue(bar->value() + int(std::lround(moved)));
+        m_restoring = restoring;
+    }
+    m_keeping = false;
 }
 
 QTextBlockFormat MarkdownEditor::lineFormat() const
@@ -420,6 +449,8 @@ void MarkdownEditor::asOneStep(bool typing, const std::function<void()> &edit)
 
 void MarkdownEditor::onScrolled(int value)
 {
+    keepShownLine();
+    value = verticalScrollBar()->value();
     if (m_restoring || m_settingText || !m_key || !m_defaults)
         return;
     m_saver.schedule([defaults = m_defaults, key = savedPositionKey(*m_key), y = double(value)] {
@@ -436,9 +467,6 @@ void MarkdownEditor::restorePosition()
     const double y = saved.isEmpty() ? 0 : saved.first();
     m_restoring = true;
     QTimer::singleShot(0, this, [this, y] {
-        // An offset below the top needs the final scroll range: the whole text is laid out first.
-        if (y > 0)
-            document()->documentLayout()->documentSize();
         QScrollBar *bar = verticalScrollBar();
         bar->setValue(int(std::min<double>(bar->maximum(), std::max(0.0, y))));
         m_restoring = false;

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextBlockFormat>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <functional>
 #include <optional>
@@ -16,6 +17,7 @@ class Defaults;
 class KeptLineBreaks;
 class MarkdownHighlighter;
 class Note;
+class NoteTextLayout;
 class QTextBlock;
 class ThemeProvider;
 struct Theme;
@@ -76,8 +78,24 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // The line at the top of the view, where in it the view starts, and whether the caret was in
+    // sight.
+    struct ShownTop
+    {
+        QTextCursor at;
+        qreal below = 0;
+        bool caretShown = false;
+    };
+
+    static NoteTextLayout *installLayout(QTextDocument *document, int caretWidth);
+    ShownTop shownTop() const;
+    // Scrolls so that the view starts where `top` says again, the caret in sight if it was.
+    void showTop(const ShownTop &top);
+    // Measures what the view is about to show and follows the line at its top.
+    void keepShownLine();
     // Takes the look of the theme around the editor in the followed fonts, when it differs.
     void restyle();
     // The text as shown, computed once per change of the document.
@@ -100,6 +118,7 @@ private:
     Defaults *m_defaults;
     MarkdownStyle m_style;
     std::function<NoteFontSettings()> m_fonts; // set once the editor follows the appearance
+    NoteTextLayout *m_layout; // owned by the document
     MarkdownHighlighter *m_highlighter; // child: deleted with us
     KeptLineBreaks *m_breaks; // child of the document
     PositionSaver m_saver;
@@ -122,5 +141,8 @@ private:
     int m_tableKnownEnd = 0;
     int m_changedFrom = 0;
     bool m_settingText = false; // true while text from outside is put in
-    bool m_restoring = false; // true from a restore until its deferred scroll ran
+    // True while the editor scrolls by itself (a restore until its deferred scroll ran, new lines
+    // wrapped or looks taken, the view following its top line): no offset is saved for it.
+    bool m_restoring = false;
+    bool m_keeping = false; // true while the view follows its top line
 };
